@@ -1,0 +1,10 @@
+# Copies every file of the package that is missing at the destination; existing files stay.
+file(GLOB_RECURSE _files RELATIVE "${SRC}" LIST_DIRECTORIES true "${SRC}/*")
+foreach(rel IN LISTS _files)
+  if(IS_DIRECTORY "${SRC}/${rel}")
+    file(MAKE_DIRECTORY "${DST}/${rel}")
+  elseif(NOT EXISTS "${DST}/${rel}" AND NOT rel MATCHES "(^|/)\\.gitkeep$")
+    get_filename_component(_dir "${DST}/${rel}" DIRECTORY)
+    file(COPY "${SRC}/${rel}" DESTINATION "${_dir}")
+  endif()
+endforeach()

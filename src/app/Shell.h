@@ -1,0 +1,27 @@
+#pragma once
+// Start-up and shut-down of the main window.
+#include <QString>
+
+class Form1;
+
+namespace app {
+
+inline const QString MainCaption = QStringLiteral("Kipora KR v 2.7.1");
+
+// Connects the events of the shell's controls.
+void wire(Form1& f);
+
+// The start-up sequence: the main window's load handler.
+void StartUp(Form1& f);
+// Return only when the installation is complete; otherwise show the missing-install message
+// and end the program.
+void CheckDataFolders(Form1& f);
+void CheckDataFiles(Form1& f);
+QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);
+
+// Exit (asks first), minimise, and the title bar's close.
+void Command1_Click(Form1& f);
+void Command2_Click(Form1& f);
+void Form_Unload(Form1& f);
+
+} // namespace app

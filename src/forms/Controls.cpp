@@ -1,0 +1,631 @@
+#include "forms/Controls.h"
+
+#include "forms/Form.h"
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+constexpr int ErrInvalidPropertyValue = 380;
+constexpr int ErrTextReadOnly = 383;
+constexpr int ErrListViewIndex = 35600;
+}
+
+// ---- Control ---------------------------------------------------------------------------
+
+Control::Control(Form& form, QString name, int index)
+    : form_(&form), name_(std::move(name)), index_(index)
+{
+    form_->registerControl(this);
+}
+
+Control::~Control() { form_->unregisterControl(this); }
+
+QString Control::fullName() const
+{
+    return index_ < 0 ? name_ : QStringLiteral("%1(%2)").arg(name_).arg(index_);
+}
+
+void Control::changed(Prop what)
+{
+    if (observer) observer->propertyChanged(*this, what);
+}
+
+void Control::setLeft(int v) { move(v, top_, width_, height_); }
+void Control::setTop(int v) { move(left_, v, width_, height_); }
+void Control::setWidth(int v) { move(left_, top_, v, height_); }
+void Control::setHeight(int v) { move(left_, top_, width_, v); }
+
+void Control::move(int left, int top, int width, int height)
+{
+    if (width < -1 || height < -1) rt::raise(ErrInvalidPropertyValue, fullName());
+    const int w = width < 0 ? width_ : width;
+    const int h = height < 0 ? height_ : height;
+    if (left == left_ && top == top_ && w == width_ && h == height_) return;
+    left_ = left; top_ = top; width_ = w; height_ = h;
+    changed(Prop::Geometry);
+}
+
+void Control::setVisible(bool v) { if (v != visible_) { visible_ = v; changed(Prop::Visible); } }
+void Control::setEnabled(bool v) { if (v != enabled_) { enabled_ = v; changed(Prop::Enabled); } }
+void Control::setToolTipText(const QString& t) { if (t != toolTip_) { toolTip_ = t; changed(Prop::ToolTip); } }
+void Control::setContainer(Control* c) { if (c != container_) { container_ = c; changed(Prop::Container); } }
+void Control::setForeColor(long long c) { if (c != foreColor_) { foreColor_ = c; changed(Prop::Colors); } }
+void Control::setBackColor(long long c) { if (c != backColor_) { backColor_ = c; changed(Prop::Colors); } }
+void Control::setFontBold(bool b) { if (b != fontBold_) { fontBold_ = b; changed(Prop::Font); } }
+void Control::setFontSize(int s) { if (s != fontSize_) { fontSize_ = s; changed(Prop::Font); } }
+void Control::setFontUnderline(bool u) { if (u != fontUnderline_) { fontUnderline_ = u; changed(Prop::Font); } }
+
+void Control::setFocus()
+{
+    if (!visible_ || !enabled_) rt::raise(5, fullName() + QStringLiteral(".SetFocus"));
+    form_->setActiveControl(this);
+}
+
+void Control::copyFrom(const Control& o)
+{
+    left_ = o.left_; top_ = o.top_; width_ = o.width_; height_ = o.height_;
+    visible_ = o.visible_; enabled_ = o.enabled_; toolTip_ = o.toolTip_;
+    container_ = o.container_; foreColor_ = o.foreColor_; backColor_ = o.backColor_;
+    fontBold_ = o.fontBold_; fontSize_ = o.fontSize_; fontUnderline_ = o.fontUnderline_;
+    tag = o.tag;
+}
+
+// ---- TextBox ---------------------------------------------------------------------------
+
+void TextBox::setText(const QString& t)
+{
+    const bool differs = t != text_;
+    text_ = t;
+    selStart_ = 0;
+    selLength_ = 0;
+    changed(Prop::Text);
+    if (differs) fire(Change);
+}
+
+void TextBox::setSelStart(int v)
+{
+    if (v < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelStart"));
+    selStart_ = std::min(v, int(text_.size()));
+    selLength_ = 0;
+    changed(Prop::Selection);
+}
+
+void TextBox::setSelLength(int v)
+{
+    if (v < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelLength"));
+    selLength_ = std::min(v, int(text_.size()) - selStart_);
+    changed(Prop::Selection);
+}
+
+QString TextBox::selText() const { return text_.mid(selStart_, selLength_); }
+
+void TextBox::setSelText(const QString& t)
+{
+    const QString before = text_;
+    text_ = text_.left(selStart_) + t + text_.mid(selStart_ + selLength_);
+    selStart_ += int(t.size());
+    selLength_ = 0;
+    changed(Prop::Text);
+    if (text_ != before) fire(Change);
+}
+
+void TextBox::userEdited(const QString& t, int selStart, int selLength)
+{
+    const bool differs = t != text_;
+    text_ = t;
+    selStart_ = std::clamp(selStart, 0, int(text_.size()));
+    selLength_ = std::clamp(selLength, 0, int(text_.size()) - selStart_);
+    if (differs) fire(Change);
+}
+
+void TextBox::userSelected(int selStart, int selLength)
+{
+    selStart_ = std::clamp(selStart, 0, int(text_.size()));
+    selLength_ = std::clamp(selLength, 0, int(text_.size()) - selStart_);
+}
+
+void TextBox::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const TextBox&>(other);
+    text_ = o.text_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
+}
+
+// ---- Label -------------------------------------------------------------------------------
+
+void Label::setCaption(const QString& c)
+{
+    if (c == caption_) return;
+    caption_ = c;
+    changed(Prop::Caption);
+    fire(Change);
+}
+
+void Label::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const Label&>(other);
+    caption_ = o.caption_; alignment = o.alignment; autoSize = o.autoSize;
+    wordWrap = o.wordWrap; transparent = o.transparent;
+}
+
+// ---- Lists -------------------------------------------------------------------------------
+
+void ListControl::checkIndex(int index) const
+{
+    if (index < 0 || index >= int(items_.size()))
+        rt::raise(rt::ErrPropertyIndex, fullName() + QStringLiteral(".List(%1)").arg(index));
+}
+
+QString ListControl::list(int index) const
+{
+    checkIndex(index);
+    return items_[index];
+}
+
+void ListControl::setList(int index, const QString& text)
+{
+    checkIndex(index);
+    items_[index] = text;
+    changed(Prop::Items);
+}
+
+void ListControl::addItem(const QString& text, int index)
+{
+    if (index < -1 || index > int(items_.size()))
+        rt::raise(5, fullName() + QStringLiteral(".AddItem"));
+    if (index == -1) {
+        if (sorted) {
+            auto it = std::upper_bound(items_.begin(), items_.end(), text,
+                [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+            index = int(it - items_.begin());
+        } else {
+            index = int(items_.size());
+        }
+    }
+    items_.insert(index, text);
+    data_.insert(index, 0);
+    if (listIndex_ >= index) ++listIndex_;
+    newIndex_ = index;
+    onInsert(index);
+    changed(Prop::Items);
+}
+
+void ListControl::removeItem(int index)
+{
+    if (index < 0 || index >= int(items_.size()))
+        rt::raise(5, fullName() + QStringLiteral(".RemoveItem"));
+    items_.removeAt(index);
+    data_.removeAt(index);
+    if (listIndex_ == index) listIndex_ = -1;
+    else if (listIndex_ > index) --listIndex_;
+    newIndex_ = -1;
+    onRemove(index);
+    changed(Prop::Items);
+}
+
+void ListControl::clear()
+{
+    items_.clear();
+    data_.clear();
+    listIndex_ = -1;
+    newIndex_ = -1;
+    onClear();
+    changed(Prop::Items);
+}
+
+int ListControl::itemData(int index) const
+{
+    checkIndex(index);
+    return data_[index];
+}
+
+void ListControl::setItemData(int index, int data)
+{
+    checkIndex(index);
+    data_[index] = data;
+}
+
+void ListControl::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const ListControl&>(other);
+    items_ = o.items_; data_ = o.data_; sorted = o.sorted; listIndex_ = -1;
+}
+
+void ListBox::setListIndex(int index)
+{
+    if (index < -1 || index >= listCount())
+        rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".ListIndex"));
+    if (!multiSelect) {
+        selected_.fill(false);
+    }
+    listIndex_ = index;
+    if (index >= 0) selected_[index] = true;
+    changed(Prop::Index);
+    fire(Click);
+}
+
+QString ListBox::text() const { return listIndex_ >= 0 ? items_[listIndex_] : QString(); }
+
+void ListBox::setText(const QString& t)
+{
+    const int i = int(items_.indexOf(t));
+    if (i >= 0) setListIndex(i);
+}
+
+bool ListBox::selected(int index) const
+{
+    checkIndex(index);
+    return selected_[index];
+}
+
+void ListBox::setSelected(int index, bool on)
+{
+    checkIndex(index);
+    if (!multiSelect) {
+        if (on) { setListIndex(index); return; }
+        if (selected_[index]) { selected_[index] = false; changed(Prop::Selection); }
+        return;
+    }
+    selected_[index] = on;
+    listIndex_ = index;
+    changed(Prop::Selection);
+    fire(Click);
+}
+
+int ListBox::selCount() const { return int(std::count(selected_.begin(), selected_.end(), true)); }
+
+void ListBox::userSelected(int index) { setListIndex(index); }
+
+void ListBox::copyFrom(const Control& other)
+{
+    ListControl::copyFrom(other);
+    const auto& o = static_cast<const ListBox&>(other);
+    multiSelect = o.multiSelect;
+    selected_ = QVector<bool>(items_.size(), false);
+}
+
+void ComboBox::setListIndex(int index)
+{
+    if (index < -1 || index >= listCount())
+        rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".ListIndex"));
+    if (index == listIndex_) return;
+    listIndex_ = index;
+    changed(Prop::Index);
+    fire(Click);
+}
+
+QString ComboBox::text() const { return listIndex_ >= 0 ? items_[listIndex_] : QString(); }
+
+void ComboBox::setText(const QString& t)
+{
+    const int i = int(items_.indexOf(t));
+    if (i < 0) {
+        if (t.isEmpty()) { setListIndex(-1); return; }
+        rt::raise(ErrTextReadOnly, fullName() + QStringLiteral(".Text"));
+    }
+    setListIndex(i);
+}
+
+void ComboBox::copyFrom(const Control& other)
+{
+    ListControl::copyFrom(other);
+    style = static_cast<const ComboBox&>(other).style;
+}
+
+// ---- Buttons -----------------------------------------------------------------------------
+
+void CheckBox::setCaption(const QString& c) { if (c != caption_) { caption_ = c; changed(Prop::Caption); } }
+
+void CheckBox::setValue(int v)
+{
+    if (v < 0 || v > 2) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".Value"));
+    if (v == value_) return;
+    value_ = v;
+    changed(Prop::Value);
+    fire(Click);
+}
+
+void CheckBox::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const CheckBox&>(other);
+    caption_ = o.caption_; value_ = o.value_; style = o.style;
+    picture_ = o.picture_; down_ = o.down_; disabled_ = o.disabled_;
+}
+
+void OptionButton::setCaption(const QString& c) { if (c != caption_) { caption_ = c; changed(Prop::Caption); } }
+
+void OptionButton::setValue(bool v)
+{
+    if (!v) {
+        if (value_) { value_ = false; changed(Prop::Value); }
+        return;
+    }
+    if (value_) return;
+    for (Control* c : form().controls()) {
+        if (c == this || c->kind() != Kind::OptionButton || c->container() != container()) continue;
+        auto* o = static_cast<OptionButton*>(c);
+        if (o->value_) { o->value_ = false; o->changed(Prop::Value); }
+    }
+    value_ = true;
+    changed(Prop::Value);
+    fire(Click);
+}
+
+void OptionButton::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const OptionButton&>(other);
+    caption_ = o.caption_; style = o.style; value_ = false;
+    picture_ = o.picture_; down_ = o.down_; disabled_ = o.disabled_;
+}
+
+void CommandButton::setCaption(const QString& c) { if (c != caption_) { caption_ = c; changed(Prop::Caption); } }
+
+void CommandButton::setValue(bool pressed)
+{
+    if (pressed) fire(Click);
+}
+
+void CommandButton::setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
+void CommandButton::setDownPicture(Picture p) { down_ = std::move(p); changed(Prop::Picture); }
+void CommandButton::setDisabledPicture(Picture p) { disabled_ = std::move(p); changed(Prop::Picture); }
+
+void CommandButton::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const CommandButton&>(other);
+    caption_ = o.caption_; picture_ = o.picture_; down_ = o.down_; disabled_ = o.disabled_;
+    style = o.style;
+}
+
+void PictureBox::setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
+
+void PictureBox::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const PictureBox&>(other);
+    picture_ = o.picture_; autoSize = o.autoSize; borderStyle = o.borderStyle;
+}
+
+void Image::setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
+
+void Image::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const Image&>(other);
+    picture_ = o.picture_; stretch = o.stretch;
+}
+
+void Frame::setCaption(const QString& c) { if (c != caption_) { caption_ = c; changed(Prop::Caption); } }
+
+void Frame::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const Frame&>(other);
+    caption_ = o.caption_; borderStyle = o.borderStyle;
+}
+
+// ---- Timer -------------------------------------------------------------------------------
+
+Timer::Timer(Form& form, QString name, int index) : Control(form, std::move(name), index)
+{
+    setVisible(false);
+}
+
+void Timer::setInterval(int ms)
+{
+    if (ms < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".Interval"));
+    if (ms == interval_) return;
+    interval_ = ms;
+    changed(Prop::Interval);
+}
+
+void Timer::tick()
+{
+    if (!enabled() || interval_ <= 0 || ticking_) return;
+    ticking_ = true;
+    struct Reset { bool& b; ~Reset() { b = false; } } reset{ticking_};
+    fire(TimerEvent);
+}
+
+void Timer::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    interval_ = static_cast<const Timer&>(other).interval_;
+}
+
+// ---- Menu --------------------------------------------------------------------------------
+
+MenuItem::MenuItem(Form& form, QString name, MenuItem* parent, const QString& caption, int index)
+    : Control(form, std::move(name), index), caption_(caption), parent_(parent) {}
+
+void MenuItem::setCaption(const QString& c) { if (c != caption_) { caption_ = c; changed(Prop::Caption); } }
+void MenuItem::setChecked(bool c) { if (c != checked_) { checked_ = c; changed(Prop::Value); } }
+
+void MenuItem::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const MenuItem&>(other);
+    caption_ = o.caption_; checked_ = o.checked_; parent_ = o.parent_;
+}
+
+// ---- ScrollBar ---------------------------------------------------------------------------
+
+void ScrollBar::setValue(int v)
+{
+    if (v < std::min(min, max) || v > std::max(min, max))
+        rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".Value"));
+    if (v == value_) return;
+    value_ = v;
+    changed(Prop::Value);
+    fire(Change);
+}
+
+void ScrollBar::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const ScrollBar&>(other);
+    value_ = o.value_; min = o.min; max = o.max; smallChange = o.smallChange;
+    largeChange = o.largeChange; vertical = o.vertical;
+}
+
+// ---- ListView ----------------------------------------------------------------------------
+
+const ListView::Item& ListView::item(int i) const
+{
+    if (i < 1 || i > count()) rt::raise(ErrListViewIndex, fullName() + QStringLiteral(".ListItems(%1)").arg(i));
+    return items_[size_t(i - 1)];
+}
+
+ListView::Item& ListView::item(int i)
+{
+    if (i < 1 || i > count()) rt::raise(ErrListViewIndex, fullName() + QStringLiteral(".ListItems(%1)").arg(i));
+    return items_[size_t(i - 1)];
+}
+
+int ListView::add(const QString& key, const QString& text, const QString& smallIcon)
+{
+    if (!key.isEmpty())
+        for (const Item& it : items_)
+            if (it.key == key) rt::raise(35602, fullName() + QStringLiteral(": key is not unique"));
+    items_.push_back({key, text, smallIcon, {}});
+    changed(Prop::Items);
+    return count();
+}
+
+void ListView::setSubItem(int i, int sub, const QString& text)
+{
+    Item& it = item(i);
+    if (sub < 1) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SubItems"));
+    while (it.subItems.size() < sub) it.subItems.append(QString());
+    it.subItems[sub - 1] = text;
+    changed(Prop::Items);
+}
+
+void ListView::remove(int i)
+{
+    item(i);
+    items_.erase(items_.begin() + (i - 1));
+    if (selected_ == i) selected_ = 0;
+    else if (selected_ > i) --selected_;
+    changed(Prop::Items);
+}
+
+void ListView::clear()
+{
+    items_.clear();
+    selected_ = 0;
+    changed(Prop::Items);
+}
+
+int ListView::find(const QString& text) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (items_[size_t(i)].text == text) return i + 1;
+    return 0;
+}
+
+void ListView::select(int i)
+{
+    if (i != 0) item(i);
+    selected_ = i;
+    changed(Prop::Index);
+    if (i != 0 && ItemClick) ItemClick(i);
+}
+
+void ListView::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& o = static_cast<const ListView&>(other);
+    columnHeaders = o.columnHeaders; smallIcons = o.smallIcons; view = o.view;
+}
+
+// ---- Drive, folder and file lists --------------------------------------------------------
+
+void DriveList::setDrive(const QString& d)
+{
+    if (d == drive_) return;
+    drive_ = d;
+    changed(Prop::Value);
+    fire(Change);
+}
+
+void DirList::setPath(const QString& p)
+{
+    const bool differs = p != path_;
+    path_ = p;
+    refresh();
+    if (differs) fire(Change);
+}
+
+void DirList::refresh()
+{
+    items_ = form().platform().listFolders(path_);
+    data_ = QVector<int>(items_.size(), 0);
+    listIndex_ = -1;
+    changed(Prop::Items);
+}
+
+void DirList::setListIndex(int i)
+{
+    if (i < -1 || i >= listCount()) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".ListIndex"));
+    listIndex_ = i;
+    changed(Prop::Index);
+    fire(Click);
+}
+
+void FileList::setPath(const QString& p)
+{
+    path_ = p;
+    refresh();
+    fire(PathChange);
+}
+
+void FileList::setPattern(const QString& p)
+{
+    pattern_ = p;
+    refresh();
+    fire(PatternChange);
+}
+
+void FileList::refresh()
+{
+    QStringList names;
+    const QStringList masks = pattern_.split(u';', Qt::SkipEmptyParts);
+    auto& pf = form().platform();
+    for (const QString& raw : masks) {
+        const QString mask = raw.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : raw.trimmed();
+        for (const QString& n : pf.listFiles(path_, mask))
+            if (!names.contains(n)) names.append(n);
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    items_ = names;
+    data_ = QVector<int>(items_.size(), 0);
+    listIndex_ = -1;
+    changed(Prop::Items);
+}
+
+void FileList::setListIndex(int i)
+{
+    if (i < -1 || i >= listCount()) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".ListIndex"));
+    listIndex_ = i;
+    changed(Prop::Index);
+    fire(Click);
+}
+
+QString FileList::fileName() const { return listIndex_ >= 0 ? items_[listIndex_] : QString(); }
+
+void FileList::setFileName(const QString& name)
+{
+    const int i = int(items_.indexOf(name));
+    if (i >= 0) setListIndex(i);
+}
+
+} // namespace forms

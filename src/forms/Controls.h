@@ -1,0 +1,476 @@
+#pragma once
+// Light models of the controls the windows are made of. Setting a property from code fires
+// the event the user's action would fire, at once, nested in the caller:
+//  - a list box's index (or text, or an item's selection) fires Click every time it is set,
+//    also to the row already selected;
+//  - a drop-down list's index or text fires Click only when the selection changes;
+//  - a text box's text fires Change when the text changes;
+//  - an option button set to true clears the other option buttons of its container and fires
+//    Click (nothing happens when it already is selected);
+//  - a check box's value fires Click when it changes;
+//  - a command button's value set to true ("pressed") fires Click.
+// Geometry is in twips. Offsets of a text box count CR LF as two characters.
+#include "forms/Picture.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace forms {
+
+class Form;
+class Control;
+
+enum class Kind {
+    TextBox, Label, ListBox, ComboBox, CheckBox, OptionButton, CommandButton, PictureBox,
+    Image, Frame, Timer, Menu, ScrollBar, ListView, DriveList, DirList, FileList,
+};
+
+// What changed, for the view that mirrors the model.
+enum class Prop {
+    Text, Caption, Value, Items, Index, Selection, Visible, Enabled, Geometry, Picture,
+    ToolTip, Font, Colors, Container, Interval, Other,
+};
+
+class ControlObserver {
+public:
+    virtual ~ControlObserver() = default;
+    virtual void propertyChanged(Control& control, Prop what) = 0;
+};
+
+using Handler = std::function<void()>;
+using MouseHandler = std::function<void(int button, int shift, int x, int y)>;
+using KeyHandler = std::function<void(int& keyCode, int shift)>;
+using KeyPressHandler = std::function<void(int& keyAscii)>;
+
+inline void fire(const Handler& h) { if (h) h(); }
+
+class Control {
+public:
+    Control(Form& form, QString name, int index = -1);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    virtual Kind kind() const = 0;
+    Form& form() const { return *form_; }
+    const QString& name() const { return name_; }
+    int index() const { return index_; }
+    // "Text7", or "PictCom(3)" for an element of a control array.
+    QString fullName() const;
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+    // Move(left, top[, width[, height]]); a negative width or height keeps it.
+    void move(int left, int top, int width = -1, int height = -1);
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool v);
+    const QString& toolTipText() const { return toolTip_; }
+    void setToolTipText(const QString& t);
+    QString tag;
+
+    // The frame or picture box this control lies in (null: the form itself).
+    Control* container() const { return container_; }
+    void setContainer(Control* c);
+
+    // Colours as &H00BBGGRR; -1 = the system's default.
+    long long foreColor() const { return foreColor_; }
+    void setForeColor(long long c);
+    long long backColor() const { return backColor_; }
+    void setBackColor(long long c);
+    bool fontBold() const { return fontBold_; }
+    void setFontBold(bool b);
+    int fontSize() const { return fontSize_; }      // points; 0 = default
+    void setFontSize(int s);
+    bool fontUnderline() const { return fontUnderline_; }
+    void setFontUnderline(bool u);
+
+    // Focus: makes this the form's active control, firing LostFocus and GotFocus.
+    void setFocus();
+
+    Handler Click, DblClick, GotFocus, LostFocus;
+    MouseHandler MouseMove, MouseDown, MouseUp;
+    KeyHandler KeyDown, KeyUp;
+    KeyPressHandler KeyPress;
+
+    ControlObserver* observer = nullptr;
+
+    // Copies the design-time properties of another control of the same kind (element 0 of a
+    // control array, when a new element is created).
+    virtual void copyFrom(const Control& other);
+
+protected:
+    void changed(Prop what);
+
+private:
+    Form* form_;
+    QString name_;
+    int index_;
+    int left_ = 0, top_ = 0, width_ = 1215, height_ = 375;
+    bool visible_ = true, enabled_ = true;
+    QString toolTip_;
+    Control* container_ = nullptr;
+    long long foreColor_ = -1, backColor_ = -1;
+    bool fontBold_ = false, fontUnderline_ = false;
+    int fontSize_ = 0;
+};
+
+class TextBox : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::TextBox; }
+    const QString& text() const { return text_; }
+    // Setting the text moves the caret to the start and fires Change when the text differs.
+    void setText(const QString& t);
+    int selStart() const { return selStart_; }
+    int selLength() const { return selLength_; }
+    // Clamped to the text; setting the start empties the selection.
+    void setSelStart(int v);
+    void setSelLength(int v);
+    QString selText() const;
+    // Replaces the selection, leaves the caret after the inserted text, fires Change.
+    void setSelText(const QString& t);
+    bool multiLine = false;
+    bool locked = false;
+    int scrollBars = 0;       // 0 none, 1 horizontal, 2 vertical, 3 both
+    Handler Change;
+    void copyFrom(const Control& other) override;
+    // The view reports the user's edit: the text and the selection after it.
+    void userEdited(const QString& t, int selStart, int selLength);
+    void userSelected(int selStart, int selLength);
+private:
+    QString text_;
+    int selStart_ = 0, selLength_ = 0;
+};
+
+class Label : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::Label; }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+    int alignment = 0;        // 0 left, 1 right, 2 centre
+    bool autoSize = false;
+    bool wordWrap = false;
+    bool transparent = false;
+    Handler Change;
+    void copyFrom(const Control& other) override;
+private:
+    QString caption_;
+};
+
+// The items of a list box or drop-down list.
+class ListControl : public Control {
+public:
+    using Control::Control;
+    int listCount() const { return int(items_.size()); }
+    // The item at index; run-time error 381 outside 0 … ListCount-1.
+    QString list(int index) const;
+    void setList(int index, const QString& text);
+    // Adds an item at the end, at index, or at its sorted place when the list is sorted.
+    void addItem(const QString& text, int index = -1);
+    void removeItem(int index);
+    void clear();
+    int newIndex() const { return newIndex_; }
+    int itemData(int index) const;
+    void setItemData(int index, int data);
+    int listIndex() const { return listIndex_; }
+    const QStringList& items() const { return items_; }
+    bool sorted = false;
+    void copyFrom(const Control& other) override;
+protected:
+    void checkIndex(int index) const;
+    QStringList items_;
+    QVector<int> data_;
+    int listIndex_ = -1;
+    int newIndex_ = -1;
+    virtual void onInsert(int) {}
+    virtual void onRemove(int) {}
+    virtual void onClear() {}
+};
+
+class ListBox : public ListControl {
+public:
+    using ListControl::ListControl;
+    Kind kind() const override { return Kind::ListBox; }
+    // Sets the selected row (-1 none) and fires Click, also when it is already selected.
+    void setListIndex(int index);
+    // The selected item's text, "" when none.
+    QString text() const;
+    // Selects the first item equal to t (and fires Click); nothing when there is none.
+    void setText(const QString& t);
+    bool selected(int index) const;
+    void setSelected(int index, bool on);
+    int selCount() const;
+    int multiSelect = 0;      // 0 single, 1 simple, 2 extended
+    int topIndex = 0;
+    Handler Change;
+    void copyFrom(const Control& other) override;
+    // The user clicked a row.
+    void userSelected(int index);
+protected:
+    void onInsert(int index) override { selected_.insert(index, false); }
+    void onRemove(int index) override { selected_.removeAt(index); }
+    void onClear() override { selected_.clear(); }
+private:
+    QVector<bool> selected_;
+};
+
+class ComboBox : public ListControl {
+public:
+    using ListControl::ListControl;
+    Kind kind() const override { return Kind::ComboBox; }
+    // Fires Click only when the selection changes.
+    void setListIndex(int index);
+    QString text() const;
+    // Selects the item with that text; run-time error 383 when there is none.
+    void setText(const QString& t);
+    int style = 2;            // 2: drop-down list
+    Handler Change;
+    void copyFrom(const Control& other) override;
+    void userSelected(int index) { setListIndex(index); }
+};
+
+// The three picture slots of a graphical button: Picture, DownPicture, DisabledPicture.
+class PictureSlots {
+public:
+    const Picture& picture() const { return picture_; }
+    const Picture& downPicture() const { return down_; }
+    const Picture& disabledPicture() const { return disabled_; }
+protected:
+    Picture picture_, down_, disabled_;
+};
+
+class CheckBox : public Control, public PictureSlots {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::CheckBox; }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+    int value() const { return value_; }   // 0 unchecked, 1 checked, 2 grayed
+    void setValue(int v);                   // fires Click when it changes
+    void setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
+    void setDownPicture(Picture p) { down_ = std::move(p); changed(Prop::Picture); }
+    void setDisabledPicture(Picture p) { disabled_ = std::move(p); changed(Prop::Picture); }
+    int style = 0;
+    void copyFrom(const Control& other) override;
+private:
+    QString caption_;
+    int value_ = 0;
+};
+
+class OptionButton : public Control, public PictureSlots {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::OptionButton; }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+    bool value() const { return value_; }
+    // True clears the other option buttons of the same container and fires Click, unless it
+    // already is selected. False only clears it.
+    void setValue(bool v);
+    void setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
+    void setDownPicture(Picture p) { down_ = std::move(p); changed(Prop::Picture); }
+    void setDisabledPicture(Picture p) { disabled_ = std::move(p); changed(Prop::Picture); }
+    int style = 0;            // 1: graphical
+    void copyFrom(const Control& other) override;
+private:
+    QString caption_;
+    bool value_ = false;
+};
+
+class CommandButton : public Control, public PictureSlots {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::CommandButton; }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+    // Pressing from code: fires Click.
+    void setValue(bool pressed);
+    void press() { setValue(true); }
+    void setPicture(Picture p);
+    void setDownPicture(Picture p);
+    void setDisabledPicture(Picture p);
+    int style = 0;            // 1: graphical
+    bool isDefault = false, isCancel = false;
+    void copyFrom(const Control& other) override;
+private:
+    QString caption_;
+};
+
+class PictureBox : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::PictureBox; }
+    const Picture& picture() const { return picture_; }
+    void setPicture(Picture p);
+    bool autoSize = false;
+    int borderStyle = 0;
+    void copyFrom(const Control& other) override;
+private:
+    Picture picture_;
+};
+
+class Image : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::Image; }
+    const Picture& picture() const { return picture_; }
+    void setPicture(Picture p);
+    bool stretch = false;
+    void copyFrom(const Control& other) override;
+private:
+    Picture picture_;
+};
+
+class Frame : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::Frame; }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+    int borderStyle = 1;
+    void copyFrom(const Control& other) override;
+private:
+    QString caption_;
+};
+
+// A timer ticks only from the event loop (the view), or when a test calls tick().
+class Timer : public Control {
+public:
+    Timer(Form& form, QString name, int index = -1);
+    Kind kind() const override { return Kind::Timer; }
+    int interval() const { return interval_; }   // milliseconds; 0 = never ticks
+    void setInterval(int ms);
+    bool timerEnabled() const { return enabled(); }
+    // Runs the Timer handler once if the timer is enabled with an interval; a tick never
+    // nests inside a running tick of the same timer.
+    void tick();
+    bool ticking() const { return ticking_; }
+    Handler TimerEvent;
+    void copyFrom(const Control& other) override;
+private:
+    int interval_ = 0;
+    bool ticking_ = false;
+};
+
+class MenuItem : public Control {
+public:
+    MenuItem(Form& form, QString name, MenuItem* parent, const QString& caption, int index = -1);
+    Kind kind() const override { return Kind::Menu; }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& c);
+    bool checked() const { return checked_; }
+    void setChecked(bool c);
+    MenuItem* parentMenu() const { return parent_; }
+    void copyFrom(const Control& other) override;
+private:
+    QString caption_;
+    bool checked_ = false;
+    MenuItem* parent_;
+};
+
+class ScrollBar : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::ScrollBar; }
+    int value() const { return value_; }
+    // Fires Change when the value changes; raises error 380 outside Min … Max.
+    void setValue(int v);
+    int min = 0, max = 32767, smallChange = 1, largeChange = 1;
+    bool vertical = true;
+    Handler Change, Scroll;
+    void copyFrom(const Control& other) override;
+private:
+    int value_ = 0;
+};
+
+// A list view with small icons taken by key from its image list. Items count from 1.
+class ListView : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::ListView; }
+    struct Item {
+        QString key, text, smallIcon;
+        QStringList subItems;
+    };
+    int count() const { return int(items_.size()); }
+    const Item& item(int i) const;               // 1-based; error 35600 outside
+    Item& item(int i);
+    int add(const QString& key, const QString& text, const QString& smallIcon = {});
+    void setSubItem(int i, int sub, const QString& text);
+    void remove(int i);
+    void clear();
+    int find(const QString& text) const;        // 1-based, 0 when absent
+    int selectedIndex() const { return selected_; }   // 0 = none
+    // Selects the item (fires ItemClick); 0 clears the selection.
+    void select(int i);
+    QStringList columnHeaders;
+    std::map<QString, Picture> smallIcons;      // the image list, by key
+    int view = 3;                                // 3: report
+    std::function<void(int item)> ItemClick;
+    void notifyItemsChanged() { changed(Prop::Items); }
+    void copyFrom(const Control& other) override;
+private:
+    std::vector<Item> items_;
+    int selected_ = 0;
+};
+
+class DriveList : public Control {
+public:
+    using Control::Control;
+    Kind kind() const override { return Kind::DriveList; }
+    const QString& drive() const { return drive_; }
+    void setDrive(const QString& d);             // fires Change
+    QStringList drives{QStringLiteral("/")};
+    Handler Change;
+private:
+    QString drive_ = QStringLiteral("/");
+};
+
+class DirList : public ListControl {
+public:
+    using ListControl::ListControl;
+    Kind kind() const override { return Kind::DirList; }
+    const QString& path() const { return path_; }
+    // Lists the sub-folders of the path and fires Change when the path changes.
+    void setPath(const QString& p);
+    void refresh();
+    void setListIndex(int i);
+    Handler Change;
+private:
+    QString path_;
+};
+
+class FileList : public ListControl {
+public:
+    using ListControl::ListControl;
+    Kind kind() const override { return Kind::FileList; }
+    const QString& path() const { return path_; }
+    void setPath(const QString& p);              // lists again; fires PathChange
+    const QString& pattern() const { return pattern_; }
+    void setPattern(const QString& p);           // "*.txt" or "*.jpg;*.gif"; lists again
+    // Lists the folder's normal files matching the pattern, sorted by name.
+    void refresh();
+    // Selects a row and fires Click (also for the row already selected).
+    void setListIndex(int i);
+    QString fileName() const;                    // the selected name, "" when none
+    void setFileName(const QString& name);       // selects the item of that name
+    Handler PathChange, PatternChange;
+private:
+    QString path_, pattern_ = QStringLiteral("*.*");
+};
+
+} // namespace forms

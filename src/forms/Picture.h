@@ -1,0 +1,31 @@
+#pragma once
+// A picture as controls hold it. Pictures are shared objects compared by identity: a button
+// recognises which of its faces it shows by comparing the picture objects themselves.
+#include <QString>
+#include <memory>
+
+namespace platform { class Platform; }
+
+namespace forms {
+
+enum class FaceKind { Plain, Normal, Hover, Pressed, Disabled, File };
+
+struct PictureData {
+    QString caption;        // text a face shows (drawn by the view's face painter)
+    int width = 0;          // in pixels; 0 = the size of the control
+    int height = 0;
+    FaceKind kind = FaceKind::Plain;
+    QString file;           // for pictures loaded from a file
+    unsigned color = 0;     // base colour of a face, &H00BBGGRR; 0 = the painter's own
+    bool narrow = false;    // a narrow variant of a face
+};
+
+using Picture = std::shared_ptr<const PictureData>;
+
+// A face drawn from a caption and a size.
+Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color = 0);
+// A picture loaded from a file (the view reads the file when it draws it). An empty name
+// gives no picture; a missing file raises run-time error 53.
+Picture loadPicture(platform::Platform& platform, const QString& file);
+
+} // namespace forms

@@ -1,0 +1,68 @@
+#include "platform/FakePlatform.h"
+
+#include "runtime/Runtime.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+FakePlatform::FakePlatform() = default;
+
+QString FakePlatform::readText(const QString& path)
+{
+    if (failingReads.contains(path)) rt::raise(rt::ErrPathAccess, path);
+    return Platform::readText(path);
+}
+
+void FakePlatform::writeRaw(const QString& path, const QString& text)
+{
+    if (failingWrites.contains(path)) rt::raise(rt::ErrPathAccess, path);
+    Platform::writeRaw(path, text);
+}
+
+int FakePlatform::msgBox(const QString& text, int style, const QString& title)
+{
+    int answer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    } else {
+        switch (style & 7) {
+        case rt::vbOKOnly: case rt::vbOKCancel: answer = rt::vbOK; break;
+        case rt::vbAbortRetryIgnore: answer = rt::vbAbort; break;
+        case rt::vbRetryCancel: answer = rt::vbRetry; break;
+        default: answer = rt::vbYes; break;
+        }
+    }
+    boxes.append({text, style, title, answer});
+    return answer;
+}
+
+QString FakePlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)
+{
+    inputPrompts.append(prompt);
+    if (inputAnswers.empty()) return initial;
+    QString a = inputAnswers.front();
+    inputAnswers.pop_front();
+    return a;
+}
+
+bool FakePlatform::openDocument(const QString& target)
+{
+    opened.append(target);
+    return true;
+}
+
+bool FakePlatform::startProgram(const QString& program, const QStringList& arguments)
+{
+    started.append({program, arguments});
+    return startSucceeds;
+}
+
+const RecordedBox& FakePlatform::lastBox() const
+{
+    if (boxes.isEmpty()) throw std::logic_error("no message box was shown");
+    return boxes.back();
+}
+
+} // namespace platform

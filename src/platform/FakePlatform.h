@@ -1,0 +1,60 @@
+#pragma once
+// The platform for tests: real files (normally below a temporary folder) with writes and
+// reads that can be made to fail, and a scripted user: message boxes and input boxes are
+// recorded and answered from queues; clipboard, shell and clock are plain values.
+#include "platform/Platform.h"
+
+#include <QSet>
+#include <QVector>
+
+namespace platform {
+
+struct RecordedBox {
+    QString text;
+    int style = 0;
+    QString title;
+    int answer = 0;
+    int buttons() const { return style & 7; }
+    int icon() const { return style & 0x70; }
+};
+
+struct StartedProgram {
+    QString program;
+    QStringList arguments;
+};
+
+class FakePlatform : public Platform {
+public:
+    FakePlatform();
+
+    QString folder;                     // what programFolder() answers
+    QVector<RecordedBox> boxes;         // every message box shown
+    std::deque<int> answers;            // answers for the next boxes; default: the first button
+    QVector<QString> inputPrompts;
+    std::deque<QString> inputAnswers;   // default: the initial text
+    QString clipboard;
+    QStringList opened;                 // openDocument targets
+    QVector<StartedProgram> started;
+    bool startSucceeds = true;
+    QDate fakeToday{2026, 12, 12};
+    QDateTime fakeNow{QDate(2026, 12, 12), QTime(12, 0)};
+    QSet<QString> failingWrites;        // paths (as given) whose writes raise error 75
+    QSet<QString> failingReads;         // paths whose reads raise error 75
+
+    QString readText(const QString& path) override;
+    void writeRaw(const QString& path, const QString& text) override;
+    QString programFolder() override { return folder; }
+    int msgBox(const QString& text, int style, const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
+    QString clipboardText() override { return clipboard; }
+    void setClipboardText(const QString& text) override { clipboard = text; }
+    bool openDocument(const QString& target) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    QDate today() override { return fakeToday; }
+    QDateTime now() override { return fakeNow; }
+
+    // The last box shown; fails the caller's expectations loudly when none was.
+    const RecordedBox& lastBox() const;
+};
+
+} // namespace platform

@@ -1,0 +1,119 @@
+#include "platform/Platform.h"
+
+#include "runtime/Runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
+
+namespace platform {
+
+QString Platform::readText(const QString& path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile()) rt::raise(rt::ErrFileNotFound, path);
+    if (!f.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, path);
+    const QByteArray bytes = f.readAll();
+    auto decode = QStringDecoder("windows-1251");
+    return decode(bytes);
+}
+
+QStringList Platform::readLines(const QString& path) { return rt::ReadLines(readText(path)); }
+
+void Platform::writeText(const QString& path, const QString& text) { writeRaw(path, text + rt::CrLf); }
+
+void Platform::writeRaw(const QString& path, const QString& text)
+{
+    auto encode = QStringEncoder("windows-1251", QStringConverter::Flag::Default);
+    QByteArray bytes = encode(text);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) rt::raise(rt::ErrPathAccess, path);
+    if (f.write(bytes) != bytes.size()) { f.cancelWriting(); rt::raise(rt::ErrPathAccess, path); }
+    if (!f.commit()) rt::raise(rt::ErrPathAccess, path);
+}
+
+bool Platform::exists(const QString& path) { return QFileInfo::exists(path); }
+bool Platform::isFolder(const QString& path) { return QFileInfo(path).isDir(); }
+
+bool Platform::isNormalFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && !fi.fileName().startsWith(u'.');
+}
+
+bool wildcardMatch(const QString& mask, const QString& name)
+{
+    // Iterative matcher with back-tracking on the last "*".
+    qsizetype m = 0, n = 0, star = -1, mark = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == u'?' || mask[m] == name[n])) { ++m; ++n; }
+        else if (m < mask.size() && mask[m] == u'*') { star = m++; mark = n; }
+        else if (star >= 0) { m = star + 1; n = ++mark; }
+        else return false;
+    }
+    while (m < mask.size() && mask[m] == u'*') ++m;
+    return m == mask.size();
+}
+
+QStringList Platform::listFiles(const QString& folder, const QString& mask)
+{
+    QStringList out;
+    const QDir dir(folder);
+    if (!dir.exists()) return out;
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QFileInfo& fi : entries) {
+        if (fi.fileName().startsWith(u'.') || !fi.isFile()) continue;
+        if (wildcardMatch(mask, fi.fileName())) out.append(fi.fileName());
+    }
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    return out;
+}
+
+QStringList Platform::listFolders(const QString& folder)
+{
+    QStringList out = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    return out;
+}
+
+void Platform::copyFile(const QString& from, const QString& to)
+{
+    if (!QFileInfo(from).isFile()) rt::raise(rt::ErrFileNotFound, from);
+    QFile src(from);
+    if (!src.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, from);
+    const QByteArray bytes = src.readAll();
+    QSaveFile dst(to);
+    if (!dst.open(QIODevice::WriteOnly) || dst.write(bytes) != bytes.size() || !dst.commit())
+        rt::raise(rt::ErrPathAccess, to);
+}
+
+void Platform::removeFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) rt::raise(rt::ErrFileNotFound, path);
+    if (!QFile::remove(path)) rt::raise(rt::ErrPermissionDenied, path);
+}
+
+void Platform::makeFolder(const QString& path)
+{
+    if (QFileInfo::exists(path) || !QDir().mkdir(path)) rt::raise(rt::ErrPathAccess, path);
+}
+
+QDateTime Platform::lastModified(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists()) rt::raise(rt::ErrFileNotFound, path);
+    return fi.lastModified();
+}
+
+void Platform::endProgram()
+{
+    ended_ = true;
+    onProgramEnded();
+    throw ProgramEnded();
+}
+
+} // namespace platform

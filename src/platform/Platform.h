@@ -1,0 +1,107 @@
+#pragma once
+// The services the program takes from its surroundings: data files, folders, message boxes,
+// the clipboard, the shell, the clock and the windows host. One interface with a real
+// implementation (QtPlatform) and a scriptable one for tests (FakePlatform).
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <exception>
+#include <functional>
+
+namespace forms { class Form; }
+
+namespace platform {
+
+// Thrown when the program ends at once: it unwinds every handler up to the event loop, so
+// nothing further runs and nothing is saved.
+struct ProgramEnded : std::exception {
+    const char* what() const noexcept override { return "program ended"; }
+};
+
+// Shows and hides forms as real windows; the Qt view implements it. Without a host, forms
+// stay headless.
+class FormHost {
+public:
+    virtual ~FormHost() = default;
+    virtual void formShown(forms::Form& form) = 0;
+    virtual void formHidden(forms::Form& form) = 0;
+    // Runs a modal loop until the form is hidden.
+    virtual void runModal(forms::Form& form) = 0;
+    // Lets the windows process their pending events (used while waiting on a fetch).
+    virtual void doEvents() = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // ---- Text files in the Windows-1251 code page ------------------------------------
+    // Whole text of a file; raises run-time error 53 when it is missing, 75 when unreadable.
+    virtual QString readText(const QString& path);
+    // The file read line by line (CR LF or a lone CR ends a line).
+    QStringList readLines(const QString& path);
+    // Writes text followed by one more CR LF, whole or nothing (a file beside it is renamed
+    // over the old one). Raises run-time error 75 when the file cannot be written.
+    void writeText(const QString& path, const QString& text);
+    // Writes exactly the text given, whole or nothing.
+    virtual void writeRaw(const QString& path, const QString& text);
+
+    // ---- Folders and files --------------------------------------------------------------
+    virtual bool exists(const QString& path);
+    virtual bool isFolder(const QString& path);
+    // A regular file whose name does not begin with ".".
+    virtual bool isNormalFile(const QString& path);
+    // Names (not paths) of the normal files in folder matching the wildcard mask ("*.txt",
+    // "0???.txt"), sorted by name.
+    virtual QStringList listFiles(const QString& folder, const QString& mask = QStringLiteral("*"));
+    // Names of the sub-folders, sorted by name.
+    virtual QStringList listFolders(const QString& folder);
+    virtual void copyFile(const QString& from, const QString& to);   // replaces the target
+    virtual void removeFile(const QString& path);                    // error 53 when missing
+    virtual void makeFolder(const QString& path);
+    virtual QDateTime lastModified(const QString& path);
+    // The folder of the running program, without a trailing separator.
+    virtual QString programFolder() = 0;
+
+    // ---- Windows and user interaction --------------------------------------------------
+    // A message box: style is the sum of the button set and icon (rt::MsgBoxStyle); returns
+    // the answer (rt::MsgBoxResult).
+    virtual int msgBox(const QString& text, int style, const QString& title) = 0;
+    // An input box; returns "" when cancelled.
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& initial) = 0;
+    virtual QString clipboardText() = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    // Opens a web address or document with its default handler.
+    virtual bool openDocument(const QString& target) = 0;
+    // Starts a program by path with its arguments (never through a command string).
+    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Ends the program at once.
+    [[noreturn]] void endProgram();
+    bool programEnded() const { return ended_; }
+
+    // ---- Clock ---------------------------------------------------------------------------
+    virtual QDate today() = 0;
+    virtual QDateTime now() = 0;
+
+    // ---- Forms host ------------------------------------------------------------------------
+    FormHost* formHost() const { return host_; }
+    void setFormHost(FormHost* host) { host_ = host; }
+
+    // Scripted answers for modal forms in tests: the next modal form runs the front action.
+    std::deque<std::function<void(forms::Form&)>>& modalScript() { return modalScript_; }
+
+protected:
+    virtual void onProgramEnded() {}
+
+private:
+    bool ended_ = false;
+    FormHost* host_ = nullptr;
+    std::deque<std::function<void(forms::Form&)>> modalScript_;
+};
+
+// Matches a file name against a wildcard mask with "*" and "?" (case-sensitive).
+bool wildcardMatch(const QString& mask, const QString& name);
+
+} // namespace platform

@@ -1,0 +1,267 @@
+#include "runtime/Runtime.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cmath>
+
+namespace rt {
+
+RuntimeError::RuntimeError(int number, QString detail)
+    : number_(number), detail_(std::move(detail)),
+      what_("run-time error " + std::to_string(number) +
+            (detail_.isEmpty() ? std::string() : ": " + detail_.toStdString())) {}
+
+void raise(int number, const QString& detail) { throw RuntimeError(number, detail); }
+
+QString numberedErrorText(int handlerNumber) { return numberedErrorText(QString::number(handlerNumber)); }
+QString numberedErrorText(const QString& handlerNumber)
+{
+    return QStringLiteral("Произошла ошибка № ") + handlerNumber;
+}
+
+int Len(const QString& s) { return int(s.size()); }
+
+QString Left(const QString& s, int n)
+{
+    if (n < 0) raise(ErrInvalidCall, QStringLiteral("Left"));
+    return s.left(n);
+}
+
+QString Right(const QString& s, int n)
+{
+    if (n < 0) raise(ErrInvalidCall, QStringLiteral("Right"));
+    return s.right(n);
+}
+
+QString Mid(const QString& s, int start)
+{
+    if (start < 1) raise(ErrInvalidCall, QStringLiteral("Mid"));
+    if (start > s.size()) return {};
+    return s.mid(start - 1);
+}
+
+QString Mid(const QString& s, int start, int length)
+{
+    if (start < 1 || length < 0) raise(ErrInvalidCall, QStringLiteral("Mid"));
+    if (start > s.size()) return {};
+    return s.mid(start - 1, length);
+}
+
+int InStr(const QString& s, const QString& find) { return InStr(1, s, find); }
+
+int InStr(int start, const QString& s, const QString& find)
+{
+    if (start < 1) raise(ErrInvalidCall, QStringLiteral("InStr"));
+    if (start > s.size()) return 0;
+    if (find.isEmpty()) return start;
+    const auto at = s.indexOf(find, start - 1, Qt::CaseSensitive);
+    return at < 0 ? 0 : int(at) + 1;
+}
+
+int InStrRev(const QString& s, const QString& find, int start)
+{
+    if (start == 0 || start < -1) raise(ErrInvalidCall, QStringLiteral("InStrRev"));
+    const int len = int(s.size());
+    if (start == -1) start = len;
+    if (start > len) return 0;
+    if (find.isEmpty()) return start;
+    const int last = start - int(find.size());          // 0-based last possible start
+    if (last < 0) return 0;
+    const auto at = s.lastIndexOf(find, last, Qt::CaseSensitive);
+    return at < 0 ? 0 : int(at) + 1;
+}
+
+QString LCase(const QString& s) { return s.toLower(); }
+QString UCase(const QString& s) { return s.toUpper(); }
+
+QString LTrim(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ') ++i;
+    return s.mid(i);
+}
+
+QString RTrim(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ') --n;
+    return s.left(n);
+}
+
+QString Trim(const QString& s) { return LTrim(RTrim(s)); }
+
+QString Replace(const QString& s, const QString& find, const QString& with)
+{
+    if (find.isEmpty()) return s;
+    QString r = s;
+    r.replace(find, with, Qt::CaseSensitive);
+    return r;
+}
+
+QStringList Split(const QString& s, const QString& delimiter)
+{
+    if (s.isEmpty()) return {};
+    if (delimiter.isEmpty()) return {s};
+    return s.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+QString Join(const QStringList& parts, const QString& delimiter) { return parts.join(delimiter); }
+
+QString Space(int n)
+{
+    if (n < 0) raise(ErrInvalidCall, QStringLiteral("Space"));
+    return QString(n, u' ');
+}
+
+QString String(int n, QChar c)
+{
+    if (n < 0) raise(ErrInvalidCall, QStringLiteral("String"));
+    return QString(n, c);
+}
+
+namespace {
+bool isSkipped(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+}
+
+double Val(const QString& s)
+{
+    // Characters that Val ignores anywhere in the number are dropped first.
+    QString t;
+    t.reserve(s.size());
+    for (QChar c : s)
+        if (!isSkipped(c)) t.append(c);
+
+    qsizetype i = 0;
+    if (t.size() >= 2 && t[0] == u'&') {
+        const QChar k = t[1].toUpper();
+        int base = k == u'H' ? 16 : (k == u'O' ? 8 : 0);
+        if (base) {
+            i = 2;
+            long long v = 0;
+            bool any = false;
+            while (i < t.size()) {
+                const int d = QStringLiteral("0123456789ABCDEF").indexOf(t[i].toUpper());
+                if (d < 0 || d >= base) break;
+                v = v * base + d;
+                any = true;
+                ++i;
+            }
+            return any ? double(v) : 0.0;
+        }
+    }
+    QString num;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) num.append(t[i++]);
+    bool digits = false, dot = false;
+    while (i < t.size()) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128) { num.append(c); digits = true; }
+        else if (c == u'.' && !dot) { num.append(c); dot = true; }
+        else break;
+        ++i;
+    }
+    if (!digits) return 0.0;
+    if (i < t.size() && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
+        QString exp = QStringLiteral("e");
+        qsizetype j = i + 1;
+        if (j < t.size() && (t[j] == u'+' || t[j] == u'-')) exp.append(t[j++]);
+        bool expDigits = false;
+        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) { exp.append(t[j++]); expDigits = true; }
+        if (expDigits) num += exp;
+    }
+    return num.toDouble();
+}
+
+QString Chr(int code)
+{
+    if (code < 0 || code > 255) raise(ErrInvalidCall, QStringLiteral("Chr"));
+    if (code < 128) return QString(QChar(code));
+    const char byte = char(code);
+    auto decode = QStringDecoder("windows-1251");
+    return decode(QByteArrayView(&byte, 1));
+}
+
+int Asc(const QString& s)
+{
+    if (s.isEmpty()) raise(ErrInvalidCall, QStringLiteral("Asc"));
+    const QChar c = s[0];
+    if (c.unicode() < 128) return c.unicode();
+    auto encode = QStringEncoder("windows-1251");
+    const QByteArray b = encode(QString(c));
+    if (encode.hasError() || b.isEmpty()) return u'?';
+    return static_cast<unsigned char>(b[0]);
+}
+
+QString CStr(int v) { return QString::number(v); }
+QString CStr(long long v) { return QString::number(v); }
+
+QString CStr(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<long long>(v));
+    return QString::number(v, 'g', 15);
+}
+
+QString Str(double v)
+{
+    const QString t = CStr(v);
+    return v < 0 ? t : QStringLiteral(" ") + t;
+}
+
+namespace {
+long long bankersRound(double v)
+{
+    const double r = std::nearbyint(v); // default rounding mode: half to even
+    return static_cast<long long>(r);
+}
+}
+
+int CInt(double v)
+{
+    if (!std::isfinite(v) || v < -32768.5 || v > 32767.5) raise(ErrOverflow, QStringLiteral("CInt"));
+    const long long r = bankersRound(v);
+    if (r < -32768 || r > 32767) raise(ErrOverflow, QStringLiteral("CInt"));
+    return int(r);
+}
+
+int CLng(double v)
+{
+    if (!std::isfinite(v) || v < -2147483648.5 || v > 2147483647.5) raise(ErrOverflow, QStringLiteral("CLng"));
+    return int(bankersRound(v));
+}
+
+bool IsNumeric(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
+int CInt(const QString& s)
+{
+    if (!IsNumeric(s)) raise(ErrTypeMismatch, QStringLiteral("CInt"));
+    return CInt(s.trimmed().toDouble());
+}
+
+QStringList ReadLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (text[i] == u'\r') {
+            lines.append(text.mid(start, i - start));
+            ++i;
+            if (i < n && text[i] == u'\n') ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+} // namespace rt

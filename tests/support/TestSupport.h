@@ -1,0 +1,43 @@
+#pragma once
+// Shared helpers of the tests: a fresh program folder holding a copy of the data package, the
+// fake platform pointed at it, and byte-level access to the data files.
+#include "platform/FakePlatform.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing_support {
+
+// The data package shipped with the program.
+QString packageDir();
+// The fixtures folder of the tests.
+QString fixtureDir();
+
+// Copies a folder tree.
+void copyTree(const QString& from, const QString& to);
+
+// Bytes of a text in the data files' code page (Windows-1251).
+QByteArray cp1251(const QString& text);
+QString fromCp1251(const QByteArray& bytes);
+
+// A temporary program folder with a copy of the package and a fake platform answering for it.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(bool withPackage = true);
+    QString path(const QString& relative = {}) const;   // "DateKP/Baza.kpb" → full path
+    platform::FakePlatform& platform() { return fake_; }
+    // Writes a data file as raw bytes / as Windows-1251 text exactly as given.
+    void writeBytes(const QString& relative, const QByteArray& bytes) const;
+    void writeText(const QString& relative, const QString& text) const;
+    QByteArray readBytes(const QString& relative) const;
+    QString readText(const QString& relative) const;
+    bool exists(const QString& relative) const;
+    void remove(const QString& relative) const;
+private:
+    QTemporaryDir dir_;
+    platform::FakePlatform fake_;
+};
+
+} // namespace testing_support
