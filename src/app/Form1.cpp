@@ -1,6 +1,9 @@
 #include "app/Form1.h"
 
+#include "app/Form3.h"
 #include "app/Shell.h"
+#include "sitebase/Form5.h"
+#include "web/Form6.h"
 
 Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLiteral("Form1"))
 {
@@ -10,3 +13,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
 }
 
 Form1::~Form1() = default;
+
+Form3& Form1::form3() { return Form3Slot.get(platform(), *this); }
+Form5& Form1::form5() { return Form5Slot.get(platform(), *this); }
+Form6& Form1::form6() { return Form6Slot.get(platform(), *this); }

@@ -13,11 +13,21 @@
 namespace platform { class Platform; }
 
 class Form3;
+class Form5;
+class Form6;
 
 class Form1 : public forms::Form {
 public:
     explicit Form1(platform::Platform& platform);
     ~Form1() override;
+
+    // The dialogs, loaded on first use (each opening after an unload loads them afresh).
+    Form3& form3();
+    Form5& form5();
+    Form6& form6();
+    forms::FormSlot<Form3> Form3Slot;
+    forms::FormSlot<Form5> Form5Slot;
+    forms::FormSlot<Form6> Form6Slot;
 
     using TextBox = forms::TextBox;
     using Label = forms::Label;
