@@ -1,0 +1,248 @@
+#include "forms/Form.h"
+#include "platform/FakePlatform.h"
+#include "runtime/Runtime.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+namespace {
+
+struct Controls : ::testing::Test {
+    platform::FakePlatform platform;
+    Form form{platform, "F"};
+    QStringList log;
+};
+
+int errorOf(const std::function<void()>& f)
+{
+    try { f(); } catch (const rt::RuntimeError& e) { return e.number(); }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(Controls, ListBoxClickFiresOnEverySelectionAlsoTheSameRow)
+{
+    ListBox list(form, "List1");
+    list.addItem("a");
+    list.addItem("b");
+    list.Click = [&] { log << QString::number(list.listIndex()); };
+    list.setListIndex(1);
+    list.setListIndex(1);
+    list.setText("a");
+    list.setText("missing");           // no item: nothing happens
+    EXPECT_EQ(log, (QStringList{"1", "1", "0"}));
+    EXPECT_EQ(list.text(), "a");
+    EXPECT_EQ(errorOf([&] { list.list(2); }), 381);
+    EXPECT_EQ(errorOf([&] { list.setListIndex(2); }), 380);
+}
+
+TEST_F(Controls, ComboClickFiresOnlyOnChange)
+{
+    ComboBox combo(form, "Combo2");
+    for (const char* s : {"", "Игры", "Видео"}) combo.addItem(s);
+    combo.Click = [&] { log << combo.text(); };
+    combo.setText("Игры");
+    combo.setText("Игры");
+    combo.setListIndex(2);
+    EXPECT_EQ(log, (QStringList{"Игры", "Видео"}));
+    EXPECT_EQ(errorOf([&] { combo.setText("Музыка"); }), 383);
+}
+
+TEST_F(Controls, ListItemsKeepTheSelectionInStep)
+{
+    ListBox list(form, "L");
+    list.sorted = false;
+    for (const char* s : {"a", "b", "c"}) list.addItem(s);
+    list.setListIndex(1);
+    list.addItem("z", 0);
+    EXPECT_EQ(list.listIndex(), 2);
+    EXPECT_EQ(list.newIndex(), 0);
+    list.removeItem(2);
+    EXPECT_EQ(list.listIndex(), -1);
+    list.clear();
+    EXPECT_EQ(list.listCount(), 0);
+    ListBox sorted(form, "S");
+    sorted.sorted = true;
+    for (const char* s : {"b", "C", "a"}) sorted.addItem(s);
+    EXPECT_EQ(sorted.items(), (QStringList{"a", "b", "C"}));
+}
+
+TEST_F(Controls, MultiSelectListsKeepFlagsPerRow)
+{
+    ListBox list(form, "ListNoFO");
+    list.multiSelect = 1;
+    for (const char* s : {"a", "b", "c"}) list.addItem(s);
+    int clicks = 0;
+    list.Click = [&] { ++clicks; };
+    list.setSelected(0, true);
+    list.setSelected(2, true);
+    list.removeItem(1);
+    EXPECT_TRUE(list.selected(0));
+    EXPECT_TRUE(list.selected(1));
+    EXPECT_EQ(list.selCount(), 2);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Controls, TextChangeAndSelection)
+{
+    TextBox text(form, "Text2");
+    int changes = 0;
+    text.Change = [&] { ++changes; };
+    text.setText("ab\r\ncd");
+    text.setText("ab\r\ncd");
+    EXPECT_EQ(changes, 1);
+    text.setSelStart(2);
+    text.setSelLength(10);
+    EXPECT_EQ(text.selLength(), 4);
+    EXPECT_EQ(text.selText(), "\r\ncd");
+    text.setSelText("[b]x[/b]");
+    EXPECT_EQ(text.text(), "ab[b]x[/b]");
+    EXPECT_EQ(text.selStart(), 10);
+    EXPECT_EQ(changes, 2);
+    text.setSelStart(100);
+    EXPECT_EQ(text.selStart(), 10);
+    EXPECT_EQ(errorOf([&] { text.setSelStart(-1); }), 380);
+}
+
+TEST_F(Controls, OptionButtonsOfOneContainerExcludeEachOther)
+{
+    Frame frame(form, "Frame1");
+    OptionButton a(form, "A"), b(form, "B"), c(form, "C");
+    c.setContainer(&frame);
+    a.Click = [&] { log << "A"; };
+    b.Click = [&] { log << "B"; };
+    c.Click = [&] { log << "C"; };
+    a.setValue(true);
+    c.setValue(true);
+    b.setValue(true);
+    b.setValue(true);     // already selected: nothing
+    EXPECT_EQ(log, (QStringList{"A", "C", "B"}));
+    EXPECT_FALSE(a.value());
+    EXPECT_TRUE(b.value());
+    EXPECT_TRUE(c.value());   // another container
+}
+
+TEST_F(Controls, CheckBoxAndCommandButton)
+{
+    CheckBox check(form, "Check21");
+    CommandButton button(form, "Command15");
+    check.Click = [&] { log << "check"; };
+    button.Click = [&] { log << "press"; };
+    check.setValue(1);
+    check.setValue(1);
+    check.setValue(0);
+    button.press();
+    button.setValue(false);
+    EXPECT_EQ(log, (QStringList{"check", "check", "press"}));
+}
+
+TEST_F(Controls, ControlArraysCopyElementZeroHiddenAndPassTheIndex)
+{
+    ControlArray<PictureBox> pict(form, "PictCom");
+    Picture face = makeFace("Выход", 40, 20, FaceKind::Normal);
+    pict[0].setPicture(face);
+    pict[0].move(100, 200, 300, 400);
+    PictureBox& e = pict.load(3);
+    EXPECT_FALSE(e.visible());
+    EXPECT_EQ(e.left(), 100);
+    EXPECT_EQ(e.picture(), face);                  // the very same picture object
+    EXPECT_NE(e.picture(), makeFace("Выход", 40, 20, FaceKind::Normal));
+    EXPECT_EQ(e.fullName(), "PictCom(3)");
+    int clicked = -1;
+    pict.Click = [&](int i) { clicked = i; };
+    e.Click();
+    EXPECT_EQ(clicked, 3);
+    EXPECT_EQ(pict.ubound(), 3);
+    EXPECT_NE(form.find("PictCom", 3), nullptr);
+    pict.unload(3);
+    EXPECT_EQ(form.find("PictCom", 3), nullptr);
+    EXPECT_EQ(errorOf([&] { pict[3]; }), 340);
+    EXPECT_EQ(errorOf([&] { pict.load(0); }), 340);
+}
+
+TEST_F(Controls, KeyPreviewLetsTheFormSeeKeysFirst)
+{
+    TextBox text(form, "Text1");
+    form.keyPreview = true;
+    form.KeyUp = [&](int& key, int) { log << "form" + QString::number(key); if (key == rt::vk::F5) key = 0; };
+    text.KeyUp = [&](int& key, int) { log << "text" + QString::number(key); };
+    form.keyUp(&text, rt::vk::F5, 0);
+    form.keyUp(&text, 65, 0);
+    EXPECT_EQ(log, (QStringList{"form116", "form65", "text65"}));
+}
+
+TEST_F(Controls, ModalFormWithoutUserRunsItsTimersUntilItCloses)
+{
+    Timer timer(form, "Timer3");
+    timer.setInterval(100);
+    int ticks = 0;
+    timer.TimerEvent = [&] { if (++ticks == 3) form.unload(); };
+    form.showModal();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(form.visible());
+    EXPECT_FALSE(form.loaded());
+}
+
+TEST_F(Controls, ModalScriptAnswersTheNextDialog)
+{
+    platform.modalScript().push_back([&](Form& f) { log << f.name(); f.hide(); });
+    form.showModal();
+    EXPECT_EQ(log, (QStringList{"F"}));
+    EXPECT_TRUE(platform.modalScript().empty());
+}
+
+TEST_F(Controls, TimerTicksNeverNest)
+{
+    Timer timer(form, "Timer1");
+    timer.setInterval(10);
+    int depth = 0, most = 0;
+    timer.TimerEvent = [&] { ++depth; most = std::max(most, depth); timer.tick(); --depth; };
+    timer.tick();
+    EXPECT_EQ(most, 1);
+    timer.setEnabled(false);
+    timer.tick();
+    EXPECT_EQ(depth, 0);
+}
+
+namespace {
+struct Dialog : Form {
+    explicit Dialog(platform::Platform& p) : Form(p, "Dialog") { Load = [this] { ++loads; }; }
+    int loads = 0;
+};
+}
+
+TEST_F(Controls, FormSlotLoadsAfreshAfterUnload)
+{
+    FormSlot<Dialog> slot;
+    Dialog& first = slot.get(platform);
+    EXPECT_EQ(first.loads, 1);
+    EXPECT_EQ(&slot.get(platform), &first);
+    first.unload();
+    EXPECT_FALSE(slot.isLoaded());
+    first.setCaption("still usable after unload");   // the old object lives on until replaced
+    Dialog& second = slot.get(platform);
+    EXPECT_EQ(second.loads, 1);
+    EXPECT_EQ(second.caption(), "");
+}
+
+TEST(FileListControl, ListsNormalFilesByPatternSortedByName)
+{
+    testing_support::ProgramFolder pf(false);
+    for (const char* n : {"0002.txt", "0001.txt", "NewsCategory.kph", ".x.txt", "0001_Stat.kpb"}) pf.writeText(n, "x");
+    Form form(pf.platform(), "F");
+    FileList files(form, "File1");
+    files.setPattern("*.txt");
+    int clicks = 0;
+    files.Click = [&] { ++clicks; };
+    files.setPath(pf.path());
+    EXPECT_EQ(files.items(), (QStringList{"0001.txt", "0002.txt"}));
+    files.setFileName("0002.txt");
+    files.setFileName("0002.txt");
+    EXPECT_EQ(files.listIndex(), 1);
+    EXPECT_EQ(clicks, 2);
+    files.setPattern("*.*");
+    EXPECT_EQ(files.listCount(), 4);
+}

@@ -1,0 +1,110 @@
+#include "platform/FakePlatform.h"
+#include "runtime/Runtime.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+using testing_support::cp1251;
+
+TEST(TextFiles, WriteAddsOneCrLfInWindows1251)
+{
+    ProgramFolder pf(false);
+    auto& p = pf.platform();
+    p.writeText(pf.path("a.kpb"), QStringLiteral("Игры\r\nВидео\r\n"));
+    EXPECT_EQ(pf.readBytes("a.kpb"), cp1251("Игры\r\nВидео\r\n\r\n"));
+    EXPECT_EQ(p.readText(pf.path("a.kpb")), QStringLiteral("Игры\r\nВидео\r\n\r\n"));
+    EXPECT_EQ(p.readLines(pf.path("a.kpb")), (QStringList{"Игры", "Видео", ""}));
+}
+
+TEST(TextFiles, FailedWriteKeepsTheOldFile)
+{
+    ProgramFolder pf(false);
+    auto& p = pf.platform();
+    pf.writeText("b.kpb", "old\r\n");
+    p.failingWrites.insert(pf.path("b.kpb"));
+    try {
+        p.writeText(pf.path("b.kpb"), "new");
+        FAIL() << "write should fail";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), rt::ErrPathAccess);
+    }
+    EXPECT_EQ(pf.readText("b.kpb"), "old\r\n");
+}
+
+TEST(TextFiles, WriteIntoMissingFolderFailsWithoutLeavingAFile)
+{
+    ProgramFolder pf(false);
+    auto& p = pf.platform();
+    EXPECT_THROW(p.writeText(pf.path("nofolder/c.kpb"), "x"), rt::RuntimeError);
+    EXPECT_FALSE(pf.exists("nofolder/c.kpb"));
+}
+
+TEST(TextFiles, ReadingAMissingFileRaises53)
+{
+    ProgramFolder pf(false);
+    try {
+        pf.platform().readText(pf.path("none.kpb"));
+        FAIL();
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), rt::ErrFileNotFound);
+    }
+}
+
+TEST(Folders, ListingMatchesMasksSortedAndSkipsHiddenFiles)
+{
+    ProgramFolder pf(false);
+    for (const char* n : {"0002.txt", "0010.txt", "0001.txt", ".hidden.txt", "0001_Stat.kpb", "readme.TXT"})
+        pf.writeText(n, "x");
+    auto& p = pf.platform();
+    EXPECT_EQ(p.listFiles(pf.path(), "*.txt"), (QStringList{"0001.txt", "0002.txt", "0010.txt"}));
+    EXPECT_EQ(p.listFiles(pf.path(), "????.txt"), (QStringList{"0001.txt", "0002.txt", "0010.txt"}));
+    EXPECT_EQ(p.listFiles(pf.path(), "*_Stat.kpb"), (QStringList{"0001_Stat.kpb"}));
+    EXPECT_EQ(p.listFiles(pf.path()).size(), 5);
+    EXPECT_FALSE(p.isNormalFile(pf.path(".hidden.txt")));
+    EXPECT_TRUE(p.isNormalFile(pf.path("0001.txt")));
+    EXPECT_FALSE(p.isNormalFile(pf.path()));
+}
+
+TEST(Folders, WildcardMatch)
+{
+    struct Case { const char* mask; const char* name; bool want; };
+    const Case cases[] = {
+        {"*", "a", true}, {"*.txt", "a.txt", true}, {"*.txt", "a.txt.bak", false},
+        {"a?c", "abc", true}, {"a?c", "ac", false}, {"*a*b*", "xxaxxbxx", true},
+        {"SOFT_*", "SOFT_x.jpg", true}, {"SOFT_*", "soft_x.jpg", false}, {"", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::wildcardMatch(c.mask, c.name), c.want) << c.mask << " " << c.name;
+}
+
+TEST(Folders, CopyRemoveMakeFolder)
+{
+    ProgramFolder pf(false);
+    auto& p = pf.platform();
+    pf.writeText("a.txt", "abc");
+    p.copyFile(pf.path("a.txt"), pf.path("b.txt"));
+    EXPECT_EQ(pf.readText("b.txt"), "abc");
+    p.removeFile(pf.path("a.txt"));
+    EXPECT_FALSE(pf.exists("a.txt"));
+    EXPECT_THROW(p.removeFile(pf.path("a.txt")), rt::RuntimeError);
+    p.makeFolder(pf.path("New"));
+    EXPECT_TRUE(p.isFolder(pf.path("New")));
+    EXPECT_THROW(p.makeFolder(pf.path("New")), rt::RuntimeError);
+}
+
+TEST(FakeUser, BoxesAreRecordedAndAnsweredFromTheScript)
+{
+    platform::FakePlatform p;
+    p.answers.push_back(rt::vbNo);
+    EXPECT_EQ(p.msgBox("q?", rt::vbYesNo + rt::vbQuestion, "T"), rt::vbNo);
+    EXPECT_EQ(p.msgBox("again?", rt::vbYesNo, "T"), rt::vbYes);      // default: the first button
+    EXPECT_EQ(p.msgBox("info", rt::vbOKOnly + rt::vbCritical, "T"), rt::vbOK);
+    ASSERT_EQ(p.boxes.size(), 3);
+    EXPECT_EQ(p.boxes[0].icon(), rt::vbQuestion);
+    EXPECT_EQ(p.boxes[2].buttons(), rt::vbOKOnly);
+    EXPECT_EQ(p.lastBox().text, "info");
+    EXPECT_THROW(p.endProgram(), platform::ProgramEnded);
+    EXPECT_TRUE(p.programEnded());
+}
