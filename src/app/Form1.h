@@ -64,6 +64,13 @@ public:
     MenuItem File_Exit{*this, "File_Exit", &mnuFile, QStringLiteral("Выход")};
     MenuItem mnuVid{*this, "mnuVid", nullptr, QStringLiteral("Вид")};
     MenuItem Vid_Min{*this, "Vid_Min", &mnuVid, QStringLiteral("Свернуть окно")};
+    // Added by the post builders (they switch HotKeys5): the copy commands' menu.
+    MenuItem HotKeys{*this, "HotKeys", nullptr, QStringLiteral("Горячие Кнопки")};
+    MenuItem HotKeys1{*this, "HotKeys1", &HotKeys, QStringLiteral("Копировать НАЗВАНИЕ")};
+    MenuItem HotKeys2{*this, "HotKeys2", &HotKeys, QStringLiteral("Копировать ТЕГИ")};
+    MenuItem HotKeys3{*this, "HotKeys3", &HotKeys, QStringLiteral("Копировать КРАТКУЮ НОВОСТЬ")};
+    MenuItem HotKeys4{*this, "HotKeys4", &HotKeys, QStringLiteral("Копировать ПОЛНУЮ НОВОСТЬ")};
+    MenuItem HotKeys5{*this, "HotKeys5", &HotKeys, QStringLiteral("Копировать ССЫЛКИ")};
     // ==== end app ========================================================================
 
     // ==== sitebase: site table, site lists, site settings =================================
@@ -71,6 +78,9 @@ public:
     Array<ListBox> ListBAZA{*this, "ListBAZA"};  // the site table's columns 1 … 14
     ListBox ListBIG{*this, "ListBIG"};     // view settings
     ListBox ListCOMMENT{*this, "ListCOMMENT"};   // notes
+    // Added by the post builders, which select the refused hosts in it: the multi-select list
+    // of file hosts on the site-settings panel (DateKP/NoFOlist.kpb).
+    ListBox ListNoFO{*this, "ListNoFO"};
     int CurrentSiteIndex = -1;
     QString LastSelectedSite;
     QString sLastPost;
@@ -81,17 +91,87 @@ public:
     ListBox ListHK{*this, "ListHK"};       // section marks, in pairs
     Label Label1{*this, "Label1"};         // the view's description
     QString sSeparator;
+    // Line-start indexes of Text2, Text3, Text4 and Text5 (hidden; see post::IndexDraftLines).
+    ListBox List22{*this, "List22"};
+    ListBox List33{*this, "List33"};
+    ListBox List44{*this, "List44"};
+    ListBox List55{*this, "List55"};
+    // Builders' scratch lists (hidden): pictures, link-block items, file hosts used.
+    ListBox ListK{*this, "ListK"};
+    ListBox ListS{*this, "ListS"};
+    ListBox ListFO{*this, "ListFO"};
+    // Values the builders share with the commands they press.
+    QString sShortText, sFullText, sLastFullLine;
+    QString sLink, sFOHost, sFOHostPrev, sFOName, sFOList;
+    int vPartNum = 1;
+    int vLastLinkItem = -1;
+    QString sInfoMain, sInfoRest, sInfoSize;
+    int LastHostNameStyle = 0;
+    // Hidden command buttons: the builders and the commands they share (their click is the
+    // procedure; they also keep the faces of the picture buttons that stand for them).
+    CommandButton ComVID1{*this, "ComVID1"};
+    CommandButton ComVID2{*this, "ComVID2"};
+    CommandButton ComVID3{*this, "ComVID3"};
+    CommandButton ComVID4{*this, "ComVID4"};
+    CommandButton ComFOvid{*this, "ComFOvid"};
+    CommandButton ComVIDEO{*this, "ComVIDEO"};
+    CommandButton Command17{*this, "Command17"};   // export of the post to the text editor
+    // The constructor view's option lists Combo(0) … Combo(34) (element 0 is the design's).
+    Array<ComboBox> Combo{*this, "Combo"};
     // ==== end post =======================================================================
 
     // ==== news: news store, categories, examples ==========================================
-    int CurrentNewsNumber = 0;
-    QString CurrentNewsName;
-    int LastLoadedRow = -1;
+    int CurrentNewsNumber = 0;             // 0: no news is current
+    QString CurrentNewsName;               // the current number as file stem ("0007"); "" for none
+    int LastLoadedRow = -1;                // List6 row loaded last; -1 forces the next load
+    int CurrentNewsRow = 0;                // List6 row of the current news
+    int CurrentFilteredRow = 0;            // ListFiltrNews row of the current news
+    bool NewsLoadFailed = false;           // the editor holds no loaded news: saving is skipped
+    struct CleanedTexts { QString Text2, Text3, Text4; };
+    CleanedTexts CleanedCopies;            // Text2/3/4 as last loaded or cleaned
+    int RememberedFilterIndex = 0;         // Combo3 entry before a rebuild of the filter
+    QString RememberedFilterName;
     forms::FileList File1{*this, "File1"};  // news file names, row for row with List6
     ListBox List6{*this, "List6"};         // the news list
+    ListBox ListFiltrNews{*this, "ListFiltrNews"};  // the news of the chosen category
+    ListBox ListNews{*this, "ListNews"};   // scratch: separator positions of the news being read
+    ComboBox Combo3{*this, "Combo3"};      // category filter
+    TextBox Text12{*this, "Text12"};       // search text
+    // Hidden command buttons: the news procedures (pressing one runs it); they also keep
+    // faces of picture buttons (ComLoadDirList those of the editor's revert button).
+    CommandButton ComSaveNews{*this, "ComSaveNews"};
+    CommandButton ComLOADnews{*this, "ComLOADnews"};
+    CommandButton ComLoadDirList{*this, "ComLoadDirList"};
+    CommandButton ComDir{*this, "ComDir"};
+    CommandButton ComNewDir{*this, "ComNewDir"};
+    // Twins of the news-list toolbar PictCom1(0) … (5).
+    CommandButton Command18{*this, "Command18"};   // new news
+    CommandButton Command31{*this, "Command31"};   // clone
+    CommandButton Command19{*this, "Command19"};   // delete
+    CommandButton Command20{*this, "Command20"};   // delete all
+    CommandButton Command36{*this, "Command36"};   // move (no action)
+    CommandButton Command33{*this, "Command33"};   // search
+    CommandButton Command7{*this, "Command7"};     // previous news (PictCom4(6))
+    CommandButton Command8{*this, "Command8"};     // next news (PictCom4(7))
+    CommandButton Command34{*this, "Command34"};   // opens the examples page (PictCom2(7))
     // ==== end news =======================================================================
 
     // ==== texttools: BB-code tools, clean-up, hot keys ====================================
+    Frame Frame3{*this, "Frame3"};               // editor frame of the long boxes; caption names the tab
+    // The editor tabs (hidden; the user sees them as PictCom2(0) … (4)); grouped in Frame3.
+    OptionButton Option3{*this, "Option3"};      // short news Text2
+    OptionButton Option4{*this, "Option4"};      // full news Text3
+    OptionButton Option5{*this, "Option5"};      // file information Text4
+    OptionButton Option6{*this, "Option6"};      // links Text5
+    OptionButton Option7{*this, "Option7"};      // notes Text9
+    Array<PictureBox> PictCom2{*this, "PictCom2"};   // the editor toolbar, elements 0 … 21
+    Array<PictureBox> PictCom3{*this, "PictCom3"};   // field-caption pictures, elements 0 … 6
+    CommandButton Command9{*this, "Command9"};   // clear all (faces of PictCom2(8))
+    CommandButton ComText{*this, "ComText"};     // typographic clean-up (faces of PictCom2(16))
+    // The saved selection of the active box (tag buttons and the colour/spoiler choosers).
+    int vTextSel = 0;
+    int vSelLength = 0;
+    QString sTextSel;
     // ==== end texttools ==================================================================
 
     // ==== web: fetches, probes, link check, update check ==================================
