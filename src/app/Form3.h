@@ -35,6 +35,24 @@ public:
     // ==== end news =======================================================================
 
     // ==== texttools: colour and spoiler pages ============================================
+    Frame Frame12{*this, "Frame12"};             // colour page
+    Frame Frame13{*this, "Frame13"};             // spoiler page
+    Array<PictureBox> Pict3Com5{*this, "Pict3Com5"};   // colour buttons 0 … 5
+    Array<PictureBox> Pict3Com6{*this, "Pict3Com6"};   // spoiler buttons 0 … 5
+    // Hidden twins of the colour buttons (their clicks wrap; they hold the faces).
+    CommandButton Command22{*this, "Command22"};  // red
+    CommandButton Command23{*this, "Command23"};  // blue
+    CommandButton Command24{*this, "Command24"};  // purple
+    CommandButton Command25{*this, "Command25"};  // yellow
+    CommandButton Command28{*this, "Command28"};  // orange
+    CommandButton Command27{*this, "Command27"};  // green
+    // Hidden twins of the spoiler buttons.
+    CommandButton Command29{*this, "Command29"};  // [spoiler]
+    CommandButton Command31{*this, "Command31"};  // =Скриншоты
+    CommandButton Command32{*this, "Command32"};  // =Ссылки
+    CommandButton Command33{*this, "Command33"};  // =Трэклист
+    CommandButton Command34{*this, "Command34"};  // =Картинки
+    CommandButton Command35{*this, "Command35"};  // =Скачать
     // ==== end texttools ==================================================================
 
     // ==== programs: button editor page ===================================================
