@@ -58,12 +58,79 @@ public:
     TextBox Text5{*this, "Text5"};         // links, one per line
     TextBox Text9{*this, "Text9"};         // notes
     TextBox Text6{*this, "Text6"};         // the current site's name
+    Label Label3{*this, "Label3"};         // light-red frame around Combo2 (missing category)
+    // Options and hot keys (lines of DateKP/Options.kpb; see app/Options.h).
+    QString vOptionsDate;                  // line 1: date of the file's last write
+    QString sHotKeys1, sHotKeys2, sHotKeys3, sHotKeys4, sHotKeys5, sHotKeysHELP;  // key names
+    int vHotKeys1 = 0, vHotKeys2 = 0, vHotKeys3 = 0, vHotKeys4 = 0, vHotKeys5 = 0;  // codes; 0 none
+    QString vHotKeysHELP;                  // the help key's code as decimal text ("112")
+    QString sDopOption1, sDopOption2, sDopOption3, sDopOption4_1, sDopOption4_2;  // "YES"/"NO"
+    QString sAdressFile;                   // the chooser's folder
+    QString sOptionsReserved;              // line 14, written back as read
+    QString sOptionsText;                  // the text being written
+    // The four window modes (hidden option buttons; the user sees the tabs PictCom(0) … (3)).
+    OptionButton Option8{*this, "Option8"};  // "МОИ НОВОСТИ"
+    OptionButton Option1{*this, "Option1"};  // "РЕДАКТИРОВАТЬ НОВОСТЬ"
+    OptionButton Option2{*this, "Option2"};  // "ШАБЛОНЫ"
+    OptionButton Option9{*this, "Option9"};  // "ПРОГРАММЫ"
+    // The page frames of the modes, lying on one place.
+    Frame Frame10{*this, "Frame10"};       // news list
+    Frame FrameNews{*this, "FrameNews"};   // editor
+    Frame Frame7{*this, "Frame7"};         // site lists and the post
+    Frame Frame5{*this, "Frame5"};         // programs panel
     CommandButton Command1{*this, "Command1"};   // exit
     CommandButton Command2{*this, "Command2"};   // minimise
-    MenuItem mnuFile{*this, "mnuFile", nullptr, QStringLiteral("Файл")};
-    MenuItem File_Exit{*this, "File_Exit", &mnuFile, QStringLiteral("Выход")};
-    MenuItem mnuVid{*this, "mnuVid", nullptr, QStringLiteral("Вид")};
-    MenuItem Vid_Min{*this, "Vid_Min", &mnuVid, QStringLiteral("Свернуть окно")};
+    CommandButton Command4{*this, "Command4"};   // settings page
+    CommandButton ComSaveOptions{*this, "ComSaveOptions"};  // writes the options (faces of PictCom(8))
+    // The picture-button bars (element 0 of each is the design's; set-up creates the rest).
+    Array<PictureBox> PictCom{*this, "PictCom"};     // main toolbar
+    Array<PictureBox> PictCom1{*this, "PictCom1"};   // news-list toolbar
+    Array<PictureBox> PictCom7{*this, "PictCom7"};   // programs-panel bar
+    // Twins of the picture buttons that no other section declares, and hidden buttons kept
+    // as picture stores. Faces: normal = Picture, hover = DownPicture, pressed or selected =
+    // DisabledPicture (app/Faces.h); the owner of each command wires its Click.
+    CommandButton Command32{*this, "Command32"};   // online instruction
+    CommandButton Command5{*this, "Command5"};     // file list (editor toolbar)
+    CommandButton Command6{*this, "Command6"};     // link check (editor toolbar)
+    CommandButton Command13{*this, "Command13"};   // open the current site
+    CommandButton Command38{*this, "Command38"};   // programs' download page
+    CheckBox Check21{*this, "Check21"};            // programs panel edit mode
+    CommandButton Command23{*this, "Command23"};   // template preview
+    CommandButton ComMyBaza{*this, "ComMyBaza"};
+    CommandButton ComLINKvid{*this, "ComLINKvid"};
+    CommandButton ComVardel{*this, "ComVardel"};
+    CommandButton ComVID5678{*this, "ComVID5678"};
+    CommandButton ComVIDucoz{*this, "ComVIDucoz"};
+    CommandButton ComVIDk{*this, "ComVIDk"};
+    CommandButton ComOBNOVLENIE{*this, "ComOBNOVLENIE"};
+    CommandButton ComPROGpanel{*this, "ComPROGpanel"};
+    CommandButton ComSavePROG{*this, "ComSavePROG"};
+    CommandButton PictStoreTabs{*this, "PictStoreTabs"};   // greyed tabs PictCom(1), (2)
+    CommandButton PictStoreNews1{*this, "PictStoreNews1"}; // greyed PictCom1(1), (2)
+    CommandButton PictStoreNews2{*this, "PictStoreNews2"}; // greyed PictCom1(3), (4)
+    Array<Label> LabelR{*this, "LabelR"};  // announcement labels
+    // Menus.
+    MenuItem File{*this, "File", nullptr, QStringLiteral("Файл")};
+    MenuItem space1{*this, "space1", &File, QStringLiteral("-")};
+    MenuItem File_Exit{*this, "File_Exit", &File, QStringLiteral("Выход")};
+    MenuItem Vid{*this, "Vid", nullptr, QStringLiteral("Вид")};
+    MenuItem Vid_Min{*this, "Vid_Min", &Vid, QStringLiteral("Свернуть окно")};
+    MenuItem Edit{*this, "Edit", nullptr, QStringLiteral("Правка")};
+    MenuItem Edit_MyNews{*this, "Edit_MyNews", &Edit, QStringLiteral("Режим - МОИ НОВОСТИ")};
+    MenuItem Edit_News{*this, "Edit_News", &Edit, QStringLiteral("Режим - РЕДАКТИРОВАТЬ НОВОСТЬ")};
+    MenuItem Edit_Shablon{*this, "Edit_Shablon", &Edit, QStringLiteral("Режим - ШАБЛОНЫ")};
+    MenuItem Edit_Programs{*this, "Edit_Programs", &Edit, QStringLiteral("Режим - ПРОГРАММЫ")};
+    MenuItem space2{*this, "space2", &Edit, QStringLiteral("-")};
+    MenuItem Edit_Film{*this, "Edit_Film", &Edit, QStringLiteral("Пример - ФИЛМЫ")};
+    MenuItem Edit_Video{*this, "Edit_Video", &Edit, QStringLiteral("Пример - ВИДЕО РОЛИКИ")};
+    MenuItem Edit_BigGame{*this, "Edit_BigGame", &Edit, QStringLiteral("Пример - БОЛЬШИЕ ИГРЫ")};
+    MenuItem Edit_MiniGame{*this, "Edit_MiniGame", &Edit, QStringLiteral("Пример - МИНИ ИГРЫ")};
+    MenuItem Edit_Program{*this, "Edit_Program", &Edit, QStringLiteral("Пример - ПРОГРАММЫ")};
+    MenuItem Edit_music{*this, "Edit_music", &Edit, QStringLiteral("Пример - МУЗЫКА")};
+    MenuItem space3{*this, "space3", &Edit, QStringLiteral("-")};
+    MenuItem Edit_Clear{*this, "Edit_Clear", &Edit, QStringLiteral("Очистить всё")};
+    MenuItem space7{*this, "space7", &Edit, QStringLiteral("-")};
+    MenuItem Edit_Options{*this, "Edit_Options", &Edit, QStringLiteral("НАСТРОЙКИ")};
     // Added by the post builders (they switch HotKeys5): the copy commands' menu.
     MenuItem HotKeys{*this, "HotKeys", nullptr, QStringLiteral("Горячие Кнопки")};
     MenuItem HotKeys1{*this, "HotKeys1", &HotKeys, QStringLiteral("Копировать НАЗВАНИЕ")};
@@ -71,6 +138,18 @@ public:
     MenuItem HotKeys3{*this, "HotKeys3", &HotKeys, QStringLiteral("Копировать КРАТКУЮ НОВОСТЬ")};
     MenuItem HotKeys4{*this, "HotKeys4", &HotKeys, QStringLiteral("Копировать ПОЛНУЮ НОВОСТЬ")};
     MenuItem HotKeys5{*this, "HotKeys5", &HotKeys, QStringLiteral("Копировать ССЫЛКИ")};
+    MenuItem Help{*this, "Help", nullptr, QStringLiteral("Помощь")};
+    MenuItem Help_O{*this, "Help_O", &Help, QStringLiteral("О программе")};
+    MenuItem Help_Instruction{*this, "Help_Instruction", &Help, QStringLiteral("Описание")};
+    MenuItem space5{*this, "space5", &Help, QStringLiteral("-")};
+    MenuItem Help_NEW{*this, "Help_NEW", &Help, QStringLiteral("Проверить обновление")};
+    MenuItem Help_ERROR{*this, "Help_ERROR", &Help, QStringLiteral("Сообщить об ошибке")};
+    MenuItem space4{*this, "space4", &Help, QStringLiteral("-")};
+    MenuItem Help_Forum{*this, "Help_Forum", &Help, QStringLiteral("Официальный ФОРУМ программы")};
+    MenuItem Help_Sait{*this, "Help_Sait", &Help, QStringLiteral("Официальный САЙТ программы")};
+    MenuItem space6{*this, "space6", &Help, QStringLiteral("-")};
+    MenuItem Help_Help{*this, "Help_Help", &Help,
+                       QStringLiteral("Инструкция по работе с программой Kipora KR")};
     // ==== end app ========================================================================
 
     // ==== sitebase: site table, site lists, site settings =================================
