@@ -26,6 +26,60 @@ public:
     template <class T> using Array = forms::ControlArray<T>;
 
     // ==== app: frame of the dialog, settings, description and about pages ================
+    // The page frames (each page shows one; the about page none).
+    Frame Frame1{*this, "Frame1"};         // settings
+    Frame Frame2{*this, "Frame2"};         // site information
+    Frame Frame3{*this, "Frame3"};         // description
+    Frame Frame4{*this, "Frame4"};         // examples
+    Frame Frame6{*this, "Frame6"};         // button editor
+    // Picture buttons of the pages (element 0 of each is the design's; the load creates the
+    // rest). Their twins hold the faces: normal = Picture, hover = DownPicture, pressed =
+    // DisabledPicture (app/Faces.h); the owner of each page wires its twins' Click.
+    Array<PictureBox> Pict3Com{*this, "Pict3Com"};     // (0) close, (2) web site
+    Array<PictureBox> Pict3Com1{*this, "Pict3Com1"};   // (0) forum (description page)
+    Array<PictureBox> Pict3Com2{*this, "Pict3Com2"};   // examples (0) … (5)
+    Array<PictureBox> Pict3Com3{*this, "Pict3Com3"};   // settings: OK, two "?", caption picture
+    Array<PictureBox> Pict3Com4{*this, "Pict3Com4"};   // button editor
+    Array<PictureBox> Pict3Com7{*this, "Pict3Com7"};   // site information: OK
+    CommandButton Command1{*this, "Command1"};     // opens the program's web site
+    CommandButton Command2{*this, "Command2"};     // close
+    CommandButton Command5{*this, "Command5"};     // opens the program's forum
+    CommandButton Command6{*this, "Command6"};     // example: film
+    CommandButton Command7{*this, "Command7"};     // example: short video
+    CommandButton Command8{*this, "Command8"};     // example: big game
+    CommandButton Command9{*this, "Command9"};     // example: mini game
+    CommandButton Command10{*this, "Command10"};   // example: program
+    CommandButton Command11{*this, "Command11"};   // example: music
+    CommandButton Command12{*this, "Command12"};   // site information: OK
+    CommandButton Command14{*this, "Command14"};   // settings: OK
+    CommandButton Command15{*this, "Command15"};   // settings: help on option 2
+    CommandButton Command21{*this, "Command21"};   // settings: help on option 3
+    CommandButton Command16{*this, "Command16"};   // button editor: choose a program
+    CommandButton Command17{*this, "Command17"};   // button editor: delete the picture
+    CommandButton Command18{*this, "Command18"};   // button editor: load a picture
+    CommandButton Command20{*this, "Command20"};   // button editor: apply
+    CommandButton ComLoadFO{*this, "ComLoadFO"};   // picture store: web-slot background
+    CommandButton ComLoadSoft{*this, "ComLoadSoft"};  // picture store: greyed delete button
+    // Settings page.
+    PictureBox Picture1{*this, "Picture1"};        // captions, headings and dot leaders
+    ComboBox Combo1{*this, "Combo1"};              // key of "Копировать НАЗВАНИЕ"
+    ComboBox Combo2{*this, "Combo2"};              // key of "Копировать ТЕГИ"
+    ComboBox Combo3{*this, "Combo3"};              // key of "Копировать КРАТКУЮ НОВОСТЬ"
+    ComboBox Combo4{*this, "Combo4"};              // key of "Копировать ПОЛНУЮ НОВОСТЬ"
+    ComboBox Combo5{*this, "Combo5"};              // key of "Копировать ССЫЛКИ"
+    ComboBox Combo6{*this, "Combo6"};              // key of help
+    CheckBox Check1{*this, "Check1"};              // copy the title when a site is opened
+    CheckBox Check2{*this, "Check2"};              // show the "В БЛОКНОТЕ" button
+    CheckBox Check3{*this, "Check3"};              // automatic spacing
+    // Description and about pages.
+    forms::Image Image2{*this, "Image2"};                 // description picture
+    Label Label4{*this, "Label4"};                 // description text
+    forms::Image Image1{*this, "Image1"};                 // about picture
+    Label Label1{*this, "Label1"};                 // about text
+    // Button editor boxes that the load places.
+    TextBox Text1{*this, "Text1"};                 // address (web slots)
+    Label Label9{*this, "Label9"};                 // program path (program slots)
+    ComboBox Combo7{*this, "Combo7"};              // picture list
     // ==== end app ========================================================================
 
     // ==== sitebase: site information page =================================================
