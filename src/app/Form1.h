@@ -163,6 +163,57 @@ public:
     int CurrentSiteIndex = -1;
     QString LastSelectedSite;
     QString sLastPost;
+    int FirstSiteRow = 0;                  // row of HomeSite1, set by List1's click
+    QString sComboLive;                    // "NO" while a site is loaded into the panel
+    QString sCommand26;                    // Command26's enabled state while Form5 is open
+    QString SiteListMode;                  // "ВСЕ САЙТЫ" or "ЧЁРНЫЙ СПИСОК"
+    // Site-base files whose load stopped part-way: each is copied to "<name>.bak" before
+    // the program first rewrites it, so the rows it did not read are kept.
+    QStringList DamagedSiteFiles;
+    // The site lists of the "ШАБЛОНЫ" page.
+    ListBox List7{*this, "List7"};         // rows not black-listed, in row order
+    ListBox List8{*this, "List8"};         // the black list (DateKP/BlackBaza.kpb)
+    forms::ListView ListView1{*this, "ListView1"};  // the list shown: name, status
+    forms::ListView ListView2{*this, "ListView2"};  // every row: name, status, engine, view
+    Label LabS{*this, "LabS"};             // the list's counter
+    OptionButton Option10{*this, "Option10"};   // list "ВСЕ САЙТЫ"
+    OptionButton Option11{*this, "Option11"};   // list "ЧЁРНЫЙ СПИСОК"
+    CheckBox Check20{*this, "Check20"};    // "Настройка сайтов": the site-settings mode
+    // The site-settings panel, the mock download block and the constructor panel.
+    Frame Frame16{*this, "Frame16"};       // mock download block of the preview
+    Frame Frame17{*this, "Frame17"};       // site settings
+    Frame Frame24{*this, "Frame24"};       // site tools (PictCom6)
+    Frame Frame25{*this, "Frame25"};       // constructor options
+    ComboBox Combo1{*this, "Combo1"};      // add-news path (NewsPagePaths)
+    ComboBox Combo4{*this, "Combo4"};      // view name
+    ComboBox Combo5{*this, "Combo5"};      // picture placement
+    ComboBox Combo6{*this, "Combo6"};      // download heading
+    ComboBox Combo7{*this, "Combo7"};      // file-host name style
+    TextBox Text10{*this, "Text10"};       // the site's notes
+    TextBox Text11{*this, "Text11"};       // the same notes inside the constructor panel
+    // Hidden command buttons of the site base (their click is the procedure; their picture
+    // slots hold faces of the picture buttons that stand for them).
+    CommandButton Command3{*this, "Command3"};     // add-news path detection (web checks)
+    CommandButton Command10{*this, "Command10"};   // move the site up
+    CommandButton Command15{*this, "Command15"};   // select the site of List1
+    CommandButton Command16{*this, "Command16"};   // load the site table
+    CommandButton Command21{*this, "Command21"};   // to or from the black list
+    CommandButton Command22{*this, "Command22"};   // load the black list
+    CommandButton Command24{*this, "Command24"};   // previous site
+    CommandButton Command25{*this, "Command25"};   // next site
+    CommandButton Command26{*this, "Command26"};   // store the site's settings
+    CommandButton Command27{*this, "Command27"};   // add sites
+    CommandButton Command28{*this, "Command28"};   // remove the site
+    CommandButton Command29{*this, "Command29"};   // save the site base
+    CommandButton Command30{*this, "Command30"};   // import NewBaza.kpb
+    CommandButton Command37{*this, "Command37"};   // move the site down
+    CommandButton Command39{*this, "Command39"};   // edit the list of file hosts
+    CommandButton Command40{*this, "Command40"};   // site information page
+    CommandButton Command41{*this, "Command41"};   // wide site table on and off
+    // Picture-button bars: the page's toolbar, the panel's two buttons, the site tools.
+    Array<PictureBox> PictCom4{*this, "PictCom4"};
+    Array<PictureBox> PictCom5{*this, "PictCom5"};
+    Array<PictureBox> PictCom6{*this, "PictCom6"};
     // ==== end sitebase ===================================================================
 
     // ==== post: post core and the views ===================================================
