@@ -83,6 +83,15 @@ public:
     // ==== end app ========================================================================
 
     // ==== sitebase: site information page =================================================
+    // Four labelled frames on Frame2, one list each (the lists are filled by the load).
+    Frame FrameEngine{*this, "FrameEngine"};       // "Движок сайта:"
+    Frame FramePath{*this, "FramePath"};           // "Путь добавления новостей:"
+    Frame FrameSiteState{*this, "FrameSiteState"}; // "Статус сайта:"
+    Frame FrameUserState{*this, "FrameUserState"}; // "Ваш статус на сайте:"
+    ComboBox Combo8{*this, "Combo8"};              // engine: "-", "DLE", "UCOZ", "Другой"
+    ComboBox Combo9{*this, "Combo9"};              // add-news path (a copy of the main Combo1)
+    ComboBox Combo10{*this, "Combo10"};            // the site's state for the current news
+    ComboBox Combo11{*this, "Combo11"};            // the user's standing on the site
     // ==== end sitebase ===================================================================
 
     // ==== news: examples page ============================================================
