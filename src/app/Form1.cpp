@@ -2,6 +2,7 @@
 
 #include "app/Form3.h"
 #include "app/Shell.h"
+#include "post/core/PostCore.h"
 #include "sitebase/Form5.h"
 #include "web/Form6.h"
 
@@ -10,6 +11,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
     setCaption(app::MainCaption);
     keyPreview = true;
     app::wire(*this);
+    post::wire(*this);
 }
 
 Form1::~Form1() = default;

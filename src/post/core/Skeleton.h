@@ -1,0 +1,125 @@
+#pragma once
+// The building blocks of a view builder, in the order the classic views run them. A view is a
+// sequence of these steps; the views that differ from the classic layout (ВИД5 … ВИД8, uCoz,
+// constructor) reuse the steps they share and write the rest themselves.
+//
+// Contract of a build (the site selection prepares it): CurrentSiteIndex names the row, Text7
+// and ListK are empty, the line indexes are current (IndexDraftLines). A build writes Text7
+// (assigned by its first section, then only appended to and trimmed at the end), the section
+// marks in ListHK (pairs: title, tags, short news, full news, links), Label1's caption and the
+// enabled state of the links copy command HotKeys5. Nothing here traps errors: a run-time
+// error (rt::RuntimeError) ends the build where it happens.
+//
+// Site-table columns a builder reads at the current row: ListBAZA(2) view name, (3) download
+// heading, (4) picture placement, (5) main-host flag; List1's text for the template-row test;
+// ListBAZA(11) the refused hosts that occur in the links (ExpandForbiddenHosts).
+#include <QString>
+#include <functional>
+
+class Form1;
+
+namespace post {
+
+// ---- Primitives -----------------------------------------------------------------------------
+
+// Text7 := Text7 & text.
+void Append(Form1& f, const QString& text);
+// Records a section mark: the current length of Text7 (or the given offset) into ListHK.
+void Mark(Form1& f);
+void MarkAt(Form1& f, int offset);
+// sSeparator CR LF label CR LF sSeparator CR LF.
+QString SectionHeader(const Form1& f, const QString& label);
+
+// A row that names a template, not a site: its name begins with "Vardel" or "ВИД".
+bool IsTemplateRow(const QString& siteName);
+// Whether the current site (List1's text) is a site row, not a template row.
+bool IsSiteRow(const Form1& f);
+// CurrentSiteIndex as a row number (overflow error beyond the 16-bit range).
+int CurrentRow(const Form1& f);
+// Column `column` of ListBAZA at the current row, as text and as a number.
+QString RowText(const Form1& f, int column);
+double RowNumber(const Form1& f, int column);
+QString CurrentViewName(const Form1& f);
+// The category of the news (Combo2's text) is "Музыка".
+bool IsMusic(const Form1& f);
+
+// Column numbers of the site table the builders read.
+enum SiteColumn : int {
+    ColViewName = 2, ColDownloadHeading = 3, ColPictureMode = 4, ColMainHostFlag = 5,
+    ColForbiddenHosts = 10, ColForbiddenLinkHosts = 11,
+};
+
+// ---- The classic skeleton's steps -----------------------------------------------------------
+
+// Empties ListHK and disables HotKeys5.
+void BeginBuild(Form1& f);
+// For a site row whose main-host flag is 1: appends " c " and the DesignatedHost in capitals
+// to Label1.
+void AppendMainHostSuffix(Form1& f);
+// For a site row: appends CR LF and the picture-placement line of mode to Label1 (nothing for
+// mode 0).
+void AppendPictureLine(Form1& f, double pictureMode);
+
+// The "НАЗВАНИЕ:" section: assigns Text7 and records the title pair.
+void WriteTitleSection(Form1& f);
+// The "ТЕГИ:" section when there are tags; without tags, the tags pair as two equal marks.
+void WriteTagsSection(Form1& f);
+
+// How a picture line of the short news goes into ListK.
+enum class ShortPictures {
+    ByPictureMode,   // "[center][img]" line "[/img][/center]", the bare line for picture mode 1
+    Bare,            // always the bare line
+};
+// Walks the short news: picture lines into ListK, the other lines joined into sShortText.
+void CollectShortNews(Form1& f, ShortPictures pictures);
+
+// The order in which the end of the short-news section records its start mark in picture
+// mode 1 and adds the extra line break of a short news without text.
+enum class ShortNewsOrder {
+    BreakAfterMark,   // ВИД1, ВИД3, ВИД4
+    BreakBeforeMark,  // ВИД2
+};
+// Writes the short-news section's body after its header: the first picture, the file
+// information for "Музыка", sShortText, the marks, three CR LF.
+void WriteShortNews(Form1& f, ShortNewsOrder order);
+
+// Appends the "ПОЛНАЯ НОВОСТЬ:" header without the CR LF after its last separator.
+void WriteFullNewsHeader(Form1& f);
+// Walks the full news into sFullText (pictures by picture mode, "[URL=h" lines left out,
+// leading empty lines dropped, runs of empty lines made one) and sets sLastFullLine.
+void CollectFullNews(Form1& f);
+// Writes the full-news body: the pictures of ListK, the short text, the full text, the file
+// information and the blank lines before the link block, with the full-news start mark.
+void WriteFullNews(Form1& f);
+
+// Empties ListFO; appends the link block's opening wrapper and the download heading.
+void OpenLinkBlock(Form1& f, const QString& opening);
+// Runs ExpandForbiddenHosts; empties ListS; resets sFOHostPrev, vLastLinkItem and vPartNum.
+void PrepareLinkLoop(Form1& f);
+
+// Walks the lines of Text5. A line beginning with "http://" or "https:/" is a link: its host
+// goes into sFOHost (without a leading "www."; a host with no "/" after it runs to the end of
+// the line) and the line into sLink; a link of a refused host is dropped without a trace; any
+// other link is handed to keptLink. A line that is not a link becomes an item of ListS as it
+// stands, and a non-empty one sets sFOHostPrev to "FO".
+void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink);
+// The host of a link line cut as the link loop cuts it ("" when the line is no link).
+QString LinkLineHost(const QString& line);
+
+// A kept link of a closed-link view: presses ComFOvid, adds "[url=" link "]" caption name to
+// ListS, closes the previous link item ("[/url]" or "/part" n "[/url]"), lists the host in
+// ListFO and moves the run state on.
+void AddClosedLinkItem(Form1& f, const QString& caption);
+// Closes the last link item after the loop.
+void CloseLastLinkItem(Form1& f);
+
+// Writes the items of ListS, one per line, at most one empty line in a row, then trims.
+void WriteLinkItems(Form1& f);
+// Appends the closing wrapper and records the mark that ends the full-news pair.
+void CloseLinkBlock(Form1& f, const QString& closing);
+// The "ЗАМЕТКИ:" section when there are notes.
+void WriteNotesSection(Form1& f);
+// The "ЗАЛИТО НА:" section: the hosts of ListFO joined by ", " into sFOList.
+void WriteHostsSection(Form1& f);
+
+} // namespace post
