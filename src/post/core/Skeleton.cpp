@@ -93,15 +93,17 @@ void WriteTagsSection(Form1& f)
     Append(f, ThreeBreaks);
 }
 
-void CollectShortNews(Form1& f, ShortPictures pictures)
+void CollectShortNews(Form1& f, ShortPictures pictures, const NewsWalkRules& rules)
 {
     f.sShortText.clear();
     const DraftField news = ShortNewsField(f);
     for (int k = 0; k <= news.count() - 2; ++k) {
-        if (IsPictureProbe(news.probe(k))) {
+        const QString probe = news.probe(k);
+        if (rules.ownLine && rules.ownLine(f, news, k, probe)) continue;
+        if (IsPictureProbe(probe)) {
             const QString address = news.line(k);
             if (pictures == ShortPictures::ByPictureMode && !pictureModeIsSite(f))
-                f.ListK.addItem(QStringLiteral("[center][img]") + address + QStringLiteral("[/img][/center]"));
+                f.ListK.addItem(QStringLiteral("[center]") + rules.imageTag + address + QStringLiteral("[/img][/center]"));
             else
                 f.ListK.addItem(address);
         } else if (ShortNewsLineHasText(news, k)) {
@@ -128,16 +130,17 @@ void WriteFullNewsHeader(Form1& f)
     Append(f, f.sSeparator + rt::CrLf + QStringLiteral("ПОЛНАЯ НОВОСТЬ:") + rt::CrLf + f.sSeparator);
 }
 
-void CollectFullNews(Form1& f)
+void CollectFullNews(Form1& f, const NewsWalkRules& rules)
 {
     f.sFullText.clear();
     const DraftField news = FullNewsField(f);
     for (int k = 0; k <= news.count() - 3; ++k) {
         const QString probe = news.probe(k);
+        if (rules.ownLine && rules.ownLine(f, news, k, probe)) continue;
         if (IsPictureProbe(probe)) {
             const QString address = news.line(k);
             if (!pictureModeIsSite(f))
-                f.sFullText += QStringLiteral("[center][img]") + address + QStringLiteral("[/img][/center]") + rt::CrLf;
+                f.sFullText += QStringLiteral("[center]") + rules.imageTag + address + QStringLiteral("[/img][/center]") + rt::CrLf;
             else
                 f.ListK.addItem(address);
         } else if (probe != QStringLiteral("[URL=h")) {
@@ -151,7 +154,7 @@ void CollectFullNews(Form1& f)
     }
 }
 
-void WriteFullNews(Form1& f)
+void WriteFullNews(Form1& f, bool blankLinesAfter)
 {
     if (!pictureModeIsSite(f)) MarkAt(f, int(f.Text7.text().size()) + 2);
     for (const QString& picture : f.ListK.items()) Append(f, rt::CrLf + picture + rt::CrLf);
@@ -168,7 +171,7 @@ void WriteFullNews(Form1& f)
     }
     TrimPostEnd(f);
     TrimPostEnd(f);
-    Append(f, TwoBlankLines);
+    if (blankLinesAfter) Append(f, TwoBlankLines);
 }
 
 void OpenLinkBlock(Form1& f, const QString& opening)
@@ -254,6 +257,11 @@ void AddClosedLinkItem(Form1& f, const QString& caption)
             ++f.vPartNum;
         }
     }
+    FinishLinkItem(f, added);
+}
+
+void FinishLinkItem(Form1& f, int added)
+{
     if (f.ListFO.listCount() == 0 || f.ListFO.list(f.ListFO.listCount() - 1) != f.sFOHost)
         f.ListFO.addItem(f.sFOHost);
     f.sFOHostPrev = f.sFOHost;

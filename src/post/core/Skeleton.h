@@ -20,6 +20,8 @@ class Form1;
 
 namespace post {
 
+class DraftField;
+
 // ---- Primitives -----------------------------------------------------------------------------
 
 // Text7 := Text7 & text.
@@ -70,8 +72,18 @@ enum class ShortPictures {
     ByPictureMode,   // "[center][img]" line "[/img][/center]", the bare line for picture mode 1
     Bare,            // always the bare line
 };
+// What a view changes in the walks over the short and the full news; the defaults are the
+// classic views' rules.
+struct NewsWalkRules {
+    // The image tag of a picture the post places itself (picture mode other than 1).
+    QString imageTag = QStringLiteral("[img]");
+    // Takes line k of the field (its probe given) before the walk's own rules see it; returns
+    // whether it took the line.
+    std::function<bool(Form1& f, const DraftField& field, int k, const QString& probe)> ownLine;
+};
+
 // Walks the short news: picture lines into ListK, the other lines joined into sShortText.
-void CollectShortNews(Form1& f, ShortPictures pictures);
+void CollectShortNews(Form1& f, ShortPictures pictures, const NewsWalkRules& rules = {});
 
 // The order in which the end of the short-news section records its start mark in picture
 // mode 1 and adds the extra line break of a short news without text.
@@ -87,10 +99,11 @@ void WriteShortNews(Form1& f, ShortNewsOrder order);
 void WriteFullNewsHeader(Form1& f);
 // Walks the full news into sFullText (pictures by picture mode, "[URL=h" lines left out,
 // leading empty lines dropped, runs of empty lines made one) and sets sLastFullLine.
-void CollectFullNews(Form1& f);
+void CollectFullNews(Form1& f, const NewsWalkRules& rules = {});
 // Writes the full-news body: the pictures of ListK, the short text, the full text, the file
 // information and the blank lines before the link block, with the full-news start mark.
-void WriteFullNews(Form1& f);
+// Without blankLinesAfter the body ends trimmed, with no blank lines after it.
+void WriteFullNews(Form1& f, bool blankLinesAfter = true);
 
 // Empties ListFO; appends the link block's opening wrapper and the download heading.
 void OpenLinkBlock(Form1& f, const QString& opening);
@@ -110,6 +123,9 @@ QString LinkLineHost(const QString& line);
 // ListS, closes the previous link item ("[/url]" or "/part" n "[/url]"), lists the host in
 // ListFO and moves the run state on.
 void AddClosedLinkItem(Form1& f, const QString& caption);
+// After a kept link's item (at index added of ListS) is in place: lists its host in ListFO
+// (unless it is the last one listed) and makes it the run's previous link.
+void FinishLinkItem(Form1& f, int added);
 // Closes the last link item after the loop.
 void CloseLastLinkItem(Form1& f);
 
