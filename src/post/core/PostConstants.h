@@ -1,8 +1,9 @@
 #pragma once
 // The fixed values every view and the site base share: the file host that the sites' main-host
 // flag refers to, the picture host, the heading pictures, the file hosts offered as refusable by
-// a fresh install, the example hosts of the host-name style list, and the table of known file
-// hosts with their spellings in the four host-name styles.
+// a fresh install, the example hosts of the host-name style list, the sites ВИД8 lays out in
+// markup of their own, and the table of known file hosts with their spellings in the four
+// host-name styles.
 //
 // Every comparison with these values is exact and case-sensitive; the domains are lower case.
 #include <QString>
@@ -39,6 +40,14 @@ inline const QStringList DefaultRefusableHosts = {
 inline const std::array<QString, 3> HostStyleExampleHosts = {
     QStringLiteral("fayloteka.com"), QStringLiteral("gruzovik.cc"), QStringLiteral("megasklad.org"),
 };
+
+// The sites that ВИД8 lays out in markup of their own, recognised by their exact names in the
+// site list: picture placeholders, the "$CUT$" marker and a genre label; "[doc]" around the
+// download block; "[vip]" around the links (the last site under either of two names).
+inline const QString PlaceholderSite = QStringLiteral("kinorelizy.net");
+inline const QString DocSite = QStringLiteral("dokumentalka.org");
+inline const QStringList VipSiteNames = {QStringLiteral("vipskachka.ru"),
+                                         QStringLiteral("www.vipskachka.ru")};
 
 // ---- The table of known file hosts ---------------------------------------------------------
 //
