@@ -4,6 +4,7 @@
 #include "app/Shell.h"
 #include "post/core/PostCore.h"
 #include "sitebase/Form5.h"
+#include "texttools/TextTools.h"
 #include "web/Form6.h"
 
 Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLiteral("Form1"))
@@ -12,6 +13,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
     keyPreview = true;
     app::wire(*this);
     post::wire(*this);
+    texttools::wire(*this);
 }
 
 Form1::~Form1() = default;

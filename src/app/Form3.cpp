@@ -1,11 +1,13 @@
 #include "app/Form3.h"
 
 #include "app/Form1.h"
+#include "texttools/TextTools.h"
 
 Form3::Form3(platform::Platform& platform, Form1& mainForm)
     : forms::Form(platform, QStringLiteral("Form3")), main(mainForm)
 {
     // Each subsystem connects its page here.
+    texttools::wireForm3(*this);
 }
 
 Form3::~Form3() = default;
