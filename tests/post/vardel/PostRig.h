@@ -1,63 +1,55 @@
 #pragma once
-// A main window with a small site table and a news being edited, built the way the site
-// selection builds a post: line indexes first, then Text7 and ListK emptied, the current row
-// set, and the builder run.
-//
-// Expected posts are written as patterns: "<SEP>" stands for the separator line, "\n" for a
-// CR LF and "¦" for a section mark at that place; "«" for a mark two characters further on
-// (a start mark whose line break the end of the section took back).
-#include "app/Form1.h"
-#include "support/TestSupport.h"
+// The post builders' test rig (a main window with a hand-filled site table, built the way the
+// site selection builds), with the news and the expected posts written as patterns: "<SEP>"
+// stands for the separator line, "\n" for a CR LF, "¦" for a section mark at that place and
+// "«" for a mark two characters further on (a start mark whose line break the end of the
+// section took back).
+#include "post/core/BuildRig.h"
 
 #include <QString>
-#include <QStringList>
-#include <functional>
-#include <memory>
 #include <string>
 
 namespace vardel_test {
 
-struct Site {
-    QString name;
-    QString view;
-    QString heading = QStringLiteral("1");    // DownloadHeading
-    QString picture = QStringLiteral("0");    // PictureMode
-    QString mainHost = QStringLiteral("0");   // MainHostFlag
-    QString refused = QStringLiteral("-");    // ForbiddenHosts
-    QString style = QStringLiteral("0");      // HostNameStyle (ViewSettings)
-};
+using post_test::BuildRig;
+using post_test::Marked;
+using post_test::Site;
 
+// The fields of the news being edited, each a pattern.
 struct Draft {
     QString title, tags, category, shortNews, fullNews, info, links, notes;
 };
 
-struct Marked {
-    QString text;
-    QStringList marks;
-};
+// "<SEP>" → 36 dashes, "\n" → CR LF.
+inline QString crlf(const QString& pattern)
+{
+    QString s = pattern;
+    s.replace(QStringLiteral("<SEP>"), post_test::SEP);
+    s.replace(QStringLiteral("\n"), post_test::CRLF);
+    return s;
+}
 
-// "<SEP>" → 36 dashes, "\n" → CR LF, "¦" → a mark here, "«" → a mark two characters on.
-Marked marked(const QString& pattern);
-QString crlf(const QString& pattern);
-inline std::string str(const QString& s) { return s.toStdString(); }
+// The text of the pattern and its marks ("¦" here, "«" two characters on).
+inline Marked marked(const QString& pattern)
+{
+    Marked m;
+    for (const QChar c : crlf(pattern)) {
+        if (c == u'¦') m.marks << QString::number(m.text.size());
+        else if (c == u'«') m.marks << QString::number(m.text.size() + 2);
+        else m.text += c;
+    }
+    return m;
+}
+
+inline void setDraft(BuildRig& rig, const Draft& d)
+{
+    const auto lines = [](const QString& s) { return crlf(s).split(post_test::CRLF); };
+    rig.setDraft({crlf(d.title), crlf(d.tags), d.category, lines(d.shortNews), lines(d.fullNews),
+                  lines(d.info), lines(d.links), crlf(d.notes)});
+}
+
+inline std::string str(const QString& s) { return post_test::visible(s).toStdString(); }
 // The section marks of the post, joined by ",".
-inline std::string marks(const Form1& f) { return str(f.ListHK.items().join(u',')); }
-
-class PostRig {
-public:
-    PostRig();
-    Form1& f() { return *form_; }
-    platform::FakePlatform& platform() { return folder_.platform(); }
-
-    // A row of the site table; returns its index.
-    int addSite(const Site& site);
-    void setDraft(const Draft& d);
-    // Selects the row and runs the builder as the site selection does.
-    void build(int row, const std::function<void(Form1&)>& builder);
-
-private:
-    testing_support::ProgramFolder folder_;
-    std::unique_ptr<Form1> form_;
-};
+inline std::string marks(const Form1& f) { return f.ListHK.items().join(u',').toStdString(); }
 
 } // namespace vardel_test

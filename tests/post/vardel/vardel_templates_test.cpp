@@ -108,11 +108,11 @@ class TemplateTable : public ::testing::TestWithParam<TemplateCase> {};
 TEST_P(TemplateTable, BuildsPostMarksAndDescription)
 {
     const TemplateCase& c = GetParam();
-    PostRig rig;
+    BuildRig rig;
     Form1& f = rig.f();
     rig.addSite({"other.test", "ВИД1 (Стандарт)"});
     const int row = rig.addSite(c.site);
-    rig.setDraft(c.draft);
+    setDraft(rig, c.draft);
     f.HotKeys5.setEnabled(true);
     f.ListHK.addItem(QStringLiteral("999"));   // left over from an earlier build
 
@@ -138,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Vardel, TemplateTable, ::testing::ValuesIn(TemplateCase
 TEST(VardelTemplates, OtherViewNamesBuildNothing)
 {
     for (const char* view : {"vardel", "Vardel BR ", "VardelBR", "Vardel (фш)"}) {
-        PostRig rig;
+        BuildRig rig;
         Form1& f = rig.f();
         const int row = rig.addSite({"site.test", view});
-        rig.setDraft({"T", "G", "Игры", "S", "F", "I", "L", "N"});
+        setDraft(rig, {"T", "G", "Игры", "S", "F", "I", "L", "N"});
         f.HotKeys5.setEnabled(true);
         f.Label1.setCaption(QStringLiteral("before"));
         f.ListHK.addItem(QStringLiteral("5"));
@@ -159,10 +159,10 @@ TEST(VardelTemplates, OtherViewNamesBuildNothing)
 // lines like any other; the other templates take it whole.
 TEST(VardelTemplates, BrFileInformationLines)
 {
-    PostRig rig;
+    BuildRig rig;
     Form1& f = rig.f();
     const int row = rig.addSite({"Vardel", "Vardel BR", "0", "0", "1"});
-    rig.setDraft({"T", "", "Игры", "S", "F", "Формат: AVI\nРазмер: 700 MB\n\nЯзык: русский\n", "", ""});
+    setDraft(rig, {"T", "", "Игры", "S", "F", "Формат: AVI\nРазмер: 700 MB\n\nЯзык: русский\n", "", ""});
 
     rig.build(row, post::ComVardel);
 

@@ -63,8 +63,8 @@ const ViewCase ViewCases[] = {
      TitleAndTags +
          "<SEP>\nКРАТКАЯ НОВОСТЬ:\n<SEP>\n¦[center][img]http://p/s.jpg[/img][/center]\n\nShort¦\n\n\n"
          "<SEP>\nПОЛНАЯ НОВОСТЬ:\n<SEP>\n¦[center][img]http://p/s.jpg[/img][/center]\n\nShort\n \nF\n \n \nI¦\n\n\n"
-         "<SEP>\nССЫЛКИ:\n<SEP>\n¦[center][url=http://a.test/1]a.test/part1[/url]\n"
-         "[url=http://a.test/2]a.test/part2[/url][/center]¦",
+         "<SEP>\nССЫЛКИ:\n<SEP>\n¦[center][url=http://a.test/1]A.test/part1[/url]\n"
+         "[url=http://a.test/2]A.test/part2[/url][/center]¦",
      "Шаблон: ВИД6 (Стандарт)\nЗакрытые ссылки по центру без [quote]" + post::MainHostSuffix() +
          "\nКартинку размещать по центру и заливать на " + PictureHost,
      true},
@@ -81,7 +81,7 @@ const ViewCase ViewCases[] = {
      {"T", "G", "Игры", "http://p/s.jpg\nS", "F\nhttp://p/f.jpg", "I", "http://a.test/1", ""},
      TitleAndTags + "<SEP>\nКРАТКАЯ НОВОСТЬ:\n<SEP>\nhttp://p/s.jpg\n¦\nS¦\n\n\n"
                     "<SEP>\nПОЛНАЯ НОВОСТЬ:\n<SEP>\nhttp://p/s.jpg\n\nhttp://p/f.jpg\n\n¦S\n \nF\n \n \nI¦\n\n\n"
-                    "<SEP>\nССЫЛКИ:\n<SEP>\n¦[url=http://a.test/1]a.test[/url]¦",
+                    "<SEP>\nССЫЛКИ:\n<SEP>\n¦[url=http://a.test/1]A.test[/url]¦",
      "Шаблон: ВИД6 (Ссылки слева)\nЗакрытые ссылки слева без [quote]\n"
      "Картинку размещать по центру и заливать на САЙТ",
      true},
@@ -95,8 +95,8 @@ const ViewCase ViewCases[] = {
          "Format: avi\nРазмер: 700 MB\n\nShort\n \n" + Break + "\n \n"
          "[center][img 350]http://p/s2.jpg[/img][/center]\n\n"
          "F1\n[center][img 350]http://p/f.jpg[/img][/center]\nF2\n \nExtra\n \n \n"
-         "[quote][b]Скачать:[/b]\n\n[url=http://a.test/1]a.test/part1[/url]\n"
-         "[url=http://a.test/2]a.test/part2[/url][/quote]¦\n\n\n<SEP>\nЗАМЕТКИ:\n<SEP>\nN\n\n\n",
+         "[quote][b]Скачать:[/b]\n\n[url=http://a.test/1]A.test/part1[/url]\n"
+         "[url=http://a.test/2]A.test/part2[/url][/quote]¦\n\n\n<SEP>\nЗАМЕТКИ:\n<SEP>\nN\n\n\n",
      "Шаблон: ВИД7\nОткрытые ссылки слева с [quote]\n"
      "Картинку размещать по центру и заливать на " + PictureHost,
      false},
@@ -112,7 +112,7 @@ const ViewCase ViewCases[] = {
      {"ВИД7", "ВИД7", "0", "2", "1"},
      {"T", "", "Игры", "S", "F", "I", "http://a.test/1", ""},
      Title + "¦¦<SEP>\nНОВОСТЬ:\n<SEP>\n¦\n\nI\n\n\nS\n \n" + Break +
-         "\n\nF\n \n \n[quote][url=http://a.test/1]a.test[/url][/quote]¦",
+         "\n\nF\n \n \n[quote][url=http://a.test/1]A.test[/url][/quote]¦",
      "Шаблон: ВИД7\nОткрытые ссылки слева с [quote]", false},
     {"Vid8Site",
      {"site.test", "ВИД8", "1", "2", "0"},
@@ -120,13 +120,13 @@ const ViewCase ViewCases[] = {
      TitleAndTags +
          "<SEP>\nНОВОСТЬ:\n<SEP>\n¦[center][img]http://p/s1.jpg[/img][/center]\n\nShort\n\n[cut]\n\n"
          "[center][img]http://p/s2.jpg[/img][/center]\n\nF\n \n \nI\n \n \n[b]Скачать:[/b]\n\n"
-         "[url=http://a.test/1]a.test[/url]¦",
+         "[url=http://a.test/1]A.test[/url]¦",
      "Шаблон: ВИД8\nЗакрытые ссылки слева", false},
     {"Vid8PicturesOnSiteMusic",
      {"site.test", "ВИД8", "0", "1", "0"},
      {"T", "", "Музыка", "http://p/s.jpg", "F", "I", "http://a.test/1", "N"},
      Title + "¦¦<SEP>\nНОВОСТЬ:\n<SEP>\nhttp://p/s.jpg\n\n¦I\n\n[cut]\n\nF\n \n \n"
-             "[url=http://a.test/1]a.test[/url]¦\n\n\n<SEP>\nЗАМЕТКИ:\n<SEP>\nN\n\n\n",
+             "[url=http://a.test/1]A.test[/url]¦\n\n\n<SEP>\nЗАМЕТКИ:\n<SEP>\nN\n\n\n",
      "Шаблон: ВИД8\nЗакрытые ссылки слева", false},
     {"Vid8PlaceholderSite",
      {post::PlaceholderSite, "ВИД8", "3", "1", "0"},
@@ -135,7 +135,7 @@ const ViewCase ViewCases[] = {
      Title + "<SEP>\nТЕГИ:\n<SEP>\n¦Фильм, Мультсериал¦\n\n\n"
              "<SEP>\nНОВОСТЬ:\n<SEP>\n¦[c]$IMAGE1$[/c]\n\n[b]О мультсериале:[/b] Short\n$CUT$\nF\n \n \nI\n\n"
              "[c]$IMAGE1$[/c]\n\n[c][URL=http://x/]y[/URL][/c]\n \n"
-             "[c][img]" + post::HeadingPictureUrl[0] + "[/img]\n[url=http://a.test/1]a.test[/url][/c]¦",
+             "[c][img]" + post::HeadingPictureUrl[0] + "[/img]\n[url=http://a.test/1]A.test[/url][/c]¦",
      "Шаблон: ВИД8\nЗакрытые ссылки слева", false},
 };
 
@@ -146,11 +146,11 @@ class ViewTable : public ::testing::TestWithParam<ViewCase> {};
 TEST_P(ViewTable, BuildsPostMarksAndDescription)
 {
     const ViewCase& c = GetParam();
-    PostRig rig;
+    BuildRig rig;
     Form1& f = rig.f();
     rig.addSite({"other.test", "ВИД1 (Стандарт)"});
     const int row = rig.addSite(c.site);
-    rig.setDraft(c.draft);
+    setDraft(rig, c.draft);
     f.HotKeys5.setEnabled(!c.linksCopy);
     f.Label1.setCaption(QStringLiteral("left over"));
 
@@ -175,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(Views5678, ViewTable, ::testing::ValuesIn(ViewCases),
 TEST(Views5678, OtherViewNamesLeaveEverythingAsItWas)
 {
     for (const char* view : {"ВИД6", "вид5", "ВИД7 ", "ВИД 8", "ВИД6 (стандарт)", "Vardel BR"}) {
-        PostRig rig;
+        BuildRig rig;
         Form1& f = rig.f();
         const int row = rig.addSite({"site.test", view});
-        rig.setDraft({"T", "G", "Игры", "S", "F", "I", "http://a.test/1", "N"});
+        setDraft(rig, {"T", "G", "Игры", "S", "F", "I", "http://a.test/1", "N"});
         rig.build(row, [](Form1& w) {
             w.Text7.setText(QStringLiteral("kept"));
             w.ListHK.addItem(QStringLiteral("3"));
@@ -241,12 +241,12 @@ class Vid5LinksTable : public ::testing::TestWithParam<LinksCase> {};
 TEST_P(Vid5LinksTable, LinksSection)
 {
     const LinksCase& c = GetParam();
-    PostRig rig;
+    BuildRig rig;
     Form1& f = rig.f();
     Site site{"site.test", "ВИД5"};
     site.refused = c.refused;
     const int row = rig.addSite(site);
-    rig.setDraft({"T", "G", "Игры", "S", "F", "I", c.links, ""});
+    setDraft(rig, {"T", "G", "Игры", "S", "F", "I", c.links, ""});
 
     rig.build(row, post::ComVID5678);
 
@@ -286,10 +286,10 @@ const WrapperCase Vid8Wrappers[] = {
 TEST(Vid8, SitesWithWrappersOfTheirOwn)
 {
     for (const WrapperCase& c : Vid8Wrappers) {
-        PostRig rig;
+        BuildRig rig;
         Form1& f = rig.f();
         const int row = rig.addSite({c.site, "ВИД8", "1", "2", "0"});
-        rig.setDraft({"T", "", "Игры", "S", "", "I", "", ""});
+        setDraft(rig, {"T", "", "Игры", "S", "", "I", "", ""});
 
         rig.build(row, post::ComVID5678);
 
@@ -319,10 +319,10 @@ TEST(Vid8, GenreLabelOfThePlaceholderSite)
         {"фильм", "Музыка", ""},
     };
     for (const Genre& g : genres) {
-        PostRig rig;
+        BuildRig rig;
         Form1& f = rig.f();
         const int row = rig.addSite({post::PlaceholderSite, "ВИД8", "1", "2", "0"});
-        rig.setDraft({"T", g.tags, g.category, "S", "", "I", "", ""});
+        setDraft(rig, {"T", g.tags, g.category, "S", "", "I", "", ""});
 
         rig.build(row, post::ComVID5678);
 
@@ -357,11 +357,11 @@ TEST(Vid8, MissingHostWarning)
         {"TemplateRow", "ВИД8", "-", "http://a.test/1", "1", 0, false},
     };
     for (const Warning& c : cases) {
-        PostRig rig;
+        BuildRig rig;
         Form1& f = rig.f();
         Site site{c.site, "ВИД8", "1", "2", c.mainHost, c.refused};
         const int row = rig.addSite(site);
-        rig.setDraft({"T", "G", "Игры", "S", "F", "I", c.links, "N"});
+        setDraft(rig, {"T", "G", "Игры", "S", "F", "I", c.links, "N"});
         f.Check20.Click = nullptr;
         f.Check20.setValue(c.settingsMode);
 
