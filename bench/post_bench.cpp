@@ -1,0 +1,109 @@
+// Building each classic view for a large news: 300 lines of full news and 60 links, run the way
+// the site selection runs a builder.
+#include "app/Form1.h"
+#include "platform/FakePlatform.h"
+#include "post/classic/ClassicViews.h"
+#include "post/core/PostCore.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString fullNews()
+{
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 50 == 0) lines << QStringLiteral("http://kartinkin.net/i/shot%1.jpg").arg(i);
+        else if (i % 7 == 0) lines << QString();
+        else lines << QStringLiteral("Строка полной новости номер %1: описание релиза, особенности и требования.").arg(i);
+    }
+    return lines.join(CrLf);
+}
+
+QString links()
+{
+    const QString hosts[] = {"gruzovik.cc", "megasklad.org", "www.fayloteka.com", "dl1.shkatulka.net",
+                             "depozitarium.net", "pereliv.cc"};
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 10 == 0 && i > 0) lines << QStringLiteral("Зеркало:");
+        lines << QStringLiteral("http://%1/files/release.part%2.rar").arg(hosts[(i / 4) % 6]).arg(i + 1);
+    }
+    return lines.join(CrLf);
+}
+
+struct Window {
+    QTemporaryDir dir;
+    platform::FakePlatform platform;
+    std::unique_ptr<Form1> f;
+
+    explicit Window(const QString& view)
+    {
+        platform.folder = dir.path();
+        f = std::make_unique<Form1>(platform);
+        Form1& w = *f;
+        w.sSeparator = QString(36, u'-');
+        w.List1.Click = nullptr;
+        for (int i = 1; i <= 14; ++i)
+            if (!w.ListBAZA.exists(i)) w.ListBAZA.load(i);
+        w.List1.addItem(QStringLiteral("site.test"));
+        const QString columns[15] = {{}, "0", view, "1", "2", "1", {}, {}, {}, {}, "pereliv.cc, ", {}, {}, {}, {}};
+        for (int i = 1; i <= 14; ++i)
+            if (i != 11) w.ListBAZA[i].addItem(columns[i]);
+        w.ListBIG.addItem(QStringLiteral(" 1"));
+        w.List1.setListIndex(0);
+        if (w.Combo2.listCount() == 0) w.Combo2.addItem(QStringLiteral("Игры"));
+        w.Combo2.setListIndex(w.Combo2.listCount() - 1);
+        w.Text1.setText(QStringLiteral("Большой релиз"));
+        w.Text8.setText(QStringLiteral("игры, экшен, гонки"));
+        w.Text2.setText(QStringLiteral("http://kartinkin.net/i/cover.jpg\r\nКраткое описание релиза.\r\nВторая строка."));
+        w.Text3.setText(fullNews());
+        w.Text4.setText(QStringLiteral("Год: 2026\r\nЖанр: Гонки\r\nРазмер: 4,2 ГБ\r\n\r\nЯзык: русский"));
+        w.Text5.setText(links());
+        w.Text9.setText(QStringLiteral("Заметка"));
+        post::IndexDraftLines(w);
+    }
+
+    void select(void (*builder)(Form1&))
+    {
+        Form1& w = *f;
+        post::ExpandForbiddenHosts(w);
+        w.Text7.setText(QString());
+        w.CurrentSiteIndex = w.List1.listIndex();
+        w.ListK.clear();
+        builder(w);
+    }
+};
+
+void buildView(benchmark::State& state, const char* view, void (*builder)(Form1&))
+{
+    Window window(QString::fromUtf8(view));
+    for (auto _ : state) {
+        window.select(builder);
+        benchmark::DoNotOptimize(window.f->Text7.text().size());
+    }
+}
+
+void BM_ComVID1(benchmark::State& s) { buildView(s, "ВИД1 (Стандарт)", post::ComVID1); }
+void BM_ComVID2(benchmark::State& s) { buildView(s, "ВИД2 (Hide)", post::ComVID2); }
+void BM_ComVID3(benchmark::State& s) { buildView(s, "ВИД3 (Ссылки слева)", post::ComVID3); }
+void BM_ComVID4(benchmark::State& s) { buildView(s, "ВИД4 (Hide Ссылки слева)", post::ComVID4); }
+
+void BM_IndexDraftLines(benchmark::State& state)
+{
+    Window window(QStringLiteral("ВИД1 (Стандарт)"));
+    for (auto _ : state) post::IndexDraftLines(*window.f);
+}
+
+} // namespace
+
+BENCHMARK(BM_ComVID1);
+BENCHMARK(BM_ComVID2);
+BENCHMARK(BM_ComVID3);
+BENCHMARK(BM_ComVID4);
+BENCHMARK(BM_IndexDraftLines);
+
+BENCHMARK_MAIN();
