@@ -3,6 +3,7 @@
 #include "app/Form3.h"
 #include "app/Shell.h"
 #include "post/core/PostCore.h"
+#include "post/vardel/Vardel.h"
 #include "sitebase/Form5.h"
 #include "texttools/TextTools.h"
 #include "web/Form6.h"
@@ -13,6 +14,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
     keyPreview = true;
     app::wire(*this);
     post::wire(*this);
+    post::vardel::wire(*this);
     texttools::wire(*this);
 }
 

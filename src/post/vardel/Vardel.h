@@ -14,4 +14,9 @@ void ComVardel(Form1& f);
 // builds nothing.
 void ComVID5678(Form1& f);
 
+namespace vardel {
+// Hides the two builders' hidden buttons and connects their clicks to the builders.
+void wire(Form1& f);
+} // namespace vardel
+
 } // namespace post

@@ -382,3 +382,29 @@ TEST(Vid8, MissingHostWarning)
 
 } // namespace
 } // namespace vardel_test
+
+namespace vardel_test {
+namespace {
+
+// The site selection runs the builders by pressing their hidden buttons.
+TEST(Views5678, HiddenButtonsRunTheBuilders)
+{
+    BuildRig rig;
+    Form1& f = rig.f();
+    const int vid8 = rig.addSite({"site.test", "ВИД8"});
+    const int vardel = rig.addSite({"Vardel (ФШ)", "Vardel (ФШ)"});
+    setDraft(rig, {"T", "G", "Игры", "S", "F", "I", "", ""});
+
+    rig.build(vid8, [](Form1& w) { w.ComVID5678.press(); });
+    EXPECT_EQ(str(f.Label1.caption()), str(crlf("Шаблон: ВИД8\nЗакрытые ссылки слева")));
+    EXPECT_EQ(f.ListHK.listCount(), 6);
+
+    rig.build(vardel, [](Form1& w) { w.ComVardel.press(); });
+    EXPECT_EQ(str(f.Label1.caption()), "Шаблон: Vardel (ФШ)");
+    EXPECT_EQ(f.ListHK.listCount(), 8);
+    EXPECT_FALSE(f.ComVardel.visible());
+    EXPECT_FALSE(f.ComVID5678.visible());
+}
+
+} // namespace
+} // namespace vardel_test
