@@ -33,6 +33,7 @@ enum class Kind {
 enum class Prop {
     Text, Caption, Value, Items, Index, Selection, Visible, Enabled, Geometry, Picture,
     ToolTip, Font, Colors, Container, Interval, Other,
+    Focus,      // a form's active control changed (FormObserver::formChanged)
 };
 
 class ControlObserver {

@@ -22,7 +22,10 @@ void raiseMissingElement(const QString& name, int index)
 
 Form::Form(platform::Platform& platform, QString name) : platform_(&platform), name_(std::move(name)) {}
 
-Form::~Form() = default;
+Form::~Form()
+{
+    if (observer) observer->formDestroyed(*this);
+}
 
 void Form::changed(Prop what)
 {
@@ -143,26 +146,30 @@ void Form::setActiveControl(Control* c)
     if (c == active_) return;
     Control* old = active_;
     active_ = c;
+    changed(Prop::Focus);
     if (old) fire(old->LostFocus);
     if (c) fire(c->GotFocus);
 }
 
-void Form::keyDown(Control* target, int keyCode, int shift)
+int Form::keyDown(Control* target, int keyCode, int shift)
 {
     if (keyPreview && KeyDown) KeyDown(keyCode, shift);
     if (keyCode != 0 && target && target->KeyDown) target->KeyDown(keyCode, shift);
+    return keyCode;
 }
 
-void Form::keyUp(Control* target, int keyCode, int shift)
+int Form::keyUp(Control* target, int keyCode, int shift)
 {
     if (keyPreview && KeyUp) KeyUp(keyCode, shift);
     if (keyCode != 0 && target && target->KeyUp) target->KeyUp(keyCode, shift);
+    return keyCode;
 }
 
-void Form::keyPress(Control* target, int keyAscii)
+int Form::keyPress(Control* target, int keyAscii)
 {
     if (keyPreview && KeyPress) KeyPress(keyAscii);
     if (keyAscii != 0 && target && target->KeyPress) target->KeyPress(keyAscii);
+    return keyAscii;
 }
 
 void Form::registerControl(Control* c)

@@ -16,9 +16,15 @@ namespace forms {
 class FormObserver {
 public:
     virtual ~FormObserver() = default;
+    // Called from the control's constructor: the control is not fully constructed yet (and
+    // a control array's new element is copied from element 0 only after it), so the observer
+    // must not look at it before control returns to the event loop.
     virtual void controlAdded(Control& control) = 0;
+    // Called from the control's destructor: only its address is still meaningful.
     virtual void controlRemoved(Control& control) = 0;
     virtual void formChanged(Prop what) = 0;
+    // The form is being destroyed (its controls are gone already).
+    virtual void formDestroyed(Form&) {}
 };
 
 enum WindowState { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
@@ -68,13 +74,16 @@ public:
     const std::vector<Control*>& controls() const { return controls_; }
     Control* find(const QString& name, int index = -1) const;
     Control* activeControl() const { return active_; }
+    // Makes c the active control (the observer hears Prop::Focus), firing LostFocus of the
+    // old one and GotFocus of the new one.
     void setActiveControl(Control* c);
 
     // Keys as the view reports them: with key preview the form sees them first; a key code
-    // set to 0 by the form's handler does not reach the control.
-    void keyDown(Control* target, int keyCode, int shift);
-    void keyUp(Control* target, int keyCode, int shift);
-    void keyPress(Control* target, int keyAscii);
+    // set to 0 by the form's handler does not reach the control. Each returns the code as the
+    // handlers left it (0: the key is cancelled; a KeyPress handler may change the character).
+    int keyDown(Control* target, int keyCode, int shift);
+    int keyUp(Control* target, int keyCode, int shift);
+    int keyPress(Control* target, int keyAscii);
 
     Handler Load, Activate, Resize, Unload;
     std::function<void(int& cancel, int mode)> QueryUnload;

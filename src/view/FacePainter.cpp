@@ -1,0 +1,225 @@
+#include "view/FacePainter.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <algorithm>
+
+namespace view {
+
+namespace {
+
+// The painter's own base colour of a face: a calm steel blue.
+const QColor DefaultFace(58, 110, 165);
+
+QColor systemColor(int index)
+{
+    const QPalette pal = QGuiApplication::palette();
+    switch (index) {
+    case 0: return pal.color(QPalette::Button);          // scroll bars
+    case 1: case 12: return pal.color(QPalette::Dark);   // desktop, application workspace
+    case 2: case 13: return pal.color(QPalette::Highlight);
+    case 3: case 11: case 16: return pal.color(QPalette::Mid);
+    case 4: case 15: return pal.color(QPalette::Button);  // menu, button face
+    case 5: return pal.color(QPalette::Base);             // window background
+    case 6: case 21: return pal.color(QPalette::Shadow);
+    case 7: case 8: return pal.color(QPalette::Text);     // menu text, window text
+    case 9: case 14: return pal.color(QPalette::HighlightedText);
+    case 10: case 22: return pal.color(QPalette::Midlight);
+    case 17: case 19: return pal.color(QPalette::Disabled, QPalette::Text);
+    case 18: return pal.color(QPalette::ButtonText);
+    case 20: return pal.color(QPalette::Light);
+    case 23: return pal.color(QPalette::ToolTipText);
+    case 24: return pal.color(QPalette::ToolTipBase);
+    default: return {};
+    }
+}
+
+QColor fromBgr(unsigned value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QStringList captionLines(const QString& caption)
+{
+    QString c = caption;
+    c.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    c.replace(u'\r', u'\n');
+    return c.split(u'\n');
+}
+
+void drawCaption(QPainter& p, const QRectF& box, const QString& caption, const QColor& color,
+                 const QColor& shadow, bool narrow)
+{
+    if (caption.isEmpty()) return;
+    const QStringList lines = captionLines(caption);
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const int n = int(lines.size());
+    int px = int(std::min(box.height() * 0.62 / n, narrow ? 11.0 : 13.0));
+    px = std::max(px, 6);
+    for (;; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics fm(font);
+        int widest = 0;
+        for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+        if (px <= 6 || (widest <= box.width() - 4 && fm.height() * n <= box.height())) break;
+    }
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const qreal lineH = fm.height();
+    qreal y = box.center().y() - lineH * n / 2.0;
+    for (const QString& l : lines) {
+        const QRectF line(box.left(), y, box.width(), lineH);
+        if (shadow.isValid()) {
+            p.setPen(shadow);
+            p.drawText(line.translated(1, 1), Qt::AlignCenter, l);
+        }
+        p.setPen(color);
+        p.drawText(line, Qt::AlignCenter, l);
+        y += lineH;
+    }
+}
+
+} // namespace
+
+QColor vbColor(long long value)
+{
+    if (value < 0) return {};
+    if (value >= 0x80000000LL && value <= 0x800000FFLL) return systemColor(int(value & 0xFF));
+    if (value > 0xFFFFFF) return {};
+    return fromBgr(unsigned(value));
+}
+
+QImage fileImage(const QString& path)
+{
+    static QHash<QString, QPair<QDateTime, QImage>> cache;
+    const QFileInfo fi(path);
+    if (!fi.isFile()) return {};
+    const QDateTime stamp = fi.lastModified();
+    auto it = cache.find(path);
+    if (it != cache.end() && it->first == stamp) return it->second;
+    QImage img(path);
+    if (cache.size() > 256) cache.clear();
+    cache.insert(path, {stamp, img});
+    return img;
+}
+
+QSize pictureSize(const forms::PictureData& pic, const QSize& area)
+{
+    if (pic.kind == forms::FaceKind::File) {
+        const QImage img = fileImage(pic.file);
+        return img.isNull() ? QSize() : img.size();
+    }
+    return QSize(pic.width > 0 ? pic.width : area.width(), pic.height > 0 ? pic.height : area.height());
+}
+
+void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
+{
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const QColor base = face.color ? fromBgr(face.color) : DefaultFace;
+    const QRectF r = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::clamp(std::min(r.width(), r.height()) / 5.0, 1.5, 6.0);
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+
+    QColor top, bottom, border, text, shadow;
+    QPointF textShift(0, 0);
+    switch (face.kind) {
+    case forms::FaceKind::Hover:
+        top = base.lighter(175); bottom = base.lighter(118); border = base.lighter(205);
+        text = Qt::white; shadow = base.darker(160);
+        break;
+    case forms::FaceKind::Pressed:
+        top = base.darker(175); bottom = base.darker(112); border = base.darker(230);
+        text = QColor(235, 235, 235); shadow = base.darker(260);
+        textShift = QPointF(1, 1);
+        break;
+    case forms::FaceKind::Disabled: {
+        const int g = qGray(base.rgb());
+        const QColor grey(std::min(255, g + 70), std::min(255, g + 70), std::min(255, g + 70));
+        top = grey.lighter(112); bottom = grey.darker(108); border = grey.darker(135);
+        text = grey.darker(150); shadow = QColor();
+        break;
+    }
+    case forms::FaceKind::Plain:
+        if (!face.color && face.caption.isEmpty()) { p.restore(); return; }
+        top = bottom = face.color ? base : QColor(Qt::transparent);
+        border = QColor();
+        text = face.color ? (qGray(base.rgb()) > 140 ? QColor(Qt::black) : QColor(Qt::white)) : QColor(Qt::black);
+        break;
+    default:   // Normal
+        top = base.lighter(140); bottom = base.darker(118); border = base.darker(165);
+        text = Qt::white; shadow = base.darker(190);
+        break;
+    }
+
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0.0, top);
+    g.setColorAt(1.0, bottom);
+    p.fillPath(path, g);
+    if (face.kind == forms::FaceKind::Pressed) {
+        // The inset look: a shadow along the top and left edges inside the face.
+        p.setClipPath(path);
+        QPen inner(QColor(0, 0, 0, 90), 2);
+        p.setPen(inner);
+        p.drawLine(r.topLeft() + QPointF(0, 1), r.topRight() + QPointF(0, 1));
+        p.drawLine(r.topLeft() + QPointF(1, 0), r.bottomLeft() + QPointF(1, 0));
+        p.setClipping(false);
+    } else if (face.kind == forms::FaceKind::Normal || face.kind == forms::FaceKind::Hover) {
+        // A gloss over the upper half.
+        QPainterPath gloss;
+        const QRectF upper(r.left() + 1, r.top() + 1, r.width() - 2, r.height() / 2.0 - 1);
+        gloss.addRoundedRect(upper, radius, radius);
+        p.fillPath(gloss, QColor(255, 255, 255, face.kind == forms::FaceKind::Hover ? 60 : 40));
+    }
+    if (border.isValid()) {
+        p.setPen(QPen(border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+    drawCaption(p, r.translated(textShift).adjusted(2, 1, -2, -1), face.caption, text, shadow, face.narrow);
+    p.restore();
+}
+
+void paintPicture(QPainter& p, const QRect& area, const forms::PictureData& pic, bool stretch)
+{
+    if (pic.kind == forms::FaceKind::File) {
+        const QImage img = fileImage(pic.file);
+        if (img.isNull()) return;
+        if (stretch) p.drawImage(area, img);
+        else p.drawImage(area.topLeft(), img);
+        return;
+    }
+    const QSize size = stretch ? area.size() : pictureSize(pic, area.size());
+    paintFace(p, QRect(area.topLeft(), size), pic);
+}
+
+QPixmap iconPixmap(const forms::PictureData& pic, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    if (pic.kind == forms::FaceKind::File) {
+        const QImage img = fileImage(pic.file);
+        if (!img.isNull()) {
+            const QImage s = img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            p.drawImage(QPoint((size - s.width()) / 2, (size - s.height()) / 2), s);
+        }
+    } else {
+        paintFace(p, QRect(0, 0, size, size), pic);
+    }
+    return pm;
+}
+
+} // namespace view

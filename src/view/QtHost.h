@@ -1,0 +1,84 @@
+#pragma once
+// The Qt view: renders any form of the model as a real top-level window and turns the user's
+// actions into the model's events.
+//
+// - One widget per control at its twips geometry (15 twips = 1 pixel), parented to the widget
+//   of its container (frame or picture box; coordinates relative to it). Controls created or
+//   removed at run time (control arrays) get or lose their widgets; a new element's widget is
+//   made when control returns to the event loop (or at once when asked for by widget()).
+// - Every property change is mirrored; changes to hidden controls are applied when they are
+//   shown. While the view pushes model values into widgets, the widgets' signals are blocked.
+// - User actions reach the model synchronously: typing (TextBox::userEdited with the text
+//   and selection, CR LF counted as two characters), selection moves, clicks, double clicks,
+//   mouse down/up/move (button 1 left, 2 right, 4 middle; shift 1, ctrl 2, alt 4; x and y in
+//   twips), focus (Form::setActiveControl), keys (Windows virtual-key codes through
+//   Form::keyDown/keyPress/keyUp, the form first with key preview), menus, window resizing,
+//   minimising and closing by the title bar (Form::userClosed; the model decides).
+// - Every call from Qt into the model goes through one guard: platform::ProgramEnded ends the
+//   application (every modal loop returns and its runModal rethrows ProgramEnded, so nothing
+//   further of the model runs); a run-time error that escapes a handler is shown as
+//   "Произошла ошибка № N" in a critical message box titled with the form's caption.
+#include "platform/Platform.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QAction;
+class QMainWindow;
+class QTimer;
+class QWidget;
+
+namespace forms {
+class Control;
+class Form;
+class MenuItem;
+class Timer;
+}
+
+namespace view {
+
+class FormView;
+
+class QtHost : public QObject, public platform::FormHost {
+public:
+    explicit QtHost(platform::Platform& platform);
+    ~QtHost() override;
+
+    // platform::FormHost
+    void formShown(forms::Form& form) override;
+    void formHidden(forms::Form& form) override;
+    void runModal(forms::Form& form) override;
+    void doEvents() override;
+
+    // Runs a call into the model under the guard (for main: the start-up). False when an
+    // exception stopped it.
+    bool guard(forms::Form& form, const std::function<void()>& call);
+    // The program has ended: ProgramEnded reached the guard or the platform ended it.
+    bool ended() const;
+
+    // What the view shows (null when the form has no window or the control no widget).
+    // Pending updates of the form are applied first.
+    QMainWindow* window(const forms::Form& form);
+    QWidget* widget(const forms::Control& control);
+    QTimer* timer(const forms::Timer& timer);
+    QAction* action(const forms::MenuItem& item);
+
+private:
+    friend class FormView;
+    FormView* find(const forms::Form& form) const;
+    FormView* attach(forms::Form& form);
+    void release(FormView* view);
+    // title: the caption for an error message (read only when one is shown).
+    bool guardImpl(const std::function<QString()>& title, const std::function<void()>& call);
+    void endProgram();
+    void reportError(const std::function<QString()>& title, const QString& text);
+
+    platform::Platform& platform_;
+    std::map<const forms::Form*, FormView*> views_;
+    bool ended_ = false;
+    int runningModalLoops_ = 0;
+};
+
+} // namespace view

@@ -1,0 +1,90 @@
+#include "view/Widgets.h"
+
+#include "view/FacePainter.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace view {
+
+PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {}
+
+void PictureWidget::setPicture(forms::Picture picture)
+{
+    if (picture == picture_) return;
+    picture_ = std::move(picture);
+    update();
+}
+
+void PictureWidget::setStretch(bool stretch)
+{
+    if (stretch == stretch_) return;
+    stretch_ = stretch;
+    update();
+}
+
+void PictureWidget::setBorder(bool border)
+{
+    if (border == border_) return;
+    border_ = border;
+    update();
+}
+
+void PictureWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QRect area = rect();
+    if (border_) {
+        QStyleOptionFrame opt;
+        opt.initFrom(this);
+        opt.frameShape = QFrame::StyledPanel;
+        opt.state |= QStyle::State_Sunken;
+        opt.lineWidth = 1;
+        style()->drawPrimitive(QStyle::PE_Frame, &opt, &p, this);
+        area.adjust(2, 2, -2, -2);
+        p.setClipRect(area);
+    }
+    if (picture_) paintPicture(p, area, *picture_, stretch_);
+}
+
+FaceButton::FaceButton(QWidget* parent) : QPushButton(parent) {}
+
+void FaceButton::setPictures(bool graphical, forms::Picture normal, forms::Picture down, forms::Picture disabled)
+{
+    graphical_ = graphical;
+    picture_ = std::move(normal);
+    down_ = std::move(down);
+    disabled_ = std::move(disabled);
+    update();
+}
+
+void FaceButton::paintEvent(QPaintEvent* event)
+{
+    if (!showsPicture()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    const forms::Picture* pic = &picture_;
+    if (!isEnabled() && disabled_) pic = &disabled_;
+    else if ((isDown() || isChecked()) && down_) pic = &down_;
+    const forms::PictureData& d = **pic;
+    if (d.kind == forms::FaceKind::File) {
+        // A file picture stands centred on a plain button face, the caption below it.
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.icon = QIcon();
+        style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+        const QSize s = pictureSize(d, size());
+        const int textH = text().isEmpty() ? 0 : fontMetrics().height();
+        const QRect area(QPoint((width() - s.width()) / 2, (height() - textH - s.height()) / 2), s);
+        paintPicture(p, area, d);
+        if (textH) p.drawText(QRect(0, height() - textH - 2, width(), textH), Qt::AlignCenter, text());
+    } else {
+        paintFace(p, rect(), d);      // a face covers the whole button
+    }
+}
+
+} // namespace view

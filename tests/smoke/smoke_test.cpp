@@ -1,0 +1,116 @@
+// The real program on the real Qt view (offscreen): KiporaKR starts on a copy of the data
+// package, shows its main window, and text typed into a text box's widget reaches the model
+// with CR LF line breaks and the selection counted the model's way.
+#include "app/Form1.h"
+#include "platform/QtPlatform.h"
+#include "runtime/Runtime.h"
+#include "support/TestSupport.h"
+#include "view/QtHost.h"
+
+#include "view/ViewTestSupport.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's own platform, working in the copied program folder. Only the shell is held
+// back: no browser or other program is started from a test.
+class SmokePlatform : public platform::QtPlatform {
+public:
+    QString folder;
+    QStringList opened;
+    QString programFolder() override { return folder; }
+    bool openDocument(const QString& target) override { opened << target; return true; }
+    bool startProgram(const QString& program, const QStringList&) override { opened << program; return true; }
+};
+
+// Message boxes would wait for a user: each one is noted and dismissed.
+struct BoxWatcher {
+    QStringList seen;
+    QTimer timer;
+    BoxWatcher()
+    {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen << box->windowTitle() + QStringLiteral(" | ") + box->text();
+                box->reject();
+            }
+        });
+        timer.start();
+    }
+};
+
+// The first multi-line text box the user can see; otherwise the news editor's short news.
+forms::TextBox* visibleMultiLineBox(Form1& f, view::QtHost& host, QWidget* window)
+{
+    for (forms::Control* c : f.controls()) {
+        if (c->kind() != forms::Kind::TextBox || !static_cast<forms::TextBox*>(c)->multiLine) continue;
+        QWidget* w = host.widget(*c);
+        if (w && w->isVisibleTo(window) && w->isEnabled() && w->width() > 20 && w->height() > 20)
+            return static_cast<forms::TextBox*>(c);
+    }
+    return f.Text2.multiLine ? &f.Text2 : nullptr;
+}
+
+} // namespace
+
+TEST(Smoke, KiporaStartsAndTypingReachesTheModel)
+{
+    view_test::app();
+    testing_support::ProgramFolder pf;
+    SmokePlatform platform;
+    platform.folder = pf.path();
+    view::QtHost host(platform);
+    platform.setFormHost(&host);
+    BoxWatcher boxes;
+    {
+        Form1 f(platform);
+        host.guard(f, [&f] { if (f.Load) f.Load(); });
+        ASSERT_FALSE(host.ended()) << boxes.seen.join("\n").toStdString();
+        host.guard(f, [&f] { f.show(); });
+        view_test::wait(100);
+        EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join("\n").toStdString();
+
+        QMainWindow* window = host.window(f);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Kipora KR v 2.7.1"));
+        EXPECT_EQ(f.caption(), QStringLiteral("Kipora KR v 2.7.1"));
+
+        forms::TextBox* box = visibleMultiLineBox(f, host, window);
+        ASSERT_NE(box, nullptr) << "the main window has no multi-line text box";
+        auto* edit = qobject_cast<QPlainTextEdit*>(host.widget(*box));
+        ASSERT_NE(edit, nullptr);
+        const QString before = box->text();
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        view_test::type(edit, QStringLiteral("Новость\nвторая строка"));
+        view_test::settle();
+        const QString expected = before + QStringLiteral("Новость\r\nвторая строка");
+        EXPECT_EQ(box->text(), expected);
+        EXPECT_EQ(box->selStart(), rt::Len(expected));
+        EXPECT_EQ(box->selLength(), 0);
+        // Shift+Home selects the second line; the model counts the CR LF before it as two.
+        view_test::key(edit, Qt::Key_Home, {}, Qt::ShiftModifier);
+        EXPECT_EQ(box->selStart(), rt::Len(before) + 9);
+        EXPECT_EQ(box->selLength(), 13);
+        EXPECT_EQ(box->selText(), QStringLiteral("вторая строка"));
+        // Shift+Up takes the line break along.
+        view_test::key(edit, Qt::Key_Up, {}, Qt::ShiftModifier);
+        EXPECT_EQ(box->selStart(), rt::Len(before));
+        EXPECT_EQ(box->selText(), QStringLiteral("Новость\r\nвторая строка"));
+        // And the model's selection shows in the widget.
+        box->setSelStart(rt::Len(before) + 7);
+        box->setSelLength(2);
+        EXPECT_EQ(edit->textCursor().selectedText(), QString(QChar(QChar::ParagraphSeparator)));
+        EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join("\n").toStdString();
+    }
+    view_test::settle();
+    EXPECT_TRUE(platform.opened.isEmpty()) << platform.opened.join("\n").toStdString();
+}
