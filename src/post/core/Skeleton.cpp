@@ -17,6 +17,11 @@ const QString TwoBlankLines = rt::CrLf + QStringLiteral(" ") + rt::CrLf + QStrin
 
 bool pictureModeIsSite(const Form1& f) { return RowNumber(f, ColPictureMode) == 1; }
 
+QString centredPicture(const QString& address)
+{
+    return QStringLiteral("[center][img]") + address + QStringLiteral("[/img][/center]");
+}
+
 } // namespace
 
 // ---- Primitives -------------------------------------------------------------------------------
@@ -164,14 +169,28 @@ void WriteFullNews(Form1& f, bool blankLinesAfter)
     if (pictureModeIsSite(f)) Mark(f);
     if (IsMusic(f)) Append(f, f.Text4.text() + rt::CrLf + QStringLiteral(" "));
     Append(f, f.sShortText + rt::CrLf + QStringLiteral(" ") + rt::CrLf + f.sFullText);
-    if (!IsMusic(f)) {
+    WriteFileInfoAfterText(f);
+    if (blankLinesAfter) {
+        WriteBlankLines(f);
+    } else {
         TrimPostEnd(f);
         TrimPostEnd(f);
-        Append(f, TwoBlankLines + f.Text4.text());
     }
+}
+
+void WriteFileInfoAfterText(Form1& f)
+{
+    if (IsMusic(f)) return;
     TrimPostEnd(f);
     TrimPostEnd(f);
-    if (blankLinesAfter) Append(f, TwoBlankLines);
+    Append(f, TwoBlankLines + f.Text4.text());
+}
+
+void WriteBlankLines(Form1& f)
+{
+    TrimPostEnd(f);
+    TrimPostEnd(f);
+    Append(f, TwoBlankLines);
 }
 
 void OpenLinkBlock(Form1& f, const QString& opening)
@@ -237,9 +256,13 @@ void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink)
 
 namespace {
 
-QString partClosing(int part) { return QStringLiteral("/part") + QString::number(part) + QStringLiteral("[/url]"); }
-
-void appendToItem(Form1& f, int item, const QString& text) { f.ListS.setList(item, f.ListS.list(item) + text); }
+// Closes the link item at vLastLinkItem: "[/url]" for a link alone in its run, else its part.
+void closeLinkItem(Form1& f)
+{
+    const QString closing = f.vPartNum == 1 ? QStringLiteral("[/url]")
+                                            : QStringLiteral("/part") + QString::number(f.vPartNum) + QStringLiteral("[/url]");
+    f.ListS.setList(f.vLastLinkItem, f.ListS.list(f.vLastLinkItem) + closing);
+}
 
 } // namespace
 
@@ -249,19 +272,10 @@ void AddClosedLinkItem(Form1& f, const QString& caption)
     f.ListS.addItem(QStringLiteral("[url=") + f.sLink + QStringLiteral("]") + caption + f.sFOName);
     const int added = f.ListS.listCount() - 1;
     if (f.vLastLinkItem != -1) {
-        if (f.sFOHost != f.sFOHostPrev) {
-            appendToItem(f, f.vLastLinkItem, f.vPartNum == 1 ? QStringLiteral("[/url]") : partClosing(f.vPartNum));
-            f.vPartNum = 1;
-        } else {
-            appendToItem(f, f.vLastLinkItem, partClosing(f.vPartNum));
-            ++f.vPartNum;
-        }
+        closeLinkItem(f);
+        // Within a run the numbering goes on; another host starts it again.
+        f.vPartNum = f.sFOHost == f.sFOHostPrev ? f.vPartNum + 1 : 1;
     }
-    FinishLinkItem(f, added);
-}
-
-void FinishLinkItem(Form1& f, int added)
-{
     if (f.ListFO.listCount() == 0 || f.ListFO.list(f.ListFO.listCount() - 1) != f.sFOHost)
         f.ListFO.addItem(f.sFOHost);
     f.sFOHostPrev = f.sFOHost;
@@ -270,8 +284,7 @@ void FinishLinkItem(Form1& f, int added)
 
 void CloseLastLinkItem(Form1& f)
 {
-    if (f.vLastLinkItem == -1) return;
-    appendToItem(f, f.vLastLinkItem, f.vPartNum == 1 ? QStringLiteral("[/url]") : partClosing(f.vPartNum));
+    if (f.vLastLinkItem != -1) closeLinkItem(f);
 }
 
 void WriteLinkItems(Form1& f)

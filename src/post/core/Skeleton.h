@@ -104,6 +104,11 @@ void CollectFullNews(Form1& f, const NewsWalkRules& rules = {});
 // information and the blank lines before the link block, with the full-news start mark.
 // Without blankLinesAfter the body ends trimmed, with no blank lines after it.
 void WriteFullNews(Form1& f, bool blankLinesAfter = true);
+// For a category other than "Музыка": trims the post's end twice and appends two lines holding a
+// blank each and the file information.
+void WriteFileInfoAfterText(Form1& f);
+// Trims the post's end twice and appends two lines holding a blank each.
+void WriteBlankLines(Form1& f);
 
 // Empties ListFO; appends the link block's opening wrapper and the download heading.
 void OpenLinkBlock(Form1& f, const QString& opening);

@@ -51,7 +51,9 @@ private:
     bool music() const { return IsMusic(f_); }
     QString firstPicture() const { return FirstPicture(f_); }
 
-    void titleAndTags();
+    void openShortNews();
+    void leftNews(const QString& musicInfo);
+    void leftLinks();
     void shortNewsPass();
     void fullNewsPassVardel();
     void fullNewsPassInline();
@@ -73,12 +75,43 @@ QString piece(const DraftField& field, forms::TextBox& box, int k)
     return box.selText();
 }
 
-// Title and tags with their marks; without tags the tags pair is two equal marks, so the later
-// pairs keep their places for the copy commands.
-void TemplateBuild::titleAndTags()
+// Title and tags with their marks (without tags the tags pair is two equal marks, so the later
+// pairs keep their places for the copy commands), then the short news's header, its walk and
+// its start mark.
+void TemplateBuild::openShortNews()
 {
     WriteTitleSection(f_);
     WriteTagsSection(f_);
+    f_.sShortText.clear();
+    append(head(QStringLiteral("КРАТКАЯ НОВОСТЬ:")));
+    shortNewsPass();
+    mark();
+}
+
+// "Vardel" and "Vardel BR": the short news between {%left_1%} and {%left_2%} (after the file
+// information for music), then the full news's header and {%News_Mini%}.
+void TemplateBuild::leftNews(const QString& musicInfo)
+{
+    openShortNews();
+    append(firstPicture() + CrLf);
+    if (f_.sShortText.isEmpty()) append(CrLf);
+    append(Left1 + (music() ? musicInfo : QString()) + f_.sShortText + Left2);
+    mark();
+    append(CrLf3);
+    append(head(QStringLiteral("ПОЛНАЯ НОВОСТЬ:")));
+    mark();
+    append(NewsMini + CrLf);
+    if (f_.sShortText.isEmpty()) append(CrLf);
+    f_.sFullText.clear();
+}
+
+// "Vardel" and "Vardel BR": the end of the full news, the links between {%ck_1%} and {%ck_2%},
+// the end mark and the notes.
+void TemplateBuild::leftLinks()
+{
+    append(Left2 + CrLf3 + Ck1 + CrLf + f_.Text5.text() + Ck2);
+    mark();
+    vardel::WriteNotesSectionWithBreaks(f_);
 }
 
 // The short news in whole pieces, each with its own CR LF: picture lines into ListK, the other
@@ -149,21 +182,7 @@ void TemplateBuild::fullNewsPassInline()
 void TemplateBuild::buildVardel()
 {
     f_.Label1.setCaption(QStringLiteral("Шаблон: Vardel"));
-    titleAndTags();
-    f_.sShortText.clear();
-    append(head(QStringLiteral("КРАТКАЯ НОВОСТЬ:")));
-    shortNewsPass();
-    mark();
-    append(firstPicture() + CrLf);
-    if (f_.sShortText.isEmpty()) append(CrLf);
-    append(Left1 + (music() ? f_.Text4.text() : QString()) + f_.sShortText + Left2);
-    mark();
-    append(CrLf3);
-    append(head(QStringLiteral("ПОЛНАЯ НОВОСТЬ:")));
-    mark();
-    append(NewsMini + CrLf);
-    if (f_.sShortText.isEmpty()) append(CrLf);
-    f_.sFullText.clear();
+    leftNews(f_.Text4.text());
     fullNewsPassVardel();
     // Every picture but the one that opens the short news: the further pictures of the short
     // news and all pictures of the full news.
@@ -173,48 +192,26 @@ void TemplateBuild::buildVardel()
     if (!f_.Text3.text().isEmpty()) append(Left1 + f_.sFullText + CrLf);
     else append(Left1);
     if (!music()) append(CrLf2 + f_.Text4.text());
-    append(Left2 + CrLf3 + Ck1 + CrLf + f_.Text5.text() + Ck2);
-    mark();
-    vardel::WriteNotesSectionWithBreaks(f_);
+    leftLinks();
 }
 
 void TemplateBuild::buildVardelBR()
 {
     ComVIDEO(f_);
     f_.Label1.setCaption(QStringLiteral("Шаблон: Vardel"));
-    titleAndTags();
-    f_.sShortText.clear();
-    append(head(QStringLiteral("КРАТКАЯ НОВОСТЬ:")));
-    shortNewsPass();
-    mark();
-    append(firstPicture() + CrLf);
-    if (f_.sShortText.isEmpty()) append(CrLf);
-    append(Left1 + (music() ? f_.sInfoMain : QString()) + f_.sShortText + Left2);
-    mark();
-    append(CrLf3);
-    append(head(QStringLiteral("ПОЛНАЯ НОВОСТЬ:")));
-    mark();
-    append(NewsMini + CrLf);
-    if (f_.sShortText.isEmpty()) append(CrLf);
-    f_.sFullText.clear();
+    leftNews(f_.sInfoMain);
     fullNewsPassInline();
     if (!f_.Text3.text().isEmpty()) append(Left1 + f_.sFullText + CrLf);
     TrimPostEnd(f_);
     if (f_.Text3.text().isEmpty()) append(Left1);
     if (!music()) append(Br + CrLf2 + f_.sInfoMain);
-    append(Left2 + CrLf3 + Ck1 + CrLf + f_.Text5.text() + Ck2);
-    mark();
-    vardel::WriteNotesSectionWithBreaks(f_);
+    leftLinks();
 }
 
 void TemplateBuild::buildVardelFS()
 {
     f_.Label1.setCaption(QStringLiteral("Шаблон: Vardel (ФШ)"));
-    titleAndTags();
-    f_.sShortText.clear();
-    append(head(QStringLiteral("КРАТКАЯ НОВОСТЬ:")));
-    shortNewsPass();
-    mark();
+    openShortNews();
     const QString info = f_.Text4.text();
     const QString infoBlock3 = OtherBlock3 + info + CrLf3 + OtherBlock3 + CrLf;
     append(firstPicture());

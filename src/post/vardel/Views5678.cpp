@@ -26,8 +26,6 @@ using vardel::CrLf3;
 using vardel::FirstPicture;
 const QString CrLf = rt::CrLf;
 const QString Blank = QStringLiteral(" ");
-// CR LF " " CR LF " " CR LF: two lines holding a blank each.
-const QString TwoBlankLines = CrLf + Blank + CrLf + Blank + CrLf;
 
 bool picturesOnSite(const Form1& f) { return RowNumber(f, ColPictureMode) == 1; }
 
@@ -145,14 +143,8 @@ void buildVid5(Form1& f)
     TrimPostEnd(f);
     TrimPostEnd(f);
     Append(f, CrLf + f.sFullText);
-    if (!IsMusic(f)) {
-        TrimPostEnd(f);
-        TrimPostEnd(f);
-        Append(f, TwoBlankLines + f.Text4.text());
-    }
-    TrimPostEnd(f);
-    TrimPostEnd(f);
-    Append(f, TwoBlankLines);
+    WriteFileInfoAfterText(f);
+    WriteBlankLines(f);
     TrimPostEnd(f);
     TrimPostEnd(f);
     Mark(f);
@@ -249,9 +241,7 @@ void buildVid7(Form1& f)
     if (!video && !f.Text3.text().isEmpty()) Append(f, CrLf);
     if (programs) Append(f, Blank + CrLf + f.Text4.text() + CrLf + Blank + CrLf);
     if (video && !f.sInfoRest.isEmpty()) Append(f, Blank + CrLf + f.sInfoRest + CrLf + Blank);
-    TrimPostEnd(f);
-    TrimPostEnd(f);
-    Append(f, TwoBlankLines);
+    WriteBlankLines(f);
 
     OpenLinkBlock(f, QStringLiteral("[quote]"));
     closedLinks(f);
@@ -338,11 +328,7 @@ void buildVid8(Form1& f)
     Append(f, CrLf);
     if (!placeholder) Append(f, CrLf);
     Append(f, f.sFullText);
-    if (!IsMusic(f)) {
-        TrimPostEnd(f);
-        TrimPostEnd(f);
-        Append(f, TwoBlankLines + f.Text4.text());
-    }
+    WriteFileInfoAfterText(f);
     if (placeholder) {
         Append(f, CrLf);
         writeFurtherPictures(f);
