@@ -114,6 +114,14 @@ const ViewCase ViewCases[] = {
      Title + "¦¦<SEP>\nНОВОСТЬ:\n<SEP>\n¦\n\nI\n\n\nS\n \n" + Break +
          "\n\nF\n \n \n[quote][url=http://a.test/1]A.test[/url][/quote]¦",
      "Шаблон: ВИД7\nОткрытые ссылки слева с [quote]", false},
+    // Music: the file information follows the picture line and the short news continues it.
+    {"Vid7Music",
+     {"site.test", "ВИД7", "0", "2", "0"},
+     {"T", "", "Музыка", "S", "F", "I", "", ""},
+     Title + "¦¦<SEP>\nНОВОСТЬ:\n<SEP>\n¦\n\nIS\n \n" + Break + "\n\nF\n \n \n[quote][/quote]¦",
+     "Шаблон: ВИД7\nОткрытые ссылки слева с [quote]\n"
+     "Картинку размещать по центру и заливать на " + PictureHost,
+     false},
     {"Vid8Site",
      {"site.test", "ВИД8", "1", "2", "0"},
      {"T", "G", "Игры", "http://p/s1.jpg\nShort\nhttp://p/s2.jpg", "F", "I", "http://a.test/1", ""},
@@ -136,6 +144,16 @@ const ViewCase ViewCases[] = {
              "<SEP>\nНОВОСТЬ:\n<SEP>\n¦[c]$IMAGE1$[/c]\n\n[b]О мультсериале:[/b] Short\n$CUT$\nF\n \n \nI\n\n"
              "[c]$IMAGE1$[/c]\n\n[c][URL=http://x/]y[/URL][/c]\n \n"
              "[c][img]" + post::HeadingPictureUrl[0] + "[/img]\n[url=http://a.test/1]A.test[/url][/c]¦",
+     "Шаблон: ВИД8\nЗакрытые ссылки слева", false},
+    // Pictures placed by the post: the further ones stand after the file information; a hidden
+    // link of the full news is left out as everywhere.
+    {"Vid8PlaceholderSitePicturesByPost",
+     {post::PlaceholderSite, "ВИД8", "0", "2", "0"},
+     {"T", "", "Игры", "http://p/s1.jpg\nS\nhttp://p/s2.jpg", "F\n[URL=http://x/]y[/URL]", "I",
+      "http://a.test/1", ""},
+     Title + "¦¦<SEP>\nНОВОСТЬ:\n<SEP>\n¦[center][img]http://p/s1.jpg[/img][/center]\n\n"
+             "[b]Описание:[/b] S\n$CUT$\nF\n \n \nI\n\n[center][img]http://p/s2.jpg[/img][/center]\n \n"
+             "[c][url=http://a.test/1]A.test[/url][/c]¦",
      "Шаблон: ВИД8\nЗакрытые ссылки слева", false},
 };
 
