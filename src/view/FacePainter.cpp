@@ -164,6 +164,12 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
         break;
     }
 
+    // A light face takes a dark caption.
+    if (face.kind != forms::FaceKind::Disabled && face.kind != forms::FaceKind::Plain && top.isValid() &&
+        (qGray(top.rgb()) + qGray(bottom.rgb())) / 2 > 170) {
+        text = base.darker(260);
+        shadow = QColor(255, 255, 255, 120);
+    }
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0.0, top);
     g.setColorAt(1.0, bottom);

@@ -228,6 +228,7 @@ public:
     void pushListView(ControlView& cv, bool withItems);
     void pushTimer(ControlView& cv);
     void pushMenu(ControlView& cv);
+    void updateMenuBar();
     void pushWindowGeometry();
     void pushWindowState();
     void pushFocus();
@@ -1089,15 +1090,24 @@ void FormView::pushMenu(ControlView& cv)
     cv.action->setChecked(m.checked());
     cv.action->setEnabled(m.enabled());
     cv.action->setVisible(m.visible());
+    if (!m.parentMenu()) updateMenuBar();
+}
+
+void FormView::updateMenuBar()
+{
+    auto* bar = qobject_cast<QMenuBar*>(window ? window->menuWidget() : nullptr);
+    if (!bar) return;
+    bool any = false;
+    for (QAction* a : bar->actions()) any = any || a->isVisible();
+    if (any == !bar->isHidden()) return;
+    bar->setVisible(any);
+    pushWindowGeometry();       // the client area keeps its size
 }
 
 int FormView::menuHeight() const
 {
     auto* bar = qobject_cast<QMenuBar*>(window ? window->menuWidget() : nullptr);
-    if (!bar) return 0;
-    bool any = false;
-    for (QAction* a : bar->actions()) any = any || a->isVisible();
-    return any ? bar->sizeHint().height() : 0;
+    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
 }
 
 void FormView::pushWindowGeometry()
@@ -1184,7 +1194,8 @@ bool FormView::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
 {
     QWidget* w = cv.widget;
     const bool consume = consumesMouse(cv.kind);
-    if (!w || !w->isEnabled()) return consume;
+    // A disabled control hears nothing: the event goes on to what lies beneath it.
+    if (!w || !w->isEnabled()) return false;
     QPoint pos = e->position().toPoint();
     if (watched != w) pos = static_cast<QWidget*>(watched)->mapTo(w, pos);
     // A container hears its own mouse only, not the events its controls pass on.

@@ -468,8 +468,26 @@ TEST_F(Host, MenusBecomeTheMenuBar)
     EXPECT_TRUE(open->isChecked());
     EXPECT_FALSE(host.action(form->mnuExit)->isEnabled());
     EXPECT_FALSE(host.action(form->mnuExit)->isVisible());
-    // The window's client area keeps the form's size below the menu bar.
+    // The window's client area keeps the form's size below the menu bar, with or without it.
     EXPECT_EQ(win->centralWidget()->size(), QSize(600, 480));
+    form->mnuFile.setVisible(false);
+    settle();
+    EXPECT_TRUE(win->menuWidget()->isHidden());
+    EXPECT_EQ(win->centralWidget()->size(), QSize(600, 480));
+}
+
+TEST_F(Host, ADisabledControlLeavesTheMouseToWhatLiesBeneath)
+{
+    form->Picture1.MouseMove = [&](int, int, int, int) { log << "picture"; };
+    form->MouseMove = [&](int, int, int x, int y) { log << QString("form %1 %2").arg(x).arg(y); };
+    show();
+    QWidget* pic = host.widget(form->Picture1);
+    form->Picture1.setEnabled(false);
+    view_test::mouse(pic, QEvent::MouseMove, QPoint(2, 3));
+    form->Picture1.setEnabled(true);
+    view_test::mouse(pic, QEvent::MouseMove, QPoint(2, 3));
+    // Picture1 lies at 4950, 2400 twips: (330, 160) pixels.
+    EXPECT_EQ(log, (QStringList{"form 4980 2445", "picture"}));
 }
 
 TEST_F(Host, KeysReachTheFormFirstAsVirtualKeyCodes)

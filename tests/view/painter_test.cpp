@@ -1,0 +1,147 @@
+// Our own painter of picture-button faces and of pictures loaded from files.
+#include "view/FacePainter.h"
+
+#include "ViewTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace forms;
+using namespace view;
+
+namespace {
+
+QImage blank(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+QImage face(FaceKind kind, unsigned color = 0, const QString& caption = QStringLiteral("Кнопка"))
+{
+    view_test::app();
+    QImage img = blank(100, 30);
+    QPainter p(&img);
+    paintFace(p, img.rect(), *makeFace(caption, 100, 30, kind, color));
+    return img;
+}
+
+// The mean lightness and saturation of a band of the face without its caption.
+struct Look { double lightness = 0, saturation = 0; };
+Look look(const QImage& img)
+{
+    Look l;
+    int n = 0;
+    for (int y = 3; y < img.height() - 3; ++y)
+        for (int x = 4; x < 12; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            l.lightness += c.lightnessF();
+            l.saturation += c.hslSaturationF();
+            ++n;
+        }
+    l.lightness /= n;
+    l.saturation /= n;
+    return l;
+}
+
+bool anyInk(const QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).alpha() != 0) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(FacePainter, TheFourLooksOfAButton)
+{
+    const Look normal = look(face(FaceKind::Normal));
+    const Look hover = look(face(FaceKind::Hover));
+    const Look pressed = look(face(FaceKind::Pressed));
+    const Look disabled = look(face(FaceKind::Disabled));
+    EXPECT_GT(hover.lightness, normal.lightness + 0.05);
+    EXPECT_LT(pressed.lightness, normal.lightness - 0.05);
+    EXPECT_LT(disabled.saturation, 0.05);               // greyed
+    EXPECT_GT(normal.saturation, 0.2);
+    // Rounded corners stay clear; the caption is drawn in the middle.
+    const QImage img = face(FaceKind::Normal);
+    EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0);
+    const QImage plain = face(FaceKind::Normal, 0, QString());
+    bool captionInk = false;
+    for (int x = 30; x < 70 && !captionInk; ++x)
+        for (int y = 8; y < 22 && !captionInk; ++y)
+            captionInk = img.pixelColor(x, y) != plain.pixelColor(x, y);
+    EXPECT_TRUE(captionInk);
+}
+
+TEST(FacePainter, AFaceOfItsOwnColour)
+{
+    const QImage red = face(FaceKind::Normal, 0x0000C0);   // &H00BBGGRR: red
+    const QColor c = red.pixelColor(8, 20);
+    EXPECT_GT(c.red(), c.blue() + 40);
+    EXPECT_GT(c.red(), c.green() + 40);
+}
+
+TEST(FacePainter, AFaceDrawsAtItsOwnSizeOrTheArea)
+{
+    view_test::app();
+    EXPECT_EQ(pictureSize(*makeFace("a", 40, 20, FaceKind::Normal), QSize(100, 50)), QSize(40, 20));
+    EXPECT_EQ(pictureSize(*makeFace("a", 0, 0, FaceKind::Normal), QSize(100, 50)), QSize(100, 50));
+    QImage img = blank(100, 50);
+    {
+        QPainter p(&img);
+        paintPicture(p, img.rect(), *makeFace("a", 40, 20, FaceKind::Normal));
+    }
+    EXPECT_NE(img.pixelColor(20, 10).alpha(), 0);
+    EXPECT_EQ(img.pixelColor(60, 30).alpha(), 0);
+}
+
+TEST(FacePainter, PicturesFromFilesAndMissingFiles)
+{
+    view_test::app();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("red.png");
+    QImage red(10, 10, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(file));
+    PictureData pic;
+    pic.kind = FaceKind::File;
+    pic.file = file;
+    EXPECT_EQ(pictureSize(pic, QSize(50, 50)), QSize(10, 10));
+
+    QImage img = blank(20, 20);
+    {
+        QPainter p(&img);
+        paintPicture(p, img.rect(), pic);
+    }
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(15, 15).alpha(), 0);          // natural size, top left
+    img = blank(20, 20);
+    {
+        QPainter p(&img);
+        paintPicture(p, img.rect(), pic, true);              // stretched
+    }
+    EXPECT_EQ(img.pixelColor(15, 15), QColor(255, 0, 0));
+
+    pic.file = dir.filePath("missing.png");
+    img = blank(20, 20);
+    {
+        QPainter p(&img);
+        paintPicture(p, img.rect(), pic);
+    }
+    EXPECT_FALSE(anyInk(img));                               // a missing file draws nothing
+    EXPECT_TRUE(pictureSize(pic, QSize(50, 50)).isEmpty());
+}
+
+TEST(FacePainter, IconsOfListViews)
+{
+    view_test::app();
+    const QPixmap icon = iconPixmap(*makeFace("", 16, 16, FaceKind::Normal, 0x00FF00), 16);
+    EXPECT_EQ(icon.size(), QSize(16, 16));
+    const QColor c = icon.toImage().pixelColor(8, 12);
+    EXPECT_GT(c.green(), c.red());
+}
