@@ -17,9 +17,9 @@ const QString TwoBlankLines = rt::CrLf + QStringLiteral(" ") + rt::CrLf + QStrin
 
 bool pictureModeIsSite(const Form1& f) { return RowNumber(f, ColPictureMode) == 1; }
 
-QString centredPicture(const QString& address)
+QString centredPicture(const NewsWalkRules& rules, const QString& address)
 {
-    return QStringLiteral("[center][img]") + address + QStringLiteral("[/img][/center]");
+    return QStringLiteral("[center]") + rules.imageTag + address + QStringLiteral("[/img][/center]");
 }
 
 } // namespace
@@ -107,10 +107,8 @@ void CollectShortNews(Form1& f, ShortPictures pictures, const NewsWalkRules& rul
         if (rules.ownLine && rules.ownLine(f, news, k, probe)) continue;
         if (IsPictureProbe(probe)) {
             const QString address = news.line(k);
-            if (pictures == ShortPictures::ByPictureMode && !pictureModeIsSite(f))
-                f.ListK.addItem(QStringLiteral("[center]") + rules.imageTag + address + QStringLiteral("[/img][/center]"));
-            else
-                f.ListK.addItem(address);
+            const bool centred = pictures == ShortPictures::ByPictureMode && !pictureModeIsSite(f);
+            f.ListK.addItem(centred ? centredPicture(rules, address) : address);
         } else if (ShortNewsLineHasText(news, k)) {
             f.sShortText += news.line(k);
         }
@@ -144,10 +142,8 @@ void CollectFullNews(Form1& f, const NewsWalkRules& rules)
         if (rules.ownLine && rules.ownLine(f, news, k, probe)) continue;
         if (IsPictureProbe(probe)) {
             const QString address = news.line(k);
-            if (!pictureModeIsSite(f))
-                f.sFullText += QStringLiteral("[center]") + rules.imageTag + address + QStringLiteral("[/img][/center]") + rt::CrLf;
-            else
-                f.ListK.addItem(address);
+            if (pictureModeIsSite(f)) f.ListK.addItem(address);
+            else f.sFullText += centredPicture(rules, address) + rt::CrLf;
         } else if (probe != QStringLiteral("[URL=h")) {
             if (f.sFullText.startsWith(rt::CrLf)) f.sFullText.clear();
             const QString text = news.line(k);
@@ -256,11 +252,13 @@ void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink)
 
 namespace {
 
-// Closes the link item at vLastLinkItem: "[/url]" for a link alone in its run, else its part.
-void closeLinkItem(Form1& f)
+// Closes the link item at vLastLinkItem: with its part number when the run goes on after it
+// or it was not the run's first link, else with a plain "[/url]".
+void closeLinkItem(Form1& f, bool runGoesOn)
 {
-    const QString closing = f.vPartNum == 1 ? QStringLiteral("[/url]")
-                                            : QStringLiteral("/part") + QString::number(f.vPartNum) + QStringLiteral("[/url]");
+    const QString closing = runGoesOn || f.vPartNum > 1
+                                ? QStringLiteral("/part") + QString::number(f.vPartNum) + QStringLiteral("[/url]")
+                                : QStringLiteral("[/url]");
     f.ListS.setList(f.vLastLinkItem, f.ListS.list(f.vLastLinkItem) + closing);
 }
 
@@ -272,10 +270,16 @@ void AddClosedLinkItem(Form1& f, const QString& caption)
     f.ListS.addItem(QStringLiteral("[url=") + f.sLink + QStringLiteral("]") + caption + f.sFOName);
     const int added = f.ListS.listCount() - 1;
     if (f.vLastLinkItem != -1) {
-        closeLinkItem(f);
         // Within a run the numbering goes on; another host starts it again.
-        f.vPartNum = f.sFOHost == f.sFOHostPrev ? f.vPartNum + 1 : 1;
+        const bool sameRun = f.sFOHost == f.sFOHostPrev;
+        closeLinkItem(f, sameRun);
+        f.vPartNum = sameRun ? f.vPartNum + 1 : 1;
     }
+    FinishLinkItem(f, added);
+}
+
+void FinishLinkItem(Form1& f, int added)
+{
     if (f.ListFO.listCount() == 0 || f.ListFO.list(f.ListFO.listCount() - 1) != f.sFOHost)
         f.ListFO.addItem(f.sFOHost);
     f.sFOHostPrev = f.sFOHost;
@@ -284,7 +288,7 @@ void AddClosedLinkItem(Form1& f, const QString& caption)
 
 void CloseLastLinkItem(Form1& f)
 {
-    if (f.vLastLinkItem != -1) closeLinkItem(f);
+    if (f.vLastLinkItem != -1) closeLinkItem(f, false);
 }
 
 void WriteLinkItems(Form1& f)

@@ -73,6 +73,25 @@ Site workedSite(const QString& view, const QString& pictureMode)
     return s;
 }
 
+// The post of the worked example; with the pictures uploaded to the site (picture mode 1) the
+// bare addresses stay outside the copied short and full news.
+QStringList workedPost(bool pictureOnSite)
+{
+    const QStringList shortPicture = pictureOnSite ? QStringList{P, "¦"} : QStringList{"¦" + pic(P), ""};
+    const QStringList fullPicture = pictureOnSite ? QStringList{P, "", "¦Первая строка.Вторая."}
+                                                  : QStringList{"¦" + pic(P), "", "Первая строка.Вторая."};
+    return QStringList{SEP, "НАЗВАНИЕ:", SEP, "¦Игра¦", "", "", SEP, "ТЕГИ:", SEP, "¦гонки, экшен¦", "", "",
+                       SEP, "КРАТКАЯ НОВОСТЬ:", SEP}
+           + shortPicture + QStringList{"Первая строка.Вторая.¦", "", "", SEP, "ПОЛНАЯ НОВОСТЬ:", SEP}
+           + fullPicture
+           + QStringList{" ", "Полная один.", "", "Полная два.", " ", " ", "Размер: 1 ГБ", " ", " ",
+                         "[quote][center][b]Скачать:[/b]", "",
+                         closed(A, "GruzoVik.cc/part1[/url]"),
+                         closed(A2, "GruzoVik.cc/part2[/url]"),
+                         closed(B, "MegaSklad.org[/url][/center][/quote]¦"), "", "",
+                         SEP, "ЗАЛИТО НА:", SEP, "gruzovik.cc, megasklad.org"};
+}
+
 TEST(ClassicView1, WorkedExample)
 {
     BuildRig rig;
@@ -80,16 +99,7 @@ TEST(ClassicView1, WorkedExample)
     rig.setDraft(workedDraft());
     rig.build(rig.addSite(workedSite("ВИД1 (Стандарт)", "2")), post::ComVID1);
 
-    expectBuilt(rig, {SEP, "НАЗВАНИЕ:", SEP, "¦Игра¦", "", "",
-                      SEP, "ТЕГИ:", SEP, "¦гонки, экшен¦", "", "",
-                      SEP, "КРАТКАЯ НОВОСТЬ:", SEP, "¦" + pic(P), "", "Первая строка.Вторая.¦", "", "",
-                      SEP, "ПОЛНАЯ НОВОСТЬ:", SEP, "¦" + pic(P), "", "Первая строка.Вторая.", " ",
-                      "Полная один.", "", "Полная два.", " ", " ", "Размер: 1 ГБ", " ", " ",
-                      "[quote][center][b]Скачать:[/b]", "",
-                      closed(A, "GruzoVik.cc/part1[/url]"),
-                      closed(A2, "GruzoVik.cc/part2[/url]"),
-                      closed(B, "MegaSklad.org[/url][/center][/quote]¦"), "", "",
-                      SEP, "ЗАЛИТО НА:", SEP, "gruzovik.cc, megasklad.org"});
+    expectBuilt(rig, workedPost(false));
     Form1& f = rig.f();
     // The first start mark: a 36-character separator, a 9-character label and three CR LF.
     EXPECT_EQ(f.ListHK.list(0), QStringLiteral("87"));
@@ -105,17 +115,7 @@ TEST(ClassicView1, WorkedExampleWithPicturesUploadedToTheSite)
     rig.setDraft(workedDraft());
     rig.build(rig.addSite(workedSite("ВИД1 (Стандарт)", "1")), post::ComVID1);
 
-    // The bare picture addresses stay outside the copied short and full news.
-    expectBuilt(rig, {SEP, "НАЗВАНИЕ:", SEP, "¦Игра¦", "", "",
-                      SEP, "ТЕГИ:", SEP, "¦гонки, экшен¦", "", "",
-                      SEP, "КРАТКАЯ НОВОСТЬ:", SEP, P, "¦", "Первая строка.Вторая.¦", "", "",
-                      SEP, "ПОЛНАЯ НОВОСТЬ:", SEP, P, "", "¦Первая строка.Вторая.", " ",
-                      "Полная один.", "", "Полная два.", " ", " ", "Размер: 1 ГБ", " ", " ",
-                      "[quote][center][b]Скачать:[/b]", "",
-                      closed(A, "GruzoVik.cc/part1[/url]"),
-                      closed(A2, "GruzoVik.cc/part2[/url]"),
-                      closed(B, "MegaSklad.org[/url][/center][/quote]¦"), "", "",
-                      SEP, "ЗАЛИТО НА:", SEP, "gruzovik.cc, megasklad.org"});
+    expectBuilt(rig, workedPost(true));
     EXPECT_EQ(rig.f().Label1.caption(), "Шаблон: ВИД1 (Стандарт)\r\n" + Closed +
                                             " c FAYLOTEKA.COM\r\nКартинку размещать по центру и заливать на САЙТ");
 }
