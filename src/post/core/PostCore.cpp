@@ -109,8 +109,8 @@ void Command17(Form1& f)
         // The file goes to the text editor as a document, never inside a command line.
         if (!f.platform().openDocument(path)) rt::raise(rt::ErrFileNotFound, path);
         f.Command2.press();
-        if (auto* button = dynamic_cast<forms::PictureBox*>(f.find(QStringLiteral("PictCom4"), 1)))
-            button->setPicture(f.Command17.picture());
+        // Its picture button gets the normal face back after the pressed one.
+        if (f.PictCom4.exists(1)) f.PictCom4[1].setPicture(f.Command17.picture());
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 10);
     }

@@ -17,6 +17,11 @@ protected:
 
 TEST_F(ExportToEditor, WritesThePostAsShownOpensTheFileAndMinimises)
 {
+    const forms::Picture normal = forms::makeFace(QStringLiteral("В блокноте"), 94, 74, forms::FaceKind::Normal);
+    const forms::Picture pressed = forms::makeFace(QStringLiteral("В блокноте"), 94, 74, forms::FaceKind::Pressed);
+    f.Command17.setPicture(normal);
+    if (!f.PictCom4.exists(1)) f.PictCom4.load(1);
+    f.PictCom4[1].setPicture(pressed);
     f.Text7.setText(QStringLiteral("Пост\r\nс правкой"));
     f.sLastPost = QStringLiteral("built before the edit");
     f.Command17.press();
@@ -27,6 +32,7 @@ TEST_F(ExportToEditor, WritesThePostAsShownOpensTheFileAndMinimises)
     EXPECT_EQ(p.opened, QStringList{newsPath()});
     EXPECT_TRUE(p.started.isEmpty());
     EXPECT_EQ(f.windowState(), forms::vbMinimized);
+    EXPECT_EQ(f.PictCom4[1].picture(), normal);
     EXPECT_TRUE(p.boxes.isEmpty());
 }
 
@@ -52,6 +58,9 @@ TEST_F(ExportToEditor, AFolderWithBlanksStaysOneArgument)
 
 TEST_F(ExportToEditor, AFileThatCannotBeWrittenShowsError10AndStopsThere)
 {
+    const forms::Picture pressed = forms::makeFace(QStringLiteral("В блокноте"), 94, 74, forms::FaceKind::Pressed);
+    if (!f.PictCom4.exists(1)) f.PictCom4.load(1);
+    f.PictCom4[1].setPicture(pressed);
     f.Text7.setText(QStringLiteral("пост"));
     p.failingWrites.insert(newsPath());
     post::Command17(f);
@@ -62,6 +71,7 @@ TEST_F(ExportToEditor, AFileThatCannotBeWrittenShowsError10AndStopsThere)
     EXPECT_EQ(p.lastBox().title, f.caption() + QStringLiteral(" - Критическая ошибка"));
     EXPECT_TRUE(p.opened.isEmpty());
     EXPECT_NE(f.windowState(), forms::vbMinimized);
+    EXPECT_EQ(f.PictCom4[1].picture(), pressed);
     EXPECT_FALSE(rig.folder().exists(QStringLiteral("DateKP/News.txt")));
 }
 
