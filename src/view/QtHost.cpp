@@ -761,9 +761,11 @@ void FormView::propertyChanged(forms::Control& c, Prop what)
         pushContainer(*cv);
         return;
     }
-    if (cv->kind == Kind::TextBox && cv->inUserCall) {
-        // Not while the editor is telling us of its edit: afterwards.
+    if (cv->kind == Kind::TextBox && (cv->inUserCall || host.callDepth_ > 0) && c.visible()) {
+        // Not while the editor is telling us of its edit, and once at the end of a handler
+        // that writes a box many times (a post is built section by section).
         cv->dirty = true;
+        host.postTextFlush();
         return;
     }
     if (cv->kind != Kind::Timer && cv->kind != Kind::Menu && !c.visible() && what != Prop::Visible) {
@@ -1518,6 +1520,7 @@ void QtHost::formHidden(forms::Form& form)
 
 void QtHost::runModal(forms::Form& form)
 {
+    flushTexts();
     QPointer<FormView> view(find(form));
     while (!ended() && view && view->form == &form && form.visible()) {
         QEventLoop loop;
@@ -1537,6 +1540,7 @@ void QtHost::runModal(forms::Form& form)
 void QtHost::doEvents()
 {
     for (auto& [form, view] : views_) view->flushPending();
+    flushTexts();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (ended()) throw platform::ProgramEnded();
 }
@@ -1549,9 +1553,37 @@ bool QtHost::guard(forms::Form& form, const std::function<void()>& call)
     return guardImpl([f] { return f->caption(); }, call);
 }
 
+void QtHost::postTextFlush()
+{
+    if (textFlushPosted_) return;
+    textFlushPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        textFlushPosted_ = false;
+        flushTexts();
+    }, Qt::QueuedConnection);
+}
+
+void QtHost::flushTexts()
+{
+    for (auto& [form, view] : views_) {
+        std::vector<ControlView*> due;
+        for (auto& [c, cv] : view->views)
+            if (cv->kind == Kind::TextBox && cv->dirty && !cv->inUserCall && c->visible()) due.push_back(cv.get());
+        for (ControlView* cv : due) view->syncAll(*cv);
+    }
+}
+
 bool QtHost::guardImpl(const std::function<QString()>& title, const std::function<void()>& call)
 {
     if (ended()) return false;
+    struct Depth {
+        QtHost& h;
+        explicit Depth(QtHost& h) : h(h) { ++h.callDepth_; }
+        ~Depth()
+        {
+            if (--h.callDepth_ == 0) h.flushTexts();
+        }
+    } depth(*this);
     try {
         call();
         return true;

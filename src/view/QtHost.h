@@ -75,10 +75,16 @@ private:
     void endProgram();
     void reportError(const std::function<QString()>& title, const QString& text);
 
+    // Text boxes written inside a call from Qt are shown once the call has returned.
+    void postTextFlush();
+    void flushTexts();
+
     platform::Platform& platform_;
     std::map<const forms::Form*, FormView*> views_;
     bool ended_ = false;
     int runningModalLoops_ = 0;
+    int callDepth_ = 0;
+    bool textFlushPosted_ = false;
 };
 
 } // namespace view

@@ -286,6 +286,30 @@ TEST_F(Host, ATextChangedByItsOwnChangeHandlerIsShownAfterwards)
     EXPECT_EQ(edit->text(), "a.");
 }
 
+TEST_F(Host, AHandlerThatWritesABoxManyTimesShowsTheEnd)
+{
+    QString seenInHandler;
+    QPlainTextEdit* box = nullptr;
+    form->Command1.Click = [&] {
+        form->Text2.setText("");
+        for (int i = 0; i < 50; ++i) {
+            form->Text2.setSelStart(rt::Len(form->Text2.text()));
+            form->Text2.setSelText(QString::number(i) + CrLf);
+        }
+        form->Text2.setSelStart(0);
+        form->Text2.setSelLength(3);                 // "0", CR, LF
+        seenInHandler = box->toPlainText();
+    };
+    show();
+    box = w<QPlainTextEdit>(form->Text2);
+    click(host.widget(form->Command1));
+    auto* edit = w<QPlainTextEdit>(form->Text2);
+    EXPECT_EQ(edit->document()->blockCount(), 51);
+    EXPECT_EQ(edit->textCursor().selectionStart(), 0);
+    EXPECT_EQ(edit->textCursor().selectionEnd(), 2);
+    EXPECT_LT(seenInHandler.size(), 10);              // not redrawn 100 times on the way
+}
+
 TEST_F(Host, ListBoxRowsAndClicks)
 {
     int clicks = 0;
