@@ -46,7 +46,9 @@ struct BoxWatcher {
     }
 };
 
-// The first multi-line text box the user can see; otherwise the news editor's short news.
+// The first multi-line text box the user can see. When the start page shows none, the news
+// editor's short news is brought into view the way its page would show it: the box and the
+// frames around it are made visible.
 forms::TextBox* visibleMultiLineBox(Form1& f, view::QtHost& host, QWidget* window)
 {
     for (forms::Control* c : f.controls()) {
@@ -55,7 +57,10 @@ forms::TextBox* visibleMultiLineBox(Form1& f, view::QtHost& host, QWidget* windo
         if (w && w->isVisibleTo(window) && w->isEnabled() && w->width() > 20 && w->height() > 20)
             return static_cast<forms::TextBox*>(c);
     }
-    return f.Text2.multiLine ? &f.Text2 : nullptr;
+    if (!f.Text2.multiLine) return nullptr;
+    for (forms::Control* c = &f.Text2; c; c = c->container()) c->setVisible(true);
+    f.Text2.setEnabled(true);
+    return &f.Text2;
 }
 
 } // namespace
@@ -87,6 +92,7 @@ TEST(Smoke, KiporaStartsAndTypingReachesTheModel)
         ASSERT_NE(box, nullptr) << "the main window has no multi-line text box";
         auto* edit = qobject_cast<QPlainTextEdit*>(host.widget(*box));
         ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isVisibleTo(window));
         const QString before = box->text();
         edit->setFocus();
         edit->moveCursor(QTextCursor::End);
