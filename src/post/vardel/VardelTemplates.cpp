@@ -1,6 +1,6 @@
 // The placeholder templates "Vardel", "Vardel BR" and "Vardel (ФШ)": the fields of the news
-// stand between fixed {%…%} markers that another program replaces later. No download heading,
-// no picture tags, no file-host names; the links go in as the user typed them.
+// stand between fixed {%…%} markers, written as they stand (nothing here replaces them). No
+// download heading, no picture tags, no file-host names; the links go in as the user typed them.
 #include "post/vardel/Vardel.h"
 
 #include "app/Form1.h"
