@@ -2,6 +2,7 @@
 
 #include "app/Form3.h"
 #include "app/Shell.h"
+#include "news/NewsStore.h"
 #include "post/core/PostCore.h"
 #include "post/vardel/Vardel.h"
 #include "sitebase/Form5.h"
@@ -14,6 +15,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
     keyPreview = true;
     app::wire(*this);
     post::wire(*this);
+    news::wire(*this);
     post::vardel::wire(*this);
     texttools::wire(*this);
 }

@@ -1,12 +1,14 @@
 #include "app/Form3.h"
 
 #include "app/Form1.h"
+#include "news/Examples.h"
 #include "texttools/TextTools.h"
 
 Form3::Form3(platform::Platform& platform, Form1& mainForm)
     : forms::Form(platform, QStringLiteral("Form3")), main(mainForm)
 {
     // Each subsystem connects its page here.
+    news::wireForm3(*this);
     texttools::wireForm3(*this);
 }
 

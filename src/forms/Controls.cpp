@@ -532,6 +532,13 @@ int ListView::find(const QString& text) const
     return 0;
 }
 
+int ListView::findKey(const QString& key) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (items_[size_t(i)].key == key) return i + 1;
+    return 0;
+}
+
 void ListView::select(int i)
 {
     if (i != 0) item(i);

@@ -415,6 +415,7 @@ public:
     void remove(int i);
     void clear();
     int find(const QString& text) const;        // 1-based, 0 when absent
+    int findKey(const QString& key) const;      // 1-based, 0 when no item has that key
     int selectedIndex() const { return selected_; }   // 0 = none
     // Selects the item (fires ItemClick); 0 clears the selection.
     void select(int i);

@@ -1,12 +1,257 @@
+// The news files, the listing of the news folder, the start of the news store and the
+// selection of a news in the news lists.
 #include "news/NewsStore.h"
 
 #include "app/Form1.h"
+#include "news/NewsInternal.h"
+#include "news/NewsRecord.h"
+#include "platform/Platform.h"
+#include "post/core/PostCore.h"
+#include "runtime/Runtime.h"
 
 namespace news {
 
+using namespace detail;
+
+namespace {
+
+// The number of the news in File1's row (0 when there is no such row).
+int numberAtRow(const Form1& f, int row)
+{
+    if (row < 0 || row >= f.File1.listCount()) return 0;
+    return NewsNumberFromName(f.File1.list(row));
+}
+
+} // namespace
+
+// ---- News files --------------------------------------------------------------------------
+
 void ComSaveNews(Form1& f)
 {
-    if (f.CurrentNewsNumber == 0) return;
+    // A news whose load failed is not written over: the editor does not hold it.
+    if (f.CurrentNewsNumber == 0 || f.NewsLoadFailed) return;
+    try {
+        f.CurrentNewsName = NewsFileStem(f.CurrentNewsNumber);
+        NewsFields fields;
+        fields.title = f.Text1.text();
+        fields.tags = f.Text8.text();
+        fields.category = f.Combo2.text();
+        fields.shortNews = f.Text2.text();
+        fields.fullNews = f.Text3.text();
+        fields.fileInfo = f.Text4.text();
+        fields.links = f.Text5.text();
+        fields.notes = f.Text9.text();
+        f.platform().writeText(newsPath(f, f.CurrentNewsName + QStringLiteral(".txt")), BuildNewsRecord(fields));
+        ComLoadDirList(f);
+        f.Check21.setValue(0);
+        auto& cats = categories(f);
+        if (cats.listCount() > 0) {
+            const QString category = f.Combo2.text();
+            cats.setList(f.CurrentNewsRow, category.isEmpty() ? QStringLiteral("-") : category);
+        }
+    } catch (const rt::RuntimeError&) {
+        showNumberedError(f, 19);
+        return;
+    }
+    SaveNewsCategories(f);
+}
+
+void ComLOADnews(Form1& f)
+{
+    const int row = f.List6.listIndex();
+    if (row == f.LastLoadedRow && f.LastLoadedRow != -1) return;
+    f.LastLoadedRow = row;
+    try {
+        f.CurrentNewsName = CurrentNameFor(f.CurrentNewsNumber);
+        post::ComFOvid(f);
+        f.ListNews.clear();
+        if (f.CurrentNewsNumber == 0) return;
+        const QStringList lines =
+            f.platform().readLines(newsPath(f, f.CurrentNewsName + QStringLiteral(".txt")));
+        const NewsRecordRead record = ReadNewsRecord(lines);
+        for (const int p : record.positions) f.ListNews.addItem(QString::number(p));
+        if (!record.ok) rt::raise(rt::ErrInvalidCall, QStringLiteral("not a news record"));
+        const QStringList& field = record.fields;
+        // Every check comes before the first box is filled: a damaged file changes nothing.
+        if (!field[2].isEmpty() && !f.Combo2.items().contains(field[2]))
+            rt::raise(383, QStringLiteral("unknown category"));
+        f.Text1.setText(field[0]);
+        f.Text8.setText(field[1]);
+        if (field[2].isEmpty()) f.Combo2.setListIndex(0);
+        else f.Combo2.setText(field[2]);
+        f.Text2.setText(field[3]);
+        f.Text3.setText(field[4]);
+        f.Text4.setText(field[5]);
+        f.Text5.setText(field[7]);
+        f.Text9.setText(field[8]);
+        f.CleanedCopies = {f.Text2.text(), f.Text3.text(), f.Text4.text()};
+        f.NewsLoadFailed = false;
+        post::ComFOvid(f);
+        // The editor matches the file: the revert button shows its disabled look.
+        showPicture(f.PictCom2, 20, greyedFace(f, f.PictCom2, 20));
+    } catch (const rt::RuntimeError&) {
+        // Until a load succeeds the editor holds no loaded news, so nothing saves over the file.
+        f.NewsLoadFailed = true;
+        showNumberedError(f, 4);
+    }
+}
+
+void ComLoadDirList(Form1& f)
+{
+    const QStringList before = f.File1.items();
+    try {
+        f.List6.clear();
+        f.File1.clear();
+        f.File1.setPath(newsFolder(f));
+        f.File1.setPattern(QStringLiteral("*.txt"));
+        auto& p = f.platform();
+        for (int i = 0; i < f.File1.listCount(); ++i) {
+            const QString path = newsPath(f, f.File1.list(i));
+            const QStringList lines = p.readLines(path);
+            // A file of fewer than three lines is listed with an empty title.
+            const QString title = lines.size() >= 3 ? lines[2] : QString();
+            f.List6.addItem(ListDate(p.lastModified(path)) + QStringLiteral(" - ") + title);
+        }
+    } catch (const rt::RuntimeError&) {
+        showNumberedError(f, 3);
+    }
+    // The memory of the loaded row is only good while that row still names the same file.
+    const int loaded = f.LastLoadedRow;
+    if (loaded >= 0 && (loaded >= f.File1.listCount() || loaded >= before.size()
+                        || f.File1.list(loaded) != before[loaded]))
+        f.LastLoadedRow = -1;
+}
+
+void ComDir(Form1& f)
+{
+    try {
+        if (!f.platform().isFolder(newsFolder(f))) ComNewDir(f);
+        ComLoadDirList(f);
+        f.List6.setListIndex(f.List6.listCount() - 1);
+        f.CurrentNewsNumber = numberAtRow(f, f.List6.listIndex());
+        if (f.CurrentNewsNumber == 0) f.CurrentNewsName.clear();
+        if (f.List6.listIndex() < 0) DisableNewsButtons(f);
+    } catch (const rt::RuntimeError&) {
+        showNumberedError(f, 2);
+    }
+}
+
+void ComNewDir(Form1& f)
+{
+    try {
+        f.platform().makeFolder(newsFolder(f));
+    } catch (const rt::RuntimeError&) {
+        showNumberedError(f, 16);
+    }
+}
+
+void SaveNewsCategories(Form1& f)
+{
+    try {
+        auto& cats = categories(f);
+        QString text;
+        for (int r = 0; r < f.List6.listCount(); ++r)
+            text += (r < cats.listCount() ? cats.list(r) : QString()) + rt::CrLf;
+        f.platform().writeText(categoryFilePath(f), text);
+    } catch (const rt::RuntimeError&) {
+        categoryFileDamaged(f);
+    }
+}
+
+// ---- Selection-dependent buttons ------------------------------------------------------------
+
+void EnableNewsButtons(Form1& f)
+{
+    setEnabled({&f.Command31, &f.Command19, &f.Command20, &f.Command36, &f.Option1, &f.Option2}, true);
+    const forms::Picture tabs[] = {f.Option1.picture(), f.Option2.picture()};
+    const forms::Picture tools[] = {f.Command31.picture(), f.Command19.picture(),
+                                    f.Command20.picture(), f.Command36.picture()};
+    for (int i = 0; i < 2; ++i) setPictureButton(f.PictCom, i + 1, tabs[i], true);
+    for (int i = 0; i < 4; ++i) setPictureButton(f.PictCom1, i + 1, tools[i], true);
+}
+
+void DisableNewsButtons(Form1& f)
+{
+    setEnabled({&f.Command19, &f.Command20, &f.Command31, &f.Option1, &f.Option2, &f.Command36}, false);
+    for (int i = 1; i <= 2; ++i) setPictureButton(f.PictCom, i, greyedFace(f, f.PictCom, i), false);
+    for (int i = 1; i <= 4; ++i) setPictureButton(f.PictCom1, i, greyedFace(f, f.PictCom1, i), false);
+}
+
+// ---- News list selection ------------------------------------------------------------------
+
+void SetPrevNextState(Form1& f)
+{
+    f.Command7.setEnabled(true);
+    f.Command8.setEnabled(true);
+    showPicture(f.PictCom4, 6, f.Command7.picture());
+    showPicture(f.PictCom4, 7, f.Command8.picture());
+    const bool all = AllNewsShown(f);
+    if ((all && f.CurrentNewsRow == 0) || (!all && f.CurrentFilteredRow == 0)) {
+        f.Command7.setEnabled(false);
+        showPicture(f.PictCom4, 6, greyedFace(f, f.PictCom4, 6));
+    }
+    if ((all && f.CurrentNewsRow == f.List6.listCount() - 1)
+        || (!all && f.CurrentFilteredRow == f.ListFiltrNews.listCount() - 1)) {
+        f.Command8.setEnabled(false);
+        showPicture(f.PictCom4, 7, greyedFace(f, f.PictCom4, 7));
+    }
+}
+
+void List6_Click(Form1& f)
+{
+    EnableNewsButtons(f);
+    f.CurrentNewsNumber = numberAtRow(f, f.List6.listIndex());
+    ComLOADnews(f);
+    f.CurrentNewsRow = f.List6.listIndex();
+    SetPrevNextState(f);
+}
+
+void List6_DblClick(Form1& f)
+{
+    const int row = f.List6.listIndex();
+    f.CurrentNewsNumber = numberAtRow(f, row);
+    EnableNewsButtons(f);
+    ComLOADnews(f);
+    f.Option2.setValue(true);
+    f.CurrentNewsRow = row;
+    SetPrevNextState(f);
+}
+
+namespace {
+
+// Selects in List6 the row that ListFiltrNews' selected row stands for (nothing without one).
+void selectMappedRow(Form1& f)
+{
+    const int filtered = f.ListFiltrNews.listIndex();
+    auto& map = column(f, 9);
+    if (filtered < 0 || filtered >= map.listCount()) return;
+    const int row = int(rt::Val(map.list(filtered)));
+    if (row >= 0 && row < f.List6.listCount()) f.List6.setListIndex(row);
+}
+
+} // namespace
+
+void ListFiltrNews_Click(Form1& f)
+{
+    EnableNewsButtons(f);
+    selectMappedRow(f);
+    f.CurrentNewsNumber = numberAtRow(f, f.List6.listIndex());
+    ComLOADnews(f);
+    f.CurrentNewsRow = f.List6.listIndex();
+    f.CurrentFilteredRow = f.ListFiltrNews.listIndex();
+    SetPrevNextState(f);
+}
+
+void ListFiltrNews_DblClick(Form1& f)
+{
+    selectMappedRow(f);
+    const int row = f.List6.listIndex();
+    f.CurrentNewsNumber = numberAtRow(f, row);
+    EnableNewsButtons(f);
+    ComLOADnews(f);
+    f.Option2.setValue(true);
+    f.CurrentNewsRow = row;
+    SetPrevNextState(f);
 }
 
 } // namespace news

@@ -1,10 +1,73 @@
 #pragma once
-// The store of numbered news files.
+// The news store: the user's news as numbered files in MyNews, the news list and its
+// selection, the categories and the category filter, the news commands, the per-news site
+// marks and stepping between news. Every procedure works on the main window's controls and
+// window-level values; none takes arguments beyond its event's or returns a result.
+#include <QString>
+
 class Form1;
+class Form3;
 
 namespace news {
 
-// Saves the news being edited to its numbered file when a news is current.
+// ---- News files --------------------------------------------------------------------------
+// Writes the news being edited to the file of CurrentNewsNumber, relists the folder, stores
+// the news' category in ListBAZA(6) row CurrentNewsRow and rewrites MyNews/NewsCategory.kph.
+// Does nothing while no news is current or while the editor holds a news whose load failed.
 void ComSaveNews(Form1& f);
+// Reads the current news' file into the editor, unless List6's selected row is the one loaded
+// last (LastLoadedRow).
+void ComLOADnews(Form1& f);
+// Rebuilds File1 (file names) and List6 ("dd.mm.yyyy - title") from MyNews/*.txt.
+void ComLoadDirList(Form1& f);
+// The start of the news store: creates the folder when missing, lists the news and selects
+// the newest one, or leaves the window without a news.
+void ComDir(Form1& f);
+void ComNewDir(Form1& f);
+// Writes ListBAZA(6), one line per List6 row, to MyNews/NewsCategory.kph.
+void SaveNewsCategories(Form1& f);
+
+// ---- News list selection ------------------------------------------------------------------
+void List6_Click(Form1& f);
+void List6_DblClick(Form1& f);
+void ListFiltrNews_Click(Form1& f);
+void ListFiltrNews_DblClick(Form1& f);
+// Enables or disables the buttons that need a selected news (Command31, Command19,
+// Command20, Command36, Option1, Option2 and their picture buttons, with their faces).
+void EnableNewsButtons(Form1& f);
+void DisableNewsButtons(Form1& f);
+// Enables Command7/Command8 unless the current news is the first/last of the list in use.
+void SetPrevNextState(Form1& f);
+
+// ---- Categories and the category filter ----------------------------------------------------
+// Whether the category filter shows all news (its text begins with "ВСЕ НОВОСТИ").
+bool AllNewsShown(const Form1& f);
+// Reloads ListBAZA(6) from the category file and rebuilds Combo3 with its counts; when the
+// file does not match the news list, prepares it anew from the news files once and rebuilds.
+void RebuildCategoryFilter(Form1& f);
+void RestoreCategorySelection(Form1& f);
+void Combo3_Click(Form1& f);
+void Combo2_Click(Form1& f);
+
+// ---- News commands (the news-list toolbar PictCom1) ----------------------------------------
+void PictCom1_MouseDown(Form1& f, int index);
+void Command18_Click(Form1& f);   // new news
+void Command31_Click(Form1& f);   // clone
+void Command19_Click(Form1& f);   // delete the selected news
+void Command20_Click(Form1& f);   // delete all news
+void Command33_Click(Form1& f);   // search Text12
+
+// ---- Per-news site marks (MyNews/NNNN_Stat.kpb) -------------------------------------------
+// Puts the current news' marks on ListView1 and ListView2 (every failure is passed over).
+void LoadNewsMarks(Form1& f);
+// Stores the non-zero icons of ListView2 as the current news' marks. Failures reach the caller.
+void SaveNewsMarks(Form1& f);
+
+// ---- Stepping on the "ШАБЛОНЫ" page ---------------------------------------------------------
+void Command7_Click(Form1& f);    // previous news
+void Command8_Click(Form1& f);    // next news
+
+// Connects the events of the news store's controls on the main window.
+void wire(Form1& f);
 
 } // namespace news

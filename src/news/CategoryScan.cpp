@@ -1,0 +1,94 @@
+#include "news/CategoryScan.h"
+
+#include "app/Form1.h"
+#include "news/NewsInternal.h"
+#include "news/NewsRecord.h"
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
+#include "web/Form6.h"
+
+#include <cmath>
+
+namespace news {
+
+using namespace detail;
+
+namespace {
+
+const QString NoCategory = QStringLiteral("-");
+
+// The category of one news file, "-" for none or for a file that is not a news record.
+QString scannedCategory(Form6& d, const QString& fileName)
+{
+    Form1& f = d.main;
+    d.List1.clear();
+    QStringList lines;
+    try {
+        lines = f.platform().readLines(newsPath(f, fileName));
+    } catch (const rt::RuntimeError&) {
+        return NoCategory;
+    }
+    const NewsRecordRead record = ReadNewsRecord(lines);
+    for (const int p : record.positions) d.List1.addItem(QString::number(p));
+    if (!record.ok || record.fields[2].isEmpty()) return NoCategory;
+    return record.fields[2];
+}
+
+} // namespace
+
+void ComGenCategory_Click(Form6& d)
+{
+    Form1& f = d.main;
+    d.setCaption(f.caption() + QStringLiteral(" - Подготовка категорий"));
+    d.move(d.left(), d.top(), 5580, 900);
+    d.Label1.setTop(120);
+    d.Command1.setTop(120);
+    // Below the window's lower edge: this job offers no cancel.
+    d.Pict6Com[0].move(2050, 5000);
+    d.Label2.setCaption(QString());
+    d.Label3.setCaption(QString());
+    f.sAdress = f.platform().programFolder() + u'/';
+    d.File1.setPath(newsFolder(f));
+    d.ScanIndex = 0;
+    d.List2.clear();
+    d.Timer3.setEnabled(true);
+}
+
+void Timer3_Timer(Form6& d)
+{
+    const int listed = d.File1.listCount();
+    if (d.ScanIndex <= listed - 1) {
+        if (d.ScanIndex != 0)
+            d.Command1.setWidth(int(std::lround(double(d.Label1.width()) * d.ScanIndex / (listed - 1))));
+        const QString name = d.File1.list(d.ScanIndex);
+        if (rt::Right(name, 4) == QStringLiteral(".txt")) d.List2.addItem(scannedCategory(d, name));
+        d.Command1.setVisible(true);
+        ++d.ScanIndex;
+    }
+    if (d.ScanIndex >= listed) {
+        WriteScannedCategories(d);
+        d.Timer3.setEnabled(false);
+        d.unload();
+    }
+}
+
+void WriteScannedCategories(Form6& d)
+{
+    Form1& f = d.main;
+    try {
+        QString text;
+        for (const QString& row : d.List2.items()) text += row + rt::CrLf;
+        f.platform().writeText(categoryFilePath(f), text);
+    } catch (const rt::RuntimeError&) {
+        categoryFileDamaged(f);
+    }
+}
+
+void wireForm6(Form6& d)
+{
+    d.ComGenCategory.setVisible(false);
+    d.ComGenCategory.Click = [&d] { ComGenCategory_Click(d); };
+    d.Timer3.TimerEvent = [&d] { Timer3_Timer(d); };
+}
+
+} // namespace news

@@ -1,0 +1,269 @@
+// The commands of the news-list toolbar (new, clone, delete, delete all, search) and the
+// previous/next news buttons of the "ШАБЛОНЫ" page.
+#include "app/Form1.h"
+#include "news/NewsInternal.h"
+#include "news/NewsRecord.h"
+#include "news/NewsStore.h"
+#include "platform/Platform.h"
+#include "post/core/PostCore.h"
+#include "runtime/Runtime.h"
+
+#include <algorithm>
+
+namespace news {
+
+using namespace detail;
+
+namespace {
+
+// The twins of the toolbar's picture buttons PictCom1(0) … (5).
+forms::CommandButton* toolbarTwin(Form1& f, int index)
+{
+    forms::CommandButton* twins[] = {&f.Command18, &f.Command31, &f.Command19,
+                                     &f.Command20, &f.Command36, &f.Command33};
+    return index >= 0 && index < 6 ? twins[index] : nullptr;
+}
+
+// The row of the news list that shows the file, -1 when it is not listed.
+int listedRow(const Form1& f, const QString& fileName)
+{
+    const int row = int(f.File1.items().indexOf(fileName));
+    return row < f.List6.listCount() ? row : -1;
+}
+
+// The number for a new news: one above the largest among the news files of the folder.
+int newNewsNumber(Form1& f)
+{
+    return NextNewsNumber(f.platform().listFiles(newsFolder(f), QStringLiteral("*.txt")));
+}
+
+// Takes the number for a news about to be created: no leftover marks file of an earlier news
+// of that number may stay with it, and the editor now holds this news.
+void takeNewNumber(Form1& f, int number)
+{
+    const QString marks = marksPath(f, NewsFileStem(number));
+    auto& p = f.platform();
+    if (p.exists(marks)) {
+        try {
+            p.removeFile(marks);
+        } catch (const rt::RuntimeError&) {
+            // A marks file that cannot go keeps its marks; the news itself is still created.
+        }
+    }
+    f.CurrentNewsNumber = number;
+    f.NewsLoadFailed = false;
+}
+
+// Adds the new news' category row at the row its file will take, and points CurrentNewsRow
+// at it, so that the saves store its category in its own row and in no other.
+void addCategoryRow(Form1& f, const QString& fileName, const QString& category)
+{
+    auto& cats = categories(f);
+    const int row = rowForNewFile(f, fileName);
+    cats.addItem(category, std::min(row, cats.listCount()));
+    f.CurrentNewsRow = row;
+}
+
+// Makes the new news current in the list in use. Only its own row is selected: a news that
+// did not get listed (its save failed) leaves the selection alone, so the editor is never
+// left under another news' number.
+void selectNewNews(Form1& f, const QString& fileName, bool inFilteredList)
+{
+    const int row = listedRow(f, fileName);
+    if (row < 0) return;
+    if (inFilteredList) {
+        const int filtered = int(column(f, 9).items().indexOf(QString::number(row)));
+        if (filtered >= 0) {
+            f.ListFiltrNews.setListIndex(filtered);
+            return;
+        }
+    }
+    f.List6.setListIndex(row);
+}
+
+void clearEditorTexts(Form1& f)
+{
+    for (forms::TextBox* box : {&f.Text1, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text8, &f.Text9})
+        box->setText(QString());
+}
+
+void showDeleteError(Form1& f)
+{
+    f.platform().msgBox(QStringLiteral("Произошла ошибка удаления файла"), rt::vbOKOnly + rt::vbCritical,
+                        f.caption() + QStringLiteral(" - Ошибка"));
+}
+
+// After a delete: the toolbar button shows its twin's picture while the twin is enabled (the
+// question was answered No), else its greyed face.
+void restoreDeleteFace(Form1& f, int index, const forms::CommandButton& twin)
+{
+    showPicture(f.PictCom1, index, twin.enabled() ? twin.picture() : greyedFace(f, f.PictCom1, index));
+}
+
+bool askYesNo(Form1& f, const QString& question)
+{
+    return f.platform().msgBox(question, rt::vbYesNo + rt::vbInformation, f.caption()) == rt::vbYes;
+}
+
+} // namespace
+
+void PictCom1_MouseDown(Form1& f, int index)
+{
+    forms::CommandButton* twin = toolbarTwin(f, index);
+    if (!twin || !f.PictCom1.exists(index) || !f.PictCom1[index].enabled()) return;
+    f.PictCom1[index].setPicture(pressedFace(*twin));
+    twin->press();
+}
+
+void Command18_Click(Form1& f)
+{
+    static const QString Kinds[] = {QStringLiteral("Игры"), QStringLiteral("Видео"), QStringLiteral("Программы"),
+                                    QStringLiteral("Музыка"), QStringLiteral("Другое")};
+    const int number = newNewsNumber(f);
+    const QString fileName = NewsFileStem(number) + QStringLiteral(".txt");
+    takeNewNumber(f, number);
+    clearEditorTexts(f);
+
+    const bool all = AllNewsShown(f);
+    int entry = 0;
+    if (!all) {
+        const QString filter = f.Combo3.text();
+        for (int i = 0; i < 5 && entry == 0; ++i)
+            if (rt::Left(filter, rt::Len(Kinds[i])) == Kinds[i]) entry = i + 1;
+    }
+    f.Combo2.setListIndex(entry);
+    addCategoryRow(f, fileName, entry > 0 ? Kinds[entry - 1] : QStringLiteral("-"));
+
+    f.Option3.setValue(true);
+    f.Option1.setValue(true);
+    ComSaveNews(f);
+    if (!all) {
+        refillFilteredList(f);
+        selectNewNews(f, fileName, true);
+    }
+    EnableNewsButtons(f);
+    if (all) selectNewNews(f, fileName, false);
+    clearEditorTexts(f);
+    SaveNewsCategories(f);
+    // The editor mode's tab shows its selected face again.
+    showPicture(f.PictCom, 1, pressedFace(f.Option1));
+}
+
+void Command31_Click(Form1& f)
+{
+    const int number = newNewsNumber(f);
+    const QString fileName = NewsFileStem(number) + QStringLiteral(".txt");
+    takeNewNumber(f, number);
+    const QString category = f.Combo2.text();
+    addCategoryRow(f, fileName, category.isEmpty() ? QStringLiteral("-") : category);
+    ComSaveNews(f);
+    RebuildCategoryFilter(f);
+    const bool all = AllNewsShown(f);
+    if (!all) {
+        refillFilteredList(f);
+        selectNewNews(f, fileName, true);
+    }
+    EnableNewsButtons(f);
+    selectNewNews(f, fileName, false);
+}
+
+void Command19_Click(Form1& f)
+{
+    if (askYesNo(f, QStringLiteral("Точно удалить выбранную новость?"))) {
+        try {
+            auto& p = f.platform();
+            f.CurrentNewsName = NewsFileStem(f.CurrentNewsNumber);
+            p.removeFile(newsPath(f, f.CurrentNewsName + QStringLiteral(".txt")));
+            const QString marks = marksPath(f, f.CurrentNewsName);
+            if (p.isNormalFile(marks)) p.removeFile(marks);
+            auto& cats = categories(f);
+            if (cats.listCount() > 0) cats.removeItem(f.CurrentNewsRow);
+            SaveNewsCategories(f);
+            ComLoadDirList(f);
+            // No news is current until one is selected: nothing may write its marks.
+            f.CurrentNewsNumber = 0;
+            f.CurrentNewsName.clear();
+            RebuildCategoryFilter(f);
+            if (!AllNewsShown(f)) refillFilteredList(f);
+            f.List6.setListIndex(-1);
+            DisableNewsButtons(f);
+        } catch (const rt::RuntimeError&) {
+            showDeleteError(f);
+            return;
+        }
+    }
+    restoreDeleteFace(f, 2, f.Command19);
+}
+
+void Command20_Click(Form1& f)
+{
+    if (askYesNo(f, QStringLiteral("Точно удалить все новости?"))) {
+        try {
+            auto& p = f.platform();
+            if (f.Combo3.listCount() > 0) f.Combo3.setListIndex(0);
+            for (const QString& name : f.File1.items()) p.removeFile(newsPath(f, name));
+            f.ListFiltrNews.setVisible(false);
+            f.List6.clear();
+            for (const QString& marks : p.listFiles(newsFolder(f), QStringLiteral("*.kpb")))
+                p.removeFile(newsPath(f, marks));
+            categories(f).clear();
+            SaveNewsCategories(f);
+            ComLoadDirList(f);
+            f.CurrentNewsNumber = 0;
+            f.CurrentNewsName.clear();
+            RebuildCategoryFilter(f);
+            DisableNewsButtons(f);
+        } catch (const rt::RuntimeError&) {
+            showDeleteError(f);
+            return;
+        }
+    }
+    restoreDeleteFace(f, 3, f.Command20);
+}
+
+void Command33_Click(Form1& f)
+{
+    if (rt::Trim(f.Text12.text()).isEmpty()) return;
+    try {
+        forms::ListBox& list = f.ListFiltrNews.visible() ? f.ListFiltrNews : f.List6;
+        f.Text12.setText(rt::LCase(rt::Trim(f.Text12.text())));
+        const QString sought = f.Text12.text();
+        auto hit = [&](int row) { return rt::LCase(list.list(row)).contains(sought); };
+        for (int row = list.listIndex() + 1; row < list.listCount(); ++row)
+            if (hit(row)) { list.setListIndex(row); return; }
+        for (int row = 0; row < list.listCount(); ++row)
+            if (hit(row)) { list.setListIndex(row); return; }
+        f.platform().msgBox(QStringLiteral("Текст не найден"), rt::vbOKOnly + rt::vbInformation, f.caption());
+        showPicture(f.PictCom1, 5, f.Command33.picture());
+    } catch (const rt::RuntimeError&) {
+        showNumberedError(f, 14);
+    }
+}
+
+// ---- Stepping -----------------------------------------------------------------------------
+
+namespace {
+
+void stepNews(Form1& f, int delta)
+{
+    f.LastSelectedSite.clear();
+    if (f.Option2.value()) {
+        const bool all = AllNewsShown(f);
+        forms::ListBox& list = all ? f.List6 : f.ListFiltrNews;
+        const int target = (all ? f.CurrentNewsRow : f.CurrentFilteredRow) + delta;
+        // Never a row outside the list (the current row may be none).
+        if (target >= 0 && target < list.listCount()) {
+            list.setListIndex(target);
+            post::IndexDraftLines(f);
+            f.List1.setText(f.List1.text());
+        }
+    }
+    LoadNewsMarks(f);
+}
+
+} // namespace
+
+void Command7_Click(Form1& f) { stepNews(f, -1); }
+void Command8_Click(Form1& f) { stepNews(f, +1); }
+
+} // namespace news

@@ -1,0 +1,85 @@
+#include "news/NewsInternal.h"
+
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
+
+#include <algorithm>
+
+namespace news::detail {
+
+QString newsFolder(const Form1& f) { return f.sAdress + QStringLiteral("MyNews"); }
+
+QString newsPath(const Form1& f, const QString& fileName)
+{
+    return f.sAdress + QStringLiteral("MyNews/") + fileName;
+}
+
+QString categoryFilePath(const Form1& f) { return newsPath(f, QStringLiteral("NewsCategory.kph")); }
+
+QString marksPath(const Form1& f, const QString& stem)
+{
+    return newsPath(f, stem + QStringLiteral("_Stat.kpb"));
+}
+
+forms::ListBox& column(Form1& f, int index)
+{
+    if (!f.ListBAZA.exists(index)) f.ListBAZA.load(index);
+    return f.ListBAZA[index];
+}
+
+void showNumberedError(Form1& f, int number)
+{
+    f.platform().msgBox(rt::numberedErrorText(number), rt::vbOKOnly + rt::vbCritical,
+                        f.caption() + QStringLiteral(" - Критическая ошибка"));
+}
+
+void categoryFileDamaged(Form1& f)
+{
+    const QString text = QStringLiteral("ВНИМАНИЕ!!!") + rt::CrLf + rt::CrLf
+                         + QStringLiteral("Файл: [...\\MyNews\\NewsCategory.kph]") + rt::CrLf
+                         + QStringLiteral("повреждён или защищён от записи.");
+    f.platform().msgBox(text, rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
+    f.platform().endProgram();
+}
+
+int rowForNewFile(const Form1& f, const QString& fileName)
+{
+    const QStringList& names = f.File1.items();
+    return int(std::count_if(names.begin(), names.end(), [&](const QString& n) {
+        return QString::compare(n, fileName, Qt::CaseSensitive) < 0;
+    }));
+}
+
+void setEnabled(std::initializer_list<forms::Control*> controls, bool on)
+{
+    for (forms::Control* c : controls) c->setEnabled(on);
+}
+
+forms::Picture greyedFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
+{
+    if (&bar == &f.PictCom && index == 1) return f.PictStoreTabs.picture();
+    if (&bar == &f.PictCom && index == 2) return f.PictStoreTabs.downPicture();
+    if (&bar == &f.PictCom1 && index == 1) return f.PictStoreNews1.picture();
+    if (&bar == &f.PictCom1 && index == 2) return f.PictStoreNews1.downPicture();
+    if (&bar == &f.PictCom1 && index == 3) return f.PictStoreNews2.picture();
+    if (&bar == &f.PictCom1 && index == 4) return f.PictStoreNews2.downPicture();
+    if (&bar == &f.PictCom2 && index == 20) return pressedFace(f.ComLoadDirList);
+    if (&bar == &f.PictCom4 && index == 6) return hoverFace(f.ComVIDk);
+    if (&bar == &f.PictCom4 && index == 7) return pressedFace(f.ComVIDk);
+    return {};
+}
+
+void showPicture(const forms::ControlArray<forms::PictureBox>& bar, int index, const forms::Picture& face)
+{
+    if (bar.exists(index)) bar[index].setPicture(face);
+}
+
+void setPictureButton(const forms::ControlArray<forms::PictureBox>& bar, int index,
+                      const forms::Picture& face, bool enabled)
+{
+    if (!bar.exists(index)) return;
+    bar[index].setEnabled(enabled);
+    bar[index].setPicture(face);
+}
+
+} // namespace news::detail

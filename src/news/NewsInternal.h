@@ -1,0 +1,48 @@
+#pragma once
+// Helpers shared by the news store's source files.
+#include "app/Form1.h"
+
+#include <QString>
+#include <initializer_list>
+
+namespace news::detail {
+
+// MyNews below the program folder, and a file in it.
+QString newsFolder(const Form1& f);
+QString newsPath(const Form1& f, const QString& fileName);
+QString categoryFilePath(const Form1& f);
+QString marksPath(const Form1& f, const QString& stem);
+
+// The news columns of the ListBAZA array: 6 the categories, 7 the counts of the filter's
+// entries, 8 the names of its category entries, 9 the List6 row of each ListFiltrNews row.
+forms::ListBox& column(Form1& f, int index);
+inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
+
+// Refills ListFiltrNews (and its row map ListBAZA(9)) with the news of the chosen category.
+void refillFilteredList(Form1& f);
+
+// "Произошла ошибка № n" titled with the caption and " - Критическая ошибка".
+void showNumberedError(Form1& f, int number);
+// The message for the damaged or write-protected category file; ends the program.
+[[noreturn]] void categoryFileDamaged(Form1& f);
+
+// The row that a file of that name takes in the news list (File1 is sorted by name).
+int rowForNewFile(const Form1& f, const QString& fileName);
+
+void setEnabled(std::initializer_list<forms::Control*> controls, bool on);
+
+// Faces kept by a hidden twin button: normal in Picture, hover in DownPicture, pressed (or
+// selected) in DisabledPicture.
+inline const forms::Picture& normalFace(const forms::PictureSlots& twin) { return twin.picture(); }
+inline const forms::Picture& hoverFace(const forms::PictureSlots& twin) { return twin.downPicture(); }
+inline const forms::Picture& pressedFace(const forms::PictureSlots& twin) { return twin.disabledPicture(); }
+// The greyed face of a picture button the news store disables (kept by picture stores).
+forms::Picture greyedFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
+
+// Gives element i of a picture-button bar a face (and an enabled state), when the window's
+// set-up has created that element.
+void showPicture(const forms::ControlArray<forms::PictureBox>& bar, int index, const forms::Picture& face);
+void setPictureButton(const forms::ControlArray<forms::PictureBox>& bar, int index,
+                      const forms::Picture& face, bool enabled);
+
+} // namespace news::detail

@@ -1,0 +1,122 @@
+// The category job of the progress window: one news file per tick, then the category file.
+#include "NewsTestSupport.h"
+
+#include "news/CategoryScan.h"
+#include "news/NewsRecord.h"
+#include "web/Form6.h"
+
+#include <gtest/gtest.h>
+
+using news_test::NewsWindow;
+
+namespace {
+
+// Starts the job and ticks Timer3 until the window unloads itself; returns the ticks taken.
+int runScan(NewsWindow& w, Form6** window = nullptr)
+{
+    Form6& d = w.f().form6();
+    if (window) *window = &d;
+    d.ComGenCategory.press();
+    int ticks = 0;
+    while (d.loaded() && ticks < 1000) {
+        d.Timer3.tick();
+        ++ticks;
+    }
+    return ticks;
+}
+
+} // namespace
+
+TEST(CategoryScan, OneTickPerListedFile)
+{
+    NewsWindow w;
+    w.addThreeNews();
+    w.pf.writeText(QStringLiteral("MyNews/0001_Stat.kpb"), QStringLiteral("\r\n"));
+    w.pf.writeText(QStringLiteral("MyNews/0003_Stat.kpb"), QStringLiteral("site, 2\r\n\r\n"));
+    ASSERT_FALSE(w.hasNews(QStringLiteral("NewsCategory.kph")));
+    Form6& d = w.f().form6();
+    d.ComGenCategory.press();
+    EXPECT_EQ(d.caption(), w.f().caption() + QStringLiteral(" - Подготовка категорий"));
+    EXPECT_EQ(d.width(), 5580);
+    EXPECT_EQ(d.height(), 900);
+    EXPECT_EQ(d.Label1.top(), 120);
+    EXPECT_EQ(d.Command1.top(), 120);
+    EXPECT_EQ(d.Pict6Com[0].left(), 2050);
+    EXPECT_EQ(d.Pict6Com[0].top(), 5000);   // no cancel: the button is out of sight
+    EXPECT_TRUE(d.Timer3.enabled());
+    EXPECT_EQ(d.Timer3.interval(), 100);
+    EXPECT_EQ(d.File1.listCount(), 5);      // every file of the folder, the marks files too
+
+    QList<int> widths;
+    for (int tick = 1; tick <= 5; ++tick) {
+        d.Timer3.tick();
+        widths.append(d.Command1.width());
+        EXPECT_EQ(d.loaded(), tick < 5) << tick;
+    }
+    // The first tick leaves the bar at its start width, the last makes it as wide as the track.
+    EXPECT_EQ(widths.first(), 915);
+    EXPECT_EQ(widths.last(), d.Label1.width());
+    EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
+}
+
+TEST(CategoryScan, WhatEachFileAdds)
+{
+    NewsWindow w;
+    w.addNews(QStringLiteral("0001.txt"), QStringLiteral("0001.txt"));
+    w.addNews(QStringLiteral("0002.txt"), QStringLiteral("0002.txt"));           // no category
+    w.addNews(QStringLiteral("0003.txt"), QStringLiteral("0004_damaged.txt"));   // not a record
+    w.addNews(QStringLiteral("0004.TXT"), QStringLiteral("0001.txt"));           // passed over
+    w.pf.writeText(QStringLiteral("MyNews/0005.txt"),                             // cut after field 2
+                   QStringLiteral("\r\n++++++++++\r\nЗаголовок\r\n++++++++++\r\nтеги\r\n"));
+    w.addNews(QStringLiteral("0006.txt"), QStringLiteral("0003.txt"));
+    w.addNews(QStringLiteral("0007.txt"), QStringLiteral("0001.txt"));
+    w.platform().failingReads.insert(w.pf.path(QStringLiteral("MyNews/0007.txt")));   // unreadable
+    EXPECT_EQ(runScan(w), 7);
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\n-\r\n-\r\n-\r\nИгры\r\n-\r\n\r\n"));
+}
+
+TEST(CategoryScan, FolderWithoutNewsOrCategoryFile)
+{
+    NewsWindow w;
+    ASSERT_FALSE(w.hasNews(QStringLiteral("NewsCategory.kph")));
+    EXPECT_EQ(runScan(w), 1);
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("\r\n"));
+    // Loaded again, the window starts from its design.
+    Form6& again = w.f().form6();
+    EXPECT_EQ(again.width(), 5580);
+    EXPECT_EQ(again.height(), 1860);
+    EXPECT_FALSE(again.Timer3.enabled());
+    EXPECT_EQ(again.Pict6Com[0].left(), 2000);
+}
+
+TEST(CategoryScan, MultiLineCategoryIsWrittenAsItStands)
+{
+    NewsWindow w;
+    news::NewsFields fields;
+    fields.title = QStringLiteral("T");
+    fields.category = QStringLiteral("Игры\r\nВидео");   // only a file edited by hand holds this
+    w.pf.writeText(QStringLiteral("MyNews/0001.txt"), news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
+    runScan(w);
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\nВидео\r\n\r\n"));
+}
+
+TEST(CategoryScan, WriteProtectedCategoryFileEndsTheProgram)
+{
+    NewsWindow w;
+    w.addThreeNews();
+    w.platform().failingWrites.insert(w.pf.path(QStringLiteral("MyNews/NewsCategory.kph")));
+    EXPECT_THROW(runScan(w), platform::ProgramEnded);
+    EXPECT_EQ(w.platform().lastBox().title, w.f().caption() + QStringLiteral(" - Критическая ошибка"));
+}
+
+TEST(CategoryScan, ShownModalItRunsToItsEnd)
+{
+    NewsWindow w;
+    w.addThreeNews();
+    Form6& d = w.f().form6();
+    d.ComGenCategory.press();
+    d.showModal();
+    EXPECT_FALSE(d.loaded());
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
+}
