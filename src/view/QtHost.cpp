@@ -1327,8 +1327,10 @@ bool FormView::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e)
                 return true;
             }
         }
-        const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
-        const int ascii = tab ? 0 : keyAscii(e->text());
+        // No character for Tab (it moves the focus), Delete, or keys held with Alt (menus).
+        const bool none = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Delete ||
+                          e->modifiers().testFlag(Qt::AltModifier);
+        const int ascii = none ? 0 : keyAscii(e->text());
         if (ascii) {
             int typed = ascii;
             call([&] { typed = form->keyPress(target, ascii); });
