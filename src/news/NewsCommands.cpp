@@ -100,9 +100,20 @@ void restoreDeleteFace(Form1& f, int index, const forms::CommandButton& twin)
     showPicture(f.PictCom1, index, twin.enabled() ? twin.picture() : greyedFace(f, f.PictCom1, index));
 }
 
-bool askYesNo(Form1& f, const QString& question)
+// A delete command: asked first; on Yes its steps run until one fails, which is reported and
+// ends the command; the toolbar button then gets its face (twin's picture or greyed).
+template <class Steps>
+void deleteCommand(Form1& f, const QString& question, int faceIndex, const forms::CommandButton& twin, Steps steps)
 {
-    return f.platform().msgBox(question, rt::vbYesNo + rt::vbInformation, f.caption()) == rt::vbYes;
+    if (f.platform().msgBox(question, rt::vbYesNo + rt::vbInformation, f.caption()) == rt::vbYes) {
+        try {
+            steps(f.platform());
+        } catch (const rt::RuntimeError&) {
+            showDeleteError(f);
+            return;
+        }
+    }
+    restoreDeleteFace(f, faceIndex, twin);
 }
 
 } // namespace
@@ -169,56 +180,42 @@ void Command31_Click(Form1& f)
 
 void Command19_Click(Form1& f)
 {
-    if (askYesNo(f, QStringLiteral("Точно удалить выбранную новость?"))) {
-        try {
-            auto& p = f.platform();
-            f.CurrentNewsName = NewsFileStem(f.CurrentNewsNumber);
-            p.removeFile(newsPath(f, f.CurrentNewsName + QStringLiteral(".txt")));
-            const QString marks = marksPath(f, f.CurrentNewsName);
-            if (p.isNormalFile(marks)) p.removeFile(marks);
-            auto& cats = categories(f);
-            if (cats.listCount() > 0) cats.removeItem(f.CurrentNewsRow);
-            SaveNewsCategories(f);
-            ComLoadDirList(f);
-            // No news is current until one is selected: nothing may write its marks.
-            f.CurrentNewsNumber = 0;
-            f.CurrentNewsName.clear();
-            RebuildCategoryFilter(f);
-            if (!AllNewsShown(f)) refillFilteredList(f);
-            f.List6.setListIndex(-1);
-            DisableNewsButtons(f);
-        } catch (const rt::RuntimeError&) {
-            showDeleteError(f);
-            return;
-        }
-    }
-    restoreDeleteFace(f, 2, f.Command19);
+    deleteCommand(f, QStringLiteral("Точно удалить выбранную новость?"), 2, f.Command19, [&f](platform::Platform& p) {
+        f.CurrentNewsName = NewsFileStem(f.CurrentNewsNumber);
+        p.removeFile(newsPath(f, f.CurrentNewsName + QStringLiteral(".txt")));
+        const QString marks = marksPath(f, f.CurrentNewsName);
+        if (p.isNormalFile(marks)) p.removeFile(marks);
+        auto& cats = categories(f);
+        if (cats.listCount() > 0) cats.removeItem(f.CurrentNewsRow);
+        SaveNewsCategories(f);
+        ComLoadDirList(f);
+        // No news is current until one is selected: nothing may write its marks.
+        f.CurrentNewsNumber = 0;
+        f.CurrentNewsName.clear();
+        RebuildCategoryFilter(f);
+        if (!AllNewsShown(f)) refillFilteredList(f);
+        f.List6.setListIndex(-1);
+        DisableNewsButtons(f);
+    });
 }
 
 void Command20_Click(Form1& f)
 {
-    if (askYesNo(f, QStringLiteral("Точно удалить все новости?"))) {
-        try {
-            auto& p = f.platform();
-            if (f.Combo3.listCount() > 0) f.Combo3.setListIndex(0);
-            for (const QString& name : f.File1.items()) p.removeFile(newsPath(f, name));
-            f.ListFiltrNews.setVisible(false);
-            f.List6.clear();
-            for (const QString& marks : p.listFiles(newsFolder(f), QStringLiteral("*.kpb")))
-                p.removeFile(newsPath(f, marks));
-            categories(f).clear();
-            SaveNewsCategories(f);
-            ComLoadDirList(f);
-            f.CurrentNewsNumber = 0;
-            f.CurrentNewsName.clear();
-            RebuildCategoryFilter(f);
-            DisableNewsButtons(f);
-        } catch (const rt::RuntimeError&) {
-            showDeleteError(f);
-            return;
-        }
-    }
-    restoreDeleteFace(f, 3, f.Command20);
+    deleteCommand(f, QStringLiteral("Точно удалить все новости?"), 3, f.Command20, [&f](platform::Platform& p) {
+        if (f.Combo3.listCount() > 0) f.Combo3.setListIndex(0);
+        for (const QString& name : f.File1.items()) p.removeFile(newsPath(f, name));
+        f.ListFiltrNews.setVisible(false);
+        f.List6.clear();
+        for (const QString& marks : p.listFiles(newsFolder(f), QStringLiteral("*.kpb")))
+            p.removeFile(newsPath(f, marks));
+        categories(f).clear();
+        SaveNewsCategories(f);
+        ComLoadDirList(f);
+        f.CurrentNewsNumber = 0;
+        f.CurrentNewsName.clear();
+        RebuildCategoryFilter(f);
+        DisableNewsButtons(f);
+    });
 }
 
 void Command33_Click(Form1& f)

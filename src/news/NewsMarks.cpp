@@ -29,6 +29,14 @@ int markOf(const forms::ListView& list, const QString& site)
     return list.item(i).smallIcon.toInt();
 }
 
+// A mark read from the file: the number its text begins with, 0 for none (or for a number no
+// icon can have).
+int markValue(const QString& item)
+{
+    const double v = rt::Val(item);
+    return v >= -32768 && v <= 32767 ? int(v) : 0;
+}
+
 // Runs one step; a step that fails is passed over.
 template <class Step>
 void passOver(Step step)
@@ -62,7 +70,7 @@ void LoadNewsMarks(Form1& f)
         for (int i = 0; i < items.size(); ++i) {
             const QString site = items[i];
             if (site.isEmpty()) continue;
-            const int mark = i + 1 < items.size() ? int(rt::Val(items[++i])) : 0;
+            const int mark = i + 1 < items.size() ? markValue(items[++i]) : 0;
             passOver([&] { setMark(f.ListView1, site, mark); });
             passOver([&] { setMark(f.ListView2, site, mark); });
         }

@@ -206,7 +206,12 @@ void List6_Click(Form1& f)
     SetPrevNextState(f);
 }
 
-void List6_DblClick(Form1& f)
+namespace {
+
+// A double-click's steps on List6's selected row: the news is made current and loaded, the
+// window switches to "ШАБЛОНЫ" (which saves it and builds its post), and the row stays the
+// current news' row although the save's relisting leaves the list without a selection.
+void openInTemplates(Form1& f)
 {
     const int row = f.List6.listIndex();
     f.CurrentNewsNumber = numberAtRow(f, row);
@@ -216,8 +221,6 @@ void List6_DblClick(Form1& f)
     f.CurrentNewsRow = row;
     SetPrevNextState(f);
 }
-
-namespace {
 
 // Selects in List6 the row that ListFiltrNews' selected row stands for (nothing without one).
 void selectMappedRow(Form1& f)
@@ -230,6 +233,8 @@ void selectMappedRow(Form1& f)
 }
 
 } // namespace
+
+void List6_DblClick(Form1& f) { openInTemplates(f); }
 
 void ListFiltrNews_Click(Form1& f)
 {
@@ -245,13 +250,7 @@ void ListFiltrNews_Click(Form1& f)
 void ListFiltrNews_DblClick(Form1& f)
 {
     selectMappedRow(f);
-    const int row = f.List6.listIndex();
-    f.CurrentNewsNumber = numberAtRow(f, row);
-    EnableNewsButtons(f);
-    ComLOADnews(f);
-    f.Option2.setValue(true);
-    f.CurrentNewsRow = row;
-    SetPrevNextState(f);
+    openInTemplates(f);
 }
 
 } // namespace news

@@ -3,6 +3,7 @@
 // the news store (program folder, category list of the editor, category filter), without the
 // rest of the start-up.
 #include "app/Form1.h"
+#include "news/NewsStore.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -70,6 +71,16 @@ struct NewsWindow {
     void addThreeNews() const
     {
         for (const char* n : {"0001.txt", "0002.txt", "0003.txt"}) addNews(QString::fromLatin1(n), QString::fromLatin1(n));
+    }
+    // Three news (two games, one without category) with their category file, started and
+    // filtered as at start-up: the newest news selected and loaded.
+    inline static const QString ThreeCategories = QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n");
+    void startWithThree()
+    {
+        addThreeNews();
+        pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), ThreeCategories);
+        news::ComDir(*window);
+        news::RebuildCategoryFilter(*window);
     }
     QString newsText(const QString& name) const { return pf.readText(QStringLiteral("MyNews/") + name); }
     bool hasNews(const QString& name) const { return pf.exists(QStringLiteral("MyNews/") + name); }

@@ -123,9 +123,7 @@ TEST(Categories, ACategoryTheFileCannotHoldScansOnlyOncePerRebuild)
 TEST(Categories, ChoosingACategoryShowsItsNews)
 {
     NewsWindow w;
-    w.addThreeNews();
-    w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
-    listAndRebuild(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.Combo3.setListIndex(1);
     EXPECT_TRUE(f.ListFiltrNews.visible());
@@ -160,9 +158,7 @@ TEST(Categories, ChoosingACategoryShowsItsNews)
 TEST(Categories, RebuildKeepsTheChosenCategoryOnlyWhereItStillIs)
 {
     NewsWindow w;
-    w.addThreeNews();
-    w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
-    listAndRebuild(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.Combo3.setListIndex(2);   // "- (1)"
     news::RebuildCategoryFilter(f);
@@ -181,9 +177,7 @@ TEST(Categories, RebuildKeepsTheChosenCategoryOnlyWhereItStillIs)
 TEST(Categories, ChoosingACategoryWhileEditingResetsTheFilter)
 {
     NewsWindow w;
-    w.addThreeNews();
-    w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
-    listAndRebuild(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.Combo3.setListIndex(1);
     f.Combo2.setText(QStringLiteral("Видео"));       // not editing: the filter stays

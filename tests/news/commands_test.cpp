@@ -11,17 +11,6 @@ using news_test::NewsWindow;
 
 namespace {
 
-const QString Categories3 = QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n");
-
-// Three news with their category file, listed and filtered as at start-up.
-void startWithThree(NewsWindow& w)
-{
-    w.addThreeNews();
-    w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), Categories3);
-    news::ComDir(w.f());
-    news::RebuildCategoryFilter(w.f());
-}
-
 news::NewsRecordRead readNews(NewsWindow& w, const QString& name)
 {
     return news::ReadNewsRecord(rt::ReadLines(w.newsText(name)));
@@ -62,7 +51,7 @@ TEST(NewsCommands, NewNewsInAnEmptyFolderIsNumberOne)
 TEST(NewsCommands, NewNewsNeverTakesTheNumberOfAnExistingFile)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     // A stray file after the news and a five-digit news before the four-digit ones.
     w.addNews(QStringLiteral("10000.txt"), QStringLiteral("0002.txt"));
@@ -116,7 +105,7 @@ TEST(NewsCommands, NewNewsTakesTheCategoryOfTheFilter)
 TEST(NewsCommands, NewNewsUnderTheNoCategoryEntry)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.Combo3.setText(QStringLiteral("- (1)"));
     f.Command18.press();
@@ -132,7 +121,7 @@ TEST(NewsCommands, NewNewsUnderTheNoCategoryEntry)
 TEST(NewsCommands, CloneSavesTheEditorUnderANewNumber)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.List6.setListIndex(1);   // the news without category
     const QByteArray source = w.pf.readBytes(QStringLiteral("MyNews/0002.txt"));
@@ -153,7 +142,7 @@ TEST(NewsCommands, CloneSavesTheEditorUnderANewNumber)
 TEST(NewsCommands, AnsweringNoChangesNothing)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.List6.setListIndex(1);
     for (forms::CommandButton* command : {&f.Command19, &f.Command20}) {
@@ -167,13 +156,13 @@ TEST(NewsCommands, AnsweringNoChangesNothing)
     EXPECT_EQ(f.File1.listCount(), 3);
     EXPECT_EQ(f.List6.listIndex(), 1);
     EXPECT_TRUE(selectionButtonsEnabled(f, true));
-    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), Categories3);
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), NewsWindow::ThreeCategories);
 }
 
 TEST(NewsCommands, DeleteTheSelectedNews)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     w.pf.writeText(QStringLiteral("MyNews/0002_Stat.kpb"), QStringLiteral("site.ru, 2\r\n\r\n"));
     w.pf.writeText(QStringLiteral("MyNews/0003_Stat.kpb"), QStringLiteral("\r\n"));
@@ -200,7 +189,7 @@ TEST(NewsCommands, DeleteTheSelectedNews)
 TEST(NewsCommands, DeleteWhileACategoryIsChosen)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.Combo3.setText(QStringLiteral("Игры (2)"));
     f.ListFiltrNews.setListIndex(1);
@@ -216,7 +205,7 @@ TEST(NewsCommands, DeleteWhileACategoryIsChosen)
 TEST(NewsCommands, DeleteAll)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     w.pf.writeText(QStringLiteral("MyNews/0001_Stat.kpb"), QStringLiteral("\r\n"));
     w.pf.writeText(QStringLiteral("MyNews/0009_Stat.kpb"), QStringLiteral("\r\n"));
@@ -237,7 +226,7 @@ TEST(NewsCommands, DeleteAll)
 TEST(NewsCommands, DeleteFailureIsReported)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.List6.setListIndex(1);
     w.pf.remove(QStringLiteral("MyNews/0002.txt"));
@@ -246,13 +235,13 @@ TEST(NewsCommands, DeleteFailureIsReported)
     EXPECT_EQ(w.platform().lastBox().text, QStringLiteral("Произошла ошибка удаления файла"));
     EXPECT_EQ(w.platform().lastBox().title, f.caption() + QStringLiteral(" - Ошибка"));
     EXPECT_EQ(w.platform().lastBox().style, rt::vbOKOnly + rt::vbCritical);
-    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), Categories3);
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), NewsWindow::ThreeCategories);
 }
 
 TEST(NewsCommands, Search)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.List6.setListIndex(0);
 
@@ -290,7 +279,7 @@ TEST(NewsCommands, Search)
 TEST(NewsCommands, SearchTheFilteredListOnly)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     f.Combo3.setText(QStringLiteral("Игры (2)"));
     f.Text12.setText(QStringLiteral("заметки"));
@@ -305,7 +294,7 @@ TEST(NewsCommands, SearchTheFilteredListOnly)
 TEST(NewsCommands, SearchMatchesTheDateToo)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     const QString date = f.List6.list(0).left(10);    // every row begins with today's date
     f.List6.setListIndex(0);
@@ -321,7 +310,7 @@ TEST(NewsCommands, SearchMatchesTheDateToo)
 TEST(NewsCommands, ToolbarPressShowsThePressedFaceAndRunsTheCommand)
 {
     NewsWindow w;
-    startWithThree(w);
+    w.startWithThree();
     Form1& f = w.f();
     if (!f.PictCom1.exists(5)) f.PictCom1.load(5).setEnabled(true);
     f.Command33.setPicture(forms::makeFace(QStringLiteral("Найти"), 94, 23, forms::FaceKind::Normal));

@@ -131,11 +131,8 @@ namespace {
 
 void startOnTemplates(NewsWindow& w)
 {
-    w.addThreeNews();
-    w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
     addSites(w.f());
-    news::ComDir(w.f());
-    news::RebuildCategoryFilter(w.f());
+    w.startWithThree();
     w.f().Option2.setValue(true);
 }
 
@@ -202,11 +199,8 @@ TEST(NewsStepping, OutsideTheTemplatesPageOnlyTheMarksAreShown)
 TEST(NewsStepping, DoubleClickLoadsOnceAndSwitchesToTemplates)
 {
     NewsWindow w;
-    w.addThreeNews();
-    w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
+    w.startWithThree();
     Form1& f = w.f();
-    news::ComDir(f);
-    news::RebuildCategoryFilter(f);
     f.List6.setListIndex(1);
     f.Text1.setText(QStringLiteral("правка"));
     f.List6.DblClick();
