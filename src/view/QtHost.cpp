@@ -1087,7 +1087,7 @@ void FormView::pushMenu(ControlView& cv)
     const bool separator = m.caption() == QStringLiteral("-");
     if (cv.menu && !m.parentMenu()) cv.menu->setTitle(m.caption());
     else if (!cv.menu) cv.action->setSeparator(separator);
-    if (!separator) cv.action->setText(m.caption());
+    cv.action->setText(separator ? QString() : m.caption());   // a separator shows no text
     if (m.checked()) cv.action->setCheckable(true);
     cv.action->setChecked(m.checked());
     cv.action->setEnabled(m.enabled());
