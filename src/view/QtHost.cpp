@@ -341,7 +341,7 @@ ControlView* FormView::create(forms::Control& c)
                 const QTextCursor cur = ed->textCursor();
                 const ModelSelection sel = toModelSelection(next, cur.anchor(), cur.position());
                 if (next == box->text()) {
-                    box->userSelected(sel.start, sel.length);
+                    call([&] { box->userSelected(sel.start, sel.length); });
                     return;
                 }
                 userCall(cp, [&] { box->userEdited(next, sel.start, sel.length); });
@@ -355,7 +355,7 @@ ControlView* FormView::create(forms::Control& c)
                 if (toWidgetText(box->text()) != plainEditText(ed)) return;
                 const QTextCursor cur = ed->textCursor();
                 const ModelSelection sel = toModelSelection(box->text(), cur.anchor(), cur.position());
-                box->userSelected(sel.start, sel.length);
+                call([&] { box->userSelected(sel.start, sel.length); });
             };
             QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, selected);
             QObject::connect(e, &QPlainTextEdit::selectionChanged, e, selected);
@@ -379,7 +379,7 @@ ControlView* FormView::create(forms::Control& c)
                 if (ed->text() != box->text()) return;
                 int start = 0, length = 0;
                 lineEditSelection(ed, start, length);
-                box->userSelected(start, length);
+                call([&] { box->userSelected(start, length); });
             };
             QObject::connect(e, &QLineEdit::cursorPositionChanged, e, selected);
             QObject::connect(e, &QLineEdit::selectionChanged, e, selected);
