@@ -462,8 +462,8 @@ TEST_F(Host, TimersTickFromTheEventLoopWithoutNesting)
     form->Timer1.setEnabled(true);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 10);
-    view_test::wait(150);
-    EXPECT_GE(ticks, 2);
+    for (int waited = 0; ticks < 3 && waited < 5000; waited += 10) view_test::wait(10);
+    EXPECT_GE(ticks, 3);
     EXPECT_EQ(deepest, 1);
     form->Timer1.setEnabled(false);
     EXPECT_FALSE(timer->isActive());
