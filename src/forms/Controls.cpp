@@ -385,7 +385,14 @@ void CommandButton::copyFrom(const Control& other)
     style = o.style;
 }
 
-void PictureBox::setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
+// With AutoSize the box takes the size of a picture that has one (15 twips to a pixel).
+void PictureBox::setPicture(Picture p)
+{
+    picture_ = std::move(p);
+    changed(Prop::Picture);
+    if (autoSize && picture_ && picture_->width > 0 && picture_->height > 0)
+        move(left(), top(), picture_->width * 15, picture_->height * 15);
+}
 
 void PictureBox::copyFrom(const Control& other)
 {

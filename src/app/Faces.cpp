@@ -1,0 +1,238 @@
+#include "app/Faces.h"
+
+#include "app/Form1.h"
+#include "app/Form3.h"
+
+namespace app {
+
+namespace {
+
+using forms::FaceKind;
+using forms::makeFace;
+using forms::Picture;
+
+// Colours of a few faces, &H00BBGGRR.
+constexpr unsigned Pink = 0x00C0C0FF;
+constexpr unsigned Red = 0x000000FF;
+constexpr unsigned Green = 0x00008000;
+
+// Normal, hover and pressed (or selected) faces of one twin, w × h pixels. A twin is a
+// hidden button: only its picture button is seen.
+template <class Twin>
+void faces(Twin& twin, const QString& caption, int w, int h, unsigned color = 0)
+{
+    twin.setVisible(false);
+    twin.setPicture(makeFace(caption, w, h, FaceKind::Normal, color));
+    twin.setDownPicture(makeFace(caption, w, h, FaceKind::Hover, color));
+    twin.setDisabledPicture(makeFace(caption, w, h, FaceKind::Pressed, color));
+}
+
+// A hidden button used as a store: each slot holds a picture of its own (null: left empty).
+template <class Store>
+void store(Store& s, Picture first, Picture second, Picture third)
+{
+    s.setVisible(false);
+    if (first) s.setPicture(std::move(first));
+    if (second) s.setDownPicture(std::move(second));
+    if (third) s.setDisabledPicture(std::move(third));
+}
+
+Picture greyed(const QString& caption, int w, int h) { return makeFace(caption, w, h, FaceKind::Disabled); }
+Picture plain(const QString& caption, int w, int h, unsigned color = 0)
+{
+    return makeFace(caption, w, h, FaceKind::Plain, color);
+}
+Picture normal(const QString& caption, int w, int h, unsigned color = 0)
+{
+    return makeFace(caption, w, h, FaceKind::Normal, color);
+}
+Picture hover(const QString& caption, int w, int h) { return makeFace(caption, w, h, FaceKind::Hover); }
+
+} // namespace
+
+forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
+{
+    if (&bar == &f.PictCom) {
+        if (index == 1) return f.PictStoreTabs.picture();
+        if (index == 2) return f.PictStoreTabs.downPicture();
+    } else if (&bar == &f.PictCom1) {
+        switch (index) {
+        case 1: return f.PictStoreNews1.picture();
+        case 2: return f.PictStoreNews1.downPicture();
+        case 3: return f.PictStoreNews2.picture();
+        case 4: return f.PictStoreNews2.downPicture();
+        default: break;
+        }
+    } else if (&bar == &f.PictCom2) {
+        if (index == 20) return PressedFace(f.ComLoadDirList);
+    } else if (&bar == &f.PictCom4) {
+        switch (index) {
+        case 2: return HoverFace(f.ComVID4);
+        case 5:
+            return f.Command21.caption() == QStringLiteral("Перенести в БС") ? PressedFace(f.ComVID5678)
+                                                                              : PressedFace(f.Command21);
+        case 6: return HoverFace(f.ComVIDk);
+        case 7: return PressedFace(f.ComVIDk);
+        default: break;
+        }
+    } else if (&bar == &f.PictCom6) {
+        switch (index) {
+        case 0: return f.Command29.picture();
+        case 1: return f.Command29.downPicture();
+        case 2: return f.Command29.disabledPicture();
+        case 3: return f.Command23.picture();
+        case 4: return f.Command23.downPicture();
+        case 5: return f.Command23.disabledPicture();
+        case 7: return HoverFace(f.ComOBNOVLENIE);
+        default: break;
+        }
+    }
+    return {};
+}
+
+void DesignFaces(Form1& f)
+{
+    // Main toolbar: the mode tabs and the four commands.
+    faces(f.Option8, QStringLiteral("НОВОСТИ"), 94, 74);
+    faces(f.Option1, QStringLiteral("РЕДАКТОР"), 94, 74);
+    faces(f.Option2, QStringLiteral("ШАБЛОНЫ"), 94, 74);
+    faces(f.Option9, QStringLiteral("ПРОГРАММЫ"), 94, 74);
+    faces(f.Command4, QStringLiteral("Настройки"), 76, 74);
+    faces(f.Command32, QStringLiteral("Помощь"), 76, 74);
+    faces(f.Command1, QStringLiteral("Выход"), 76, 74);
+    faces(f.ComSaveOptions, QStringLiteral("Google"), 76, 74);
+    store(f.PictStoreTabs, greyed(QStringLiteral("РЕДАКТОР"), 94, 74), greyed(QStringLiteral("ШАБЛОНЫ"), 94, 74), {});
+    f.PictCom[0].setPicture(normal(QStringLiteral("НОВОСТИ"), 94, 74));
+
+    // News-list toolbar.
+    faces(f.Command18, QStringLiteral("Новая новость"), 94, 74);
+    faces(f.Command31, QStringLiteral("Клонировать"), 94, 74);
+    faces(f.Command19, QStringLiteral("Удалить"), 94, 74);
+    faces(f.Command20, QStringLiteral("Удалить всё"), 94, 74);
+    faces(f.Command36, QStringLiteral("Перенести"), 94, 23);
+    faces(f.Command33, QStringLiteral("Найти"), 94, 23);
+    store(f.Command16, {}, plain(QStringLiteral("Категории"), 156, 78), plain(QStringLiteral("Поиск новости"), 156, 78));
+    store(f.PictStoreNews1, greyed(QStringLiteral("Клонировать"), 94, 74), greyed(QStringLiteral("Удалить"), 94, 74), {});
+    store(f.PictStoreNews2, greyed(QStringLiteral("Удалить всё"), 94, 74), greyed(QStringLiteral("Перенести"), 94, 23), {});
+    f.PictCom1[0].setPicture(NormalFace(f.Command18));
+
+    // Editor toolbar: tabs, tools, decorative strips, tag buttons, revert.
+    faces(f.Option3, QStringLiteral("Краткая новость"), 94, 74);
+    faces(f.Option4, QStringLiteral("Полная новость"), 94, 74);
+    faces(f.Option5, QStringLiteral("О файле"), 94, 74);
+    faces(f.Option6, QStringLiteral("Ссылки"), 94, 74);
+    faces(f.Option7, QStringLiteral("Заметки"), 94, 74);
+    faces(f.Command6, QStringLiteral("Проверить"), 76, 74);
+    faces(f.Command5, QStringLiteral("Список"), 76, 74);
+    faces(f.Command34, QStringLiteral("Примеры"), 76, 74);
+    faces(f.Command9, QStringLiteral("Очистить"), 76, 74);
+    store(f.ComVardel, {}, plain(QStringLiteral("Название новости"), 736, 39), plain(QString(), 736, 39));
+    store(f.ComVIDucoz, {}, normal(QStringLiteral("В БС"), 78, 33), plain(QString(), 729, 39));
+    faces(f.ComMyBaza, QStringLiteral("Ж"), 35, 23);
+    faces(f.ComVIDEO, QStringLiteral("Ч"), 35, 23);
+    faces(f.ComFOvid, QStringLiteral("К"), 35, 23);
+    faces(f.Command22, QStringLiteral("Left"), 48, 23);
+    faces(f.ComLINKvid, QStringLiteral("Center"), 48, 23);
+    faces(f.ComText, QStringLiteral("Right"), 48, 23);
+    faces(f.ComDir, QStringLiteral("Spoiler"), 48, 23);
+    faces(f.ComNewDir, QStringLiteral("Color"), 48, 23);
+    faces(f.ComSaveNews, QStringLiteral("Video"), 48, 23);
+    store(f.ComLoadDirList, normal(QStringLiteral("↶"), 48, 23), hover(QStringLiteral("↶"), 48, 23),
+          greyed(QStringLiteral("↶"), 48, 23));
+    f.PictCom2[0].setPicture(normal(QStringLiteral("Краткая новость"), 94, 74));
+
+    // Field-caption pictures.
+    f.PictCom3[0].setPicture(plain(QStringLiteral("Категория"), 60, 13));
+    store(f.ComVID1, {}, plain(QStringLiteral("Теги"), 31, 13), plain(QStringLiteral("Краткая новость"), 93, 13));
+    store(f.ComVID2, {}, plain(QStringLiteral("Полная новость   Краткую новость не повторять"), 250, 13, Pink),
+          plain(QStringLiteral("Информация о файле"), 117, 13));
+    store(f.ComVID3, {}, plain(QStringLiteral("Ссылки на файлообменники"), 152, 13), plain(QStringLiteral("Заметки"), 51, 13));
+
+    // "ШАБЛОНЫ" toolbar.
+    faces(f.Check20, QStringLiteral("КОНСТРУКТОР"), 196, 74);
+    store(f.ComLOADnews, normal(QStringLiteral("КОНСТРУКТОР"), 94, 74), hover(QStringLiteral("КОНСТРУКТОР"), 94, 74),
+          makeFace(QStringLiteral("КОНСТРУКТОР"), 94, 74, FaceKind::Pressed));
+    faces(f.Command17, QStringLiteral("В БЛОКНОТЕ"), 94, 74);
+    store(f.Command13, normal(QStringLiteral("↗"), 17, 17), hover(QStringLiteral("↗"), 17, 17), greyed(QStringLiteral("↗"), 17, 17));
+    store(f.ComVID4, {}, greyed(QStringLiteral("↗"), 17, 17), {});
+    faces(f.Option10, QStringLiteral("ВСЕ"), 53, 33);
+    faces(f.Option11, QStringLiteral("ЧС"), 53, 33);
+    store(f.Command21, normal(QStringLiteral("В ЧС"), 78, 33), hover(QStringLiteral("В ЧС"), 78, 33), greyed(QStringLiteral("В ЧС"), 78, 33));
+    store(f.ComVID5678, {}, hover(QStringLiteral("В БС"), 78, 33), greyed(QStringLiteral("В БС"), 78, 33));
+    faces(f.Command7, QStringLiteral("◄ Назад"), 94, 53);
+    faces(f.Command8, QStringLiteral("Вперёд ►"), 94, 53);
+    store(f.ComVIDk, {}, greyed(QStringLiteral("◄ Назад"), 94, 53), greyed(QStringLiteral("Вперёд ►"), 94, 53));
+    faces(f.Command41, QStringLiteral("Таблица сайтов"), 196, 53);
+    f.PictCom4[0].setPicture(NormalFace(f.Check20));
+
+    // Site-settings panel.
+    faces(f.Command3, QStringLiteral("Авто"), 43, 19);
+    faces(f.Command39, QStringLiteral("Список хостингов"), 144, 19);
+    f.PictCom5[0].setPicture(plain(QStringLiteral("Настройки сайта"), 697, 211));
+
+    // Site tools and their greyed faces.
+    faces(f.Command24, QStringLiteral("Назад"), 53, 53);
+    faces(f.Command25, QStringLiteral("Вперёд"), 53, 53);
+    faces(f.Command10, QStringLiteral("Вверх"), 53, 53);
+    faces(f.Command37, QStringLiteral("Вниз"), 53, 53);
+    faces(f.Command26, QStringLiteral("Сохранить"), 53, 53);
+    faces(f.Command28, QStringLiteral("Удалить"), 53, 53);
+    faces(f.Command27, QStringLiteral("Добавить"), 53, 53);
+    faces(f.Command40, QStringLiteral("Сайт"), 53, 53);
+    store(f.Command29, greyed(QStringLiteral("Назад"), 53, 53), greyed(QStringLiteral("Вперёд"), 53, 53),
+          greyed(QStringLiteral("Вверх"), 53, 53));
+    store(f.Command23, greyed(QStringLiteral("Вниз"), 53, 53), greyed(QStringLiteral("Сохранить"), 53, 53),
+          greyed(QStringLiteral("Удалить"), 53, 53));
+    store(f.ComOBNOVLENIE, {}, greyed(QStringLiteral("Сайт"), 53, 53), {});
+    f.PictCom6[0].setPicture(NormalFace(f.Command24));
+
+    // Programs-panel bar and the group headers.
+    faces(f.Check21, QStringLiteral("Редактировать"), 156, 74);
+    faces(f.Command38, QStringLiteral("Скачать программы"), 156, 74);
+    store(f.ComPROGpanel, {}, plain(QStringLiteral("Программы"), 1200, 13),
+          plain(QStringLiteral("Менеджеры закачек и загрузок"), 1200, 13));
+    store(f.ComSavePROG, {}, plain(QStringLiteral("Фотохостинги"), 1200, 13), plain(QStringLiteral("Файлообменники"), 1200, 13));
+    f.PictCom7[0].setPicture(NormalFace(f.Check21));
+}
+
+void DesignFaces(Form3& d)
+{
+    const QString ok = QStringLiteral("OK ✓");
+    faces(d.Command2, QStringLiteral("Закрыть"), 94, 38);
+    faces(d.Command1, QStringLiteral("Сайт"), 94, 38);
+    faces(d.Command5, QStringLiteral("Форум"), 94, 38);
+    faces(d.Command14, ok, 94, 38);
+    faces(d.Command15, QStringLiteral("?"), 17, 17);
+    faces(d.Command6, QStringLiteral("Фильм"), 141, 74);
+    faces(d.Command7, QStringLiteral("Видео ролик"), 141, 74);
+    faces(d.Command8, QStringLiteral("Большая игра"), 141, 74);
+    faces(d.Command9, QStringLiteral("Мини игра"), 141, 74);
+    faces(d.Command10, QStringLiteral("Программа"), 141, 74);
+    faces(d.Command11, QStringLiteral("Музыка"), 141, 74);
+    faces(d.Command20, ok, 94, 38);
+    faces(d.Command16, QStringLiteral("Обзор"), 43, 18);
+    faces(d.Command17, QStringLiteral("✕"), 20, 20, Red);
+    faces(d.Command18, QStringLiteral("+"), 20, 20, Green);
+    store(d.ComLoadSoft, greyed(QStringLiteral("✕"), 20, 20), {}, {});
+    store(d.ComLoadFO,
+          plain(QStringLiteral("Ссылка\nКартинка\nТекст на кнопке\nВсплывающая подсказка"), 316, 323), {}, {});
+    faces(d.Command12, ok, 94, 38);
+
+    // The designed pictures of each array's element 0: the same looks as the twins' normal
+    // faces, but pictures of their own.
+    d.Pict3Com[0].setPicture(normal(QStringLiteral("Закрыть"), 94, 38));
+    d.Pict3Com1[0].setPicture(normal(QStringLiteral("Форум"), 94, 38));
+    d.Pict3Com2[0].setPicture(normal(QStringLiteral("Фильм"), 141, 74));
+    d.Pict3Com3[0].setPicture(normal(ok, 94, 38));
+    d.Pict3Com4[0].setPicture(plain(
+        QStringLiteral("Расположение программы\nКартинка\nТекст на кнопке\nВсплывающая подсказка"), 316, 323));
+    d.Pict3Com7[0].setPicture(normal(ok, 94, 38));
+
+    // The settings page's background (its captions are labels over it) and the two page
+    // pictures.
+    d.Picture1.setPicture(plain(QString(), 316, 323));
+    d.Image2.setPicture(plain(QStringLiteral("Kipora KR"), 133, 133));
+    d.Image1.setPicture(plain(QStringLiteral("KR"), 76, 76));
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// The faces of the picture buttons. A hidden twin button keeps its three faces in its three
+// picture slots: the normal face in Picture, the hover face in DownPicture and the pressed
+// face (the selected face of an option or check twin) in DisabledPicture. A picture button
+// shows a face by taking that very picture object, so faces are told apart by identity.
+// Some hidden buttons only lend their slots as stores for faces of other buttons.
+#include "forms/Controls.h"
+#include "forms/Form.h"
+
+class Form1;
+class Form3;
+
+namespace app {
+
+inline const forms::Picture& NormalFace(const forms::PictureSlots& twin) { return twin.picture(); }
+inline const forms::Picture& HoverFace(const forms::PictureSlots& twin) { return twin.downPicture(); }
+inline const forms::Picture& PressedFace(const forms::PictureSlots& twin) { return twin.disabledPicture(); }
+
+// The greyed face a picture button of the main window shows while its command cannot act
+// (PictCom(1), (2); PictCom1(1) … (4); PictCom2(20); PictCom4(2), (5), (6), (7);
+// PictCom6(0) … (5), (7)); no picture for a button that has none.
+forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
+
+// The pictures of the window's design: every twin's faces, the picture stores and the
+// designed pictures of the bars' element 0.
+void DesignFaces(Form1& f);
+void DesignFaces(Form3& d);
+
+} // namespace app

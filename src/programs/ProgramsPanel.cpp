@@ -1,0 +1,7 @@
+#include "programs/ProgramsPanel.h"
+
+namespace programs {
+
+void ComPROGpanel(Form1&) {}
+
+} // namespace programs
