@@ -6,6 +6,7 @@
 #include "post/core/PostCore.h"
 #include "post/vardel/Vardel.h"
 #include "sitebase/Form5.h"
+#include "sitebase/SiteBase.h"
 #include "texttools/TextTools.h"
 #include "web/Form6.h"
 
@@ -18,6 +19,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
     news::wire(*this);
     post::vardel::wire(*this);
     texttools::wire(*this);
+    sitebase::wire(*this);
 }
 
 Form1::~Form1() = default;

@@ -167,6 +167,7 @@ public:
     QString sComboLive;                    // "NO" while a site is loaded into the panel
     QString sCommand26;                    // Command26's enabled state while Form5 is open
     QString SiteListMode;                  // "ВСЕ САЙТЫ" or "ЧЁРНЫЙ СПИСОК"
+    QString sPanelSite;                    // the site whose settings the panel was loaded with
     // Site-base files whose load stopped part-way: each is copied to "<name>.bak" before
     // the program first rewrites it, so the rows it did not read are kept.
     QStringList DamagedSiteFiles;

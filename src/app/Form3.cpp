@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "news/Examples.h"
+#include "sitebase/SiteBase.h"
 #include "texttools/TextTools.h"
 
 Form3::Form3(platform::Platform& platform, Form1& mainForm)
@@ -10,6 +11,7 @@ Form3::Form3(platform::Platform& platform, Form1& mainForm)
     // Each subsystem connects its page here.
     news::wireForm3(*this);
     texttools::wireForm3(*this);
+    sitebase::wireForm3(*this);
 }
 
 Form3::~Form3() = default;

@@ -1,0 +1,126 @@
+// Moving the current site up or down, removing it, and moving it into the black list or out
+// of it. Each command saves what it changed at once.
+#include "app/Form1.h"
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
+#include "sitebase/SiteBase.h"
+#include "sitebase/SiteConstants.h"
+#include "sitebase/SiteTable.h"
+
+namespace sitebase {
+
+namespace {
+
+// The last row of the table bearing the name, -1 when none does.
+int lastRowNamed(Form1& f, const QString& name) { return int(f.List1.items().lastIndexOf(name)); }
+
+void swapItems(forms::ListBox& list, int a, int b)
+{
+    const QString t = list.list(a);
+    list.setList(a, list.list(b));
+    list.setList(b, t);
+}
+
+void moveSite(Form1& f, int d)
+{
+    f.LastSelectedSite.clear();
+    if (f.List7.visible()) {
+        const int p = f.List7.listIndex();
+        if (p >= 0 && p + d >= 0 && p + d < f.List7.listCount()) {
+            const int neighbour = lastRowNamed(f, f.List7.list(p + d));
+            const int current = lastRowNamed(f, f.List7.list(p));
+            if (neighbour >= 0 && current >= 0) swapRows(f, neighbour, current);
+            swapItems(f.List7, p, p + d);
+            f.Command29.press();
+            SaveForbiddenHosts(f);
+            SaveSiteStats(f);
+            f.List7.setListIndex(p + d);
+        }
+    }
+    if (f.List8.visible()) {
+        const int p = f.List8.listIndex();
+        if (p >= 0 && p + d >= 0 && p + d < f.List8.listCount()) {
+            swapItems(f.List8, p, p + d);
+            f.Command26.press();
+            f.Command22.press();
+            if (p + d < f.List8.listCount()) f.List8.setListIndex(p + d);
+        }
+    }
+}
+
+// No site is current: the panels, the preview and the post go, the site tools are disabled.
+void leaveSite(Form1& f)
+{
+    f.Frame16.setVisible(false);
+    f.Frame17.setVisible(false);
+    f.Frame25.setVisible(false);
+    disableSiteTools(f);
+}
+
+} // namespace
+
+void Command10(Form1& f) { moveSite(f, -1); }
+void Command37(Form1& f) { moveSite(f, +1); }
+
+void Command28(Form1& f)
+{
+    const int i = f.CurrentSiteIndex;
+    const QString name = i >= 0 && i < f.List1.listCount() ? f.List1.list(i) : QString();
+    const int answer = f.platform().msgBox(QStringLiteral("Точно удалить сайт из базы"),
+                                           rt::vbYesNo + rt::vbInformation,
+                                           f.caption() + QStringLiteral(" [") + name + QStringLiteral("]"));
+    if (answer != rt::vbYes) {
+        showFace(f.PictCom6, 5, storedFace(f, QStringLiteral("Command28"), 1));
+        return;
+    }
+    f.CurrentSiteIndex = f.List1.listIndex();
+    f.Label1.setCaption(QStringLiteral("САЙТ УДАЛЁН"));
+    leaveSite(f);
+    f.Text7.setVisible(false);
+    if (f.CurrentSiteIndex >= 0) removeRow(f, f.CurrentSiteIndex);
+    forms::ListBox* shown = f.Option10.value() ? &f.List7 : f.Option11.value() ? &f.List8 : nullptr;
+    if (shown && shown->listIndex() >= 0) shown->removeItem(shown->listIndex());
+    f.Command29.press();
+    SaveForbiddenHosts(f);
+    SaveSiteStats(f);
+    setSiteTool(f, 5, false);
+    f.Text6.setText(QString());
+    f.LabS.setCaption(QString());
+    RefreshSiteLists(f);
+}
+
+void Command21(Form1& f)
+{
+    leaveSite(f);
+    if (f.Check20.value() == 1) f.Text7.setVisible(false);
+    const QString name = f.Text6.text();
+    const bool toBlackList = f.SiteListMode != BlackListMode;
+    if (toBlackList) {
+        f.List7.setText(name);
+        f.List8.addItem(name);
+        setBlackListFace(f, true, 3);
+    } else {
+        f.List8.setText(name);
+        if (f.List8.listIndex() >= 0 && f.List8.text() == name) f.List8.removeItem(f.List8.listIndex());
+        setBlackListFace(f, false, 3);
+    }
+    // Outside the site-settings mode the list view shows the lists: the site leaves it at once.
+    if (!(f.PictCom4.exists(8) && f.PictCom4[8].visible())) {
+        for (int row = 1; row <= f.ListView1.count(); ++row) {
+            if (f.ListView1.item(row).key == name) {
+                f.ListView1.remove(row);
+                break;
+            }
+        }
+    }
+    f.Command29.press();
+    f.Command22.press();
+    f.Text7.setText(QString());
+    f.Text6.setText(QString());
+    f.LabS.setCaption(QString());
+    f.Label1.setCaption(QString());
+    f.Command21.setEnabled(false);
+    setOpenSiteFace(f, true);
+}
+
+} // namespace sitebase

@@ -1,0 +1,120 @@
+#pragma once
+// Helpers the site base's procedures share: the columns of a row, the tests on names, the
+// record reader of the site-base files, the writer with its damaged-file handling, and the
+// faces of the site tools.
+#include "forms/Form.h"
+#include "forms/Picture.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Form1;
+
+namespace sitebase {
+
+// ---- Rows --------------------------------------------------------------------------------
+// The columns of the table by their ListBAZA element.
+enum Column : int {
+    ColPathIndex = 1, ColViewName = 2, ColHeading = 3, ColPictureMode = 4, ColMainHost = 5,
+    ColForbidden = 10, ColForbiddenInLinks = 11, ColStat = 13, ColCurrentStat = 14,
+};
+forms::ListBox& column(Form1& f, int element);
+
+// The ten columns a row is made of, in the order a removal takes them: ListBAZA(1) … (5),
+// ListBIG, ListCOMMENT, ListBAZA(10), ListBAZA(13), List1.
+QVector<forms::ListBox*> rowColumns(Form1& f);
+
+// One row of the eight columns the site-base file holds.
+struct SiteRecord {
+    QString name, pathIndex, viewName, heading, pictureMode, mainHost, viewSettings, notes;
+};
+// Appends a row to List1, ListBAZA(1) … (5), ListBIG and ListCOMMENT.
+void appendRecord(Form1& f, const SiteRecord& r);
+// Removes the last rows of those eight columns until List1 holds count rows.
+void truncateRecords(Form1& f, int count);
+// Removes row i from all ten row columns.
+void removeRow(Form1& f, int row);
+// Swaps rows a and b in all ten row columns.
+void swapRows(Form1& f, int a, int b);
+
+// A name whose first three characters are "Var" or "ВИД" names a template, not a site.
+bool isTemplateName(const QString& name);
+bool isHomeSite(const QString& name);
+// The decimal text of the number a stored item begins with ("02" gives "2", "x" gives "0").
+QString normalisedNumber(const QString& item);
+// The whole number a stored text begins with, blanks ignored.
+int storedNumber(const QString& text);
+// Selects item index of a drop-down list; an index outside the list selects item 0.
+void selectStoredIndex(forms::ComboBox& box, int index);
+
+// A host name from outside the program (the add-sites box, NewBaza.kpb): trimmed, without
+// one leading "http://www.", "https://www.", "www.", "http://" or "https://". Empty when what
+// remains cannot stand in a site-base record (a blank, tab, control character, "," or '"').
+QString outsideSiteName(const QString& line);
+// The name without one leading "http://www.", "https://www.", "www.", "http://" or "https://".
+QString withoutSitePrefix(const QString& name);
+// A name that can stand in a site-base record: not empty, and no blank, tab, control
+// character, "," or '"'.
+bool fitsSiteRecord(const QString& name);
+// Lines of a text cut at CR LF, a lone CR or a lone LF; a trailing line ending gives a last
+// empty line. starts receives the 0-based position where each line begins.
+QStringList splitLinesAnyEnding(const QString& text, QVector<int>* starts = nullptr);
+
+// ---- Files -------------------------------------------------------------------------------
+QString dataPath(Form1& f, const QString& file);
+// Records that the load of a site-base file stopped part-way.
+void markDamaged(Form1& f, const QString& file);
+// Writes a site-base file (text and one more CR LF). A file marked damaged is first copied
+// to "<file>.bak". A failed write shows the damaged-file message and ends the program.
+void writeSiteFile(Form1& f, const QString& file, const QString& text);
+// "Произошла ошибка № N" with the critical icon, titled with the caption and
+// " - Критическая ошибка".
+void showNumberedError(Form1& f, const QString& number);
+// The damaged-file message: "ВНИМАНИЕ!!!" … "Файл: [...\DateKP\Stat.kpb]" ….
+QString fileDamagedText(const QString& file);
+
+// Reads a site-base file item by item the way its records were written: blanks in front of
+// an item are skipped, an item ends at a comma (consumed) or at the end of the line, an item
+// that begins with a double quote runs to the next one. CR LF, a lone CR and a lone LF end a
+// line. Reading past the end raises run-time error 62.
+class RecordReader {
+public:
+    explicit RecordReader(QString text) : text_(std::move(text)) {}
+    bool atEnd() const { return pos_ >= text_.size(); }
+    // The next item; endedAtComma tells whether a comma closed it.
+    QString item(bool* endedAtComma = nullptr);
+    // The rest of the current line, unchanged; moves to the next line.
+    QString restOfLine();
+private:
+    bool atLineEnd() const;
+    void skipLineEnd();
+    QString text_;
+    int pos_ = 0;
+};
+
+// ---- Faces of the picture buttons ---------------------------------------------------------
+// A face stored with a hidden button: slot 1 its first picture (Picture: the normal face),
+// slot 2 its second (DownPicture: the hover face), slot 3 its third (DisabledPicture: the
+// pressed, selected or greyed face).
+// No picture when the window has no such button.
+forms::Picture storedFace(Form1& f, const QString& button, int slot);
+// Gives element i of a bar a picture, when the element exists.
+void showFace(forms::ControlArray<forms::PictureBox>& bar, int i, const forms::Picture& p);
+// Enables or disables the twin of site tool k (PictCom6(k)) and gives the tool its normal or
+// its disabled face.
+void setSiteTool(Form1& f, int k, bool enabled);
+// Disables the site tools of a row that is no longer current (all but adding, 6).
+void disableSiteTools(Form1& f);
+// No site is shown: the post, the current-site label, the counter and the description are
+// emptied, the post box and the panels hidden, the open-site button greyed and the site tools
+// (but adding) disabled.
+void clearCurrentSite(Form1& f);
+// PictCom4(2), the open-site button: its normal or its greyed face.
+void setOpenSiteFace(Form1& f, bool greyed);
+// PictCom4(5), the black-list button, in the look of "Перенести в ЧС" (toBlackList) or of
+// "Перенести в БС": face 1 normal, 2 hover, 3 greyed.
+void setBlackListFace(Form1& f, bool toBlackList, int face);
+forms::Picture blackListFace(Form1& f, bool toBlackList, int face);
+
+} // namespace sitebase

@@ -1,0 +1,206 @@
+// The site information page of Form3, and Form5: adding sites and editing the host list.
+#include "SiteFixture.h"
+
+#include "app/Form3.h"
+#include "post/core/PostConstants.h"
+#include "sitebase/Form5.h"
+
+using namespace sitetest;
+using sitebase::ExtraSite;
+
+namespace {
+
+class SitePageTest : public SiteBaseTest {
+protected:
+    void SetUp() override
+    {
+        SiteBaseTest::SetUp();
+        pf.writeBytes(QStringLiteral("DateKP/Baza.kpb"), fixtureBytes(QStringLiteral("baza_written.kpb")));
+        pf.remove(QStringLiteral("DateKP/Stat.kpb"));
+        pf.remove(QStringLiteral("DateKP/NoFO.kpb"));
+        loadBase();
+        clickSite(QStringLiteral("kino-portal.ru"));
+    }
+    // Runs the page with an action of the user's, then returns the dialog's choices seen.
+    QStringList openPage(std::function<void(Form3&)> user)
+    {
+        QStringList shown;
+        p.modalScript().push_back([this, &shown, user](forms::Form& form) {
+            auto& d = static_cast<Form3&>(form);
+            shown << d.caption() << d.Combo8.text() << d.Combo9.text() << d.Combo10.text() << d.Combo11.text();
+            EXPECT_TRUE(d.Frame2.visible());
+            EXPECT_EQ(d.Combo9.listCount(), f_().Combo1.listCount());
+            user(d);
+        });
+        f().Command40.press();
+        return shown;
+    }
+    Form1& f_() { return f(); }
+};
+
+TEST_F(SitePageTest, ANewSiteOpensWithItsDefaults)
+{
+    const QStringList shown = openPage([](Form3& d) { d.unload(); });
+    EXPECT_EQ(shown, (QStringList{"Kipora KR v 2.7.1 - Настройки сайта", "-", f().Combo1.text(), "-",
+                                  "П - Пользователь"}));
+}
+
+TEST_F(SitePageTest, OkStoresEngineAndStatusInTheRowAndTheFile)
+{
+    openPage([](Form3& d) {
+        d.Combo8.setListIndex(2);
+        d.Combo11.setListIndex(3);
+        d.Combo10.setListIndex(2);
+        d.Command12.press();
+    });
+    const int r = int(f().List1.items().indexOf(QStringLiteral("kino-portal.ru")));
+    EXPECT_EQ(col(13).at(r), QStringLiteral("kino-portal.ru, 2, М, "));
+    EXPECT_EQ(rt::ReadLines(readFile(QStringLiteral("DateKP/Stat.kpb"))).at(r), QStringLiteral("kino-portal.ru, 2, М, "));
+    const int item = f().ListView2.find(QStringLiteral("kino-portal.ru"));
+    EXPECT_EQ(f().ListView2.item(item).subItems.value(0), QStringLiteral("М"));
+    EXPECT_EQ(f().ListView2.item(item).subItems.value(1), QStringLiteral("UCOZ"));
+    // The site is selected again in the list afterwards.
+    EXPECT_EQ(f().List7.text(), QStringLiteral("kino-portal.ru"));
+    EXPECT_EQ(f().List1.text(), QStringLiteral("kino-portal.ru"));
+
+    // Reopened, the page shows what was stored.
+    const QStringList shown = openPage([](Form3& d) { d.unload(); });
+    EXPECT_EQ(shown.at(1), QStringLiteral("UCOZ"));
+    EXPECT_EQ(shown.at(4), QStringLiteral("М - Модератор"));
+}
+
+TEST_F(SitePageTest, ClosingWithoutOkChangesNothingAndAnUnknownEngineShowsDash)
+{
+    const int r = int(f().List1.items().indexOf(QStringLiteral("kino-portal.ru")));
+    f().ListBAZA[13].setList(r, QStringLiteral("kino-portal.ru, 9, Х, "));
+    f().LastSelectedSite.clear();
+    f().List1.setText(f().List1.text());
+    const QByteArray stat = pf.readBytes(QStringLiteral("DateKP/Stat.kpb"));
+    const QStringList shown = openPage([](Form3& d) {
+        d.Combo8.setListIndex(1);
+        d.unload();
+    });
+    EXPECT_EQ(shown.at(1), QStringLiteral("-"));
+    EXPECT_EQ(shown.at(4), QStringLiteral("П - Пользователь"));
+    EXPECT_EQ(col(13).at(r), QStringLiteral("kino-portal.ru, 9, Х, "));
+    EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stat);
+}
+
+TEST_F(SitePageTest, AFailedWriteOfTheStatisticsEndsTheProgram)
+{
+    p.failingWrites.insert(pf.path(QStringLiteral("DateKP/Stat.kpb")));
+    EXPECT_THROW(openPage([](Form3& d) { d.Command12.press(); }), platform::ProgramEnded);
+    EXPECT_EQ(p.lastBox().text,
+              QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\Stat.kpb]\r\nповреждён или защищён от записи."));
+}
+
+// ---- Form5 --------------------------------------------------------------------------------
+
+class AddSitesTest : public SitePageTest {
+protected:
+    void type(const QString& text)
+    {
+        p.modalScript().push_back([text](forms::Form& form) {
+            auto& d = static_cast<Form5&>(form);
+            d.Text1.setText(text);
+            d.Pict5Com[1].MouseDown(1, 0, 0, 0);
+        });
+    }
+};
+
+TEST_F(AddSitesTest, TypedAddressesBecomeNewSitesOnePerTick)
+{
+    const int before = f().List7.listCount();
+    const QByteArray stat = pf.readBytes(QStringLiteral("DateKP/Stat.kpb"));
+    type(QStringLiteral("  HTTP://WWW.Novyi-Sait.RU/\r\nwww.http://dvoinoi.ru\r\nhttps://zashchishchen.net\r\n"
+                        "bez-tochki\r\n probel v.ru\r\nkino-portal.ru\r\nnovyi-sait.ru\nlone-lf.org\r\n"));
+    f().Command27.press();
+
+    ASSERT_FALSE(p.boxes.isEmpty());
+    EXPECT_EQ(p.lastBox().text, QStringLiteral("Добавлено в базу сайтов:\r\n4 из 6"));
+    EXPECT_EQ(p.lastBox().title, QStringLiteral("Kipora KR v 2.7.1"));
+    EXPECT_EQ(f().List7.items().mid(before),
+              (QStringList{"novyi-sait.ru", "http://dvoinoi.ru", "zashchishchen.net", "lone-lf.org"}));
+    EXPECT_EQ(f().List7.listIndex(), before);
+    EXPECT_TRUE(f().Option10.value());
+    const int r = int(f().List1.items().indexOf(QStringLiteral("novyi-sait.ru")));
+    EXPECT_EQ(col(2).at(r), QStringLiteral("-"));
+    EXPECT_EQ(col(10).at(r), QStringLiteral("-"));
+    EXPECT_EQ(col(13).at(r), QStringLiteral("novyi-sait.ru, 0, П,"));
+    EXPECT_TRUE(readFile(QStringLiteral("DateKP/Baza.kpb"))
+                    .endsWith(QStringLiteral("novyi-sait.ru, 0, -, 1, 1, 0, 0\r\n+++\r\nhttp://dvoinoi.ru, 0, -, 1, 1, 0, 0\r\n"
+                                             "+++\r\nzashchishchen.net, 0, -, 1, 1, 0, 0\r\n+++\r\n"
+                                             "lone-lf.org, 0, -, 1, 1, 0, 0\r\n+++\r\n\r\n")));
+    EXPECT_EQ(rt::ReadLines(readFile(QStringLiteral("DateKP/NoFO.kpb"))).size(), f().List1.listCount() + 1);
+    // The statistics file is rewritten only later.
+    EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stat);
+}
+
+TEST_F(AddSitesTest, NothingUsableReportsZeroAndLeavesTheSelection)
+{
+    type(QStringLiteral("bez-tochki\r\neshche odin"));
+    f().Command27.press();
+    EXPECT_EQ(p.lastBox().text, QStringLiteral("Добавлено в базу сайтов:\r\n0 из 0"));
+    EXPECT_EQ(f().List7.text(), QStringLiteral("kino-portal.ru"));
+}
+
+TEST_F(AddSitesTest, EmptyInputDoesNothingAndCancelRestoresTheSaveButton)
+{
+    ASSERT_TRUE(f().Command26.enabled());
+    const int rows = f().List1.listCount();
+    p.modalScript().push_back([this](forms::Form& form) {
+        auto& d = static_cast<Form5&>(form);
+        Form1& w = f_();
+        EXPECT_FALSE(w.Command26.enabled());
+        EXPECT_EQ(w.PictCom6[4].picture(), w.Command23.downPicture());
+        d.Command2.press();
+        EXPECT_TRUE(d.visible());
+        d.Pict5Com[0].MouseDown(1, 0, 0, 0);
+        EXPECT_FALSE(d.visible());
+        EXPECT_TRUE(w.Command26.enabled());
+        EXPECT_EQ(w.PictCom6[4].picture(), w.Command26.picture());
+    });
+    f().Command27.press();
+    EXPECT_TRUE(p.modalScript().empty());
+    EXPECT_EQ(f().List1.listCount(), rows);
+}
+
+TEST_F(AddSitesTest, HostListIsEditedAndTheCurrentSitesRefusedHostsShownAgain)
+{
+    QString opened;
+    p.modalScript().push_back([&opened](forms::Form& form) {
+        auto& d = static_cast<Form5&>(form);
+        opened = d.Text1.text();
+        d.Text1.setText(d.Text1.text() + QStringLiteral("\r\n\r\nHTTPS://Novyi-Host.NET/"));
+        d.Command2.press();
+    });
+    f().Command39.press();
+
+    EXPECT_EQ(opened, post::DefaultRefusableHosts.join(rt::CrLf));
+    QStringList expected = post::DefaultRefusableHosts;
+    expected << "" << "novyi-host.net";
+    EXPECT_EQ(f().ListNoFO.items(), expected);
+    EXPECT_EQ(readFile(QStringLiteral("DateKP/NoFOlist.kpb")), expected.join(rt::CrLf) + rt::CrLf + rt::CrLf);
+    EXPECT_TRUE(f().Command26.enabled());
+    // The current site refuses the designated host: still selected in the new list, so
+    // storing the settings keeps it.
+    EXPECT_TRUE(f().ListNoFO.selected(0));
+    f().Command26.press();
+    const int r = int(f().List1.items().indexOf(QStringLiteral("kino-portal.ru")));
+    EXPECT_EQ(col(10).at(r), post::DesignatedHost + QStringLiteral(", "));
+}
+
+TEST_F(AddSitesTest, AFailedWriteOfTheHostListEndsTheProgram)
+{
+    p.failingWrites.insert(pf.path(QStringLiteral("DateKP/NoFOlist.kpb")));
+    p.modalScript().push_back([](forms::Form& form) {
+        auto& d = static_cast<Form5&>(form);
+        d.Text1.setText(QStringLiteral("odin.net"));
+        d.Command2.press();
+    });
+    EXPECT_THROW(f().Command39.press(), platform::ProgramEnded);
+    EXPECT_EQ(p.lastBox().text,
+              QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFOlist.kpb]\r\nповреждён или защищён от записи."));
+}
+
+} // namespace
