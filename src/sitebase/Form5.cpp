@@ -1,5 +1,6 @@
 #include "sitebase/Form5.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "platform/Platform.h"
 #include "post/core/PostCore.h"
@@ -262,7 +263,7 @@ void Command27(Form1& f)
     Form5& d = f.form5();
     open(f, d, AddingSuffix, addingHint(), 4650);
     d.showModal();
-    showFace(f.PictCom6, 6, storedFace(f, QStringLiteral("Command27"), 1));
+    showFace(f.PictCom6, 6, app::NormalFace(f.Command27));
     RefreshSiteLists(f);
 }
 
@@ -277,8 +278,8 @@ void Command39(Form1& f)
     d.Text1.setText(text);
     d.Text1.setSelStart(rt::Len(text));
     d.showModal();
-    showFace(f.PictCom5, 1, storedFace(f, QStringLiteral("Command39"), 1));
-    showFace(f.PictCom6, 6, storedFace(f, QStringLiteral("Command27"), 1));
+    showFace(f.PictCom5, 1, app::NormalFace(f.Command39));
+    showFace(f.PictCom6, 6, app::NormalFace(f.Command27));
 }
 
 } // namespace sitebase

@@ -1,5 +1,6 @@
 // Moving the current site up or down, removing it, and moving it into the black list or out
 // of it. Each command saves what it changed at once.
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
@@ -70,7 +71,7 @@ void Command28(Form1& f)
                                            rt::vbYesNo + rt::vbInformation,
                                            f.caption() + QStringLiteral(" [") + name + QStringLiteral("]"));
     if (answer != rt::vbYes) {
-        showFace(f.PictCom6, 5, storedFace(f, QStringLiteral("Command28"), 1));
+        showFace(f.PictCom6, 5, app::NormalFace(f.Command28));
         return;
     }
     f.CurrentSiteIndex = f.List1.listIndex();
@@ -98,11 +99,11 @@ void Command21(Form1& f)
     if (toBlackList) {
         f.List7.setText(name);
         f.List8.addItem(name);
-        setBlackListFace(f, true, 3);
+        setBlackListFace(f, true, Look::Greyed);
     } else {
         f.List8.setText(name);
         if (f.List8.listIndex() >= 0 && f.List8.text() == name) f.List8.removeItem(f.List8.listIndex());
-        setBlackListFace(f, false, 3);
+        setBlackListFace(f, false, Look::Greyed);
     }
     // Outside the site-settings mode the list view shows the lists: the site leaves it at once.
     if (!(f.PictCom4.exists(8) && f.PictCom4[8].visible())) {

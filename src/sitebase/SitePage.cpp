@@ -1,5 +1,6 @@
 // The site information page " - Настройки сайта" of Form3: the site's engine, the user's
 // standing on it and its state for the current news.
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Form3.h"
 #include "news/NewsStore.h"
@@ -84,10 +85,10 @@ void Command40(Form1& f)
         if (StateIcons[pos] == icon) d.Combo10.setListIndex(pos);
     if (d.Combo9.items().contains(f.Combo1.text())) d.Combo9.setText(f.Combo1.text());
 
-    showFace(f.PictCom6, 7, storedFace(f, QStringLiteral("Command40"), 3));
+    showFace(f.PictCom6, 7, app::PressedFace(f.Command40));
     d.showModal();
 
-    showFace(f.PictCom6, 7, storedFace(f, QStringLiteral("Command40"), 1));
+    showFace(f.PictCom6, 7, app::NormalFace(f.Command40));
     news::SaveNewsMarks(f);
     RefreshSiteLists(f);
     if (f.SiteListMode == AllSitesMode && f.List7.listCount() > 0) f.List7.setText(f.List7.text());

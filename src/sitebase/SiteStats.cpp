@@ -146,8 +146,8 @@ void LoadSiteStats(Form1& f)
     } catch (const rt::RuntimeError&) {
         // What was not read is kept aside before the rebuild replaces the file.
         markDamaged(f, StatFile);
-        f.platform().msgBox(rt::numberedErrorText(40) + rt::CrLf + rt::CrLf +
-                                QStringLiteral("Файл: [...\\DateKP\\Stat.kpb]") + rt::CrLf +
+        f.platform().msgBox(rt::numberedErrorText(40) + rt::CrLf + rt::CrLf + QStringLiteral("Файл: [") +
+                                shownFile(StatFile) + QStringLiteral("]") + rt::CrLf +
                                 QStringLiteral("повреждён или защищён от записи."),
                             rt::vbOKOnly + rt::vbCritical,
                             f.caption() + QStringLiteral(" - Критическая ошибка"));

@@ -1,6 +1,8 @@
 #include "sitebase/SiteTable.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
+#include "app/Options.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteConstants.h"
@@ -134,12 +136,11 @@ void markDamaged(Form1& f, const QString& file)
     if (!f.DamagedSiteFiles.contains(file)) f.DamagedSiteFiles.append(file);
 }
 
-QString fileDamagedText(const QString& file)
+QString shownFile(const QString& file)
 {
     QString shown = file;
     shown.replace(u'/', u'\\');
-    return QStringLiteral("ВНИМАНИЕ!!!") + rt::CrLf + rt::CrLf + QStringLiteral("Файл: [...\\") +
-           shown + QStringLiteral("]") + rt::CrLf + QStringLiteral("повреждён или защищён от записи.");
+    return QStringLiteral("...\\") + shown;
 }
 
 void showNumberedError(Form1& f, const QString& number)
@@ -148,12 +149,7 @@ void showNumberedError(Form1& f, const QString& number)
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
-void FileDamaged(Form1& f, const QString& file)
-{
-    f.platform().msgBox(fileDamagedText(file), rt::vbOKOnly + rt::vbCritical,
-                        f.caption() + QStringLiteral(" - Критическая ошибка"));
-    f.platform().endProgram();
-}
+void FileDamaged(Form1& f, const QString& file) { app::ShowFileDamaged(f, shownFile(file)); }
 
 void writeSiteFile(Form1& f, const QString& file, const QString& text)
 {
@@ -219,46 +215,24 @@ QString RecordReader::restOfLine()
 
 // ---- Faces -------------------------------------------------------------------------------
 
-forms::Picture storedFace(Form1& f, const QString& button, int slot)
-{
-    auto* store = dynamic_cast<forms::PictureSlots*>(f.find(button));
-    if (!store) return {};
-    switch (slot) {
-    case 1: return store->picture();
-    case 2: return store->downPicture();
-    default: return store->disabledPicture();
-    }
-}
-
 void showFace(forms::ControlArray<forms::PictureBox>& bar, int i, const forms::Picture& p)
 {
     if (bar.exists(i)) bar[i].setPicture(p);
 }
 
-namespace {
-
-struct SiteTool {
-    const char* twin;
-    const char* disabledStore;
-    int disabledSlot;
-};
-
-// PictCom6(k): the twin and where the tool's disabled face is stored.
-constexpr SiteTool SiteTools[] = {
-    {"Command24", "Command29", 1}, {"Command25", "Command29", 2}, {"Command10", "Command29", 3},
-    {"Command37", "Command23", 1}, {"Command26", "Command23", 2}, {"Command28", "Command23", 3},
-    {"Command27", "", 0},          {"Command40", "ComOBNOVLENIE", 2},
-};
-
-} // namespace
+forms::CommandButton& siteToolTwin(Form1& f, int k)
+{
+    forms::CommandButton* twins[] = {&f.Command24, &f.Command25, &f.Command10, &f.Command37,
+                                     &f.Command26, &f.Command28, &f.Command27, &f.Command40};
+    return *twins[k];
+}
 
 void setSiteTool(Form1& f, int k, bool enabled)
 {
-    const SiteTool& t = SiteTools[k];
-    const QString twin = QString::fromLatin1(t.twin);
-    if (forms::Control* c = f.find(twin)) c->setEnabled(enabled);
-    if (enabled || !*t.disabledStore) showFace(f.PictCom6, k, storedFace(f, twin, 1));
-    else showFace(f.PictCom6, k, storedFace(f, QString::fromLatin1(t.disabledStore), t.disabledSlot));
+    forms::CommandButton& twin = siteToolTwin(f, k);
+    twin.setEnabled(enabled);
+    const forms::Picture greyed = app::DisabledFace(f, f.PictCom6, k);
+    showFace(f.PictCom6, k, enabled || !greyed ? app::NormalFace(twin) : greyed);
 }
 
 void disableSiteTools(Form1& f)
@@ -282,23 +256,29 @@ void clearCurrentSite(Form1& f)
 
 void setOpenSiteFace(Form1& f, bool greyed)
 {
-    showFace(f.PictCom4, 2, greyed ? storedFace(f, QStringLiteral("ComVID4"), 2)
-                                   : storedFace(f, QStringLiteral("Command13"), 1));
+    showFace(f.PictCom4, 2, greyed ? app::DisabledFace(f, f.PictCom4, 2) : app::NormalFace(f.Command13));
 }
 
-forms::Picture blackListFace(Form1& f, bool toBlackList, int face)
+forms::Picture blackListFace(Form1& f, bool toBlackList, Look look)
 {
-    if (toBlackList) return storedFace(f, QStringLiteral("Command21"), face);
-    switch (face) {
-    case 1: return storedFace(f, QStringLiteral("ComVIDucoz"), 2);
-    case 2: return storedFace(f, QStringLiteral("ComVID5678"), 2);
-    default: return storedFace(f, QStringLiteral("ComVID5678"), 3);
+    if (toBlackList) {
+        switch (look) {
+        case Look::Normal: return app::NormalFace(f.Command21);
+        case Look::Hover: return app::HoverFace(f.Command21);
+        case Look::Greyed: return app::PressedFace(f.Command21);
+        }
     }
+    switch (look) {
+    case Look::Normal: return app::HoverFace(f.ComVIDucoz);
+    case Look::Hover: return app::HoverFace(f.ComVID5678);
+    case Look::Greyed: return app::PressedFace(f.ComVID5678);
+    }
+    return {};
 }
 
-void setBlackListFace(Form1& f, bool toBlackList, int face)
+void setBlackListFace(Form1& f, bool toBlackList, Look look)
 {
-    showFace(f.PictCom4, 5, blackListFace(f, toBlackList, face));
+    showFace(f.PictCom4, 5, blackListFace(f, toBlackList, look));
 }
 
 } // namespace sitebase

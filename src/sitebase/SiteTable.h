@@ -71,8 +71,8 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text);
 // "Произошла ошибка № N" with the critical icon, titled with the caption and
 // " - Критическая ошибка".
 void showNumberedError(Form1& f, const QString& number);
-// The damaged-file message: "ВНИМАНИЕ!!!" … "Файл: [...\DateKP\Stat.kpb]" ….
-QString fileDamagedText(const QString& file);
+// How the damaged-file message names a data file: "...\DateKP\Stat.kpb".
+QString shownFile(const QString& file);
 
 // Reads a site-base file item by item the way its records were written: blanks in front of
 // an item are skipped, an item ends at a comma (consumed) or at the end of the line, an item
@@ -94,13 +94,10 @@ private:
 };
 
 // ---- Faces of the picture buttons ---------------------------------------------------------
-// A face stored with a hidden button: slot 1 its first picture (Picture: the normal face),
-// slot 2 its second (DownPicture: the hover face), slot 3 its third (DisabledPicture: the
-// pressed, selected or greyed face).
-// No picture when the window has no such button.
-forms::Picture storedFace(Form1& f, const QString& button, int slot);
 // Gives element i of a bar a picture, when the element exists.
 void showFace(forms::ControlArray<forms::PictureBox>& bar, int i, const forms::Picture& p);
+// The twin of site tool k (PictCom6(k)): Command24, 25, 10, 37, 26, 28, 27, 40.
+forms::CommandButton& siteToolTwin(Form1& f, int k);
 // Enables or disables the twin of site tool k (PictCom6(k)) and gives the tool its normal or
 // its disabled face.
 void setSiteTool(Form1& f, int k, bool enabled);
@@ -113,8 +110,9 @@ void clearCurrentSite(Form1& f);
 // PictCom4(2), the open-site button: its normal or its greyed face.
 void setOpenSiteFace(Form1& f, bool greyed);
 // PictCom4(5), the black-list button, in the look of "Перенести в ЧС" (toBlackList) or of
-// "Перенести в БС": face 1 normal, 2 hover, 3 greyed.
-void setBlackListFace(Form1& f, bool toBlackList, int face);
-forms::Picture blackListFace(Form1& f, bool toBlackList, int face);
+// "Перенести в БС".
+enum class Look { Normal, Hover, Greyed };
+forms::Picture blackListFace(Form1& f, bool toBlackList, Look look);
+void setBlackListFace(Form1& f, bool toBlackList, Look look);
 
 } // namespace sitebase
