@@ -1,5 +1,6 @@
 #include "news/Examples.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Form3.h"
 #include "news/NewsInternal.h"
@@ -9,8 +10,6 @@
 #include <initializer_list>
 
 namespace news {
-
-using namespace detail;
 
 namespace {
 
@@ -283,7 +282,7 @@ void Pict3Com2_MouseDown(Form3& d, int index)
 {
     if (index < 0 || index >= ExampleCount) return;
     forms::CommandButton& twin = *pageTwins(d)[size_t(index)];
-    detail::showPicture(d.Pict3Com2, index, pressedFace(twin));
+    detail::showPicture(d.Pict3Com2, index, app::PressedFace(twin));
     twin.press();
 }
 
@@ -296,10 +295,10 @@ void Pict3Com2_MouseMove(Form3& d, int index)
         forms::PictureBox& button = d.Pict3Com2[i];
         const forms::CommandButton& twin = *twins[size_t(i)];
         if (i == index) {
-            if (button.picture() != hoverFace(twin) && button.picture() != pressedFace(twin))
-                button.setPicture(hoverFace(twin));
-        } else if (button.picture() == hoverFace(twin)) {
-            button.setPicture(normalFace(twin));
+            if (button.picture() != app::HoverFace(twin) && button.picture() != app::PressedFace(twin))
+                button.setPicture(app::HoverFace(twin));
+        } else if (button.picture() == app::HoverFace(twin)) {
+            button.setPicture(app::NormalFace(twin));
         }
     }
 }

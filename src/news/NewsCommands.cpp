@@ -1,5 +1,6 @@
 // The commands of the news-list toolbar (new, clone, delete, delete all, search) and the
 // previous/next news buttons of the "ШАБЛОНЫ" page.
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
@@ -97,7 +98,7 @@ void showDeleteError(Form1& f)
 // question was answered No), else its greyed face.
 void restoreDeleteFace(Form1& f, int index, const forms::CommandButton& twin)
 {
-    showPicture(f.PictCom1, index, twin.enabled() ? twin.picture() : greyedFace(f, f.PictCom1, index));
+    showPicture(f.PictCom1, index, twin.enabled() ? twin.picture() : app::DisabledFace(f, f.PictCom1, index));
 }
 
 // A delete command: asked first; on Yes its steps run until one fails, which is reported and
@@ -122,7 +123,7 @@ void PictCom1_MouseDown(Form1& f, int index)
 {
     forms::CommandButton* twin = toolbarTwin(f, index);
     if (!twin || !f.PictCom1.exists(index) || !f.PictCom1[index].enabled()) return;
-    f.PictCom1[index].setPicture(pressedFace(*twin));
+    f.PictCom1[index].setPicture(app::PressedFace(*twin));
     twin->press();
 }
 
@@ -157,7 +158,7 @@ void Command18_Click(Form1& f)
     clearEditorTexts(f);
     SaveNewsCategories(f);
     // The editor mode's tab shows its selected face again.
-    showPicture(f.PictCom, 1, pressedFace(f.Option1));
+    showPicture(f.PictCom, 1, app::PressedFace(f.Option1));
 }
 
 void Command31_Click(Form1& f)

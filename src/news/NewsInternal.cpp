@@ -55,20 +55,6 @@ void setEnabled(std::initializer_list<forms::Control*> controls, bool on)
     for (forms::Control* c : controls) c->setEnabled(on);
 }
 
-forms::Picture greyedFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
-{
-    if (&bar == &f.PictCom && index == 1) return f.PictStoreTabs.picture();
-    if (&bar == &f.PictCom && index == 2) return f.PictStoreTabs.downPicture();
-    if (&bar == &f.PictCom1 && index == 1) return f.PictStoreNews1.picture();
-    if (&bar == &f.PictCom1 && index == 2) return f.PictStoreNews1.downPicture();
-    if (&bar == &f.PictCom1 && index == 3) return f.PictStoreNews2.picture();
-    if (&bar == &f.PictCom1 && index == 4) return f.PictStoreNews2.downPicture();
-    if (&bar == &f.PictCom2 && index == 20) return pressedFace(f.ComLoadDirList);
-    if (&bar == &f.PictCom4 && index == 6) return hoverFace(f.ComVIDk);
-    if (&bar == &f.PictCom4 && index == 7) return pressedFace(f.ComVIDk);
-    return {};
-}
-
 void showPicture(const forms::ControlArray<forms::PictureBox>& bar, int index, const forms::Picture& face)
 {
     if (bar.exists(index)) bar[index].setPicture(face);

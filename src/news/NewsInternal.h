@@ -31,14 +31,6 @@ int rowForNewFile(const Form1& f, const QString& fileName);
 
 void setEnabled(std::initializer_list<forms::Control*> controls, bool on);
 
-// Faces kept by a hidden twin button: normal in Picture, hover in DownPicture, pressed (or
-// selected) in DisabledPicture.
-inline const forms::Picture& normalFace(const forms::PictureSlots& twin) { return twin.picture(); }
-inline const forms::Picture& hoverFace(const forms::PictureSlots& twin) { return twin.downPicture(); }
-inline const forms::Picture& pressedFace(const forms::PictureSlots& twin) { return twin.disabledPicture(); }
-// The greyed face of a picture button the news store disables (kept by picture stores).
-forms::Picture greyedFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
-
 // Gives element i of a picture-button bar a face (and an enabled state), when the window's
 // set-up has created that element.
 void showPicture(const forms::ControlArray<forms::PictureBox>& bar, int index, const forms::Picture& face);

@@ -2,6 +2,7 @@
 // selection of a news in the news lists.
 #include "news/NewsStore.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
@@ -88,7 +89,7 @@ void ComLOADnews(Form1& f)
         f.NewsLoadFailed = false;
         post::ComFOvid(f);
         // The editor matches the file: the revert button shows its disabled look.
-        showPicture(f.PictCom2, 20, greyedFace(f, f.PictCom2, 20));
+        showPicture(f.PictCom2, 20, app::DisabledFace(f, f.PictCom2, 20));
     } catch (const rt::RuntimeError&) {
         // Until a load succeeds the editor holds no loaded news, so nothing saves over the file.
         f.NewsLoadFailed = true;
@@ -173,8 +174,8 @@ void EnableNewsButtons(Form1& f)
 void DisableNewsButtons(Form1& f)
 {
     setEnabled({&f.Command19, &f.Command20, &f.Command31, &f.Option1, &f.Option2, &f.Command36}, false);
-    for (int i = 1; i <= 2; ++i) setPictureButton(f.PictCom, i, greyedFace(f, f.PictCom, i), false);
-    for (int i = 1; i <= 4; ++i) setPictureButton(f.PictCom1, i, greyedFace(f, f.PictCom1, i), false);
+    for (int i = 1; i <= 2; ++i) setPictureButton(f.PictCom, i, app::DisabledFace(f, f.PictCom, i), false);
+    for (int i = 1; i <= 4; ++i) setPictureButton(f.PictCom1, i, app::DisabledFace(f, f.PictCom1, i), false);
 }
 
 // ---- News list selection ------------------------------------------------------------------
@@ -188,12 +189,12 @@ void SetPrevNextState(Form1& f)
     const bool all = AllNewsShown(f);
     if ((all && f.CurrentNewsRow == 0) || (!all && f.CurrentFilteredRow == 0)) {
         f.Command7.setEnabled(false);
-        showPicture(f.PictCom4, 6, greyedFace(f, f.PictCom4, 6));
+        showPicture(f.PictCom4, 6, app::DisabledFace(f, f.PictCom4, 6));
     }
     if ((all && f.CurrentNewsRow == f.List6.listCount() - 1)
         || (!all && f.CurrentFilteredRow == f.ListFiltrNews.listCount() - 1)) {
         f.Command8.setEnabled(false);
-        showPicture(f.PictCom4, 7, greyedFace(f, f.PictCom4, 7));
+        showPicture(f.PictCom4, 7, app::DisabledFace(f, f.PictCom4, 7));
     }
 }
 

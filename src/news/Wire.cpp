@@ -1,12 +1,11 @@
 // Connects the news store's controls on the main window.
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "news/Examples.h"
 #include "news/NewsInternal.h"
 #include "news/NewsStore.h"
 
 namespace news {
-
-using namespace detail;
 
 namespace {
 
@@ -16,7 +15,7 @@ void PictCom1_MouseUp(Form1& f, int index)
 {
     const forms::CommandButton* twins[] = {&f.Command18, &f.Command31, &f.Command19,
                                            &f.Command20, &f.Command36, &f.Command33};
-    if (index >= 0 && index < 6) detail::showPicture(f.PictCom1, index, normalFace(*twins[index]));
+    if (index >= 0 && index < 6) detail::showPicture(f.PictCom1, index, app::NormalFace(*twins[index]));
 }
 
 } // namespace
