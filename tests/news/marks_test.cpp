@@ -12,10 +12,15 @@ namespace {
 
 const QStringList Sites = {QStringLiteral("alpha.ru"), QStringLiteral("beta.net"), QStringLiteral("gamma.org")};
 
-// The site lists: every site in List1 and ListView2, the first and the last in ListView1.
+// The site lists: every site in List1 and ListView2, the first and the last in ListView1; the
+// site table's columns get a row per site.
 void addSites(Form1& f)
 {
+    for (int c = 1; c <= 14; ++c)
+        if (!f.ListBAZA.exists(c)) f.ListBAZA.load(c);
     for (const QString& site : Sites) {
+        for (int c = 1; c <= 5; ++c) f.ListBAZA[c].addItem(QStringLiteral("0"));
+        f.ListBIG.addItem(QStringLiteral("0"));
         f.List1.addItem(site);
         f.ListView2.add(site, site, QStringLiteral("0"));
     }
@@ -145,8 +150,15 @@ TEST(NewsStepping, PreviousAndNextInTheNewsList)
     Form1& f = w.f();
     w.pf.writeText(QStringLiteral("MyNews/0002_Stat.kpb"), QStringLiteral("beta.net, 2\r\n\r\n"));
     ASSERT_EQ(f.CurrentNewsRow, 2);
+    // The site list's current entry is selected again (its click builds the post), with the
+    // remembered site emptied first so that the post is built for the new news.
+    QStringList rebuiltFor;
+    f.List1.Click = [&f, &rebuiltFor] { rebuiltFor.append(f.LastSelectedSite + u'|' + f.Text1.text()); };
+    f.List1.setListIndex(0);
+    rebuiltFor.clear();
     f.LastSelectedSite = QStringLiteral("alpha.ru");
     f.Command7.press();
+    EXPECT_EQ(rebuiltFor, QStringList{QStringLiteral("|Заметки без категории")});
     EXPECT_EQ(f.List6.listIndex(), 1);
     EXPECT_EQ(f.CurrentNewsNumber, 2);
     EXPECT_EQ(f.Text1.text(), QStringLiteral("Заметки без категории"));
@@ -194,6 +206,22 @@ TEST(NewsStepping, OutsideTheTemplatesPageOnlyTheMarksAreShown)
     f.Command7.press();
     EXPECT_EQ(f.List6.listIndex(), 2);
     EXPECT_TRUE(w.hasNews(QStringLiteral("0003_Stat.kpb")));
+}
+
+TEST(NewsStepping, DoubleClickOnTheFilteredListWithoutASelectedRow)
+{
+    NewsWindow w;
+    w.startWithThree();
+    Form1& f = w.f();
+    f.Combo3.setText(QStringLiteral("Игры (2)"));
+    f.List6.setListIndex(1);
+    f.ListFiltrNews.setListIndex(-1);
+    f.Text1.setText(QStringLiteral("правка"));
+    f.ListFiltrNews.DblClick();
+    EXPECT_EQ(f.List6.listIndex(), 1);
+    EXPECT_EQ(f.CurrentNewsRow, 1);
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("правка"));
+    EXPECT_TRUE(f.Option2.value());
 }
 
 TEST(NewsStepping, DoubleClickLoadsOnceAndSwitchesToTemplates)

@@ -232,6 +232,24 @@ TEST(NewsStore, ListingRows)
     EXPECT_TRUE(w.boxes().isEmpty());
 }
 
+TEST(NewsStore, TheNumberComesFromTheLeadingDigitsOfTheName)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.addNews(QStringLiteral("0012.txt"), QStringLiteral("0003.txt"));
+    w.addNews(QStringLiteral("12abc.txt"), QStringLiteral("0001.txt"));
+    w.pf.writeText(QStringLiteral("MyNews/readme.txt"), QStringLiteral("не новость\r\n"));
+    news::ComLoadDirList(f);
+    f.List6.setListIndex(1);                 // 12abc.txt stands for news 12
+    EXPECT_EQ(f.CurrentNewsNumber, 12);
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Гонки на льду"));
+    f.List6.setListIndex(2);                 // readme.txt is no news: nothing is loaded
+    EXPECT_EQ(f.CurrentNewsNumber, 0);
+    EXPECT_EQ(f.CurrentNewsName, QString());
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Гонки на льду"));
+    EXPECT_TRUE(w.boxes().isEmpty());
+}
+
 TEST(NewsStore, UnreadableFileStopsTheListingWithErrorThree)
 {
     NewsWindow w;
