@@ -1,5 +1,6 @@
 #include "news/NewsInternal.h"
 
+#include "app/Options.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
@@ -33,14 +34,7 @@ void showNumberedError(Form1& f, int number)
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
-void categoryFileDamaged(Form1& f)
-{
-    const QString text = QStringLiteral("ВНИМАНИЕ!!!") + rt::CrLf + rt::CrLf
-                         + QStringLiteral("Файл: [...\\MyNews\\NewsCategory.kph]") + rt::CrLf
-                         + QStringLiteral("повреждён или защищён от записи.");
-    f.platform().msgBox(text, rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
-    f.platform().endProgram();
-}
+void categoryFileDamaged(Form1& f) { app::ShowFileDamaged(f, QStringLiteral("...\\MyNews\\NewsCategory.kph")); }
 
 int rowForNewFile(const Form1& f, const QString& fileName)
 {
