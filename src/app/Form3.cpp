@@ -1,5 +1,6 @@
 #include "app/Form3.h"
 
+#include "app/Dialog.h"
 #include "app/Form1.h"
 #include "news/Examples.h"
 #include "sitebase/SiteBase.h"
@@ -9,6 +10,7 @@ Form3::Form3(platform::Platform& platform, Form1& mainForm)
     : forms::Form(platform, QStringLiteral("Form3")), main(mainForm)
 {
     // Each subsystem connects its page here.
+    app::wireForm3(*this);
     news::wireForm3(*this);
     texttools::wireForm3(*this);
     sitebase::wireForm3(*this);

@@ -71,6 +71,7 @@ public:
     CheckBox Check1{*this, "Check1"};              // copy the title when a site is opened
     CheckBox Check2{*this, "Check2"};              // show the "В БЛОКНОТЕ" button
     CheckBox Check3{*this, "Check3"};              // automatic spacing
+    Array<Label> LabSettings{*this, "LabSettings"};  // captions of the rows and the headings
     // Description and about pages.
     forms::Image Image2{*this, "Image2"};                 // description picture
     Label Label4{*this, "Label4"};                 // description text

@@ -1,9 +1,19 @@
 #include "app/Shell.h"
 
+#include "app/Dialog.h"
+#include "app/Faces.h"
 #include "app/Form1.h"
+#include "app/Modes.h"
+#include "app/Options.h"
+#include "app/Setup.h"
 #include "news/NewsStore.h"
 #include "platform/Platform.h"
+#include "post/constructor/ConstructorPanel.h"
+#include "programs/ProgramsPanel.h"
 #include "runtime/Runtime.h"
+#include "sitebase/SiteBase.h"
+#include "sitebase/SiteConstants.h"
+#include "web/UpdateCheck.h"
 
 namespace app {
 
@@ -79,36 +89,73 @@ void CheckDataFiles(Form1& f)
 
 void StartUp(Form1& f)
 {
-    // 1–3: base path, site-list mode, site-table columns.
+    // 1–5: base path, site-list mode, site-table columns, category filter, placements.
     f.sAdress = f.platform().programFolder() + u'/';
+    f.SiteListMode = sitebase::AllSitesMode;
     for (int i = 1; i <= 14; ++i)
         if (!f.ListBAZA.exists(i)) f.ListBAZA.load(i);
+    f.Combo3.clear();
+    f.Combo3.addItem(QStringLiteral("ВСЕ НОВОСТИ"));
+    f.Combo3.setListIndex(0);
+    f.ListFiltrNews.move(f.List6.left(), f.List6.top());
+    f.ListNoFO.setLeft(8200);
+    f.Command39.setLeft(f.ListNoFO.left());
     // 6: the installation must be complete.
     CheckDataFolders(f);
     CheckDataFiles(f);
-    // 7: start values.
-    f.vHoverCode = -1;
-    f.CleanupBoxNumber = 2;
-    f.LastLoadedRow = -1;
-    // 15: the section separator of every post.
-    f.vTextActive = 0;
-    f.sSeparator = QString(36, u'-');
+
+    // An error that a step does not handle itself ends the sequence there; the window is
+    // shown as far as it was prepared.
+    try {
+        // 7–9: start values, the announcement labels, the option and hot-key defaults.
+        f.vHoverCode = -1;
+        f.CleanupBoxNumber = 2;
+        f.LastLoadedRow = -1;
+        f.LabelR[0].move(6480, 0);
+        forms::Label& second = f.LabelR.exists(1) ? f.LabelR[1] : f.LabelR.load(1);
+        second.move(f.LabelR[0].left(), f.LabelR[0].top() + f.LabelR[0].height(), second.width(), 900);
+        second.setFontBold(false);
+        second.setVisible(true);
+        SetDefaultOptions(f);
+        // 10–13: the picture-button bars and the add-news paths, the programs panel, the
+        // constructor rows, the options and the daily check.
+        BuildPictureBars(f);
+        programs::ComPROGpanel(f);
+        post::BuildConstructorRows(f);
+        web::ComOBNOVLENIE(f);
+        // 14–19: the first mode, the separator, the lists, the emptied editor.
+        f.Option8.setValue(true);
+        f.vTextActive = 0;
+        f.sSeparator = QString(36, u'-');
+        post::FillConstructorOptions(f);
+        FillEditorAndSiteLists(f);
+        post::RecordConstructorRowTops(f);
+        ClearEditorAndStackPages(f);
+        // 20–21: the news.
+        news::ComDir(f);
+        news::RebuildCategoryFilter(f);
+        // 22–29: the site base, and its first row selected.
+        sitebase::Command16(f);
+        sitebase::LoadSiteStats(f);
+        sitebase::Command22(f);
+        sitebase::LoadHostList(f);
+        sitebase::LoadForbiddenHosts(f);
+        sitebase::RefreshSiteLists(f);
+        f.List1.setText(f.List1.list(0));
+        f.Text6.setText(f.List1.list(0));
+    } catch (const rt::RuntimeError&) {
+    }
 }
 
 void Command1_Click(Form1& f)
 {
     news::ComSaveNews(f);
     // Keep the current news selected after the save's refresh of the lists.
-    if (!f.CurrentNewsName.isEmpty()) {
-        const int row = int(f.File1.items().indexOf(f.CurrentNewsName + QStringLiteral(".txt")));
-        if (row >= 0 && row < f.List6.listCount()) {
-            f.File1.setListIndex(row);
-            f.List6.setListIndex(row);
-        }
-    }
+    ReselectCurrentNews(f);
     const int answer = f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"),
                                            rt::vbYesNo + rt::vbInformation, f.caption());
     if (answer == rt::vbYes) f.platform().endProgram();
+    if (f.PictCom.exists(7)) f.PictCom[7].setPicture(NormalFace(f.Command1));
 }
 
 void Command2_Click(Form1& f) { f.setWindowState(forms::vbMinimized); }
@@ -122,10 +169,14 @@ void Form_Unload(Form1& f)
 
 void wire(Form1& f)
 {
+    DesignMainWindow(f);
+    wireModes(f);
     f.Command1.Click = [&f] { Command1_Click(f); };
     f.Command2.Click = [&f] { Command2_Click(f); };
     f.File_Exit.Click = [&f] { f.Command1.press(); };
     f.Vid_Min.Click = [&f] { f.Command2.press(); };
+    f.Command4.Click = [&f] { Command4_Click(f); };
+    f.ComSaveOptions.Click = [&f] { ComSaveOptions(f); };
     f.Load = [&f] { StartUp(f); };
     f.Unload = [&f] { Form_Unload(f); };
 }

@@ -8,7 +8,7 @@ namespace app {
 
 inline const QString MainCaption = QStringLiteral("Kipora KR v 2.7.1");
 
-// Connects the events of the shell's controls.
+// The window's design and the events of the shell's controls (the window's constructor).
 void wire(Form1& f);
 
 // The start-up sequence: the main window's load handler.
@@ -19,7 +19,7 @@ void CheckDataFolders(Form1& f);
 void CheckDataFiles(Form1& f);
 QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);
 
-// Exit (asks first), minimise, and the title bar's close.
+// Exit (asks first), minimise, and the title bar's close (saves the news, then ends).
 void Command1_Click(Form1& f);
 void Command2_Click(Form1& f);
 void Form_Unload(Form1& f);
