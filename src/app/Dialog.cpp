@@ -134,6 +134,7 @@ void designForm3(Form3& d)
     d.Image2.move(1370, 250, 1995, 1995);
     d.Label4.move(150, 2250, 4450, 3450);
     d.Label4.wordWrap = true;
+    d.Label4.setFontSize(8);
     // The about page has no frame: its picture and text lie on the dialog, under the other
     // pages' frames, and are shown by its opener.
     d.Image1.move(1735, 120, 1140, 1140);
