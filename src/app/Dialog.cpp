@@ -131,10 +131,10 @@ void designForm3(Form3& d)
     d.Command21.move(540, 4730, 255, 255);
     d.Command21.setCaption(QStringLiteral("?"));
     // Description and about pages.
-    d.Image2.move(1370, 250, 1995, 1995);
-    d.Label4.move(150, 2250, 4450, 3450);
+    d.Image2.move(1370, 200, 1995, 1995);
+    d.Label4.move(110, 2200, 4560, 3520);
     d.Label4.wordWrap = true;
-    d.Label4.setFontSize(8);
+    d.Label4.setFontSize(7);
     // The about page has no frame: its picture and text lie on the dialog, under the other
     // pages' frames, and are shown by its opener.
     d.Image1.move(1735, 120, 1140, 1140);
