@@ -3,6 +3,7 @@
 #include "texttools/Editor.h"
 #include "texttools/TextTools.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Form3.h"
 
@@ -42,14 +43,13 @@ const Choice Spoilers[6] = {
 // Buttons are 94 × 38 pixels; twips at 15 to the pixel.
 constexpr int ButtonWidth = 94 * 15;
 constexpr int ButtonHeight = 38 * 15;
-constexpr int Gap = 120;
 
 const Choice& choice(bool spoiler, int index) { return (spoiler ? Spoilers : Colours)[index]; }
 
+// The page's twins with their faces and clicks, and its button 0 as designed; the dialog's
+// load places the page and sets out the other five buttons after button 0.
 void buildPage(Form3& d, forms::Frame& page, forms::ControlArray<forms::PictureBox>& buttons, bool spoiler)
 {
-    page.borderStyle = 0;
-    page.move(-10, -200, 3300, 3600);
     page.setVisible(false);
     for (int i = 0; i < 6; ++i) {
         const Choice& c = choice(spoiler, i);
@@ -60,19 +60,16 @@ void buildPage(Form3& d, forms::Frame& page, forms::ControlArray<forms::PictureB
         twin.setDownPicture(forms::makeFace(label, 94, 38, forms::FaceKind::Hover, c.swatch));
         twin.setDisabledPicture(forms::makeFace(label, 94, 38, forms::FaceKind::Pressed, c.swatch));
         twin.Click = [&d, spoiler, i] { ChooserWrap(d, spoiler, i); };
-
-        forms::PictureBox& button = i == 0 ? buttons[0] : buttons.load(i);
-        button.setContainer(&page);
-        const int column = i / 3;
-        const int row = i % 3;
-        button.move(Gap + column * (ButtonWidth + Gap), 320 + row * (ButtonHeight + Gap), ButtonWidth,
-                    ButtonHeight);
-        button.setPicture(twin.picture());
-        button.setVisible(true);
     }
+    forms::PictureBox& first = buttons[0];
+    first.setContainer(&page);
+    first.setWidth(ButtonWidth);
+    first.setHeight(ButtonHeight);
+    first.setPicture(app::NormalFace(d.*(choice(spoiler, 0).twin)));
+    first.setVisible(true);
     buttons.MouseDown = [&d, spoiler](int i, int, int, int, int) {
         forms::CommandButton& twin = d.*(choice(spoiler, i).twin);
-        ShowPressedFace((spoiler ? d.Pict3Com6 : d.Pict3Com5)[i], twin);
+        (spoiler ? d.Pict3Com6 : d.Pict3Com5)[i].setPicture(app::PressedFace(twin));
         twin.press();
     };
     // Pointing at a button lights it up and puts the other lit buttons of both pages out.
@@ -81,11 +78,12 @@ void buildPage(Form3& d, forms::Frame& page, forms::ControlArray<forms::PictureB
             auto& bar = page ? d.Pict3Com6 : d.Pict3Com5;
             for (int k = 0; k < 6; ++k) {
                 const forms::CommandButton& twin = d.*(choice(page, k).twin);
+                if (!bar.exists(k)) continue;
                 forms::PictureBox& b = bar[k];
                 if (page == spoiler && k == i) {
-                    if (b.picture() == twin.picture()) b.setPicture(twin.downPicture());
-                } else if (b.picture() == twin.downPicture()) {
-                    b.setPicture(twin.picture());
+                    if (b.picture() == app::NormalFace(twin)) b.setPicture(app::HoverFace(twin));
+                } else if (b.picture() == app::HoverFace(twin)) {
+                    b.setPicture(app::NormalFace(twin));
                 }
             }
         }

@@ -2,6 +2,7 @@
 #include "texttools/Editor.h"
 #include "texttools/TextTools.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
@@ -20,7 +21,7 @@ void Command9_Click(Form1& f)
             f.Combo2.addItem(QString::fromUtf8(category));
         f.Option3.setValue(true);
     }
-    if (auto* button = BarElement(f.PictCom2, 8)) ShowNormalFace(*button, f.Command9);
+    if (auto* button = BarElement(f.PictCom2, 8)) button->setPicture(app::NormalFace(f.Command9));
 }
 
 } // namespace texttools

@@ -48,16 +48,6 @@ void FocusIfPossible(forms::Control& c)
     if (CanTakeFocus(c)) c.setFocus();
 }
 
-void ShowNormalFace(forms::PictureBox& button, const forms::CommandButton& twin)
-{
-    button.setPicture(twin.picture());
-}
-
-void ShowPressedFace(forms::PictureBox& button, const forms::CommandButton& twin)
-{
-    button.setPicture(twin.disabledPicture());
-}
-
 forms::PictureBox* BarElement(const forms::ControlArray<forms::PictureBox>& bar, int i)
 {
     return bar.exists(i) ? &bar[i] : nullptr;

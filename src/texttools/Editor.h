@@ -7,7 +7,6 @@ class Form1;
 
 namespace forms {
 class Control;
-class CommandButton;
 class OptionButton;
 class PictureBox;
 class TextBox;
@@ -34,10 +33,6 @@ bool CanTakeFocus(const forms::Control& c);
 // Gives the control the focus when it can take it.
 void FocusIfPossible(forms::Control& c);
 
-// The faces a twin button keeps: normal in its picture, hover in its down picture, pressed
-// (or selected) in its disabled picture.
-void ShowNormalFace(forms::PictureBox& button, const forms::CommandButton& twin);
-void ShowPressedFace(forms::PictureBox& button, const forms::CommandButton& twin);
 // The editor tab k (0 … 4): Option3 … Option7.
 forms::OptionButton& EditorTabOption(Form1& f, int k);
 // The toolbar's tab elements PictCom2(0) … (4): tab k shows its selected face, the others

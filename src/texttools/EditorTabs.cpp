@@ -3,6 +3,7 @@
 #include "texttools/Editor.h"
 #include "texttools/TextTools.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ constexpr int SwitchedCaptions[] = {0, 1, 3, 4, 5, 6};
 void showRevertLook(Form1& f, bool enabled)
 {
     if (auto* revert = BarElement(f.PictCom2, 20))
-        revert->setPicture(enabled ? f.ComLoadDirList.picture() : f.ComLoadDirList.disabledPicture());
+        revert->setPicture(enabled ? app::NormalFace(f.ComLoadDirList) : app::DisabledFace(f, f.PictCom2, 20));
 }
 
 } // namespace
@@ -44,7 +45,7 @@ void ShowTabFaces(Form1& f, int k)
     for (int i = 0; i < 5; ++i) {
         if (auto* element = BarElement(f.PictCom2, i)) {
             const auto& option = EditorTabOption(f, i);
-            element->setPicture(i == k ? option.disabledPicture() : option.picture());
+            element->setPicture(i == k ? app::PressedFace(option) : app::NormalFace(option));
         }
     }
 }

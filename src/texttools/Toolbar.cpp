@@ -3,6 +3,7 @@
 #include "texttools/Editor.h"
 #include "texttools/TextTools.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Form3.h"
 
@@ -68,7 +69,7 @@ void openChooser(Form1& f, bool spoiler)
 // Reloads the news from its file, throwing the edits since the last save away.
 void revert(Form1& f, forms::PictureBox& button)
 {
-    const forms::Picture& disabled = f.ComLoadDirList.disabledPicture();
+    const forms::Picture disabled = app::DisabledFace(f, f.PictCom2, 20);
     if (button.picture() == disabled) return;
     // Forget the row loaded last, or the load would take the news for loaded already.
     f.LastLoadedRow = -1;
@@ -92,14 +93,14 @@ void PictCom2_MouseDown(Form1& f, int index)
     }
     forms::CommandButton* twin = commandTwin(f, index);
     if (!twin) return;   // decorative pictures
-    ShowPressedFace(element, *twin);
+    element.setPicture(app::PressedFace(*twin));
     if (index >= 5 && index <= 8) {
         twin->press();
         return;
     }
     if (index == 17 || index == 18) {
         openChooser(f, index == 17);
-        ShowNormalFace(element, *twin);
+        element.setPicture(app::NormalFace(*twin));
         return;
     }
     for (const TagPair& tag : TagButtons) {
@@ -112,7 +113,8 @@ void PictCom2_MouseDown(Form1& f, int index)
 void PictCom2_MouseUp(Form1& f, int index)
 {
     if ((index >= 5 && index <= 8) || (index >= 11 && index <= 19))
-        if (forms::CommandButton* twin = commandTwin(f, index)) ShowNormalFace(f.PictCom2[index], *twin);
+        if (forms::CommandButton* twin = commandTwin(f, index))
+            f.PictCom2[index].setPicture(app::NormalFace(*twin));
 }
 
 } // namespace texttools

@@ -24,6 +24,8 @@ void wire(Form1& f)
         box->Change = [&f] { EditorBox_Change(f); };
         box->Click = [&f, n = number] { EditorBox_Click(f, n); };
         box->DblClick = [&f, n = number] { EditorBox_Click(f, n); };
+        // A click in a box reaches the model as the release of the mouse button in it.
+        box->MouseUp = [&f, n = number](int, int, int, int) { EditorBox_Click(f, n); };
     }
 
     f.KeyUp = [&f](int& keyCode, int shift) { HotKeyHandler(f, keyCode, shift); };

@@ -241,6 +241,8 @@ struct ChoiceCase {
     const char* close;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.open; }
+
 class Choosers : public Editor, public testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(Choosers, EachButtonHasItsTags)
