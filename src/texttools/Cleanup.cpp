@@ -1,6 +1,7 @@
 #include "texttools/Cleanup.h"
 
 #include "app/Form1.h"
+#include "texttools/Editor.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
@@ -301,16 +302,8 @@ QString TrimBox(const QString& text)
 
 namespace {
 
-forms::TextBox* cleanedBox(Form1& f, int box)
-{
-    switch (box) {
-    case 2: return &f.Text2;
-    case 3: return &f.Text3;
-    case 4: return &f.Text4;
-    case 5: return &f.Text5;
-    default: return nullptr;
-    }
-}
+// The box a run cleans: any long box but the notes.
+forms::TextBox* cleanedBox(Form1& f, int box) { return box == 9 ? nullptr : EditorBox(f, box); }
 
 void rewrite(forms::TextBox& box, const QString& text)
 {

@@ -12,6 +12,7 @@ namespace {
 
 const QString NL = QStringLiteral("\r\n");
 
+// A text rule, an input and the exact output.
 struct Case {
     const char* name;
     QString input;
@@ -20,14 +21,16 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+template <QString (*Rule)(const QString&)>
+class TextRule : public testing::TestWithParam<Case> {
+protected:
+    void check() { EXPECT_EQ(Rule(GetParam().input), GetParam().expected); }
+};
+
 // ---- Title ------------------------------------------------------------------------------
 
-class TitleRules : public testing::TestWithParam<Case> {};
-
-TEST_P(TitleRules, CleansTheTitle)
-{
-    EXPECT_EQ(CleanTitle(GetParam().input), GetParam().expected);
-}
+using TitleRules = TextRule<CleanTitle>;
+TEST_P(TitleRules, CleansTheTitle) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(Cleanup, TitleRules, testing::Values(
     Case{"dot_before_word", "Part 2.Episode", "Part 2. Episode"},
@@ -62,12 +65,8 @@ TEST(Cleanup, TagsGetASpaceAfterEachComma)
 
 // ---- Size units -------------------------------------------------------------------------
 
-class SizeUnits : public testing::TestWithParam<Case> {};
-
-TEST_P(SizeUnits, SpacesTheFirstUnitAfterANumber)
-{
-    EXPECT_EQ(SpaceSizeUnits(GetParam().input), GetParam().expected);
-}
+using SizeUnits = TextRule<SpaceSizeUnits>;
+TEST_P(SizeUnits, SpacesTheFirstUnitAfterANumber) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(Cleanup, SizeUnits, testing::Values(
     Case{"first_occurrence_only", "Size: 700mb, second part 50mb", "Size: 700 mb, second part 50mb"},
