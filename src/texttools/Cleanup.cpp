@@ -341,15 +341,46 @@ void RunCleanup(Form1& f, const QList<int>& boxes)
     }
 }
 
-void ComText_Click(Form1& f) { RunCleanup(f, {f.CleanupBoxNumber}); }
+namespace {
+
+// The copies the switch compares Text2, Text3 and Text4 with, by box number.
+QString Form1::CleanedTexts::*cleanedCopy(int box)
+{
+    switch (box) {
+    case 2: return &Form1::CleanedTexts::Text2;
+    case 3: return &Form1::CleanedTexts::Text3;
+    case 4: return &Form1::CleanedTexts::Text4;
+    default: return nullptr;
+    }
+}
+
+QList<int> changedBoxes(Form1& f)
+{
+    QList<int> boxes;
+    for (const int box : {2, 3, 4})
+        if (cleanedBox(f, box)->text() != f.CleanedCopies.*cleanedCopy(box)) boxes << box;
+    return boxes;
+}
+
+} // namespace
+
+void ComText_Click(Form1& f)
+{
+    if (f.sDopOption3 == QStringLiteral("NO")) return;
+    QList<int> boxes = changedBoxes(f);
+    if (!boxes.contains(f.CleanupBoxNumber)) boxes.prepend(f.CleanupBoxNumber);
+    RunCleanup(f, boxes);
+    for (const int box : boxes)
+        if (auto copy = cleanedCopy(box)) f.CleanedCopies.*copy = cleanedBox(f, box)->text();
+}
 
 void CleanChangedBoxes(Form1& f)
 {
-    QList<int> boxes;
-    if (f.Text2.text() != f.CleanedCopies.Text2) boxes << 2;
-    if (f.Text3.text() != f.CleanedCopies.Text3) boxes << 3;
-    if (f.Text4.text() != f.CleanedCopies.Text4) boxes << 4;
-    if (!boxes.isEmpty()) RunCleanup(f, boxes);
+    const QList<int> boxes = changedBoxes(f);
+    if (!boxes.isEmpty()) {
+        f.CleanupBoxNumber = boxes.first();
+        ComText_Click(f);
+    }
     f.CleanedCopies = {f.Text2.text(), f.Text3.text(), f.Text4.text()};
 }
 

@@ -45,17 +45,20 @@ QString CleanBoxText(const QString& text, int box, QVector<AddressSpan>* spans =
 QString TrimTitle(const QString& title);
 QString TrimBox(const QString& text);
 
-// ComText's click: one clean-up run on the title, the tags and the box CleanupBoxNumber
-// names, then the trimming of every field. Does nothing while sDopOption3 is "NO".
+// ComText's click: one clean-up run on the title, the tags, the box CleanupBoxNumber names
+// and every other of Text2, Text3 and Text4 whose text differs from its cleaned copy, then the
+// trimming of every field; the copies of the cleaned boxes take their new texts. So a switch
+// to the templates mode that presses it for each changed box in turn runs the title, tags and
+// trimming steps once: its later presses find their boxes clean. Does nothing while
+// sDopOption3 is "NO".
 void ComText_Click(Form1& f);
 
-// The clean-up of a switch to the templates mode: each of Text2, Text3 and Text4, in this
-// order, whose text differs from its cleaned copy is cleaned (CleanupBoxNumber set to its
-// number first); the title, tags and trimming steps run once for all of them, however many
-// boxes differ. Then the cleaned copies take the boxes' texts.
+// The clean-up of a switch to the templates mode: the changed boxes of Text2, Text3 and Text4
+// are cleaned in one run (as ComText does), then every cleaned copy takes its box's text.
 void CleanChangedBoxes(Form1& f);
 
-// One run for the boxes given, in order (what ComText does for one box).
+// One run for the boxes given, in order: title and tags, then each box (CleanupBoxNumber set
+// to it first), then the trimming.
 void RunCleanup(Form1& f, const QList<int>& boxes);
 
 } // namespace texttools

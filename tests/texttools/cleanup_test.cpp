@@ -197,6 +197,7 @@ TEST_F(CleanupOnWindow, OneRunCleansTitleTagsUnitsTheChosenBoxAndTrims)
     f.Text2.setText("short,news" + NL);
     f.Text4.setText("Size: 4,3gb" + NL + "See http://x.test/a.b");
     f.Text9.setText(NL + "note" + NL);
+    f.CleanedCopies = {f.Text2.text(), f.Text3.text(), f.Text4.text()};
     f.CleanupBoxNumber = 4;
     ComText_Click(f);
     EXPECT_EQ(f.Text1.text(), "Game (2010). Repack");
@@ -205,6 +206,24 @@ TEST_F(CleanupOnWindow, OneRunCleansTitleTagsUnitsTheChosenBoxAndTrims)
     EXPECT_EQ(f.Text4.text(), "Size: 4,3 gb" + NL + "See http://x.test/a.b");
     EXPECT_EQ(f.Text9.text(), "note");
     EXPECT_EQ(f.ListK.items(), (QStringList{"19", "35"}));
+    EXPECT_EQ(f.CleanedCopies.Text4, f.Text4.text());
+}
+
+TEST_F(CleanupOnWindow, OnePressCleansEveryChangedBoxSoLaterPressesFindThemClean)
+{
+    // The switch presses once per changed box; the first press does the work of all.
+    f.CleanedCopies = {"old", "old", f.Text4.text()};
+    f.Text1.setText("Title...");
+    f.Text2.setText("a,b" + NL);
+    f.Text3.setText(NL + NL + "c,d");
+    f.CleanupBoxNumber = 2;
+    ComText_Click(f);
+    EXPECT_EQ(f.Text1.text(), "Title..");
+    EXPECT_EQ(f.Text2.text(), "a, b");
+    EXPECT_EQ(f.Text3.text(), NL + "c, d");
+    EXPECT_EQ(f.CleanedCopies.Text2, f.Text2.text());
+    EXPECT_EQ(f.CleanedCopies.Text3, f.Text3.text());
+    EXPECT_EQ(f.CleanupBoxNumber, 3);
 }
 
 TEST_F(CleanupOnWindow, NotesBoxOnlyTrimmed)
