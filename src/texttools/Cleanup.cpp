@@ -1,9 +1,9 @@
 #include "texttools/Cleanup.h"
 
 #include "app/Form1.h"
-#include "texttools/Editor.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
+#include "texttools/Editor.h"
 
 #include <vector>
 
@@ -22,51 +22,27 @@ struct Exclusion {
 };
 using Exclusions = std::vector<Exclusion>;
 
-Exclusions digitsThen(std::initializer_list<Exclusion> rest)
+// The given exclusions and the ten digits (a look-ahead is tested against all of them, so
+// their order does not matter).
+Exclusions withDigits(std::initializer_list<Exclusion> rest)
 {
-    Exclusions e;
-    for (char d = '9'; d >= '0'; --d) e.push_back({QString(QChar(d))});
-    e.insert(e.end(), rest);
+    Exclusions e(rest);
+    for (char d = '0'; d <= '9'; ++d) e.push_back({QString(QChar(d))});
     return e;
 }
 
 // After "." (title and boxes).
-const Exclusions& DotExclusions()
-{
-    static const Exclusions e = [] {
-        Exclusions x = digitsThen({{"htm"}, {"org"}, {"com"}, {"net"}, {"ru"}, {"."}, {"["}, {Blank},
-                                   {"exe", true}, {"rar", true}, {"ico", true}, {"avi", true},
-                                   {LineBreak}, {"txt", true}, {"doc", true}});
-        return x;
-    }();
-    return e;
-}
-
+const Exclusions DotExclusions = withDigits({{"htm"}, {"org"}, {"com"}, {"net"}, {"ru"}, {"."}, {"["}, {Blank},
+                                             {"exe", true}, {"rar", true}, {"ico", true}, {"avi", true},
+                                             {LineBreak}, {"txt", true}, {"doc", true}});
 // After "," (title, tags, boxes).
-const Exclusions& CommaExclusions()
-{
-    static const Exclusions e = [] {
-        Exclusions x{{LineBreak}};
-        for (auto& d : digitsThen({{","}, {"["}, {Blank}})) x.push_back(d);
-        return x;
-    }();
-    return e;
-}
-
+const Exclusions CommaExclusions = withDigits({{LineBreak}, {","}, {"["}, {Blank}});
 // After ")" and "]".
 const Exclusions CloseExclusions{{LineBreak}, {":"}, {","}, {"."}, {"["}, {Blank}};
 // After ";" and "!".
 const Exclusions StopExclusions{{LineBreak}, {"["}, {Blank}};
 // After ":" ("http://" and times like 12:30 stay whole).
-const Exclusions& ColonExclusions()
-{
-    static const Exclusions e = [] {
-        Exclusions x{{LineBreak}};
-        for (auto& d : digitsThen({{"//"}, {"["}, {Blank}})) x.push_back(d);
-        return x;
-    }();
-    return e;
-}
+const Exclusions ColonExclusions = withDigits({{LineBreak}, {"//"}, {"["}, {Blank}});
 // After the closing tags "[/b]" and "[/u]".
 const Exclusions TagExclusions{{";"}, {":"}, {","}, {"."}, {LineBreak}, {Blank}};
 
@@ -231,8 +207,8 @@ QVector<AddressSpan> CollectAddressSpans(const QString& text)
 QString CleanTitle(const QString& title)
 {
     Work w(title, false);
-    spaceAfter(w, QStringLiteral("."), DotExclusions());
-    spaceAfter(w, QStringLiteral(","), CommaExclusions());
+    spaceAfter(w, QStringLiteral("."), DotExclusions);
+    spaceAfter(w, QStringLiteral(","), CommaExclusions);
     spaceAfter(w, QStringLiteral(")"), CloseExclusions);
     spaceAfter(w, QStringLiteral("]"), CloseExclusions);
     spaceBefore(w, QStringLiteral("("));
@@ -243,7 +219,7 @@ QString CleanTitle(const QString& title)
 QString CleanTags(const QString& tags)
 {
     Work w(tags, false);
-    spaceAfter(w, QStringLiteral(","), CommaExclusions());
+    spaceAfter(w, QStringLiteral(","), CommaExclusions);
     return w.text;
 }
 
@@ -254,7 +230,8 @@ QString SpaceSizeUnits(const QString& fileInfo)
     Work w(fileInfo, true);
     for (const auto& unit : units) {
         if (w.len() < 10) continue;
-        const QString lower = w.text.toLower();
+        QString lower = w.text;   // character by character, so that positions stay the same
+        for (QChar& c : lower) c = c.toLower();
         for (qsizetype at = lower.indexOf(unit); at >= 0; at = lower.indexOf(unit, at + 1)) {
             const int k = int(at) + 1;
             if (w.inAddress(k)) continue;
@@ -273,12 +250,12 @@ QString CleanBoxText(const QString& text, int box, QVector<AddressSpan>* spans)
     Work w(text, true);
     if (box == 2) joinLines(w);
     const bool notLinks = box != 5;
-    if (notLinks) spaceAfter(w, QStringLiteral("."), DotExclusions());
-    spaceAfter(w, QStringLiteral(","), CommaExclusions());
+    if (notLinks) spaceAfter(w, QStringLiteral("."), DotExclusions);
+    spaceAfter(w, QStringLiteral(","), CommaExclusions);
     spaceAfter(w, QStringLiteral(";"), StopExclusions);
     spaceAfter(w, QStringLiteral("!"), StopExclusions);
     if (notLinks) spaceAfter(w, QStringLiteral(")"), CloseExclusions);
-    spaceAfter(w, QStringLiteral(":"), ColonExclusions());
+    spaceAfter(w, QStringLiteral(":"), ColonExclusions);
     spaceAfter(w, QStringLiteral("[/b]"), TagExclusions);
     spaceAfter(w, QStringLiteral("[/u]"), TagExclusions);
     if (notLinks) spaceBefore(w, QStringLiteral("("));

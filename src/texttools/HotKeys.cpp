@@ -104,7 +104,7 @@ void HotKeyHandler(Form1& f, int keyCode, int /*shift*/)
         if (view != QStringLiteral("ВИД7") && view != QStringLiteral("ВИД8") && BringPostUpToDate(f) &&
             copySection(f, 6, true) == Copy::Done && f.HotKeys5.enabled() &&
             currentViewName(f) == QStringLiteral("ВИД КОНСТРУКТОР") && f.Text7.selLength() > 0) {
-            // The constructor's full news ends with the line break before its links.
+            // By key, the constructor view's full news goes one character shorter at its end.
             f.Text7.setSelLength(f.Text7.selLength() - 1);
             putSelectionOnClipboard(f);
         }
