@@ -1,9 +1,10 @@
-// Building each classic view for a large news: 300 lines of full news and 60 links, run the way
-// the site selection runs a builder.
+// The site selection building each classic view for a large news: 300 lines of full news and
+// 60 links.
 #include "app/Form1.h"
 #include "platform/FakePlatform.h"
-#include "post/classic/ClassicViews.h"
 #include "post/core/PostCore.h"
+#include "post/core/ViewTables.h"
+#include "sitebase/SiteBase.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -54,6 +55,13 @@ struct Window {
         for (int i = 1; i <= 14; ++i)
             if (i != 11) w.ListBAZA[i].addItem(columns[i]);
         w.ListBIG.addItem(QStringLiteral(" 1"));
+        w.ListCOMMENT.addItem(QString());
+        // The settings panel's lists, which the selection loads with the site's settings.
+        for (int i = 0; i < 25; ++i) w.Combo1.addItem(QStringLiteral("/path%1").arg(i));
+        for (const QString& name : post::SettingsViewNames()) w.Combo4.addItem(name);
+        for (const QString& item : post::PictureModeItems()) w.Combo5.addItem(item);
+        for (const QString& item : post::DownloadHeadingItems()) w.Combo6.addItem(item);
+        for (int i = 0; i < 4; ++i) w.Combo7.addItem(QStringLiteral("style %1").arg(i));
         w.List1.setListIndex(0);
         if (w.Combo2.listCount() == 0) w.Combo2.addItem(QStringLiteral("Игры"));
         w.Combo2.setListIndex(w.Combo2.listCount() - 1);
@@ -67,30 +75,28 @@ struct Window {
         post::IndexDraftLines(w);
     }
 
-    void select(void (*builder)(Form1&))
-    {
-        Form1& w = *f;
-        post::ExpandForbiddenHosts(w);
-        w.Text7.setText(QString());
-        w.CurrentSiteIndex = w.List1.listIndex();
-        w.ListK.clear();
-        builder(w);
-    }
+    // Selects the site again: the site selection builds its view.
+    void select() { sitebase::Command15(*f); }
 };
 
-void buildView(benchmark::State& state, const char* view, void (*builder)(Form1&))
+void buildView(benchmark::State& state, const char* view)
 {
     Window window(QString::fromUtf8(view));
+    window.select();
+    if (!window.platform.boxes.isEmpty() || window.f->ListHK.listCount() != 8) {
+        state.SkipWithError("the selection did not build the post");
+        return;
+    }
     for (auto _ : state) {
-        window.select(builder);
+        window.select();
         benchmark::DoNotOptimize(window.f->Text7.text().size());
     }
 }
 
-void BM_ComVID1(benchmark::State& s) { buildView(s, "ВИД1 (Стандарт)", post::ComVID1); }
-void BM_ComVID2(benchmark::State& s) { buildView(s, "ВИД2 (Hide)", post::ComVID2); }
-void BM_ComVID3(benchmark::State& s) { buildView(s, "ВИД3 (Ссылки слева)", post::ComVID3); }
-void BM_ComVID4(benchmark::State& s) { buildView(s, "ВИД4 (Hide Ссылки слева)", post::ComVID4); }
+void BM_ComVID1(benchmark::State& s) { buildView(s, "ВИД1 (Стандарт)"); }
+void BM_ComVID2(benchmark::State& s) { buildView(s, "ВИД2 (Hide)"); }
+void BM_ComVID3(benchmark::State& s) { buildView(s, "ВИД3 (Ссылки слева)"); }
+void BM_ComVID4(benchmark::State& s) { buildView(s, "ВИД4 (Hide Ссылки слева)"); }
 
 void BM_IndexDraftLines(benchmark::State& state)
 {
