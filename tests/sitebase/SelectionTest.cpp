@@ -7,6 +7,7 @@
 #include "post/core/PostConstants.h"
 #include "post/ucoz/Ucoz.h"
 #include "post/vardel/Vardel.h"
+#include "sitebase/SiteTable.h"
 
 using namespace sitetest;
 using sitebase::ExtraSite;
@@ -229,6 +230,90 @@ TEST_F(SelectionTest, SiteSettingsModeOnAnEmptyBlackListClearsEverything)
              &w.Command24, &w.Command25, &w.Command26, &w.Command28, &w.Command10, &w.Command37, &w.Command40})
         EXPECT_FALSE(c->enabled()) << c->name().toStdString();
     EXPECT_TRUE(w.Command27.enabled());
+}
+
+// ---- The constructor view ----------------------------------------------------------------
+
+// The 35 option lists of the constructor panel, as start-up builds them: fourteen items each;
+// the heading option (7) offers the download headings, the host-name style option (19) the
+// four styles.
+class ConstructorTest : public SelectionTest {
+protected:
+    void SetUp() override
+    {
+        SelectionTest::SetUp();
+        for (int k = 0; k <= 34; ++k) {
+            forms::ComboBox& box = f().Combo.exists(k) ? f().Combo[k] : f().Combo.load(k);
+            box.clear();
+            for (int i = 0; i < (k == 19 ? 4 : 14); ++i)
+                box.addItem(k == 7 && i < 12 ? f().Combo6.list(i) : k == 19 ? f().Combo7.list(i) : QStringLiteral("v%1").arg(i));
+        }
+    }
+    // A constructor code: " 0", the host-name style digit, a blank, then two digits and a
+    // blank for each option.
+    static QString code(int style, const QVector<int>& options)
+    {
+        QString c = QStringLiteral(" 0%1 ").arg(style);
+        for (int v : options) c += QStringLiteral("%1 ").arg(v, 2, 10, QChar(u'0'));
+        return c;
+    }
+    void addSite(const QString& name, const QString& settings)
+    {
+        sitebase::appendRecord(f(), {name, "0", "ВИД КОНСТРУКТОР", "2", "1", "0", settings, "+++"});
+        f().ListBAZA[10].addItem(QStringLiteral("-"));
+        f().ListBAZA[13].addItem(name + QStringLiteral(", 0, П, "));
+        f().List7.addItem(name);
+    }
+    QVector<int> optionIndexes()
+    {
+        QVector<int> v;
+        for (int k = 0; k <= 34; ++k) v << f().Combo[k].listIndex();
+        return v;
+    }
+};
+
+TEST_F(ConstructorTest, CodesUnpackIntoTheOptionListsAndStoreBackWhole)
+{
+    QVector<int> full;
+    for (int j = 0; j <= 34; ++j) full << (j * 5) % 14;
+    full[19] = 2;
+    const QString fullCode = code(3, full);
+    ASSERT_EQ(rt::Len(fullCode), 109);
+    addSite(QStringLiteral("konstruktor.ru"), fullCode);
+
+    // The older code carries options 0 to 27; an option beyond its list takes item 0.
+    QVector<int> old;
+    for (int j = 0; j <= 27; ++j) old << 13 - (j % 14);
+    old[5] = 99;
+    old[19] = 3;
+    const QString oldCode = code(1, old);
+    ASSERT_EQ(rt::Len(oldCode), 88);
+    addSite(QStringLiteral("staryi-kod.ru"), oldCode);
+
+    clickSite(QStringLiteral("konstruktor.ru"));
+    EXPECT_TRUE(p.boxes.isEmpty());
+    EXPECT_EQ(f().Combo4.text(), QStringLiteral("ВИД КОНСТРУКТОР"));
+    EXPECT_EQ(f().Combo7.listIndex(), 0);
+    EXPECT_EQ(optionIndexes(), full);
+
+    clickSite(QStringLiteral("staryi-kod.ru"));
+    EXPECT_TRUE(p.boxes.isEmpty());
+    const QVector<int> got = optionIndexes();
+    QVector<int> expectOld = old;
+    expectOld[5] = 0;
+    EXPECT_EQ(got.mid(0, 28), expectOld);
+    // The full news' picture options follow the short news'.
+    EXPECT_EQ(got.mid(29, 4), expectOld.mid(0, 4));
+
+    // Stored again, the code is rebuilt from the lists; the style digit is option 19's.
+    clickSite(QStringLiteral("konstruktor.ru"));
+    f().Command26.press();
+    const int r = int(f().List1.items().indexOf(QStringLiteral("konstruktor.ru")));
+    EXPECT_EQ(f().Combo7.listIndex(), full[19]);
+    EXPECT_EQ(f().ListBIG.list(r), code(full[19], full));
+    EXPECT_TRUE(readFile(QStringLiteral("DateKP/Baza.kpb"))
+                    .contains(QStringLiteral("konstruktor.ru, 0, ВИД КОНСТРУКТОР, 2, 1, 0,") + code(full[19], full) +
+                              QStringLiteral("\r\n+++\r\n")));
 }
 
 // ---- Storing the settings ---------------------------------------------------------------

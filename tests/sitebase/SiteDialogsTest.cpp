@@ -144,6 +144,25 @@ TEST_F(AddSitesTest, NothingUsableReportsZeroAndLeavesTheSelection)
     EXPECT_EQ(f().List7.text(), QStringLiteral("kino-portal.ru"));
 }
 
+TEST_F(AddSitesTest, SitesAddedWhileNoSiteIsCurrentStillReachTheFiles)
+{
+    // In the site-settings mode a removal leaves no row selected at all.
+    f().Check20.setValue(1);
+    clickSite(QStringLiteral("igry-mir.org"));
+    p.answers.push_back(rt::vbYes);
+    f().Command28.press();
+    ASSERT_EQ(f().List1.listIndex(), -1);
+
+    type(QStringLiteral("posle-udaleniya.ru"));
+    f().Command27.press();
+    EXPECT_EQ(p.lastBox().text, QStringLiteral("Добавлено в базу сайтов:\r\n1 из 1"));
+    EXPECT_TRUE(readFile(QStringLiteral("DateKP/Baza.kpb"))
+                    .endsWith(QStringLiteral("posle-udaleniya.ru, 0, -, 1, 1, 0, 0\r\n+++\r\n\r\n")));
+    const QStringList hosts = rt::ReadLines(readFile(QStringLiteral("DateKP/NoFO.kpb")));
+    EXPECT_EQ(hosts.size(), f().List1.listCount() + 1);
+    EXPECT_EQ(hosts.at(f().List1.listCount() - 1), QStringLiteral("-"));
+}
+
 TEST_F(AddSitesTest, EmptyInputDoesNothingAndCancelRestoresTheSaveButton)
 {
     ASSERT_TRUE(f().Command26.enabled());
