@@ -40,6 +40,9 @@ QString closed(const QString& link, const QString& name) { return "[url=" + link
 QString open(const QString& link) { return "[url]" + link + "[/url]"; }
 
 const QString Closed = QStringLiteral("Закрытые ссылки по центру с [quote]");
+// The link-style line of "ВИД<n> (Стандарт)": closed links in ВИД1 and ВИД3, open in ВИД2 and ВИД4.
+const QString StandardLinkStyle[] = {{}, Closed, "Открытые ссылки по центру с [quote]", Closed,
+                                     "Открытые ссылки по центру с [quote]"};
 
 void expectBuilt(const BuildRig& rig, const QStringList& lines)
 {
@@ -146,8 +149,6 @@ TEST(ClassicViews, ASecondBuildGivesTheSamePostMarksAndDescription)
 
 TEST(ClassicViews, EveryFieldEmpty)
 {
-    const QString linkStyles[] = {{}, Closed, "Открытые ссылки по центру с [quote]", Closed,
-                                  "Открытые ссылки по центру с [quote]"};
     for (int n = 1; n <= 4; ++n) {
         const QString view = QStringLiteral("ВИД%1 (Стандарт)").arg(n);
         BuildRig rig;
@@ -162,7 +163,7 @@ TEST(ClassicViews, EveryFieldEmpty)
         if (n == 1) lines << "" << "" << SEP << "ЗАЛИТО НА:" << SEP << "";
         SCOPED_TRACE(view.toStdString());
         expectBuilt(rig, lines);
-        EXPECT_EQ(rig.f().Label1.caption(), "Шаблон: " + view + "\r\n" + linkStyles[n] + " c FAYLOTEKA.COM");
+        EXPECT_EQ(rig.f().Label1.caption(), "Шаблон: " + view + "\r\n" + StandardLinkStyle[n] + " c FAYLOTEKA.COM");
     }
 }
 
@@ -425,31 +426,35 @@ TEST(ClassicViews, PicturesInEveryPictureMode)
         {"6", "Картинку заливать на KARTINKIN.NET"},
         {"7", "Картинку размещать слева и заливать на САЙТ"},
     };
-    for (const PictureCase& c : cases) {
-        SCOPED_TRACE(c.mode.toStdString());
-        BuildRig rig;
-        Draft d;
-        d.title = QStringLiteral("T");
-        d.shortNews = QStringList{P, "S", P2};
-        d.fullNews = QStringList{P3, "F"};
-        d.info = QStringList{"I"};
-        rig.setDraft(d);
-        Site s;
-        s.picture = c.mode;
-        rig.build(rig.addSite(s), post::ComVID1);
+    for (int n = 1; n <= 4; ++n) {
+        const QString view = QStringLiteral("ВИД%1 (Стандарт)").arg(n);
+        for (const PictureCase& c : cases) {
+            SCOPED_TRACE((view + " " + c.mode).toStdString());
+            BuildRig rig;
+            Draft d;
+            d.title = QStringLiteral("T");
+            d.shortNews = QStringList{P, "S", P2};
+            d.fullNews = QStringList{P3, "F"};
+            d.info = QStringList{"I"};
+            rig.setDraft(d);
+            Site s;
+            s.view = view;
+            s.picture = c.mode;
+            rig.build(rig.addSite(s), Builders[n]);
 
-        QStringList lines = {SEP, "НАЗВАНИЕ:", SEP, "¦T¦", "", "", "¦¦" + SEP, "КРАТКАЯ НОВОСТЬ:", SEP};
-        if (c.mode == "1")
-            lines << P << "¦" << "S¦" << "" << "" << SEP << "ПОЛНАЯ НОВОСТЬ:" << SEP
-                  << P << "" << P2 << "" << P3 << "" << "¦S" << " " << "F";
-        else
-            lines << "¦" + pic(P) << "" << "S¦" << "" << "" << SEP << "ПОЛНАЯ НОВОСТЬ:" << SEP
-                  << "¦" + pic(P) << "" << pic(P2) << "" << "S" << " " << pic(P3) << "F";
-        lines << " " << " " << "I" << " " << " " << "[quote][center][/center][/quote]¦"
-              << "" << "" << SEP << "ЗАЛИТО НА:" << SEP << "";
-        expectBuilt(rig, lines);
-        EXPECT_EQ(rig.f().Label1.caption(),
-                  "Шаблон: ВИД1 (Стандарт)\r\n" + Closed + (c.labelLine.isEmpty() ? QString() : "\r\n" + c.labelLine));
+            QStringList lines = {SEP, "НАЗВАНИЕ:", SEP, "¦T¦", "", "", "¦¦" + SEP, "КРАТКАЯ НОВОСТЬ:", SEP};
+            if (c.mode == "1")
+                lines << P << "¦" << "S¦" << "" << "" << SEP << "ПОЛНАЯ НОВОСТЬ:" << SEP
+                      << P << "" << P2 << "" << P3 << "" << "¦S" << " " << "F";
+            else
+                lines << "¦" + pic(P) << "" << "S¦" << "" << "" << SEP << "ПОЛНАЯ НОВОСТЬ:" << SEP
+                      << "¦" + pic(P) << "" << pic(P2) << "" << "S" << " " << pic(P3) << "F";
+            lines << " " << " " << "I" << " " << " " << "[quote][center][/center][/quote]¦";
+            if (n == 1) lines << "" << "" << SEP << "ЗАЛИТО НА:" << SEP << "";
+            expectBuilt(rig, lines);
+            EXPECT_EQ(rig.f().Label1.caption(), "Шаблон: " + view + "\r\n" + StandardLinkStyle[n] +
+                                                    (c.labelLine.isEmpty() ? QString() : "\r\n" + c.labelLine));
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 // The views "ВИД5", "ВИД6 (…)", "ВИД7" and "ВИД8" of ComVID5678.
 #include "PostRig.h"
 #include "post/core/PostConstants.h"
-#include "post/core/ViewTables.h"
 #include "post/vardel/Vardel.h"
 #include "runtime/Runtime.h"
 
@@ -12,6 +11,7 @@ namespace {
 
 const QString Designated = post::DesignatedHost.toUpper();   // "c " suffix, warning
 const QString PictureHost = post::PictureHost.toUpper();
+const QString MainHostSuffix = " c " + Designated;   // a Latin "c"
 
 struct ViewCase {
     const char* name;
@@ -52,7 +52,7 @@ const ViewCase ViewCases[] = {
      TitleAndTags + "<SEP>\nURL НА СКРИНШОТ:\n<SEP>\n¦¦\n\n\n"
                     "<SEP>\nНОВОСТЬ:\n<SEP>\n¦I\nS\n[cutline]¦\n\n\n"
                     "<SEP>\nССЫЛКИ:\n<SEP>\n¦http://a.test/1¦",
-     "Шаблон: ВИД5 (Ссылки слева)\nСсылки слева" + post::MainHostSuffix() +
+     "Шаблон: ВИД5 (Ссылки слева)\nСсылки слева" + MainHostSuffix +
          "\nКартинку заливать на " + PictureHost,
      true},
     // A refused host's link is dropped and does not split the run.
@@ -65,7 +65,7 @@ const ViewCase ViewCases[] = {
          "<SEP>\nПОЛНАЯ НОВОСТЬ:\n<SEP>\n¦[center][img]http://p/s.jpg[/img][/center]\n\nShort\n \nF\n \n \nI¦\n\n\n"
          "<SEP>\nССЫЛКИ:\n<SEP>\n¦[center][url=http://a.test/1]A.test/part1[/url]\n"
          "[url=http://a.test/2]A.test/part2[/url][/center]¦",
-     "Шаблон: ВИД6 (Стандарт)\nЗакрытые ссылки по центру без [quote]" + post::MainHostSuffix() +
+     "Шаблон: ВИД6 (Стандарт)\nЗакрытые ссылки по центру без [quote]" + MainHostSuffix +
          "\nКартинку размещать по центру и заливать на " + PictureHost,
      true},
     // Picture placement 5 has no description line here; no links and no wrapper.
@@ -76,6 +76,15 @@ const ViewCase ViewCases[] = {
              "<SEP>\nПОЛНАЯ НОВОСТЬ:\n<SEP>\n¦\nI\n Short¦\n\n\n"
              "<SEP>\nССЫЛКИ:\n<SEP>«¦\n\n\n<SEP>\nЗАМЕТКИ:\n<SEP>\nN\n\n\n",
      "Шаблон: ВИД6 (Ссылки слева)\nЗакрытые ссылки слева без [quote]", true},
+    // A template row: no suffix, no picture line; an empty line keeps the run.
+    {"Vid6TemplateRowEmptyFullNews",
+     {"ВИД6 (Стандарт)", "ВИД6 (Стандарт)", "0", "3", "1"},
+     {"T", "", "Другое", "S", "", "I", "http://a.test/1\n\nhttp://a.test/2", ""},
+     Title + "¦¦<SEP>\nКРАТКАЯ НОВОСТЬ:\n<SEP>\n¦\n\nS¦\n\n\n"
+             "<SEP>\nПОЛНАЯ НОВОСТЬ:\n<SEP>\n¦\nS\n \n \nI¦\n\n\n"
+             "<SEP>\nССЫЛКИ:\n<SEP>\n¦[center][url=http://a.test/1]A.test/part1[/url]\n\n"
+             "[url=http://a.test/2]A.test/part2[/url][/center]¦",
+     "Шаблон: ВИД6 (Стандарт)\nЗакрытые ссылки по центру без [quote]", true},
     {"Vid6PicturesOnSite",
      {"site.test", "ВИД6 (Ссылки слева)", "1", "1", "0"},
      {"T", "G", "Игры", "http://p/s.jpg\nS", "F\nhttp://p/f.jpg", "I", "http://a.test/1", ""},
@@ -105,9 +114,20 @@ const ViewCase ViewCases[] = {
      {"T", "", "Программы", "http://p/s.jpg\nShort", "", "I", "", ""},
      Title + "¦¦<SEP>\nНОВОСТЬ:\n<SEP>\nhttp://p/s.jpg\n¦\nShort\n \n" + Break +
          "\n\n\n \nI\n \n \n[quote][/quote]¦",
-     "Шаблон: ВИД7\nОткрытые ссылки слева с [quote]" + post::MainHostSuffix() +
+     "Шаблон: ВИД7\nОткрытые ссылки слева с [quote]" + MainHostSuffix +
          "\nКартинку размещать по центру и заливать на САЙТ",
      false},
+    // Pictures uploaded to the site: the first one opens the news outside the copied stretch,
+    // the others and the full news's pictures follow the break line; a text line ends a run.
+    {"Vid7PicturesOnSite",
+     {"site.test", "ВИД7", "2", "1", "0"},
+     {"T", "G", "Игры", "http://p/s1.jpg\nShort\nhttp://p/s2.jpg", "F1\nhttp://p/f.jpg\nF2", "I",
+      "http://a.test/1\nhttp://a.test/2\ntext\nhttp://b.test/1", ""},
+     TitleAndTags + "<SEP>\nНОВОСТЬ:\n<SEP>\nhttp://p/s1.jpg\n¦\nI\n\n\nShort\n \n" + Break +
+         "\n \nhttp://p/s2.jpg\n\nhttp://p/f.jpg\n\nF1\nF2\n \n \n[quote][b]СКАЧАТЬ:[/b]\n\n"
+         "[url=http://a.test/1]A.test/part1[/url]\n[url=http://a.test/2]A.test/part2[/url]\ntext\n"
+         "[url=http://b.test/1]B.test[/url][/quote]¦",
+     "Шаблон: ВИД7\nОткрытые ссылки слева с [quote]\nКартинку размещать по центру и заливать на САЙТ", false},
     {"Vid7TemplateRowOtherCategory",
      {"ВИД7", "ВИД7", "0", "2", "1"},
      {"T", "", "Игры", "S", "F", "I", "http://a.test/1", ""},
