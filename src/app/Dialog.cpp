@@ -123,7 +123,9 @@ void designForm3(Form3& d)
         l.setContainer(&d.Frame1);
         l.move(captions[i].left, captions[i].top, captions[i].width, captions[i].height);
         l.setCaption(QString::fromUtf8(captions[i].text));
-        l.wordWrap = true;
+        // The dot leaders run up to the lists and are cut there; only the long first
+        // option takes two lines.
+        l.wordWrap = i == 8;
         l.setFontBold(i == 0 || i == 7);
         l.setVisible(true);
     }

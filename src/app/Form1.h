@@ -51,6 +51,9 @@ public:
     // The news being edited.
     TextBox Text1{*this, "Text1"};         // title
     TextBox Text8{*this, "Text8"};         // tags
+    // Light-red frame around Combo2 (missing category); made before the box, so that it lies
+    // behind it.
+    Label Label3{*this, "Label3"};
     ComboBox Combo2{*this, "Combo2"};      // category
     TextBox Text2{*this, "Text2"};         // short news
     TextBox Text3{*this, "Text3"};         // full news
@@ -58,7 +61,6 @@ public:
     TextBox Text5{*this, "Text5"};         // links, one per line
     TextBox Text9{*this, "Text9"};         // notes
     TextBox Text6{*this, "Text6"};         // the current site's name
-    Label Label3{*this, "Label3"};         // light-red frame around Combo2 (missing category)
     // Options and hot keys (lines of DateKP/Options.kpb; see app/Options.h).
     QString vOptionsDate;                  // line 1: date of the file's last write
     QString sHotKeys1, sHotKeys2, sHotKeys3, sHotKeys4, sHotKeys5, sHotKeysHELP;  // key names

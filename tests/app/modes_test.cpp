@@ -214,6 +214,58 @@ TEST(WindowModes, ExtendedSiteTableKeepsTheConstructorPanelHidden)
     EXPECT_FALSE(f.Frame25.visible());
 }
 
+TEST(Menus, TitlesAndItemsInTheirOrderWithTheKeysInTheCaptions)
+{
+    Window w;
+    w.start();
+    QStringList menus;
+    for (const forms::Control* c : w.f.controls()) {
+        if (c->kind() != forms::Kind::Menu) continue;
+        const auto* m = static_cast<const forms::MenuItem*>(c);
+        menus << (m->parentMenu() ? m->parentMenu()->name() + " / " : QString()) + m->name() + " " + m->caption();
+    }
+    EXPECT_EQ(menus, QStringList({
+                         "File Файл",
+                         "File / space1 -",
+                         "File / File_Exit Выход",
+                         "Vid Вид",
+                         "Vid / Vid_Min Свернуть окно",
+                         "Edit Правка",
+                         "Edit / Edit_MyNews Режим - МОИ НОВОСТИ",
+                         "Edit / Edit_News Режим - РЕДАКТИРОВАТЬ НОВОСТЬ",
+                         "Edit / Edit_Shablon Режим - ШАБЛОНЫ",
+                         "Edit / Edit_Programs Режим - ПРОГРАММЫ",
+                         "Edit / space2 -",
+                         "Edit / Edit_Film Пример - ФИЛМЫ",
+                         "Edit / Edit_Video Пример - ВИДЕО РОЛИКИ",
+                         "Edit / Edit_BigGame Пример - БОЛЬШИЕ ИГРЫ",
+                         "Edit / Edit_MiniGame Пример - МИНИ ИГРЫ",
+                         "Edit / Edit_Program Пример - ПРОГРАММЫ",
+                         "Edit / Edit_music Пример - МУЗЫКА",
+                         "Edit / space3 -",
+                         "Edit / Edit_Clear Очистить всё",
+                         "Edit / space7 -",
+                         "Edit / Edit_Options НАСТРОЙКИ",
+                         "HotKeys Горячие Кнопки",
+                         "HotKeys / HotKeys1 Копировать НАЗВАНИЕ  (F5)",
+                         "HotKeys / HotKeys2 Копировать ТЕГИ  (F6)",
+                         "HotKeys / HotKeys3 Копировать КРАТКУЮ НОВОСТЬ  (F7)",
+                         "HotKeys / HotKeys4 Копировать ПОЛНУЮ НОВОСТЬ  (F8)",
+                         "HotKeys / HotKeys5 Копировать ССЫЛКИ  (F9)",
+                         "Help Помощь",
+                         "Help / Help_O О программе",
+                         "Help / Help_Instruction Описание",
+                         "Help / space5 -",
+                         "Help / Help_NEW Проверить обновление",
+                         "Help / Help_ERROR Сообщить об ошибке",
+                         "Help / space4 -",
+                         "Help / Help_Forum Официальный ФОРУМ программы",
+                         "Help / Help_Sait Официальный САЙТ программы",
+                         "Help / space6 -",
+                         "Help / Help_Help Инструкция по работе с программой Kipora KR  (F1)",
+                     }));
+}
+
 TEST(HelpMenu, WebItemsMinimiseAndOpenTheProgramsPages)
 {
     struct Case { forms::MenuItem Form1::*item; QString path; };

@@ -89,10 +89,21 @@ TEST_F(OptionsWindow, DefaultsLabelTheMenusBeforeAnyFileIsRead)
 
 TEST_F(OptionsWindow, KeyNamesGiveTheirCodes)
 {
+    // The whole table, in the order the settings page lists it.
     struct Case { const char* name; int code; };
-    const Case cases[] = {{"F1", 112}, {"F12", 123}, {"Enter", 13}, {"CapsLock", 20}, {"BackSpace", 8},
-                          {"PageDown", 34}, {"Пробел", 32}, {"Вверх", 38}, {"Вниз", 40}, {"Влево", 37},
-                          {"W", 87}};
+    const Case cases[] = {
+        {"F1", 112}, {"F2", 113}, {"F3", 114}, {"F4", 115}, {"F5", 116}, {"F6", 117}, {"F7", 118},
+        {"F8", 119}, {"F9", 120}, {"F10", 121}, {"F11", 122}, {"F12", 123}, {"Enter", 13},
+        {"CapsLock", 20}, {"Shift", 16}, {"Ctrl", 17}, {"Alt", 18}, {"BackSpace", 8}, {"Insert", 45},
+        {"Delete", 46}, {"Home", 36}, {"End", 35}, {"PageUp", 33}, {"PageDown", 34}, {"Пробел", 32},
+        {"Вверх", 38}, {"Вниз", 40}, {"Влево", 37}, {"Вправо", 39}, {"A", 65}, {"D", 68}, {"S", 83},
+        {"W", 87},
+    };
+    ASSERT_EQ(app::KeyNameTable.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(QString::fromUtf16(app::KeyNameTable[i].name), QString::fromUtf8(cases[i].name)) << i;
+        EXPECT_EQ(app::KeyNameTable[i].code, cases[i].code) << cases[i].name;
+    }
     for (const Case& c : cases) {
         QStringList lines = defaults();
         lines[1] = QString::fromUtf8(c.name);
@@ -102,7 +113,6 @@ TEST_F(OptionsWindow, KeyNamesGiveTheirCodes)
         EXPECT_EQ(f.vHotKeys1, c.code) << c.name;
         EXPECT_EQ(f.HotKeys1.caption(), "Копировать НАЗВАНИЕ  (" + QString::fromUtf8(c.name) + ")");
     }
-    EXPECT_EQ(app::KeyNameTable.size(), 33u);
 }
 
 TEST_F(OptionsWindow, UnknownKeyNameIsShownButKeepsTheCodeThatWorkedBefore)

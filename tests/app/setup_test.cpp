@@ -5,6 +5,7 @@
 #include "app/Setup.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +82,10 @@ TEST_F(SetUpWindow, BarsGetTheTwinsOwnFacesAndTheirPlaces)
     EXPECT_EQ(f.PictCom6[4].toolTipText(), "Сохранить настройки");
     EXPECT_EQ(f.Label3.left(), f.Combo2.left() - 50);
     EXPECT_EQ(f.Label3.height(), f.Combo2.height() + 100);
+    // The frame lies behind the category box: the window stacks its controls in the order
+    // they were made, so the label must come first.
+    const auto& made = f.controls();
+    EXPECT_LT(std::find(made.begin(), made.end(), &f.Label3), std::find(made.begin(), made.end(), &f.Combo2));
 
     // Hidden after the set-up: PictCom1(4), PictCom2(21), PictCom3(3) … (6), PictCom4(8).
     EXPECT_FALSE(f.PictCom1[4].visible());

@@ -77,6 +77,18 @@ TEST(StartUp, EndsInMyNewsWithTheFirstSiteCurrentAndTheOptionsRewritten)
     EXPECT_TRUE(w.pf.exists("MyNews/NewsCategory.kph"));
 }
 
+TEST(StartUp, SecondStartOnTheSameDayStillRewritesTheOptionsFile)
+{
+    Window w;
+    // Written today by another program: a fifteenth line, which the rewrite drops.
+    w.pf.writeText("DateKP/Options.kpb",
+                   "12-12-2026\r\nF5\r\nF6\r\nF7\r\nF8\r\nF9\r\nF1\r\nYES\r\nNO\r\n\r\nNO\r\nYES\r\nYES\r\n0\r\nNO\r\n");
+    w.start();
+    EXPECT_EQ(rt::ReadLines(w.pf.readText("DateKP/Options.kpb")),
+              QStringList({"12-12-2026", "F5", "F6", "F7", "F8", "F9", "F1", "YES", "NO", "", "NO", "YES", "NO", "0"}));
+    EXPECT_EQ(w.f.sDopOption3, "NO");
+}
+
 TEST(StartUp, LoadsTheLastNewsAndEnablesTheEditorModes)
 {
     Window w;
@@ -99,22 +111,23 @@ TEST(StartUp, LoadsTheLastNewsAndEnablesTheEditorModes)
 
 TEST(StartUp, MissingInstallationItemIsNamedAndEndsTheProgram)
 {
-    struct Case { const char* remove; const char* kind; const char* named; };
+    // Where a second item is missing too, the first in table order is named.
+    struct Case { const char* remove; const char* alsoRemove; const char* kind; const char* named; };
     const Case cases[] = {
-        {"DateKP", "Каталог", "DateKP"},
-        {"Pict", "Каталог", "Pict"},
-        {"MyNews", "Каталог", "MyNews"},
-        {"DateKP/Date.kpb", "Файл", "DateKP/Date.kpb"},
-        {"DateKP/Programs.kpb", "Файл", "DateKP/Programs.kpb"},
-        {"DateKP/Options.kpb", "Файл", "DateKP/Options.kpb"},
-        {"Pict/DownLoad1.jpg", "Файл", "Pict/DownLoad1.jpg"},
-        {"Pict/DownLoad2.jpg", "Файл", "Pict/DownLoad2.jpg"},
-        {"Pict/DownLoad3.jpg", "Файл", "Pict/DownLoad3.jpg"},
+        {"DateKP", "", "Каталог", "DateKP"},
+        {"Pict", "MyNews", "Каталог", "Pict"},
+        {"MyNews", "DateKP/Date.kpb", "Каталог", "MyNews"},
+        {"DateKP/Date.kpb", "Pict/DownLoad3.jpg", "Файл", "DateKP/Date.kpb"},
+        {"DateKP/Programs.kpb", "", "Файл", "DateKP/Programs.kpb"},
+        {"DateKP/Options.kpb", "Pict/DownLoad1.jpg", "Файл", "DateKP/Options.kpb"},
+        {"Pict/DownLoad1.jpg", "", "Файл", "Pict/DownLoad1.jpg"},
+        {"Pict/DownLoad2.jpg", "Pict/DownLoad3.jpg", "Файл", "Pict/DownLoad2.jpg"},
+        {"Pict/DownLoad3.jpg", "", "Файл", "Pict/DownLoad3.jpg"},
     };
     for (const Case& c : cases) {
         Window w;
         w.pf.remove(c.remove);
-        if (QString(c.remove) == "Pict") w.pf.remove("MyNews");   // the folders go in table order
+        if (*c.alsoRemove) w.pf.remove(c.alsoRemove);
         EXPECT_THROW(w.start(), platform::ProgramEnded) << c.remove;
         ASSERT_EQ(w.fake().boxes.size(), 1) << c.remove;
         const auto& box = w.fake().boxes[0];
