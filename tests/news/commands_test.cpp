@@ -184,6 +184,9 @@ TEST(NewsCommands, DeleteTheSelectedNews)
     // news' text under its number.
     EXPECT_EQ(f.Text1.text(), QStringLiteral("Гонки на льду"));
     EXPECT_EQ(w.boxes().size(), 1);
+    news::LoadNewsMarks(f);
+    EXPECT_FALSE(w.hasNews(QStringLiteral("0000_Stat.kpb")));
+    EXPECT_FALSE(w.hasNews(QStringLiteral("0002_Stat.kpb")));
 }
 
 TEST(NewsCommands, DeleteWhileACategoryIsChosen)
@@ -221,6 +224,10 @@ TEST(NewsCommands, DeleteAll)
     EXPECT_EQ(f.CurrentNewsNumber, 0);
     EXPECT_EQ(f.CurrentNewsName, QString());
     EXPECT_TRUE(selectionButtonsEnabled(f, false));
+    // No news is current: showing or storing the site marks writes no marks file.
+    news::LoadNewsMarks(f);
+    news::SaveNewsMarks(f);
+    EXPECT_TRUE(w.platform().listFiles(w.pf.path(QStringLiteral("MyNews")), QStringLiteral("*.kpb")).isEmpty());
 }
 
 TEST(NewsCommands, DeleteFailureIsReported)

@@ -32,6 +32,15 @@ QStringList expected(const ExampleNews& e)
     return {e.category, e.title, e.shortNews, e.fullNews, e.fileInfo, e.links, e.tags, QString()};
 }
 
+// The editor toolbar's examples button PictCom2(7), showing its pressed face as it does while
+// its press opens the page.
+forms::PictureBox& pressedExamplesButton(Form1& f)
+{
+    if (!f.PictCom2.exists(7)) f.PictCom2.load(7).setVisible(true);
+    f.PictCom2[7].setPicture(f.Command34.disabledPicture());
+    return f.PictCom2[7];
+}
+
 QString hostOf(const QString& link)
 {
     const QString rest = link.mid(link.indexOf(QStringLiteral("://")) + 3);
@@ -202,12 +211,12 @@ TEST(ExampleNews, ThePageButtonLoadsTheSameExampleAndClosesThePage)
         auto& page = static_cast<Form3&>(form);
         page.Pict3Com2.MouseDown(2, 1, 0, 0, 0);
     });
+    forms::PictureBox& button = pressedExamplesButton(f);
+    ASSERT_NE(button.picture(), f.Command34.picture());
     f.Command34.press();
     EXPECT_EQ(editor(f), expected(ExampleText(Example::BigGame)));
     EXPECT_FALSE(f.Form3Slot.isLoaded());
-    if (f.PictCom2.exists(7)) {
-        EXPECT_EQ(f.PictCom2[7].picture(), f.Command34.picture());
-    }
+    EXPECT_EQ(button.picture(), f.Command34.picture());
 }
 
 TEST(ExampleNews, ThePageLayout)
@@ -226,6 +235,7 @@ TEST(ExampleNews, ThePageLayout)
         page.unload();   // the close button
     });
     f.Text1.setText(QStringLiteral("не тронуто"));
+    forms::PictureBox& button = pressedExamplesButton(f);
     f.Command34.press();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(seen.frame4);
@@ -236,4 +246,5 @@ TEST(ExampleNews, ThePageLayout)
     EXPECT_EQ(seen.closeTop, 5550);
     EXPECT_EQ(seen.caption, f.caption() + QStringLiteral(" - Примеры"));
     EXPECT_EQ(f.Text1.text(), QStringLiteral("не тронуто"));
+    EXPECT_EQ(button.picture(), f.Command34.picture());   // closed by the close button too
 }
