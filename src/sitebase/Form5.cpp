@@ -135,15 +135,6 @@ void Command2_Click(Form5& d)
     d.unload();
 }
 
-template <class F>
-void tryStep(F step)
-{
-    try {
-        step();
-    } catch (const rt::RuntimeError&) {
-    }
-}
-
 // Appends a new site: one item in each of the ten columns and in List7.
 void addSite(Form1& f, const QString& name)
 {
@@ -164,17 +155,17 @@ void Timer1_Timer(Form5& d)
     Form1& f = d.main;
     const int n = d.List2.listCount();
     if (d.NextName <= n - 1) {
-        tryStep([&] {
+        sitebase::tryStep([&] {
             if (n - 1 == 0) rt::raise(11, QStringLiteral("division by zero"));
             d.Command3.setWidth(d.Label1.width() * d.NextName / (n - 1));
             d.Command3.setVisible(true);
         });
         bool add = false;
-        tryStep([&] {
+        sitebase::tryStep([&] {
             const QString name = d.List2.list(d.NextName);
             add = !name.isEmpty() && !f.List1.items().contains(name);
         });
-        tryStep([&] {
+        sitebase::tryStep([&] {
             if (!add) return;
             addSite(f, d.List2.list(d.NextName));
             ++d.AddedCount;
@@ -182,16 +173,16 @@ void Timer1_Timer(Form5& d)
         ++d.NextName;
     }
     if (d.NextName > n - 1) {
-        tryStep([&] { d.Command3.setWidth(d.Label1.width()); });
-        tryStep([&] {
+        sitebase::tryStep([&] { d.Command3.setWidth(d.Label1.width()); });
+        sitebase::tryStep([&] {
             f.platform().msgBox(QStringLiteral("Добавлено в базу сайтов:") + rt::CrLf + rt::CStr(d.AddedCount) +
                                     QStringLiteral(" из ") + rt::CStr(n),
                                 rt::vbOKOnly + rt::vbInformation, f.caption());
         });
-        tryStep([&] { d.Timer1.setEnabled(false); });
-        tryStep([&] { f.Command26.press(); });
-        tryStep([&] { f.Option10.setValue(true); });
-        tryStep([&] {
+        sitebase::tryStep([&] { d.Timer1.setEnabled(false); });
+        sitebase::tryStep([&] { f.Command26.press(); });
+        sitebase::tryStep([&] { f.Option10.setValue(true); });
+        sitebase::tryStep([&] {
             if (d.AddedCount > 0) f.List7.setListIndex(d.LastWorkingRow + 1);
         });
         d.unload();

@@ -41,15 +41,6 @@ QString currentStatItem(Form1& f, int item)
     return item < stat.listCount() ? stat.list(item) : QString();
 }
 
-template <class F>
-void tryStep(F step)
-{
-    try {
-        step();
-    } catch (const rt::RuntimeError&) {
-    }
-}
-
 } // namespace
 
 void LoadSitePageLists(Form3& d)

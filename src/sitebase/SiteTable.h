@@ -4,6 +4,7 @@
 // faces of the site tools.
 #include "forms/Form.h"
 #include "forms/Picture.h"
+#include "runtime/Runtime.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,16 @@ bool fitsSiteRecord(const QString& name);
 // Lines of a text cut at CR LF, a lone CR or a lone LF; a trailing line ending gives a last
 // empty line. starts receives the 0-based position where each line begins.
 QStringList splitLinesAnyEnding(const QString& text, QVector<int>* starts = nullptr);
+
+// Runs one step of a routine that skips a failing step and goes on with the next.
+template <class F>
+void tryStep(F step)
+{
+    try {
+        step();
+    } catch (const rt::RuntimeError&) {
+    }
+}
 
 // ---- Files -------------------------------------------------------------------------------
 QString dataPath(Form1& f, const QString& file);
