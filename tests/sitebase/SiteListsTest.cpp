@@ -202,6 +202,38 @@ TEST_F(SiteListsTest, DoubleClickOpensOnlyASite)
     EXPECT_EQ(opened, 2);
 }
 
+TEST_F(SiteListsTest, TheSettingsButtonTakesTheFaceSetOfTheOptionAndOpenSiteOnlyTheLeftButton)
+{
+    loadBase();
+    Form1& w = f();
+    // КОНСТРУКТОР: wide faces with Check20, narrow ones with ComLOADnews; nothing otherwise.
+    struct Case { QString option; const forms::PictureSlots* faces; };
+    const Case cases[] = {{"NO", &w.Check20}, {"YES", &w.ComLOADnews}, {"", nullptr}};
+    for (const Case& c : cases) {
+        w.sDopOption2 = c.option;
+        w.PictCom4[0].setPicture({});
+        w.PictCom4[0].MouseDown(2, 0, 0, 0);
+        EXPECT_EQ(w.Check20.value(), c.faces ? 1 : 0) << c.option.toStdString();
+        EXPECT_EQ(w.PictCom4[0].picture(), c.faces ? c.faces->disabledPicture() : forms::Picture{});
+        w.PictCom4[0].MouseDown(1, 0, 0, 0);
+        EXPECT_EQ(w.Check20.value(), 0);
+        EXPECT_EQ(w.PictCom4[0].picture(), c.faces ? c.faces->picture() : forms::Picture{});
+    }
+
+    int opened = 0;
+    w.Command13.Click = [&opened] { ++opened; };
+    clickSite(ExtraSite);
+    w.PictCom4[2].MouseDown(2, 0, 0, 0);
+    EXPECT_EQ(opened, 0);
+    w.PictCom4[2].MouseDown(1, 0, 0, 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w.PictCom4[2].picture(), w.Command13.picture());
+    // A template cannot be opened: the button is greyed and takes no press.
+    clickSite(QStringLiteral("Vardel"));
+    w.PictCom4[2].MouseDown(1, 0, 0, 0);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(SiteListsTest, ToolButtonsPressOnlyEnabledTwinsAndShowTheirPressedFace)
 {
     loadBase();
