@@ -281,6 +281,7 @@ TEST(NewsCommands, Search)
     f.Command33.press();
     EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("Текст не найден")});
     EXPECT_EQ(w.platform().lastBox().style, rt::vbOKOnly + rt::vbInformation);
+    EXPECT_EQ(w.platform().lastBox().title, f.caption());
 }
 
 TEST(NewsCommands, SearchTheFilteredListOnly)
