@@ -105,27 +105,31 @@ void designForm3(Form3& d)
     d.Check2.move(240, 4230, 255, 255);
     d.Check3.move(240, 4760, 255, 255);
     // The page's captions: the two headings, the six rows with their dot leaders, the options.
-    const struct { const char* text; int left, top, width, height; } captions[] = {
-        {"Горячие кнопки:", 240, 420, 4500, 255},
-        {"Копировать НАЗВАНИЕ ..........................", 240, 750, 2850, 255},
-        {"Копировать ТЕГИ ....................................", 240, 1120, 2850, 255},
-        {"Копировать КРАТКУЮ НОВОСТЬ ............", 240, 1490, 2850, 255},
-        {"Копировать ПОЛНУЮ НОВОСТЬ ...............", 240, 1860, 2850, 255},
-        {"Копировать ССЫЛКИ ...............................", 240, 2230, 2850, 255},
-        {"Помощь .....................................................", 240, 2600, 2850, 255},
-        {"Дополнительные опции:", 240, 3300, 4500, 255},
-        {"Автоматически копировать название новости в буфер обмена при выборе сайта", 540, 3700, 4300, 450},
-        {"Отображать кнопку \"Открыть в Блокноте\"", 840, 4230, 4000, 255},
-        {"Автоматическая расстановка пробелов", 840, 4760, 4000, 255},
+    // A row and its leader are one unbreakable line, cut where the list begins.
+    const struct { const char* text; int left, top, width, height; bool leader; } captions[] = {
+        {"Горячие кнопки:", 240, 420, 4500, 255, false},
+        {"Копировать НАЗВАНИЕ", 240, 750, 2850, 255, true},
+        {"Копировать ТЕГИ", 240, 1120, 2850, 255, true},
+        {"Копировать КРАТКУЮ НОВОСТЬ", 240, 1490, 2850, 255, true},
+        {"Копировать ПОЛНУЮ НОВОСТЬ", 240, 1860, 2850, 255, true},
+        {"Копировать ССЫЛКИ", 240, 2230, 2850, 255, true},
+        {"Помощь", 240, 2600, 2850, 255, true},
+        {"Дополнительные опции:", 240, 3300, 4500, 255, false},
+        {"Автоматически копировать название новости в буфер обмена при выборе сайта", 540, 3700, 4300, 450, false},
+        {"Отображать кнопку \"Открыть в Блокноте\"", 840, 4230, 4000, 255, false},
+        {"Автоматическая расстановка пробелов", 840, 4760, 4000, 255, false},
     };
     for (int i = 0; i < int(std::size(captions)); ++i) {
         forms::Label& l = i == 0 ? d.LabSettings[0] : d.LabSettings.load(i);
         l.setContainer(&d.Frame1);
         l.move(captions[i].left, captions[i].top, captions[i].width, captions[i].height);
-        l.setCaption(QString::fromUtf8(captions[i].text));
-        // The dot leaders run up to the lists and are cut there; only the long first
-        // option takes two lines.
-        l.wordWrap = i == 8;
+        QString text = QString::fromUtf8(captions[i].text);
+        if (captions[i].leader) {
+            text += u' ' + QString(80, u'.');
+            text.replace(u' ', QChar(0x00A0));
+        }
+        l.setCaption(text);
+        l.wordWrap = true;
         l.setFontBold(i == 0 || i == 7);
         l.setVisible(true);
     }

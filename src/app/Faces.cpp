@@ -111,7 +111,10 @@ void DesignFaces(Form1& f)
     faces(f.Command20, QStringLiteral("Удалить всё"), 94, 74);
     faces(f.Command36, QStringLiteral("Перенести"), 94, 23);
     faces(f.Command33, QStringLiteral("Найти"), 94, 23);
-    store(f.Command16, {}, plain(QStringLiteral("Категории"), 156, 78), plain(QStringLiteral("Поиск новости"), 156, 78));
+    // Backdrops of the category filter and the search box: the filter's heading stands in the
+    // upper part, above the list (the blank lines lift it); the search box and its button fill
+    // their backdrop, which therefore carries no text.
+    store(f.Command16, {}, plain(QStringLiteral("Категории\n\n\n"), 156, 78), plain(QString(), 156, 78));
     store(f.PictStoreNews1, greyed(QStringLiteral("Клонировать"), 94, 74), greyed(QStringLiteral("Удалить"), 94, 74), {});
     store(f.PictStoreNews2, greyed(QStringLiteral("Удалить всё"), 94, 74), greyed(QStringLiteral("Перенести"), 94, 23), {});
     f.PictCom1[0].setPicture(NormalFace(f.Command18));
@@ -126,7 +129,8 @@ void DesignFaces(Form1& f)
     faces(f.Command5, QStringLiteral("Список"), 76, 74);
     faces(f.Command34, QStringLiteral("Примеры"), 76, 74);
     faces(f.Command9, QStringLiteral("Очистить"), 76, 74);
-    store(f.ComVardel, {}, plain(QStringLiteral("Название новости"), 736, 39), plain(QString(), 736, 39));
+    // The strip behind the title box: its heading above the box.
+    store(f.ComVardel, {}, plain(QStringLiteral("Название новости\n\n"), 736, 39), plain(QString(), 736, 39));
     store(f.ComVIDucoz, {}, normal(QStringLiteral("В БС"), 78, 33), plain(QString(), 729, 39));
     faces(f.ComMyBaza, QStringLiteral("Ж"), 35, 23);
     faces(f.ComVIDEO, QStringLiteral("Ч"), 35, 23);
