@@ -137,7 +137,11 @@ TEST(StartUp, MissingInstallationItemIsNamedAndEndsTheProgram)
         EXPECT_EQ(box.title, "Kipora KR v 2.7.1 - Критическая ошибка");
         EXPECT_EQ(box.icon(), rt::vbCritical);
         EXPECT_EQ(box.buttons(), rt::vbOKOnly);
-        // Nothing after the checks ran: no options read, no mode entered.
+        // The steps before the checks ran, nothing after them: no options read, no mode entered.
+        EXPECT_EQ(w.f.SiteListMode, "ВСЕ САЙТЫ");
+        EXPECT_EQ(w.f.Combo3.text(), "ВСЕ НОВОСТИ");
+        EXPECT_TRUE(w.f.ListBAZA.exists(14));
+        EXPECT_EQ(w.f.ListNoFO.left(), 8200);
         EXPECT_TRUE(w.f.sHotKeys1.isEmpty());
         EXPECT_FALSE(w.f.Option8.value());
     }
