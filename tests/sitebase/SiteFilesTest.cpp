@@ -29,13 +29,16 @@ TEST_F(SiteFilesTest, BaseWrittenByTheProgramRoundTripsByteForByte)
     EXPECT_EQ(f().ListBIG.list(4), QStringLiteral(" 2"));
     EXPECT_EQ(rt::Len(f().ListBIG.list(5)), 109);
     EXPECT_EQ(f().ListCOMMENT.list(4), QStringLiteral("+++Публиковать только в разделе \"Фильмы\", с постером"));
-    ASSERT_EQ(f().Combo4.listCount(), 29);
-    EXPECT_EQ(f().Combo4.list(0), QStringLiteral("-"));
-    EXPECT_EQ(f().Combo4.list(1), QStringLiteral("ВИД КОНСТРУКТОР"));
-    EXPECT_EQ(f().Combo4.list(5), QStringLiteral("ВИД1 (Hide Ссылки слева)"));
-    EXPECT_EQ(f().Combo4.list(18), QStringLiteral("ВИД5"));
-    EXPECT_EQ(f().Combo4.list(22), QStringLiteral("ВИД8"));
-    EXPECT_EQ(f().Combo4.list(28), QStringLiteral("ВИД UCOZ4"));
+    // The view chooser offers "-" and the 28 views, not the template views.
+    EXPECT_EQ(f().Combo4.items(),
+              (QStringList{"-", "ВИД КОНСТРУКТОР",
+                           "ВИД1 (Стандарт)", "ВИД1 (Hide)", "ВИД1 (Ссылки слева)", "ВИД1 (Hide Ссылки слева)",
+                           "ВИД2 (Стандарт)", "ВИД2 (Hide)", "ВИД2 (Ссылки слева)", "ВИД2 (Hide Ссылки слева)",
+                           "ВИД3 (Стандарт)", "ВИД3 (Hide)", "ВИД3 (Ссылки слева)", "ВИД3 (Hide Ссылки слева)",
+                           "ВИД4 (Стандарт)", "ВИД4 (Hide)", "ВИД4 (Ссылки слева)", "ВИД4 (Hide Ссылки слева)",
+                           "ВИД5", "ВИД6 (Стандарт)", "ВИД6 (Ссылки слева)", "ВИД7", "ВИД8",
+                           "ВИД UCOZ1 (Стандарт)", "ВИД UCOZ1 (Ссылки слева)", "ВИД UCOZ2 (Стандарт)",
+                           "ВИД UCOZ2 (Центр)", "ВИД UCOZ3", "ВИД UCOZ4"}));
     // The black list keeps a name that matches no row; the working list leaves out its sites.
     EXPECT_EQ(f().List8.items(), (QStringList{"igry-mir.org", "net-takogo.ru"}));
     EXPECT_FALSE(f().List7.items().contains(QStringLiteral("igry-mir.org")));
