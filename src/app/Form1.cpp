@@ -8,6 +8,7 @@
 #include "sitebase/Form5.h"
 #include "sitebase/SiteBase.h"
 #include "texttools/TextTools.h"
+#include "ui/Layout.h"
 #include "web/Form6.h"
 
 Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLiteral("Form1"))
@@ -20,6 +21,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
     post::vardel::wire(*this);
     texttools::wire(*this);
     sitebase::wire(*this);
+    ui::wire(*this);
 }
 
 Form1::~Form1() = default;
