@@ -347,8 +347,9 @@ void ComText_Click(Form1& f)
     QList<int> boxes = changedBoxes(f);
     if (!boxes.contains(f.CleanupBoxNumber)) boxes.prepend(f.CleanupBoxNumber);
     RunCleanup(f, boxes);
-    for (const int box : boxes)
-        if (auto copy = cleanedCopy(box)) f.CleanedCopies.*copy = cleanedBox(f, box)->text();
+    // The trimming reaches every box, so the unchanged ones count as cleaned too: a later
+    // press of the same switch must not take what the trimming did for an edit.
+    f.CleanedCopies = {f.Text2.text(), f.Text3.text(), f.Text4.text()};
 }
 
 void CleanChangedBoxes(Form1& f)

@@ -47,10 +47,10 @@ QString TrimBox(const QString& text);
 
 // ComText's click: one clean-up run on the title, the tags, the box CleanupBoxNumber names
 // and every other of Text2, Text3 and Text4 whose text differs from its cleaned copy, then the
-// trimming of every field; the copies of the cleaned boxes take their new texts. So a switch
-// to the templates mode that presses it for each changed box in turn runs the title, tags and
-// trimming steps once: its later presses find their boxes clean. Does nothing while
-// sDopOption3 is "NO".
+// trimming of every field; the cleaned copies of Text2, Text3 and Text4 then take the boxes'
+// texts. So a switch to the templates mode that presses it for each changed box in turn runs
+// the title, tags and trimming steps once: its later presses find their boxes clean. Does
+// nothing while sDopOption3 is "NO".
 void ComText_Click(Form1& f);
 
 // The clean-up of a switch to the templates mode: the changed boxes of Text2, Text3 and Text4

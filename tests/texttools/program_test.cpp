@@ -92,4 +92,23 @@ TEST_F(OnTheProgram, SwitchCleansTitleAndTrimsOnceHoweverManyBoxesChanged)
     EXPECT_EQ(f().Text3.text(), NL + "Полно, подробно.");
 }
 
+TEST_F(OnTheProgram, BoxTrimmedByTheRunDoesNotRunItAgain)
+{
+    // The full news still holds a line break at each end after one switch; a later switch for
+    // an edit of the short news trims it, and must not take that for an edit of its own.
+    toolbar(f().PictCom, 1);
+    f().Text1.setText("Тихая гавань.....");
+    f().Text3.setText(NL + NL + "Полно." + NL + NL);
+    toolbar(f().PictCom, 2);
+    ASSERT_EQ(f().Text1.text(), "Тихая гавань....");
+    ASSERT_EQ(f().Text3.text(), NL + "Полно." + NL);
+
+    toolbar(f().PictCom, 1);
+    f().Text2.setText("Коротко,ясно.");
+    toolbar(f().PictCom, 2);
+    EXPECT_EQ(f().Text2.text(), "Коротко, ясно.");
+    EXPECT_EQ(f().Text3.text(), "Полно.");
+    EXPECT_EQ(f().Text1.text(), "Тихая гавань...");   // one dot less: one run
+}
+
 } // namespace
