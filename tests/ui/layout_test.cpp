@@ -154,13 +154,18 @@ TEST_F(Layout, PlacesToolbarsPagesAndBoxesForTheWindowSize)
 
 TEST_F(Layout, FirstScreenHasNoFacesOverEachOther)
 {
-    // Start-up has laid the window out for its size: the right-hand faces stand clear of the
-    // mode tabs, and the news list's tools clear of its first button.
-    const std::pair<Control*, Control*> apart[] = {
-        {&f.PictCom[8], &f.PictCom[3]}, {&f.PictCom[8], &f.PictCom[5]}, {&f.PictCom[6], &f.PictCom[7]},
-        {&f.PictCom1[6], &f.PictCom1[0]}, {&f.PictCom1[6], &f.PictCom1[3]}, {&f.PictCom1[5], &f.PictCom1[0]},
-        {&f.PictCom1[6], &f.PictCom1[7]},
-    };
+    // Start-up has laid the window out for its size: the right-hand faces of the main toolbar
+    // stand clear of the mode tabs and of each other, and the news list's category filter,
+    // search box and their faces clear of its first four buttons ("Новая новость" …).
+    std::vector<std::pair<Control*, Control*>> apart;
+    for (int a : {0, 1, 2, 3, 5, 6, 7, 8})
+        for (int b : {5, 6, 7, 8})
+            if (a < b) apart.emplace_back(&f.PictCom[a], &f.PictCom[b]);
+    for (int a = 0; a <= 3; ++a) {
+        for (int b = 4; b <= 7; ++b) apart.emplace_back(&f.PictCom1[a], &f.PictCom1[b]);
+        apart.emplace_back(&f.PictCom1[a], &f.Combo3);
+        apart.emplace_back(&f.PictCom1[a], &f.Text12);
+    }
     for (int w : {f.width(), ui::MinimumWidth}) {
         resize(w, f.height());
         for (auto [a, b] : apart) EXPECT_FALSE(overlap(*a, *b)) << a->fullName().toStdString() << " over "
