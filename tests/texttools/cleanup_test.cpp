@@ -226,6 +226,22 @@ TEST_F(CleanupOnWindow, OnePressCleansEveryChangedBoxSoLaterPressesFindThemClean
     EXPECT_EQ(f.CleanupBoxNumber, 3);
 }
 
+TEST_F(CleanupOnWindow, SizeUnitsOnlyWhenTheFileInformationIsCleaned)
+{
+    f.Text4.setText("Size: 700mb, AVI");
+    f.Text2.setText("a,b");
+    f.CleanedCopies = {"old", f.Text3.text(), f.Text4.text()};
+    f.CleanupBoxNumber = 2;
+    ComText_Click(f);
+    EXPECT_EQ(f.Text2.text(), "a, b");
+    EXPECT_EQ(f.Text4.text(), "Size: 700mb, AVI");
+
+    f.Text4.setText("Size: 700mb,AVI");
+    f.CleanupBoxNumber = 4;
+    ComText_Click(f);
+    EXPECT_EQ(f.Text4.text(), "Size: 700 mb, AVI");
+}
+
 TEST_F(CleanupOnWindow, NotesBoxOnlyTrimmed)
 {
     f.Text9.setText("a,b");
