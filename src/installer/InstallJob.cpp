@@ -1,0 +1,243 @@
+// The install job: a chain of hidden steps run at once, then a timer that copies one missing
+// package file per tick, then the finish with the shortcut. Installed files are never
+// overwritten; only the old main executables are deleted beforehand.
+#include "installer/SetupWizard.h"
+
+#include "platform/Platform.h"
+#include "platform/Shell.h"
+#include "runtime/Runtime.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace installer {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Failed = QStringLiteral("Ошибка установки!!!") + CrLf + CrLf;
+const QString NoFO = QStringLiteral("NoFO.kpb");
+const QString Stat = QStringLiteral("Stat.kpb");
+const QString Yes = QStringLiteral("YES");
+const QString No = QStringLiteral("NO");
+const QStringList ControlFiles{QStringLiteral("MSINET.OCX"), QStringLiteral("MSCOMCTL.OCX")};
+const QStringList DataFolders{QStringLiteral("Pict"), QStringLiteral("DateKP"), QStringLiteral("MyNews")};
+
+// A step of the chain: its errors are passed over and the chain goes on.
+void runStep(forms::CommandButton& step)
+{
+    try { step.press(); } catch (const rt::RuntimeError&) {}
+}
+
+// True when path names a place inside folder (after "." and ".." are resolved).
+bool inside(const QString& folder, const QString& path)
+{
+    const QString root = QDir::cleanPath(folder) + u'/';
+    return QDir::cleanPath(path).startsWith(root == QStringLiteral("//") ? QStringLiteral("/") : root);
+}
+
+} // namespace
+
+void SetupWizard::failInstall(const QString& text)
+{
+    platform().msgBox(text, rt::vbCritical, caption());
+    platform().endProgram();
+}
+
+void SetupWizard::installChain()
+{
+    for (forms::CommandButton* step : {&Command6, &Command4, &Command8, &Command15, &Command17, &Command10,
+                                       &Command7, &Command16})
+        runStep(*step);
+    vCopyIndex = List2.listCount() - 1;
+    Timer1.setEnabled(true);
+}
+
+void SetupWizard::packageCheck()
+{
+    bool whole = true;
+    try {
+        for (const QString& sub : {QString(), QStringLiteral("/Pict"), QStringLiteral("/DateKP"), QStringLiteral("/MyNews")}) {
+            if (!platform().exists(sSetupFolder + QStringLiteral("Setup") + sub)) {
+                whole = false;
+                break;
+            }
+        }
+    } catch (const rt::RuntimeError&) {
+        whole = false;
+    }
+    if (!whole) failInstall(Failed + QStringLiteral("Архив с установочными файлами повреждён!"));
+}
+
+void SetupWizard::defaultFolders()
+{
+    if (Label10.caption() != defaultTarget()) return;
+    try {
+        const QString prog = driveStem() + QStringLiteral("/Prog");
+        if (!platform().exists(prog)) platform().makeFolder(prog);
+        const QString home = prog + QStringLiteral("/Kipora KR");
+        if (!platform().exists(home)) platform().makeFolder(home);
+    } catch (const rt::RuntimeError&) {
+        failInstall(Failed + QStringLiteral("Невозможно создать папку") + CrLf + QStringLiteral("Kipora KR"));
+    }
+}
+
+void SetupWizard::dataFolders()
+{
+    const QString target = Label10.caption();
+    QString folder;
+    try {
+        for (const QString& name : DataFolders) {
+            folder = name;
+            if (!platform().exists(target + name)) platform().makeFolder(target + name);
+        }
+    } catch (const rt::RuntimeError&) {
+        QString text = Failed + QStringLiteral("Невозможно создать папку") + CrLf + folder + CrLf + CrLf + CrLf;
+        if (target.contains(QStringLiteral("Program Files")))
+            text += QStringLiteral("Не рекомендуется устанавливать") + CrLf
+                + QStringLiteral("программу в папку Program Files.") + CrLf + CrLf + CrLf;
+        text += QStringLiteral("Выберите путь установки,") + CrLf + QStringLiteral("предложенный по умолчанию:") + CrLf
+            + defaultTarget();
+        failInstall(text);
+    }
+}
+
+void SetupWizard::noFOFlag()
+{
+    // The site file decides: a target that has sites keeps its own refused hosts.
+    sNoFOFlag = No;
+    sNoFOFlag = platform().isNormalFile(Label10.caption() + QStringLiteral("DateKP/Baza.kpb")) ? No : Yes;
+}
+
+void SetupWizard::statFlag()
+{
+    sStatFlag = No;
+    sStatFlag = platform().isNormalFile(Label10.caption() + QStringLiteral("DateKP/") + Stat) ? No : Yes;
+}
+
+// The two control files go into the Windows system folder. Where the shell names no Windows
+// folder (no "windir"), there is no such folder to fill and the step has nothing to do.
+void SetupWizard::systemFolder()
+{
+    sOCXFlag = No;
+    sWindowsFolder = shell.environmentVariable(QStringLiteral("windir"));
+    if (sWindowsFolder.isEmpty()) return;
+    try {
+        for (const QString& name : ControlFiles) {
+            const QString placed = sWindowsFolder + QStringLiteral("/system32/") + name;
+            if (!platform().isNormalFile(placed)) platform().copyFile(sSetupFolder + QStringLiteral("Setup/") + name, placed);
+        }
+    } catch (const rt::RuntimeError&) {
+        sOCXFlag = Yes;
+    }
+}
+
+void SetupWizard::killExe()
+{
+    const QString target = Label10.caption();
+    for (const QString& name : platform().listFiles(target, executableMask())) {
+        try { platform().removeFile(target + name); } catch (const rt::RuntimeError&) {}
+    }
+}
+
+void SetupWizard::fileList()
+{
+    List2.clear();
+    List3.clear();
+    List4.clear();
+    const QString package = sSetupFolder + QStringLiteral("Setup/");
+    const QString target = Label10.caption();
+    for (const QString& sub : {QString(), QStringLiteral("Pict/"), QStringLiteral("DateKP/"), QStringLiteral("MyNews/")}) {
+        for (const QString& name : platform().listFiles(package + sub, QStringLiteral("*"))) {
+            List2.addItem(name);
+            List3.addItem(package + sub + name);
+            List4.addItem(target + sub + name);
+        }
+    }
+}
+
+void SetupWizard::copyTick()
+{
+    const int n = List2.listCount();
+    int i = vCopyIndex;
+    try {
+        while (i >= 0 && platform().exists(List4.list(i))) --i;
+        vCopyIndex = i;
+        if (i >= 0) {
+            const QString name = List2.list(i);
+            const int p = 100 - int(std::trunc(double(i) * 100 / n - 1));
+            Label9.setCaption(p > 100 ? CrLf + CrLf + QStringLiteral("100% - Установка")
+                                      : CrLf + CrLf + QString::number(p) + QStringLiteral("% - Установка") + CrLf + CrLf + name);
+            const int w = Label4.width();
+            Command5.setWidth(w - int(std::trunc(double(w) * i / n - 1)));
+            Command5.setVisible(true);
+
+            const QString to = List4.list(i);
+            // A copied file never lands outside the target folder, whatever path was chosen.
+            if (!inside(Label10.caption(), to)) rt::raise(rt::ErrPathAccess, to);
+            if (!platform().exists(to)) {
+                const bool copy = (name != Stat && name != NoFO) || (name == NoFO && sNoFOFlag == Yes)
+                    || (sStatFlag == Yes && name == Stat);
+                if (copy) platform().copyFile(List3.list(i), to);
+            }
+            vCopyIndex = --i;
+        }
+    } catch (const rt::RuntimeError&) {
+        const QString name = vCopyIndex >= 0 && vCopyIndex < n ? List2.list(vCopyIndex) : QString();
+        failInstall(Failed + QStringLiteral("Файл <") + name + QStringLiteral(">") + CrLf + QStringLiteral("не скопирован!"));
+    }
+    if (i < 0) finish();
+}
+
+void SetupWizard::finish()
+{
+    if (sOCXFlag != Yes) {
+        vStep = 4;
+        showPage(Page::Finish);
+        runStep(Command11);
+        runStep(Command14);
+    } else {
+        vStep = 3;
+        showPage(Page::ManualOcx);
+    }
+    Timer1.setEnabled(false);
+}
+
+void SetupWizard::shortcutStep()
+{
+    const QString target = Label10.caption();
+    const QStringList exes = platform().listFiles(target, executableMask());
+    const QString exe = target + (exes.isEmpty() ? QString() : exes.last());
+    CreateLink(0, QStringLiteral("Kipora KR"), exe, QString(), exe, target, QString(), 1);
+}
+
+void SetupWizard::regOcxStep()
+{
+    const QString batch = sSetupFolder + QStringLiteral("RegOCX.bat");
+    if (platform().isNormalFile(batch)) platform().startProgram(batch, {});
+}
+
+void SetupWizard::CreateLink(int dest, const QString& sName, const QString& sPath, const QString& HotKey,
+                             const QString& sIcon, const QString& sWorkingDirectory, const QString& sSubFolder,
+                             short WinStyle)
+{
+    static const char* const Names[] = {"Desktop", "Programs", "StartMenu", "StartUp"};
+    QString folder;
+    if (dest >= 0 && dest <= 3) folder = shell.specialFolder(QString::fromLatin1(Names[dest]));
+    if (!sSubFolder.isEmpty()) {
+        folder += u'/' + sSubFolder;
+        try {
+            if (!platform().isNormalFile(folder)) platform().makeFolder(folder);
+        } catch (const rt::RuntimeError&) {}
+    }
+    platform::Shortcut link;
+    link.windowStyle = WinStyle;
+    link.hotKey = HotKey;
+    link.targetPath = sPath;
+    link.iconLocation = sIcon;
+    link.description = sName;
+    link.workingDirectory = sWorkingDirectory;
+    shell.saveShortcut(folder + u'/' + sName, link);
+}
+
+} // namespace installer

@@ -1,0 +1,101 @@
+#include "platform/Shell.h"
+#include "platform/FakeShell.h"
+
+#include "runtime/Runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+
+// A value of a launcher file's key: backslashes and line breaks escaped.
+QString keyValue(const QString& s)
+{
+    QString out;
+    for (QChar c : s) {
+        if (c == u'\\') out += QStringLiteral("\\\\");
+        else if (c == u'\n') out += QStringLiteral("\\n");
+        else if (c == u'\r') out += QStringLiteral("\\r");
+        else if (c == u'\t') out += QStringLiteral("\\t");
+        else out += c;
+    }
+    return out;
+}
+
+// One argument of the Exec key: double-quoted with the characters that the launcher's
+// command line treats specially escaped, and "%" doubled (field codes).
+QString execArgument(const QString& s)
+{
+    QString quoted = QStringLiteral("\"");
+    for (QChar c : s) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        if (c == u'%') quoted += u'%';
+        quoted += c;
+    }
+    quoted += u'"';
+    return keyValue(quoted);
+}
+
+} // namespace
+
+QString shortcutExtension() { return QStringLiteral(".desktop"); }
+
+QString desktopLauncherText(const QString& name, const Shortcut& s)
+{
+    QString t = QStringLiteral("[Desktop Entry]\nType=Application\n");
+    t += QStringLiteral("Name=") + keyValue(name) + u'\n';
+    t += QStringLiteral("Comment=") + keyValue(s.description) + u'\n';
+    t += QStringLiteral("Exec=") + execArgument(s.targetPath) + u'\n';
+    if (!s.iconLocation.isEmpty()) t += QStringLiteral("Icon=") + keyValue(s.iconLocation) + u'\n';
+    if (!s.workingDirectory.isEmpty()) t += QStringLiteral("Path=") + keyValue(s.workingDirectory) + u'\n';
+    t += QStringLiteral("Terminal=false\n");
+    // The launcher format has no hot key; the start-up window style is kept as a key of our own.
+    if (!s.hotKey.isEmpty()) t += QStringLiteral("X-HotKey=") + keyValue(s.hotKey) + u'\n';
+    t += QStringLiteral("X-WindowStyle=") + QString::number(s.windowStyle) + u'\n';
+    return t;
+}
+
+void writeDesktopLauncher(const QString& path, const Shortcut& shortcut)
+{
+    const QString file = path + shortcutExtension();
+    const QByteArray bytes = desktopLauncherText(QFileInfo(path).fileName(), shortcut).toUtf8();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        rt::raise(rt::ErrPathAccess, file);
+    QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner | QFile::ExeUser);
+}
+
+QString QtShell::specialFolder(const QString& name)
+{
+    if (name == u"Desktop") return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (name == u"Programs" || name == u"StartMenu")
+        return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    if (name == u"StartUp")
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    rt::raise(rt::ErrInvalidCall, name);
+}
+
+QString QtShell::environmentVariable(const QString& name) { return qEnvironmentVariable(name.toUtf8().constData()); }
+
+QStringList QtShell::drives() { return {QDir::homePath(), QStringLiteral("/")}; }
+
+void QtShell::saveShortcut(const QString& path, const Shortcut& shortcut) { writeDesktopLauncher(path, shortcut); }
+
+QString FakeShell::specialFolder(const QString& name)
+{
+    if (!folders.contains(name)) rt::raise(rt::ErrInvalidCall, name);
+    return folders.value(name);
+}
+
+void FakeShell::saveShortcut(const QString& path, const Shortcut& shortcut)
+{
+    if (shortcutsFail) rt::raise(rt::ErrPathAccess, path);
+    saved.append({path, shortcut});
+}
+
+} // namespace platform

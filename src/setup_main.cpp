@@ -1,0 +1,24 @@
+// KiporaSetup: the installer's wizard on the Qt platform, drawn by the Qt view.
+#include "installer/SetupWizard.h"
+#include "platform/QtPlatform.h"
+#include "platform/Shell.h"
+#include "view/QtHost.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KiporaSetup"));
+    platform::QtPlatform platform;
+    platform::QtShell shell;
+    view::QtHost host(platform);
+    platform.setFormHost(&host);
+
+    installer::SetupWizard wizard(platform, shell);
+    host.guard(wizard, [&wizard] { if (wizard.Load) wizard.Load(); });
+    if (host.ended()) return 0;
+    host.guard(wizard, [&wizard] { wizard.show(); });
+    if (host.ended()) return 0;
+    return QApplication::exec();
+}
