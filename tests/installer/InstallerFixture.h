@@ -1,0 +1,76 @@
+#pragma once
+// A temporary installer folder with a package ("Setup" and its three data folders), a
+// target folder, a drive root for the default target, and the wizard on the fake platform
+// and shell.
+#include "installer/Faces.h"
+#include "installer/FolderPicker.h"
+#include "installer/SetupWizard.h"
+#include "platform/FakeShell.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace installer_tests {
+
+// The main program's executable by this system's naming ("Kipora*" with its suffix).
+inline QString exe(const QString& stem)
+{
+    QString mask = installer::executableMask();
+    return stem + mask.mid(mask.indexOf(u'*') + 1);
+}
+
+class Installer : public ::testing::Test {
+protected:
+    testing_support::ProgramFolder pf{false};
+    platform::FakeShell shell;
+    std::unique_ptr<installer::SetupWizard> w;
+
+    void SetUp() override
+    {
+        pf.platform().folder = pf.path();
+        shell.driveRoots = {pf.path("drive"), pf.path("missing-drive")};
+        shell.folders.insert(QStringLiteral("Desktop"), pf.path("desktop"));
+        QDir().mkpath(pf.path("drive"));
+        QDir().mkpath(pf.path("desktop"));
+    }
+
+    // The package: relative path under Setup -> contents.
+    void package(const std::vector<std::pair<QString, QByteArray>>& files)
+    {
+        for (const char* sub : {"Setup/Pict", "Setup/DateKP", "Setup/MyNews"}) QDir().mkpath(pf.path(sub));
+        for (const auto& [name, bytes] : files) pf.writeBytes(QStringLiteral("Setup/") + name, bytes);
+    }
+    void standardPackage()
+    {
+        package({{exe("KiporaKR"), "new program"}, {"MSINET.OCX", "inet"}, {"MSCOMCTL.OCX", "comctl"},
+                 {"Pict/Fon.jpg", "picture"}, {"DateKP/Baza.kpb", "package sites"},
+                 {"DateKP/NoFO.kpb", "package nofo"}, {"DateKP/Stat.kpb", "package stat"},
+                 {"DateKP/Options.kpb", "package options"}, {"MyNews/NewsCategory.kph", "package categories"}});
+    }
+
+    installer::SetupWizard& start()
+    {
+        w = std::make_unique<installer::SetupWizard>(pf.platform(), shell);
+        w->Load();
+        return *w;
+    }
+    // Walks to the folder page.
+    void toFolderPage()
+    {
+        w->Command1.press();
+        w->Check1.setValue(1);
+        w->Command1.press();
+    }
+    // Installs into target (a folder below the installer's), running the copy to its end.
+    void install(const QString& target)
+    {
+        start();
+        toFolderPage();
+        w->Label10.setCaption(target);
+        w->Command1.press();
+        for (int n = 0; n < 1000 && w->Timer1.enabled(); ++n) w->Timer1.tick();
+    }
+    QString target() const { return pf.path("target") + u'/'; }
+};
+
+} // namespace installer_tests
