@@ -19,13 +19,12 @@ inline QString exe(const QString& stem)
     return stem + mask.mid(mask.indexOf(u'*') + 1);
 }
 
-class Installer : public ::testing::Test {
-protected:
+struct InstallerRig {
     testing_support::ProgramFolder pf{false};
     platform::FakeShell shell;
     std::unique_ptr<installer::SetupWizard> w;
 
-    void SetUp() override
+    InstallerRig()
     {
         pf.platform().folder = pf.path();
         shell.driveRoots = {pf.path("drive"), pf.path("missing-drive")};
@@ -61,16 +60,19 @@ protected:
         w->Check1.setValue(1);
         w->Command1.press();
     }
-    // Installs into target (a folder below the installer's), running the copy to its end.
+    // Installs into target (an existing folder, as the picker gives), running the copy to its end.
     void install(const QString& target)
     {
         start();
         toFolderPage();
+        QDir().mkpath(target);
         w->Label10.setCaption(target);
         w->Command1.press();
         for (int n = 0; n < 1000 && w->Timer1.enabled(); ++n) w->Timer1.tick();
     }
     QString target() const { return pf.path("target") + u'/'; }
 };
+
+class Installer : public ::testing::Test, public InstallerRig {};
 
 } // namespace installer_tests

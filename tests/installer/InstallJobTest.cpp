@@ -1,0 +1,242 @@
+// The install job: package check, folders, the copy that never overwrites, the finish.
+#include "InstallerFixture.h"
+
+#include "runtime/Runtime.h"
+
+using namespace installer_tests;
+using installer::SetupWizard;
+
+namespace {
+
+bool endsProgram(const std::function<void()>& f)
+{
+    try { f(); } catch (const platform::ProgramEnded&) { return true; }
+    return false;
+}
+
+} // namespace
+
+TEST_F(Installer, UpgradeKeepsTheUsersDataAndReplacesOnlyTheProgram)
+{
+    standardPackage();
+    pf.writeBytes("target/DateKP/Baza.kpb", "my sites");
+    pf.writeBytes("target/DateKP/Options.kpb", "my options");
+    pf.writeBytes("target/Pict/Fon.jpg", "my picture");
+    pf.writeBytes("target/" + exe("KiporaKR"), "old program");
+    pf.writeBytes("target/" + exe("KiporaKR_old"), "older program");
+    pf.writeBytes("target/MyNews/0001.txt", "my news");
+    pf.writeBytes("RegOCX.bat", "rem");
+
+    install(target());
+
+    EXPECT_EQ(pf.readBytes("target/DateKP/Baza.kpb"), "my sites");
+    EXPECT_EQ(pf.readBytes("target/DateKP/Options.kpb"), "my options");
+    EXPECT_EQ(pf.readBytes("target/Pict/Fon.jpg"), "my picture");
+    EXPECT_EQ(pf.readBytes("target/MyNews/0001.txt"), "my news");
+    EXPECT_EQ(pf.readBytes("target/MyNews/NewsCategory.kph"), "package categories");
+    EXPECT_EQ(pf.readBytes("target/" + exe("KiporaKR")), "new program");
+    EXPECT_FALSE(pf.exists("target/" + exe("KiporaKR_old")));
+    EXPECT_EQ(pf.readBytes("target/MSINET.OCX"), "inet");
+    // The target has sites, so the package's refused hosts stay out; it had no statistics.
+    EXPECT_FALSE(pf.exists("target/DateKP/NoFO.kpb"));
+    EXPECT_EQ(pf.readBytes("target/DateKP/Stat.kpb"), "package stat");
+
+    EXPECT_EQ(w->vStep, 4);
+    EXPECT_FALSE(w->Timer1.enabled());
+    EXPECT_EQ(w->Label8.caption(), QStringLiteral("Установка\r\nзавершена"));
+    EXPECT_EQ(w->PictCom[2].picture(), w->Command9.picture());
+    EXPECT_FALSE(w->Command2.enabled());
+    EXPECT_TRUE(pf.platform().boxes.isEmpty());
+
+    ASSERT_EQ(shell.saved.size(), 1);
+    const auto& link = shell.saved.front();
+    EXPECT_EQ(link.path, pf.path("desktop/Kipora KR"));
+    EXPECT_EQ(link.shortcut.targetPath, target() + exe("KiporaKR"));
+    EXPECT_EQ(link.shortcut.iconLocation, target() + exe("KiporaKR"));
+    EXPECT_EQ(link.shortcut.workingDirectory, target());
+    EXPECT_EQ(link.shortcut.description, QStringLiteral("Kipora KR"));
+    EXPECT_EQ(link.shortcut.windowStyle, 1);
+    ASSERT_EQ(pf.platform().started.size(), 1);
+    EXPECT_EQ(pf.platform().started.front().program, pf.path("RegOCX.bat"));
+}
+
+TEST_F(Installer, FreshTargetGetsEveryFileOnePerTickWithItsProgress)
+{
+    // Ten files: the rows count down from 9 and show 11, 21 … 91 percent.
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (int i = 0; i < 10; ++i) files.push_back({QStringLiteral("MyNews/%1.txt").arg(i), QByteArray::number(i)});
+    package(files);
+    start();
+    toFolderPage();
+    w->Label10.setCaption(target());
+    QDir().mkpath(pf.path("target"));
+    w->Command1.press();
+    EXPECT_EQ(w->Label9.caption(), QString());
+    EXPECT_FALSE(w->Command1.enabled());
+    EXPECT_FALSE(w->Command12.enabled());
+    EXPECT_TRUE(w->Label4.visible());
+    EXPECT_FALSE(w->Command5.visible());
+    ASSERT_EQ(w->vCopyIndex, 9);
+    EXPECT_EQ(w->sNoFOFlag, QStringLiteral("YES"));
+    EXPECT_EQ(w->sStatFlag, QStringLiteral("YES"));
+
+    const int widths[] = {375, 748, 1122, 1495, 1869, 2242, 2616, 2989, 3363};
+    for (int row = 9; row >= 1; --row) {
+        w->Timer1.tick();
+        const int p = 100 - (row * 10 - 1);
+        EXPECT_EQ(w->Label9.caption(), QStringLiteral("\r\n\r\n%1% - Установка\r\n\r\n%2.txt").arg(p).arg(row));
+        EXPECT_EQ(w->Command5.width(), widths[9 - row]) << row;
+        EXPECT_TRUE(w->Command5.visible());
+        EXPECT_EQ(pf.readBytes(QStringLiteral("target/MyNews/%1.txt").arg(row)), QByteArray::number(row));
+        EXPECT_FALSE(pf.exists(QStringLiteral("target/MyNews/%1.txt").arg(row - 1)));
+    }
+    w->Timer1.tick();
+    EXPECT_EQ(pf.readBytes("target/MyNews/0.txt"), "0");
+    EXPECT_EQ(w->vStep, 4);
+    EXPECT_EQ(w->Label9.caption(), QString());
+}
+
+TEST_F(Installer, DefaultTargetIsMadeOnTheCurrentDrive)
+{
+    standardPackage();
+    start();
+    toFolderPage();
+    w->Command1.press();
+    for (int n = 0; n < 100 && w->Timer1.enabled(); ++n) w->Timer1.tick();
+    EXPECT_EQ(pf.readBytes("drive/Prog/Kipora KR/DateKP/NoFO.kpb"), "package nofo");
+    EXPECT_EQ(pf.readBytes("drive/Prog/Kipora KR/" + exe("KiporaKR")), "new program");
+    EXPECT_EQ(w->vStep, 4);
+    EXPECT_TRUE(pf.platform().started.isEmpty());   // no batch file in this package
+}
+
+// Every failure of a step shows its message and ends the installer, keeping what was copied.
+TEST_F(Installer, FailedStepsReportAndEnd)
+{
+    const QString failed = QStringLiteral("Ошибка установки!!!\r\n\r\n");
+    struct Case {
+        const char* name;
+        std::function<void(InstallerRig&)> prepare;
+        QString target;
+        QString text;
+    };
+    const QString advice = QStringLiteral("Выберите путь установки,\r\nпредложенный по умолчанию:\r\n");
+    const std::vector<Case> cases = {
+        {"package without MyNews", [](InstallerRig& t) { t.standardPackage(); QDir(t.pf.path("Setup/MyNews")).removeRecursively(); },
+         "target/", failed + QStringLiteral("Архив с установочными файлами повреждён!")},
+        {"data folder under Program Files", [](InstallerRig& t) { t.standardPackage(); },
+         "Program Files/none/", failed + QStringLiteral("Невозможно создать папку\r\nPict\r\n\r\n\r\nНе рекомендуется устанавливать\r\n"
+                                                   "программу в папку Program Files.\r\n\r\n\r\n") + advice},
+        {"data folder elsewhere", [](InstallerRig& t) { t.standardPackage(); },
+         "none/", failed + QStringLiteral("Невозможно создать папку\r\nPict\r\n\r\n\r\n") + advice},
+        {"copy into a file", [](InstallerRig& t) { t.standardPackage(); t.pf.writeBytes("target/MyNews", "a file"); },
+         "target/", failed + QStringLiteral("Файл <NewsCategory.kph>\r\nне скопирован!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallerRig t;
+        c.prepare(t);
+        t.start();
+        t.toFolderPage();
+        t.w->Label10.setCaption(t.pf.path(c.target));
+        const bool ended = endsProgram([&] {
+            t.w->Command1.press();
+            for (int n = 0; n < 100 && t.w->Timer1.enabled(); ++n) t.w->Timer1.tick();
+        });
+        EXPECT_TRUE(ended);
+        QString text = c.text;
+        if (text.endsWith(advice)) text += t.pf.path("drive") + QStringLiteral("/Prog/Kipora KR/");
+        ASSERT_EQ(t.pf.platform().boxes.size(), 1);
+        EXPECT_EQ(t.pf.platform().boxes.front().text, text);
+        EXPECT_EQ(t.pf.platform().boxes.front().style, rt::vbCritical);
+        EXPECT_EQ(t.pf.platform().boxes.front().title, QStringLiteral("Kipora KR v 2.7.1"));
+        EXPECT_TRUE(t.shell.saved.isEmpty());
+    }
+}
+
+TEST_F(Installer, ControlFilesGoToTheSystemFolderOrLeadToTheManualPage)
+{
+    standardPackage();
+    // A system folder holding one of the two files: it stays, the other is placed.
+    QDir().mkpath(pf.path("windows/system32"));
+    pf.writeBytes("windows/system32/MSINET.OCX", "installed");
+    shell.environment.insert(QStringLiteral("windir"), pf.path("windows"));
+    install(target());
+    EXPECT_EQ(pf.readBytes("windows/system32/MSINET.OCX"), "installed");
+    EXPECT_EQ(pf.readBytes("windows/system32/MSCOMCTL.OCX"), "comctl");
+    EXPECT_EQ(w->vStep, 4);
+
+    // No system folder to write to: the manual page, no shortcut, no batch file.
+    InstallerRig t;
+    t.standardPackage();
+    t.pf.writeBytes("RegOCX.bat", "rem");
+    t.shell.environment.insert(QStringLiteral("windir"), t.pf.path("no-windows"));
+    t.install(t.target());
+    EXPECT_EQ(t.w->vStep, 3);
+    EXPECT_EQ(t.w->sOCXFlag, QStringLiteral("YES"));
+    EXPECT_EQ(t.w->Label8.caption(), QStringLiteral("MSINET.OCX и MSCOMCTL.OCX не скопированы в папку <System32>"));
+    EXPECT_TRUE(t.w->Label9.caption().contains(t.pf.path("no-windows") + QStringLiteral("\\system32\\>")));
+    EXPECT_TRUE(t.w->Check1.visible());
+    EXPECT_FALSE(t.w->Timer1.enabled());
+    EXPECT_EQ(t.pf.readBytes("target/" + exe("KiporaKR")), "new program");
+    EXPECT_TRUE(t.shell.saved.isEmpty());
+    EXPECT_TRUE(t.pf.platform().started.isEmpty());
+}
+
+TEST_F(Installer, ShortcutFailureStillFinishes)
+{
+    standardPackage();
+    shell.shortcutsFail = true;
+    install(target());
+    EXPECT_EQ(w->vStep, 4);
+    EXPECT_TRUE(pf.platform().boxes.isEmpty());
+}
+
+TEST_F(Installer, EmptyPackageFinishesInTheFirstTickAndLinksTheTargetFolder)
+{
+    package({});
+    install(target());
+    EXPECT_EQ(w->vStep, 4);
+    ASSERT_EQ(shell.saved.size(), 1);
+    EXPECT_EQ(shell.saved.front().shortcut.targetPath, target());
+}
+
+TEST_F(Installer, CreateLinkPutsTheShortcutIntoASpecialFolderOrItsSubfolder)
+{
+    start();
+    shell.folders.insert(QStringLiteral("Programs"), pf.path("programs"));
+    QDir().mkpath(pf.path("programs/Existing"));
+    w->CreateLink(1, QStringLiteral("Name"), QStringLiteral("/p/x"), QStringLiteral("Ctrl+K"), QStringLiteral("/p/i"),
+                  QStringLiteral("/p/"), QStringLiteral("Kipora"), 3);
+    w->CreateLink(1, QStringLiteral("Again"), QStringLiteral("/p/x"), QString(), QString(), QString(),
+                  QStringLiteral("Existing"), 1);
+    ASSERT_EQ(shell.saved.size(), 2);
+    EXPECT_TRUE(QFileInfo(pf.path("programs/Kipora")).isDir());
+    EXPECT_EQ(shell.saved[0].path, pf.path("programs/Kipora/Name"));
+    EXPECT_EQ(shell.saved[0].shortcut.hotKey, QStringLiteral("Ctrl+K"));
+    EXPECT_EQ(shell.saved[0].shortcut.windowStyle, 3);
+    EXPECT_EQ(shell.saved[1].path, pf.path("programs/Existing/Again"));
+    // A special folder the shell cannot give goes back to the caller.
+    EXPECT_THROW(w->CreateLink(3, QStringLiteral("X"), QString(), QString(), QString(), QString(), QString(), 1),
+                 rt::RuntimeError);
+}
+
+TEST(DesktopLauncher, QuotesTheCommandSoNoPathRunsAsACommand)
+{
+    platform::Shortcut s;
+    s.targetPath = QStringLiteral("/home/u/Prog/Kipora KR/$(rm x) \"a\" `b` 100%\\KiporaKR");
+    s.workingDirectory = QStringLiteral("/home/u/Prog/Kipora KR/");
+    s.description = QStringLiteral("Kipora KR");
+    const QString text = platform::desktopLauncherText(QStringLiteral("Kipora KR"), s);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\nType=Application\nName=Kipora KR\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "\nExec=\"/home/u/Prog/Kipora KR/\\\\$(rm x) \\\\\"a\\\\\" \\\\`b\\\\` 100%%\\\\\\\\KiporaKR\"\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nPath=/home/u/Prog/Kipora KR/\n")));
+
+    QTemporaryDir dir;
+    platform::writeDesktopLauncher(dir.path() + QStringLiteral("/Kipora KR"), s);
+    QFile f(dir.path() + QStringLiteral("/Kipora KR.desktop"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), text);
+    EXPECT_TRUE(f.permissions() & QFile::ExeOwner);
+}
