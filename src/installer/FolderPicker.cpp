@@ -40,10 +40,10 @@ FolderPicker::FolderPicker(platform::Platform& platform, SetupWizard& owner)
     Label1.setBackColor(FolderColour);
     Label1.setForeColor(Black);
     makeTwinFaces(Command1, QStringLiteral("⊘ Отмена"));
-    makeTwinFaces(Command2, QStringLiteral("📁 Нов.папка"));
+    makeTwinFaces(Command2, QStringLiteral("▭ Нов.папка"));
     makeTwinFaces(Command3, QStringLiteral("✔ ОК"));
     Command4.style = 1;
-    Command4.setPicture(disabledFace(QStringLiteral("📁 Нов.папка")));
+    Command4.setPicture(disabledFace(QStringLiteral("▭ Нов.папка")));
     Command4.setDownPicture(disabledFace(QStringLiteral("✔ ОК")));
     Command4.setVisible(false);
     PictCom.load(1);

@@ -81,10 +81,10 @@ SetupWizard::SetupWizard(platform::Platform& platform, platform::Shell& sh)
     Image2.move(230, 200, 3795, 3945);
     Image2.setPicture(forms::makeFace(QString(), 253, 263, forms::FaceKind::Plain, White));
     Image1.move(840, 300, 2775, 3810);
-    Image1.setPicture(forms::makeFace(QStringLiteral("Kipora KR\n\n📦\n\nv 2.7.1"), 185, 254,
+    Image1.setPicture(forms::makeFace(QStringLiteral("Kipora KR\n\n▦\n\nv 2.7.1"), 185, 254,
                                       forms::FaceKind::Normal, 0x00C08040));
-    const QStringList glyphs{QStringLiteral("🌐"), QStringLiteral("ℹ"), QStringLiteral("📁"),
-                             QStringLiteral("📦➜📁"), QStringLiteral("✔"), QStringLiteral("⚠")};
+    const QStringList glyphs{QStringLiteral("◍"), QStringLiteral("ℹ"), QStringLiteral("▭"),
+                             QStringLiteral("▦➜▭"), QStringLiteral("✔"), QStringLiteral("⚠")};
     forms::Image* steps[] = {&Image3, &Image4, &Image5, &Image6, &Image7, &Image8};
     for (int i = 0; i < 6; ++i) {
         steps[i]->move(4190 + (i ? 900 * i : 0), 200, 750, 750);
@@ -111,7 +111,7 @@ SetupWizard::SetupWizard(platform::Platform& platform, platform::Shell& sh)
     Line2.move(230, 4280, 7680, 15);
     Line2.setBackColor(0x00A0A0A0);
     Label1.autoSize = true;
-    Label1.move(2510, 4445, 1700, 195);
+    Label1.move(2510, 4445, 2400, 195);
     Label1.setCaption(QStringLiteral("Официальный сайт:"));
     Label1.setFontBold(true);
     Label1.setForeColor(Black);
