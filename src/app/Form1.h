@@ -240,6 +240,9 @@ public:
     int vLastLinkItem = -1;
     QString sInfoMain, sInfoRest, sInfoSize;
     int LastHostNameStyle = 0;
+    // uCoz views: "YES" while a link scan runs for one of the special sites; the title cut
+    // before its first bracket or slash (ВИД UCOZ4's download heading).
+    QString sSpecialSite, ShortTitle;
     // Hidden command buttons: the builders and the commands they share (their click is the
     // procedure; they also keep the faces of the picture buttons that stand for them).
     CommandButton ComVID1{*this, "ComVID1"};

@@ -13,7 +13,7 @@ namespace {
 const QString Music = QStringLiteral("Музыка");
 const QString ThreeBreaks = rt::CrLf + rt::CrLf + rt::CrLf;
 // A blank line of the layout: CR LF " " CR LF " " CR LF.
-const QString TwoBlankLines = rt::CrLf + QStringLiteral(" ") + rt::CrLf + QStringLiteral(" ") + rt::CrLf;
+const QString TwoBlankLinesText = rt::CrLf + QStringLiteral(" ") + rt::CrLf + QStringLiteral(" ") + rt::CrLf;
 
 bool pictureModeIsSite(const Form1& f) { return RowNumber(f, ColPictureMode) == 1; }
 
@@ -115,15 +115,16 @@ void CollectShortNews(Form1& f, ShortPictures pictures, const NewsWalkRules& rul
     }
 }
 
-void WriteShortNews(Form1& f, ShortNewsOrder order)
+void WriteShortNews(Form1& f, ShortNewsOrder order, const QString& afterPicture, const QString& closing)
 {
-    if (!pictureModeIsSite(f)) Mark(f);
-    Append(f, (f.ListK.listCount() > 0 ? f.ListK.list(0) : QString()) + rt::CrLf);
+    const bool markAfterPicture = order != ShortNewsOrder::MarkFirst && pictureModeIsSite(f);
+    if (!markAfterPicture) Mark(f);
+    Append(f, (f.ListK.listCount() > 0 ? f.ListK.list(0) : QString()) + rt::CrLf + afterPicture);
     if (order == ShortNewsOrder::BreakBeforeMark && f.sShortText.isEmpty()) Append(f, rt::CrLf);
-    if (pictureModeIsSite(f)) Mark(f);
-    if (order == ShortNewsOrder::BreakAfterMark && f.sShortText.isEmpty()) Append(f, rt::CrLf);
+    if (markAfterPicture) Mark(f);
+    if (order != ShortNewsOrder::BreakBeforeMark && f.sShortText.isEmpty()) Append(f, rt::CrLf);
     Append(f, IsMusic(f) ? f.Text4.text() : rt::CrLf);
-    Append(f, f.sShortText);
+    Append(f, f.sShortText + closing);
     Mark(f);
     Append(f, ThreeBreaks);
 }
@@ -157,36 +158,48 @@ void CollectFullNews(Form1& f, const NewsWalkRules& rules)
 
 void WriteFullNews(Form1& f, bool blankLinesAfter)
 {
-    if (!pictureModeIsSite(f)) MarkAt(f, int(f.Text7.text().size()) + 2);
-    for (const QString& picture : f.ListK.items()) Append(f, rt::CrLf + picture + rt::CrLf);
+    FullNewsLayout layout;
+    if (blankLinesAfter) layout.tail = TwoBlankLines();
+    WriteFullNews(f, layout);
+}
+
+void WriteFullNews(Form1& f, const FullNewsLayout& layout)
+{
+    const bool markAfterPictures = layout.markByPictureMode && pictureModeIsSite(f);
+    if (!markAfterPictures) MarkAt(f, int(f.Text7.text().size()) + 2);
+    if (layout.allPictures) {
+        for (const QString& picture : f.ListK.items()) Append(f, rt::CrLf + picture + rt::CrLf);
+    } else {
+        Append(f, rt::CrLf + (f.ListK.listCount() > 0 ? f.ListK.list(0) : QString()) + rt::CrLf);
+    }
     TrimPostEnd(f);
     TrimPostEnd(f);
     Append(f, rt::CrLf + rt::CrLf);
-    if (pictureModeIsSite(f)) Mark(f);
+    if (markAfterPictures) Mark(f);
     if (IsMusic(f)) Append(f, f.Text4.text() + rt::CrLf + QStringLiteral(" "));
     Append(f, f.sShortText + rt::CrLf + QStringLiteral(" ") + rt::CrLf + f.sFullText);
-    WriteFileInfoAfterText(f);
-    if (blankLinesAfter) {
-        WriteBlankLines(f);
-    } else {
-        TrimPostEnd(f);
-        TrimPostEnd(f);
-    }
+    WriteFileInfoAfterText(f, layout.pictureEnd);
+    TrimPostEnd(f);
+    TrimPostEnd(f);
+    Append(f, layout.tail);
 }
 
-void WriteFileInfoAfterText(Form1& f)
+QString TwoBlankLines() { return TwoBlankLinesText; }
+
+void WriteFileInfoAfterText(Form1& f, const QString& pictureEnd)
 {
     if (IsMusic(f)) return;
     TrimPostEnd(f);
     TrimPostEnd(f);
-    Append(f, TwoBlankLines + f.Text4.text());
+    const bool afterPicture = !pictureEnd.isEmpty() && f.Text7.text().endsWith(pictureEnd);
+    Append(f, (afterPicture ? rt::CrLf : TwoBlankLinesText) + f.Text4.text());
 }
 
 void WriteBlankLines(Form1& f)
 {
     TrimPostEnd(f);
     TrimPostEnd(f);
-    Append(f, TwoBlankLines);
+    Append(f, TwoBlankLinesText);
 }
 
 void OpenLinkBlock(Form1& f, const QString& opening)
@@ -234,7 +247,7 @@ bool isRefusedHost(const Form1& f, const QString& host)
 
 } // namespace
 
-void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink)
+void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink, bool equalsLinkKeepsHost)
 {
     const DraftField links = LinksField(f);
     for (int k = 0; k <= links.count() - 2; ++k) {
@@ -244,7 +257,8 @@ void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink)
             if (!f.sLink.isEmpty()) f.sFOHostPrev = QStringLiteral("FO");
             continue;
         }
-        f.sFOHost = LinkLineHost(f.sLink);
+        if (!equalsLinkKeepsHost || !f.sLink.endsWith(u'=')) f.sFOHost = LinkLineHost(f.sLink);
+        else if (f.sFOHost.startsWith(QStringLiteral("www."))) f.sFOHost = f.sFOHost.mid(4);
         if (isRefusedHost(f, f.sFOHost)) continue;
         keptLink(f);
     }
@@ -253,18 +267,22 @@ void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink)
 namespace {
 
 // Closes the link item at vLastLinkItem: with its part number when the run goes on after it
-// or it was not the run's first link, else with a plain "[/url]".
-void closeLinkItem(Form1& f, bool runGoesOn)
+// or it was not the run's first link, else with a plain "[/url]"; inLoop adds the rules'
+// afterClosing.
+void closeLinkItem(Form1& f, bool runGoesOn, const LinkClosingRules& rules, bool inLoop)
 {
-    const QString closing = runGoesOn || f.vPartNum > 1
-                                ? QStringLiteral("/part") + QString::number(f.vPartNum) + QStringLiteral("[/url]")
-                                : QStringLiteral("[/url]");
-    f.ListS.setList(f.vLastLinkItem, f.ListS.list(f.vLastLinkItem) + closing);
+    QString closing = runGoesOn || f.vPartNum > 1
+                          ? rules.partLabel + QString::number(f.vPartNum) + QStringLiteral("[/url]")
+                          : QStringLiteral("[/url]");
+    if (inLoop) closing += rules.afterClosing;
+    QString item = f.ListS.list(f.vLastLinkItem) + closing;
+    if (rules.closedItem) item = rules.closedItem(item);
+    f.ListS.setList(f.vLastLinkItem, item);
 }
 
 } // namespace
 
-void AddClosedLinkItem(Form1& f, const QString& caption)
+void AddClosedLinkItem(Form1& f, const QString& caption, const LinkClosingRules& rules)
 {
     ComFOvid(f);
     f.ListS.addItem(QStringLiteral("[url=") + f.sLink + QStringLiteral("]") + caption + f.sFOName);
@@ -272,34 +290,38 @@ void AddClosedLinkItem(Form1& f, const QString& caption)
     if (f.vLastLinkItem != -1) {
         // Within a run the numbering goes on; another host starts it again.
         const bool sameRun = f.sFOHost == f.sFOHostPrev;
-        closeLinkItem(f, sameRun);
+        closeLinkItem(f, sameRun, rules, true);
         f.vPartNum = sameRun ? f.vPartNum + 1 : 1;
     }
-    FinishLinkItem(f, added);
+    FinishLinkItem(f, added, rules.listHosts);
 }
 
-void FinishLinkItem(Form1& f, int added)
+void FinishLinkItem(Form1& f, int added, bool listHost)
 {
-    if (f.ListFO.listCount() == 0 || f.ListFO.list(f.ListFO.listCount() - 1) != f.sFOHost)
+    if (listHost && (f.ListFO.listCount() == 0 || f.ListFO.list(f.ListFO.listCount() - 1) != f.sFOHost))
         f.ListFO.addItem(f.sFOHost);
     f.sFOHostPrev = f.sFOHost;
     f.vLastLinkItem = added;
 }
 
-void CloseLastLinkItem(Form1& f)
+void CloseLastLinkItem(Form1& f, const LinkClosingRules& rules)
 {
-    if (f.vLastLinkItem != -1) closeLinkItem(f, false);
+    if (f.vLastLinkItem != -1) closeLinkItem(f, false, rules, false);
 }
 
-void WriteLinkItems(Form1& f)
+void WriteLinkItems(Form1& f, const LinkLineRules& rules)
 {
+    static const std::vector<EndCut> classicCuts = {{ThreeBreaks, 2}};
+    const std::vector<EndCut>& cuts = rules.cuts.empty() ? classicCuts : rules.cuts;
+    const QString after = rules.after.isEmpty() ? rt::CrLf : rules.after;
     QString text = f.Text7.text();
     for (const QString& item : f.ListS.items()) {
-        if (text.endsWith(ThreeBreaks)) text.chop(2);
-        text += item + rt::CrLf;
+        for (const EndCut& cut : cuts)
+            if (text.endsWith(cut.ending)) text.chop(cut.chop);
+        text += item + after;
     }
     f.Text7.setText(text);
-    TrimPostEnd(f);
+    for (int i = 0; i < rules.trims; ++i) TrimPostEnd(f);
 }
 
 void CloseLinkBlock(Form1& f, const QString& closing)

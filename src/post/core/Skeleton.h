@@ -15,6 +15,7 @@
 // ListBAZA(11) the refused hosts that occur in the links (ExpandForbiddenHosts).
 #include <QString>
 #include <functional>
+#include <vector>
 
 class Form1;
 
@@ -90,10 +91,13 @@ void CollectShortNews(Form1& f, ShortPictures pictures, const NewsWalkRules& rul
 enum class ShortNewsOrder {
     BreakAfterMark,   // ВИД1, ВИД3, ВИД4
     BreakBeforeMark,  // ВИД2
+    MarkFirst,        // uCoz: the start mark before the picture whatever the picture placement
 };
 // Writes the short-news section's body after its header: the first picture, the file
-// information for "Музыка", sShortText, the marks, three CR LF.
-void WriteShortNews(Form1& f, ShortNewsOrder order);
+// information for "Музыка", sShortText, the marks, three CR LF. afterPicture follows the first
+// picture's line; closing follows sShortText inside the marked range.
+void WriteShortNews(Form1& f, ShortNewsOrder order, const QString& afterPicture = {},
+                    const QString& closing = {});
 
 // Appends the "ПОЛНАЯ НОВОСТЬ:" header without the CR LF after its last separator.
 void WriteFullNewsHeader(Form1& f);
@@ -104,9 +108,24 @@ void CollectFullNews(Form1& f, const NewsWalkRules& rules = {});
 // information and the blank lines before the link block, with the full-news start mark.
 // Without blankLinesAfter the body ends trimmed, with no blank lines after it.
 void WriteFullNews(Form1& f, bool blankLinesAfter = true);
+// What a view changes in the full-news body; the defaults are the classic views' rules.
+struct FullNewsLayout {
+    // Every picture of ListK at the top; otherwise item 0 alone (its line also when ListK is empty).
+    bool allPictures = true;
+    // The start mark placed by the picture placement; otherwise always before the pictures.
+    bool markByPictureMode = true;
+    // A full text ending with this (when not empty) takes the file information on its next line.
+    QString pictureEnd;
+    // Appended after the final two trims.
+    QString tail;
+};
+void WriteFullNews(Form1& f, const FullNewsLayout& layout);
+// Two lines holding a blank each: CR LF " " CR LF " " CR LF.
+QString TwoBlankLines();
 // For a category other than "Музыка": trims the post's end twice and appends two lines holding a
-// blank each and the file information.
-void WriteFileInfoAfterText(Form1& f);
+// blank each and the file information; when the post then ends with pictureEnd (not empty),
+// the file information follows on the next line instead.
+void WriteFileInfoAfterText(Form1& f, const QString& pictureEnd = {});
 // Trims the post's end twice and appends two lines holding a blank each.
 void WriteBlankLines(Form1& f);
 
@@ -120,22 +139,45 @@ void PrepareLinkLoop(Form1& f);
 // the line) and the line into sLink; a link of a refused host is dropped without a trace; any
 // other link is handed to keptLink. A line that is not a link becomes an item of ListS as it
 // stands, and a non-empty one sets sFOHostPrev to "FO".
-void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink);
+// With equalsLinkKeepsHost a link ending with "=" keeps the host of the link before it.
+void RunLinkLoop(Form1& f, const std::function<void(Form1&)>& keptLink, bool equalsLinkKeepsHost = false);
 // The host of a link line cut as the link loop cuts it ("" when the line is no link).
 QString LinkLineHost(const QString& line);
 
+// How a closed-link view closes its link items; the defaults are the classic views' rules.
+struct LinkClosingRules {
+    QString partLabel = QStringLiteral("/part");
+    // Appended after "[/url]" to an item closed inside the loop (not to the last one).
+    QString afterClosing;
+    // Applied to every item once it is closed, the last one included.
+    std::function<QString(const QString&)> closedItem;
+    // Whether the kept links' hosts are listed in ListFO.
+    bool listHosts = true;
+};
 // A kept link of a closed-link view: presses ComFOvid, adds "[url=" link "]" caption name to
 // ListS, closes the previous link item ("[/url]" or "/part" n "[/url]"), lists the host in
 // ListFO and moves the run state on.
-void AddClosedLinkItem(Form1& f, const QString& caption);
+void AddClosedLinkItem(Form1& f, const QString& caption, const LinkClosingRules& rules = {});
 // After a kept link's item (at index added of ListS) is in place: lists its host in ListFO
-// (unless it is the last one listed) and makes it the run's previous link.
-void FinishLinkItem(Form1& f, int added);
+// (unless it is the last one listed, or not listHost) and makes it the run's previous link.
+void FinishLinkItem(Form1& f, int added, bool listHost = true);
 // Closes the last link item after the loop.
-void CloseLastLinkItem(Form1& f);
+void CloseLastLinkItem(Form1& f, const LinkClosingRules& rules = {});
 
+// How the items of ListS go into the post: before each item every cut in turn drops chop
+// characters when the post ends with its ending; each item is followed by after; then trims runs
+// of TrimPostEnd.
+struct EndCut {
+    QString ending;
+    int chop;
+};
+struct LinkLineRules {
+    std::vector<EndCut> cuts;   // empty: the classic rule, three CR LF lose their last two characters
+    QString after;              // empty: CR LF
+    int trims = 1;
+};
 // Writes the items of ListS, one per line, at most one empty line in a row, then trims.
-void WriteLinkItems(Form1& f);
+void WriteLinkItems(Form1& f, const LinkLineRules& rules = {});
 // Appends the closing wrapper and records the mark that ends the full-news pair.
 void CloseLinkBlock(Form1& f, const QString& closing);
 // The "ЗАМЕТКИ:" section when there are notes.
