@@ -65,4 +65,23 @@ const RecordedBox& FakePlatform::lastBox() const
     return boxes.back();
 }
 
+QString FakeHttp::openUrl(const QString& url, Wait wait)
+{
+    if (busy_) return QString();
+    requests.append(url);
+    waits.append(wait);
+    busy_ = true;
+    cancelled_ = false;
+    if (during) during(url);
+    busy_ = false;
+    return cancelled_ ? QString() : pages.value(url);
+}
+
+void FakeHttp::cancel()
+{
+    if (!busy_) return;
+    cancelled_ = true;
+    ++cancels;
+}
+
 } // namespace platform

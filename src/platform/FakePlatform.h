@@ -4,6 +4,7 @@
 // recorded and answered from queues; clipboard, shell and clock are plain values.
 #include "platform/Platform.h"
 
+#include <QMap>
 #include <QSet>
 #include <QVector>
 
@@ -23,6 +24,25 @@ struct StartedProgram {
     QStringList arguments;
 };
 
+// The HTTP client for tests: pages by address; an address without a page fails ("").
+class FakeHttp : public HttpClient {
+public:
+    QMap<QString, QString> pages;       // url -> page text (as the client returns it)
+    QStringList requests;               // every url asked for, in order
+    QVector<Wait> waits;                // how each fetch waited
+    int cancels = 0;                    // cancel() calls while a transfer was outstanding
+    // Runs while a fetch is outstanding: what the user or a timer does meanwhile.
+    std::function<void(const QString& url)> during;
+
+    QString openUrl(const QString& url, Wait wait = Wait::Quiet) override;
+    bool stillExecuting() const override { return busy_; }
+    void cancel() override;
+
+private:
+    bool busy_ = false;
+    bool cancelled_ = false;
+};
+
 class FakePlatform : public Platform {
 public:
     FakePlatform();
@@ -40,6 +60,7 @@ public:
     QDateTime fakeNow{QDate(2026, 12, 12), QTime(12, 0)};
     QSet<QString> failingWrites;        // paths (as given) whose writes raise error 75
     QSet<QString> failingReads;         // paths whose reads raise error 75
+    FakeHttp net;                       // the network
 
     QString readText(const QString& path) override;
     void writeRaw(const QString& path, const QString& text) override;
@@ -52,6 +73,7 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments) override;
     QDate today() override { return fakeToday; }
     QDateTime now() override { return fakeNow; }
+    HttpClient& http() override { return net; }
 
     // The last box shown; fails the caller's expectations loudly when none was.
     const RecordedBox& lastBox() const;

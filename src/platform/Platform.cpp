@@ -12,14 +12,35 @@
 
 namespace platform {
 
+QString fromWindows1251(const QByteArray& bytes)
+{
+    auto decode = QStringDecoder("windows-1251");
+    return decode(bytes);
+}
+
+namespace {
+
+class NoNetwork : public HttpClient {
+public:
+    QString openUrl(const QString&, Wait) override { return QString(); }
+    bool stillExecuting() const override { return false; }
+    void cancel() override {}
+};
+
+} // namespace
+
+HttpClient& Platform::http()
+{
+    static NoNetwork none;
+    return none;
+}
+
 QString Platform::readText(const QString& path)
 {
     QFile f(path);
     if (!QFileInfo(path).isFile()) rt::raise(rt::ErrFileNotFound, path);
     if (!f.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, path);
-    const QByteArray bytes = f.readAll();
-    auto decode = QStringDecoder("windows-1251");
-    return decode(bytes);
+    return fromWindows1251(f.readAll());
 }
 
 QStringList Platform::readLines(const QString& path) { return rt::ReadLines(readText(path)); }

@@ -33,6 +33,28 @@ public:
     virtual void doEvents() = 0;
 };
 
+// The HTTP page client: fetches one page at a time by HTTP GET. Every failure (no connection,
+// a host that does not resolve, no answer within the time-out, a cancelled transfer) gives "".
+class HttpClient {
+public:
+    // How a fetch waits: Quiet lets timers and network events run but no user input;
+    // Responsive lets the windows process all their events (a Cancel button can be pressed).
+    enum class Wait { Quiet, Responsive };
+    static constexpr int TimeoutMs = 60000;
+
+    virtual ~HttpClient() = default;
+    // The body of the answer to a GET of url, whatever its status, each byte read as a
+    // Windows-1251 character; "" on failure. Returns when the page is there or the fetch failed.
+    virtual QString openUrl(const QString& url, Wait wait = Wait::Quiet) = 0;
+    // True while a transfer is outstanding.
+    virtual bool stillExecuting() const = 0;
+    // Stops the outstanding transfer: its openUrl returns "".
+    virtual void cancel() = 0;
+};
+
+// Bytes as text, one Windows-1251 character per byte (files and fetched pages).
+QString fromWindows1251(const QByteArray& bytes);
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -80,6 +102,10 @@ public:
     // Ends the program at once.
     [[noreturn]] void endProgram();
     bool programEnded() const { return ended_; }
+
+    // ---- Network -------------------------------------------------------------------------
+    // The program's one HTTP client. The base answers every fetch with "" (no network).
+    virtual HttpClient& http();
 
     // ---- Clock ---------------------------------------------------------------------------
     virtual QDate today() = 0;

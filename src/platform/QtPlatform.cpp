@@ -6,10 +6,14 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QPushButton>
 #include <QUrl>
@@ -22,6 +26,7 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
 {
     QMessageBox box;
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);   // messages may carry downloaded text
     box.setText(text);
     switch (style & 0x70) {
     case rt::vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -85,6 +90,41 @@ void QtPlatform::onProgramEnded()
     // Every window goes at once; the event loops return and main() ends.
     QApplication::closeAllWindows();
     QCoreApplication::exit(0);
+}
+
+QtHttpClient::QtHttpClient() = default;
+QtHttpClient::~QtHttpClient() = default;
+
+QString QtHttpClient::openUrl(const QString& url, Wait wait)
+{
+    if (reply_) return QString();   // one transfer at a time
+    const QUrl address(url);
+    // Web pages only: the manager would also read local files for other schemes.
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return QString();
+    if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(address);
+    request.setTransferTimeout(TimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager_->get(request);
+    reply_ = reply;
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec(wait == Wait::Quiet ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    }
+    reply_ = nullptr;
+    // An error page's body is a page like any other; a cancelled or timed-out transfer is not.
+    const QString text =
+        reply->error() == QNetworkReply::OperationCanceledError ? QString() : fromWindows1251(reply->readAll());
+    reply->deleteLater();
+    return text;
+}
+
+void QtHttpClient::cancel()
+{
+    if (reply_) reply_->abort();
 }
 
 } // namespace platform
