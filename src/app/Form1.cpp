@@ -5,6 +5,8 @@
 #include "news/NewsStore.h"
 #include "post/core/PostCore.h"
 #include "post/vardel/Vardel.h"
+#include "programs/Form4.h"
+#include "programs/ProgramsPanel.h"
 #include "sitebase/Form5.h"
 #include "sitebase/SiteBase.h"
 #include "texttools/TextTools.h"
@@ -21,6 +23,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
     post::vardel::wire(*this);
     texttools::wire(*this);
     sitebase::wire(*this);
+    programs::wire(*this);
     ui::wire(*this);
 }
 

@@ -314,6 +314,17 @@ public:
     // ==== end web ========================================================================
 
     // ==== programs: programs panel ========================================================
+    // The 48 slots: launch button, its "..." editor button and its shown-flag box (target in
+    // ComProgS(i).ToolTipText, picture name in CheckProg(i).Caption); element 0 is the design's,
+    // the panel build creates 1 … 47. LabProg(0) … (3) anchor the group header pictures.
+    Array<CommandButton> ComProg{*this, "ComProg"};
+    Array<CommandButton> ComProgS{*this, "ComProgS"};
+    Array<CheckBox> CheckProg{*this, "CheckProg"};
+    Array<Label> LabProg{*this, "LabProg"};
+    forms::Image Image1{*this, "Image1"};          // holder of a slot picture while it loads
+    int vComProgNUM = 0;                           // the slot the button editor edits
+    forms::FormSlot<class Form4> Form4Slot;        // the chooser dialog
+    Form4& form4();
     // ==== end programs ===================================================================
 
     // ==== ui: layout and picture buttons ==================================================

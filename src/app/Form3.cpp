@@ -3,6 +3,7 @@
 #include "app/Dialog.h"
 #include "app/Form1.h"
 #include "news/Examples.h"
+#include "programs/SlotEditor.h"
 #include "sitebase/SiteBase.h"
 #include "texttools/TextTools.h"
 
@@ -14,6 +15,7 @@ Form3::Form3(platform::Platform& platform, Form1& mainForm)
     news::wireForm3(*this);
     texttools::wireForm3(*this);
     sitebase::wireForm3(*this);
+    programs::wireForm3(*this);
 }
 
 Form3::~Form3() = default;

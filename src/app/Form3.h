@@ -120,6 +120,11 @@ public:
     // ==== end texttools ==================================================================
 
     // ==== programs: button editor page ===================================================
+    forms::Image Image3{*this, "Image3"};          // loads the selected picture
+    CommandButton ComProg0{*this, "ComProg0"};     // preview of the slot's launch button
+    TextBox Text2{*this, "Text2"};                 // caption
+    TextBox Text3{*this, "Text3"};                 // tooltip
+    QString SelectedPicturePath;                   // full path of the selected picture
     // ==== end programs ===================================================================
 
     // ==== ui: picture buttons of the dialog ==============================================
