@@ -254,6 +254,19 @@ public:
     CommandButton Command17{*this, "Command17"};   // export of the post to the text editor
     // The constructor view's option lists Combo(0) … Combo(34) (element 0 is the design's).
     Array<ComboBox> Combo{*this, "Combo"};
+    // The constructor panel's labels Label(0) … Label(44) (the member is spelled Label_ since
+    // Label names the control type here), the hidden list of their unscrolled tops, the
+    // panel's scroll bar and the strip across its top edge.
+    Array<forms::Label> Label_{*this, "Label"};
+    ListBox List{*this, "List"};
+    forms::ScrollBar VScroll1{*this, "VScroll1"};
+    Frame Frame26{*this, "Frame26"};
+    // The constructor view's working values (kept between builds).
+    QString vPicAlignOn, vPicAlignOff, vPicNoIndexOn, vPicNoIndexOff, vTextAlignOn, vTextAlignOff;
+    QString sShortBody, sSqueezeText, sLinkPrev;
+    QString sLinkTag, sLinkBoldOn, sLinkBoldOff, sLinkItalicOn, sLinkItalicOff;
+    QString sCaptionBoldOn, sCaptionBoldOff, sCaptionUnderlineOn, sCaptionUnderlineOff;
+    int vFullPicCount = 0, vSqueezePos = 0, vLinkState = 1;
     // ==== end post =======================================================================
 
     // ==== news: news store, categories, examples ==========================================
