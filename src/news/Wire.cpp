@@ -1,24 +1,10 @@
 // Connects the news store's controls on the main window.
-#include "app/Faces.h"
 #include "app/Form1.h"
 #include "news/Examples.h"
 #include "news/NewsInternal.h"
 #include "news/NewsStore.h"
 
 namespace news {
-
-namespace {
-
-// The release over a toolbar button gives it its twin's normal face back (the backdrops 6 and
-// 7 keep theirs).
-void PictCom1_MouseUp(Form1& f, int index)
-{
-    const forms::CommandButton* twins[] = {&f.Command18, &f.Command31, &f.Command19,
-                                           &f.Command20, &f.Command36, &f.Command33};
-    if (index >= 0 && index < 6) detail::showPicture(f.PictCom1, index, app::NormalFace(*twins[index]));
-}
-
-} // namespace
 
 void wire(Form1& f)
 {
@@ -46,7 +32,6 @@ void wire(Form1& f)
     f.Combo2.Click = [&f] { Combo2_Click(f); };
 
     f.PictCom1.MouseDown = [&f](int i, int, int, int, int) { PictCom1_MouseDown(f, i); };
-    f.PictCom1.MouseUp = [&f](int i, int, int, int, int) { PictCom1_MouseUp(f, i); };
     f.Command18.Click = [&f] { Command18_Click(f); };
     f.Command31.Click = [&f] { Command31_Click(f); };
     f.Command19.Click = [&f] { Command19_Click(f); };

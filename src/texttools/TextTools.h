@@ -33,8 +33,6 @@ void EditorBox_Click(Form1& f, int box);
 // ---- BB-code toolbar ------------------------------------------------------------------------
 // A mouse button going down on PictCom2(index).
 void PictCom2_MouseDown(Form1& f, int index);
-// A mouse button going up on it: command and tag buttons show their normal face again.
-void PictCom2_MouseUp(Form1& f, int index);
 
 // ---- Colour and spoiler choosers -----------------------------------------------------------
 // The click of chooser button index (0 … 5) of the colour page (spoiler false) or the

@@ -110,11 +110,4 @@ void PictCom2_MouseDown(Form1& f, int index)
     }
 }
 
-void PictCom2_MouseUp(Form1& f, int index)
-{
-    if ((index >= 5 && index <= 8) || (index >= 11 && index <= 19))
-        if (forms::CommandButton* twin = commandTwin(f, index))
-            f.PictCom2[index].setPicture(app::NormalFace(*twin));
-}
-
 } // namespace texttools

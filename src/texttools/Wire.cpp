@@ -33,7 +33,6 @@ void wire(Form1& f)
     for (int n = 1; n <= 5; ++n) copyItems[n - 1]->Click = [&f, n] { HotKeys_Click(f, n); };
 
     f.PictCom2.MouseDown = [&f](int i, int, int, int, int) { PictCom2_MouseDown(f, i); };
-    f.PictCom2.MouseUp = [&f](int i, int, int, int, int) { PictCom2_MouseUp(f, i); };
 
     f.ComText.Click = [&f] { ComText_Click(f); };
     f.Command9.Click = [&f] { Command9_Click(f); };

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "runtime/Runtime.h"
+#include "ui/PictureButtons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -286,6 +287,7 @@ void wire(Form1& f)
         FormResize(f);
     };
     f.Command41.Click = [&f] { Command41_Click(f); };
+    wirePictureButtons(f);
     // Start-up places the controls for the design size; the first pass then lays the window
     // out for its size before it is shown.
     forms::Handler loadBefore = f.Load;

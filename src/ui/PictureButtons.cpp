@@ -1,0 +1,354 @@
+#include "ui/PictureButtons.h"
+
+#include "app/Faces.h"
+#include "app/Form1.h"
+#include "sitebase/SiteConstants.h"
+
+#include <initializer_list>
+
+namespace ui {
+
+namespace {
+
+using Bar = forms::ControlArray<forms::PictureBox>;
+using forms::Picture;
+using forms::PictureSlots;
+using app::HoverFace;
+using app::NormalFace;
+using app::PressedFace;
+
+// Whether element i of a bar shows the picture object face (never true for no picture).
+bool shows(const Bar& bar, int i, const Picture& face)
+{
+    return face && bar.exists(i) && bar[i].picture() == face;
+}
+
+void give(Bar& bar, int i, const Picture& face)
+{
+    if (bar.exists(i)) bar[i].setPicture(face);
+}
+
+// A disabled element receives no mouse events of its own.
+bool delivered(const Bar& bar, int i) { return bar.exists(i) && bar[i].enabled(); }
+
+// ---- Face twins of the elements that have a single look ----------------------------------
+
+const PictureSlots* pictComTwin(const Form1& f, int i)
+{
+    switch (i) {
+    case 0: return &f.Option8;
+    case 1: return &f.Option1;
+    case 2: return &f.Option2;
+    case 3: return &f.Option9;
+    case 5: return &f.Command4;
+    case 6: return &f.Command32;
+    case 7: return &f.Command1;
+    case 8: return &f.ComSaveOptions;   // faces only; its press twin is Command2
+    default: return nullptr;
+    }
+}
+
+const PictureSlots* pictCom1Twin(const Form1& f, int i)
+{
+    const PictureSlots* twins[] = {&f.Command18, &f.Command31, &f.Command19,
+                                   &f.Command20, &f.Command36, &f.Command33};
+    return i >= 0 && i < 6 ? twins[i] : nullptr;
+}
+
+// Tabs 0 … 4, tools 5 … 8, tag buttons 11 … 19 and the revert button 20; the strips 9, 10
+// and 21 have none.
+const PictureSlots* pictCom2Twin(const Form1& f, int i)
+{
+    const PictureSlots* twins[] = {&f.Option3,    &f.Option4,   &f.Option5,  &f.Option6,    &f.Option7,
+                                   &f.Command6,   &f.Command5,  &f.Command34, &f.Command9,  nullptr,
+                                   nullptr,       &f.ComMyBaza, &f.ComVIDEO, &f.ComFOvid,   &f.Command22,
+                                   &f.ComLINKvid, &f.ComText,   &f.ComDir,   &f.ComNewDir,  &f.ComSaveNews,
+                                   &f.ComLoadDirList};
+    return i >= 0 && i <= 20 ? twins[i] : nullptr;
+}
+
+// Elements 0 and 5 have two looks (see wideLook and blackListLook).
+const PictureSlots* pictCom4Twin(const Form1& f, int i)
+{
+    switch (i) {
+    case 1: return &f.Command17;
+    case 2: return &f.Command13;
+    case 3: return &f.Option10;
+    case 4: return &f.Option11;
+    case 6: return &f.Command7;
+    case 7: return &f.Command8;
+    case 8: return &f.Command41;
+    default: return nullptr;
+    }
+}
+
+const PictureSlots* pictCom5Twin(const Form1& f, int i)
+{
+    return i == 0 ? &f.Command3 : i == 1 ? &f.Command39 : nullptr;
+}
+
+const forms::CommandButton* pictCom6Twin(const Form1& f, int i)
+{
+    const forms::CommandButton* twins[] = {&f.Command24, &f.Command25, &f.Command10, &f.Command37,
+                                           &f.Command26, &f.Command28, &f.Command27, &f.Command40};
+    return i >= 0 && i < 8 ? twins[i] : nullptr;
+}
+
+const PictureSlots* pictCom7Twin(const Form1& f, int i)
+{
+    return i == 0 ? static_cast<const PictureSlots*>(&f.Check21) : i == 1 ? &f.Command38 : nullptr;
+}
+
+// ---- The restore sweep ---------------------------------------------------------------------
+
+// One row of the sweep: the element goes back from the hover face to the normal face unless
+// it is the element under the mouse or the row's extra condition fails.
+void restoreRow(Form1& f, Bar& bar, int i, int code, const Picture& hover, const Picture& normal, bool extra = true)
+{
+    if (f.vHoverCode != code && extra && shows(bar, i, hover)) give(bar, i, normal);
+}
+
+void restoreTwin(Form1& f, Bar& bar, int i, int code, const PictureSlots* twin, bool extra = true)
+{
+    if (twin) restoreRow(f, bar, i, code, HoverFace(*twin), NormalFace(*twin), extra);
+}
+
+// The hover step shared by every bar: the code first, the hover face when allowed, the sweep.
+void hoverStep(Form1& f, Bar& bar, int i, int code, const Picture& hover, bool allowed)
+{
+    f.vHoverCode = code;
+    if (allowed && hover && !shows(bar, i, hover)) {
+        give(bar, i, hover);
+        f.vHoverCode = code;
+    }
+    RestoreButtonFaces(f);
+}
+
+bool toBlackListLook(const Form1& f) { return f.Command21.caption() == sitebase::ToBlackListCaption; }
+bool fromBlackListLook(const Form1& f) { return f.Command21.caption() == sitebase::FromBlackListCaption; }
+
+} // namespace
+
+void RestoreButtonFaces(Form1& f)
+{
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) restoreTwin(f, f.PictCom, i, i, pictComTwin(f, i));
+    for (int i = 0; i <= 5; ++i) restoreTwin(f, f.PictCom1, i, 100 + i, pictCom1Twin(f, i));
+    for (int i = 0; i <= 20; ++i) restoreTwin(f, f.PictCom2, i, 200 + i, pictCom2Twin(f, i));
+
+    // PictCom4(0): the wide look of Check20, then the narrow one kept with ComLOADnews.
+    restoreTwin(f, f.PictCom4, 0, 400, &f.Check20);
+    restoreTwin(f, f.PictCom4, 0, 400, &f.ComLOADnews);
+    for (int i : {1, 2, 3, 4}) restoreTwin(f, f.PictCom4, i, 400 + i, pictCom4Twin(f, i));
+    // PictCom4(5): the look that Command21's caption names.
+    restoreTwin(f, f.PictCom4, 5, 405, &f.Command21, toBlackListLook(f));
+    restoreRow(f, f.PictCom4, 5, 405, HoverFace(f.ComVID5678), HoverFace(f.ComVIDucoz), fromBlackListLook(f));
+    for (int i : {6, 7, 8}) restoreTwin(f, f.PictCom4, i, 400 + i, pictCom4Twin(f, i));
+
+    for (int i : {0, 1}) restoreTwin(f, f.PictCom5, i, 500 + i, pictCom5Twin(f, i));
+    for (int i = 0; i < 8; ++i) {
+        const forms::CommandButton* twin = pictCom6Twin(f, i);
+        restoreTwin(f, f.PictCom6, i, 600 + i, twin, twin->enabled());
+    }
+    for (int i : {0, 1}) restoreTwin(f, f.PictCom7, i, 700 + i, pictCom7Twin(f, i));
+}
+
+void ResetHover(Form1& f)
+{
+    f.vHoverCode = -1;
+    RestoreButtonFaces(f);
+}
+
+// ---- Main toolbar and news-list bar ------------------------------------------------------------
+
+void PictCom_MouseMove(Form1& f, int index)
+{
+    if (!delivered(f.PictCom, index)) return;
+    const PictureSlots* twin = pictComTwin(f, index);
+    // The tab of the current mode keeps its selected face.
+    const bool selectedTab = twin && index <= 3 && shows(f.PictCom, index, PressedFace(*twin));
+    hoverStep(f, f.PictCom, index, index, twin ? HoverFace(*twin) : Picture(), !selectedTab);
+}
+
+void PictCom_MouseUp(Form1& f, int index)
+{
+    // The tabs keep the face of their press; the web search ends its press with its normal face.
+    if (index >= 5 && index <= 7 && delivered(f.PictCom, index))
+        give(f.PictCom, index, NormalFace(*pictComTwin(f, index)));
+}
+
+void PictCom1_MouseMove(Form1& f, int index)
+{
+    if (!delivered(f.PictCom1, index)) return;
+    const PictureSlots* twin = pictCom1Twin(f, index);
+    // A pressed button keeps its pressed face until the release; the frame pictures 6 and 7
+    // have no hover face.
+    const bool allowed = twin && !shows(f.PictCom1, index, PressedFace(*twin));
+    hoverStep(f, f.PictCom1, index, 100 + index, twin ? HoverFace(*twin) : Picture(), allowed);
+}
+
+void PictCom1_MouseUp(Form1& f, int index)
+{
+    if (!delivered(f.PictCom1, index)) return;
+    if (const PictureSlots* twin = pictCom1Twin(f, index)) give(f.PictCom1, index, NormalFace(*twin));
+}
+
+// ---- Editor bar -------------------------------------------------------------------------------
+
+void PictCom2_MouseMove(Form1& f, int index)
+{
+    if (!delivered(f.PictCom2, index)) return;
+    const PictureSlots* twin = pictCom2Twin(f, index);
+    bool allowed = twin != nullptr;
+    if (twin && index <= 4)   // a selected tab never takes a hover face
+        allowed = !shows(f.PictCom2, index, PressedFace(*twin));
+    else if (twin && index == 20)   // only the enabled revert button lights up
+        allowed = shows(f.PictCom2, index, NormalFace(*twin));
+    hoverStep(f, f.PictCom2, index, 200 + index, twin ? HoverFace(*twin) : Picture(), allowed);
+}
+
+void PictCom2_MouseUp(Form1& f, int index)
+{
+    // Tools and tag buttons; the tabs keep their selected face, the revert button its look.
+    if ((index >= 5 && index <= 8) || (index >= 11 && index <= 19))
+        give(f.PictCom2, index, NormalFace(*pictCom2Twin(f, index)));
+}
+
+// ---- Template-mode, site-panel and programs bars -------------------------------------------------
+
+void PictCom4_MouseMove(Form1& f, int index)
+{
+    if (!delivered(f.PictCom4, index)) return;
+    Bar& bar = f.PictCom4;
+    const int code = 400 + index;
+    Picture hover;
+    bool allowed = false;
+    switch (index) {
+    case 0:
+        // Whichever look the element shows, from its normal face only.
+        if (shows(bar, 0, NormalFace(f.Check20))) {
+            hover = HoverFace(f.Check20);
+            allowed = true;
+        } else if (shows(bar, 0, NormalFace(f.ComLOADnews))) {
+            hover = HoverFace(f.ComLOADnews);
+            allowed = true;
+        }
+        break;
+    case 1:   // from any face but its hover face, the pressed face included
+        hover = HoverFace(f.Command17);
+        allowed = true;
+        break;
+    case 3:
+    case 4: {
+        const PictureSlots& twin = *pictCom4Twin(f, index);
+        hover = HoverFace(twin);
+        allowed = !shows(bar, index, PressedFace(twin));
+        break;
+    }
+    case 5:
+        if (toBlackListLook(f) && shows(bar, 5, NormalFace(f.Command21))) {
+            hover = HoverFace(f.Command21);
+            allowed = true;
+        } else if (fromBlackListLook(f) && shows(bar, 5, HoverFace(f.ComVIDucoz))) {
+            hover = HoverFace(f.ComVID5678);
+            allowed = true;
+        }
+        break;
+    case 2:
+    case 6:
+    case 7:
+    case 8: {   // from the normal face only: a disabled or pressed face stays
+        const PictureSlots& twin = *pictCom4Twin(f, index);
+        hover = HoverFace(twin);
+        allowed = shows(bar, index, NormalFace(twin));
+        break;
+    }
+    default:
+        break;
+    }
+    hoverStep(f, bar, index, code, hover, allowed);
+}
+
+void PictCom5_MouseMove(Form1& f, int index)
+{
+    if (!delivered(f.PictCom5, index)) return;
+    const PictureSlots* twin = pictCom5Twin(f, index);
+    const bool allowed = twin && !shows(f.PictCom5, index, PressedFace(*twin));
+    hoverStep(f, f.PictCom5, index, 500 + index, twin ? HoverFace(*twin) : Picture(), allowed);
+}
+
+void PictCom5_MouseUp(Form1& f, int index)
+{
+    // The twin's enabled state plays no part here.
+    if (!delivered(f.PictCom5, index)) return;
+    if (const PictureSlots* twin = pictCom5Twin(f, index)) give(f.PictCom5, index, NormalFace(*twin));
+}
+
+void PictCom6_MouseMove(Form1& f, int index)
+{
+    if (!delivered(f.PictCom6, index)) return;
+    const forms::CommandButton* twin = pictCom6Twin(f, index);
+    const bool allowed = twin && twin->enabled() && shows(f.PictCom6, index, NormalFace(*twin));
+    hoverStep(f, f.PictCom6, index, 600 + index, twin ? HoverFace(*twin) : Picture(), allowed);
+}
+
+void PictCom6_MouseUp(Form1& f, int index)
+{
+    // Element 7 gets its normal face back from its twin's click.
+    if (!delivered(f.PictCom6, index) || index < 0 || index > 6) return;
+    const forms::CommandButton* twin = pictCom6Twin(f, index);
+    if (twin->enabled()) give(f.PictCom6, index, NormalFace(*twin));
+}
+
+void PictCom7_MouseMove(Form1& f, int index)
+{
+    if (!delivered(f.PictCom7, index)) return;
+    Picture hover;
+    bool allowed = false;
+    if (index == 0) {
+        hover = HoverFace(f.Check21);
+        allowed = shows(f.PictCom7, 0, NormalFace(f.Check21));
+    } else if (index == 1) {
+        hover = HoverFace(f.Command38);
+        allowed = !shows(f.PictCom7, 1, PressedFace(f.Command38));
+    }
+    hoverStep(f, f.PictCom7, index, 700 + index, hover, allowed);
+}
+
+void PictCom7_MouseUp(Form1& f, int index)
+{
+    if (index == 1 && delivered(f.PictCom7, 1)) give(f.PictCom7, 1, NormalFace(f.Command38));
+}
+
+// ---- Wiring -------------------------------------------------------------------------------------
+
+void wirePictureButtons(Form1& f)
+{
+    f.PictCom.MouseMove = [&f](int i, int, int, int, int) { PictCom_MouseMove(f, i); };
+    f.PictCom.MouseUp = [&f](int i, int, int, int, int) { PictCom_MouseUp(f, i); };
+    f.PictCom1.MouseMove = [&f](int i, int, int, int, int) { PictCom1_MouseMove(f, i); };
+    f.PictCom1.MouseUp = [&f](int i, int, int, int, int) { PictCom1_MouseUp(f, i); };
+    f.PictCom2.MouseMove = [&f](int i, int, int, int, int) { PictCom2_MouseMove(f, i); };
+    f.PictCom2.MouseUp = [&f](int i, int, int, int, int) { PictCom2_MouseUp(f, i); };
+    f.PictCom4.MouseMove = [&f](int i, int, int, int, int) { PictCom4_MouseMove(f, i); };
+    f.PictCom5.MouseMove = [&f](int i, int, int, int, int) { PictCom5_MouseMove(f, i); };
+    f.PictCom5.MouseUp = [&f](int i, int, int, int, int) { PictCom5_MouseUp(f, i); };
+    f.PictCom6.MouseMove = [&f](int i, int, int, int, int) { PictCom6_MouseMove(f, i); };
+    f.PictCom6.MouseUp = [&f](int i, int, int, int, int) { PictCom6_MouseUp(f, i); };
+    f.PictCom7.MouseMove = [&f](int i, int, int, int, int) { PictCom7_MouseMove(f, i); };
+    f.PictCom7.MouseUp = [&f](int i, int, int, int, int) { PictCom7_MouseUp(f, i); };
+
+    // The reset surfaces: the window's background and the plain controls named here; a
+    // movement over any other control leaves the hover look as it is.
+    const auto reset = [&f](int, int, int, int) { ResetHover(f); };
+    f.MouseMove = reset;
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &f.FrameNews, &f.Frame3,   &f.Frame5,  &f.Frame7,  &f.Frame10,        &f.Frame16,  &f.Frame17,
+             &f.Frame24,   &f.Frame25,  &f.Label1,  &f.LabS,    &f.Text6,          &f.List6,    &f.List7,
+             &f.List8,     &f.ListFiltrNews,        &f.ListNoFO, &f.Text2,         &f.Text3,    &f.Text4,
+             &f.Text5,     &f.Text7,    &f.Text8,   &f.Text9,   &f.Text11,         &f.Text12})
+        c->MouseMove = reset;
+    // The caption pictures of the editor have no hover code: moving over them is a reset.
+    f.PictCom3.MouseMove = [&f](int, int, int, int, int) { ResetHover(f); };
+}
+
+} // namespace ui
