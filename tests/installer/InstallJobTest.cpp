@@ -6,16 +6,6 @@
 using namespace installer_tests;
 using installer::SetupWizard;
 
-namespace {
-
-bool endsProgram(const std::function<void()>& f)
-{
-    try { f(); } catch (const platform::ProgramEnded&) { return true; }
-    return false;
-}
-
-} // namespace
-
 TEST_F(Installer, UpgradeKeepsTheUsersDataAndReplacesOnlyTheProgram)
 {
     standardPackage();

@@ -12,6 +12,13 @@
 
 namespace installer_tests {
 
+// True when f ends the installer.
+inline bool endsProgram(const std::function<void()>& f)
+{
+    try { f(); } catch (const platform::ProgramEnded&) { return true; }
+    return false;
+}
+
 // The main program's executable by this system's naming ("Kipora*" with its suffix).
 inline QString exe(const QString& stem)
 {
