@@ -135,7 +135,7 @@ void SetupWizard::systemFolder()
 void SetupWizard::killExe()
 {
     const QString target = Label10.caption();
-    for (const QString& name : platform().listFiles(target, executableMask())) {
+    for (const QString& name : programFiles(platform(), target)) {
         try { platform().removeFile(target + name); } catch (const rt::RuntimeError&) {}
     }
 }
@@ -206,7 +206,7 @@ void SetupWizard::finish()
 void SetupWizard::shortcutStep()
 {
     const QString target = Label10.caption();
-    const QStringList exes = platform().listFiles(target, executableMask());
+    const QStringList exes = programFiles(platform(), target);
     const QString exe = target + (exes.isEmpty() ? QString() : exes.last());
     CreateLink(0, QStringLiteral("Kipora KR"), exe, QString(), exe, target, QString(), 1);
 }

@@ -215,6 +215,15 @@ QString executableMask()
 #endif
 }
 
+QStringList programFiles(platform::Platform& platform, const QString& folder)
+{
+    QStringList names = platform.listFiles(folder, executableMask());
+#ifndef Q_OS_WIN
+    names.removeIf([](const QString& name) { return name.contains(u'.'); });
+#endif
+    return names;
+}
+
 QString SetupWizard::driveStem() const
 {
     QString d = Drive1.drive();

@@ -16,6 +16,9 @@ inline const QString WizardCaption = QStringLiteral("Kipora KR v 2.7.1");
 // The main program's executable in a package or an install: "Kipora*" with this system's
 // executable suffix.
 QString executableMask();
+// The main program's executables among a folder's files (in listing order). Where
+// executables carry no suffix, a name with an extension ("Kipora notes.txt") is no program.
+QStringList programFiles(platform::Platform& platform, const QString& folder);
 
 class SetupWizard : public forms::Form {
 public:

@@ -15,6 +15,7 @@ TEST_F(Installer, UpgradeKeepsTheUsersDataAndReplacesOnlyTheProgram)
     pf.writeBytes("target/" + exe("KiporaKR"), "old program");
     pf.writeBytes("target/" + exe("KiporaKR_old"), "older program");
     pf.writeBytes("target/MyNews/0001.txt", "my news");
+    pf.writeBytes("target/Kipora notes.txt", "my notes");
     pf.writeBytes("RegOCX.bat", "rem");
 
     install(target());
@@ -26,6 +27,7 @@ TEST_F(Installer, UpgradeKeepsTheUsersDataAndReplacesOnlyTheProgram)
     EXPECT_EQ(pf.readBytes("target/MyNews/NewsCategory.kph"), "package categories");
     EXPECT_EQ(pf.readBytes("target/" + exe("KiporaKR")), "new program");
     EXPECT_FALSE(pf.exists("target/" + exe("KiporaKR_old")));
+    EXPECT_EQ(pf.readBytes("target/Kipora notes.txt"), "my notes");
     EXPECT_EQ(pf.readBytes("target/MSINET.OCX"), "inet");
     // The target has sites, so the package's refused hosts stay out; it had no statistics.
     EXPECT_FALSE(pf.exists("target/DateKP/NoFO.kpb"));
