@@ -12,6 +12,7 @@
 #include "texttools/TextTools.h"
 #include "ui/Layout.h"
 #include "web/Form6.h"
+#include "web/Web.h"
 
 Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLiteral("Form1"))
 {
@@ -25,6 +26,7 @@ Form1::Form1(platform::Platform& platform) : forms::Form(platform, QStringLitera
     sitebase::wire(*this);
     programs::wire(*this);
     ui::wire(*this);
+    web::wire(*this);
 }
 
 Form1::~Form1() = default;

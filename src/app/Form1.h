@@ -324,6 +324,7 @@ public:
     // ==== end texttools ==================================================================
 
     // ==== web: fetches, probes, link check, update check ==================================
+    ListBox ListR{*this, "ListR"};          // announcement record (hidden; nothing fills it)
     // ==== end web ========================================================================
 
     // ==== programs: programs panel ========================================================

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "news/CategoryScan.h"
+#include "web/Jobs.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ Form6::Form6(platform::Platform& platform, Form1& mainForm)
     design(*this);
     Load = [this] { load(*this); };
     news::wireForm6(*this);
+    web::wireForm6(*this);
 }
 
 Form6::~Form6() = default;

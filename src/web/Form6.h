@@ -34,6 +34,26 @@ public:
     Timer Timer2{*this, "Timer2"};
     Timer Timer3{*this, "Timer3"};
     Timer Timer4{*this, "Timer4"};
+    forms::TextBox Text1{*this, "Text1"};      // the last fetched page (below the visible area)
+    CommandButton ComVardel{*this, "ComVardel"};    // starts the add-news path detection (hidden)
+    CommandButton ComAddLink{*this, "ComAddLink"};  // starts the link check (hidden)
+    // The test panel: fetch an address and search in the page (hidden; nothing shows it).
+    forms::Frame Frame1{*this, "Frame1"};
+    forms::TextBox Text2{*this, "Text2"};      // text to find
+    CommandButton Command4{*this, "Command4"}; // "ПОИСК"
+    CommandButton Command3{*this, "Command3"}; // "GO"
+    forms::TextBox Text3{*this, "Text3"};      // address to fetch
+    int vFindStart = 1;                        // where the next search starts (1-based)
+    int vFindPos = 0;                          // the last find; 0 when it found nothing
+    // Add-news path detection: the Combo1 item under test and the page it gave.
+    int vPathIndex = 2;
+    QString sCandidatePage;
+    // Link check.
+    int vLinkIndex = -1;                       // List3 row under test; -100 after Cancel
+    int vWorkingCount = 0, vBrokenCount = 0, vNoConnectCount = 0;
+    int vCheckStage = 0;
+    int vWaitSeconds = 0;                      // clock seconds the current link has taken
+    QString vLastTime;                         // time of day Timer4 last counted
     // ==== end web ========================================================================
 
     // ==== news: category preparation =====================================================

@@ -6,16 +6,48 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "web/Form6.h"
+#include "web/SiteOpen.h"
 
 namespace web {
 
 namespace {
 
-// Asks the program's server whether a newer version exists, and ends the program when one is
-// announced. The program has no HTTP client yet, so it cannot ask and finds none.
-void CheckForNewVersion(Form1&) {}
+const QString NoticeStart = QStringLiteral("Доступна новая версия!!!");
+
+void ShowNumberedError(Form1& f, int number)
+{
+    f.platform().msgBox(rt::numberedErrorText(number), rt::vbOKOnly + rt::vbCritical,
+                        f.caption() + QStringLiteral(" - Критическая ошибка"));
+}
+
+// An item of the announcement list; "" for an item the list does not have.
+QString AnnouncementItem(Form1& f, int index)
+{
+    return index < f.ListR.listCount() ? f.ListR.list(index) : QString();
+}
 
 } // namespace
+
+QString ProgramVersion(const QString& caption)
+{
+    const int at = rt::InStrRev(caption, QStringLiteral("v "));
+    return at == 0 ? QString() : rt::Mid(caption, at + 2);
+}
+
+QString UpdateNoticeAddress(const QString& version)
+{
+    return app::ProgramSitePage(QStringLiteral("/Kipora/Kipora-") + version + QStringLiteral(".txt"));
+}
+
+void CheckForNewVersion(Form1& f)
+{
+    // The reply is only ever shown as text.
+    const QString reply = f.platform().http().openUrl(UpdateNoticeAddress(ProgramVersion(f.caption())));
+    if (!reply.startsWith(NoticeStart)) return;
+    f.platform().msgBox(reply, rt::vbOKOnly + rt::vbInformation, f.caption());
+    OpenPage(f, app::ProgramSitePage(QStringLiteral("/forum/9-7-1")));
+    f.platform().endProgram();
+}
 
 void ComOBNOVLENIE(Form1& f)
 {
@@ -23,37 +55,48 @@ void ComOBNOVLENIE(Form1& f)
         app::LoadOptions(f);
         // At most once a day: the options file carries the date of its last write.
         if (app::FileDate(f) != f.vOptionsDate) CheckForNewVersion(f);
+        app::ComSaveOptions(f);
+        f.LabelR[0].setVisible(false);
+        f.LabelR[1].setVisible(false);
+        f.Text12.setText(QString());
+        if (!f.platform().exists(f.sAdress + QStringLiteral("MyNews/NewsCategory.kph"))) {
+            Form6& progress = f.form6();
+            progress.List1.setVisible(false);
+            progress.ComGenCategory.press();
+            progress.showModal();
+        }
     } catch (const rt::RuntimeError&) {
-        f.platform().msgBox(rt::numberedErrorText(17), rt::vbOKOnly + rt::vbCritical,
-                            f.caption() + QStringLiteral(" - Критическая ошибка"));
-        return;
-    }
-    app::ComSaveOptions(f);
-    f.LabelR[0].setVisible(false);
-    if (f.LabelR.exists(1)) f.LabelR[1].setVisible(false);
-    f.Text12.setText(QString());
-    if (!f.platform().exists(f.sAdress + QStringLiteral("MyNews/NewsCategory.kph"))) {
-        Form6& progress = f.form6();
-        progress.List1.setVisible(false);
-        progress.ComGenCategory.press();
-        progress.showModal();
+        ShowNumberedError(f, 17);
     }
 }
 
 void ShowAnnouncement(Form1& f)
 {
     constexpr long long Blue = 0x00FF0000;
-    for (int i = 0; i <= 1; ++i) {
-        if (!f.LabelR.exists(i)) continue;
-        f.LabelR[i].setForeColor(Blue);
-        f.LabelR[i].setCaption(QString());
+    constexpr long long Red = 0x000000FF;
+    try {
+        forms::Label& first = f.LabelR[0];
+        forms::Label& second = f.LabelR[1];
+        first.setBackColor(Blue);
+        second.setBackColor(Blue);
+        first.setToolTipText(AnnouncementItem(f, 1));
+        second.setToolTipText(AnnouncementItem(f, 1));
+        first.setCaption(AnnouncementItem(f, 3));
+        second.setCaption(AnnouncementItem(f, 4));
+        if (first.caption().startsWith(QStringLiteral("!!!"))) {
+            first.setCaption(first.caption().mid(3));
+            first.setBackColor(Red);
+            second.setBackColor(Red);
+        }
+    } catch (const rt::RuntimeError&) {
+        ShowNumberedError(f, 24);
     }
 }
 
 void Command32(Form1& f)
 {
     f.Command2.press();
-    f.platform().openDocument(app::ProgramSitePage(QStringLiteral("/forum/9-11-1")));
+    OpenPage(f, app::ProgramSitePage(QStringLiteral("/forum/9-11-1")));
 }
 
 } // namespace web

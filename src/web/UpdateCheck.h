@@ -1,20 +1,30 @@
 #pragma once
 // The start-up's daily step and the small commands of the program's own web pages:
-// ComOBNOVLENIE (options, the once-a-day check, the category list), the announcement labels
-// and the online instruction.
+// ComOBNOVLENIE (options, the once-a-day update check, the category list), the announcement
+// labels and the online instruction.
+#include <QString>
+
 class Form1;
 
 namespace web {
 
-// Loads the options; on the first start of a day it would ask the program's server for a
-// newer version (there is no HTTP client yet, so that request is not made); rewrites the
+// The version number at the end of the window caption ("Kipora KR v 2.7.1" gives "2.7.1").
+QString ProgramVersion(const QString& caption);
+// The update notice of a version on the program's web site.
+QString UpdateNoticeAddress(const QString& version);
+
+// Fetches the update notice of this version; a reply beginning "Доступна новая версия!!!" is
+// shown, the new-version page opened and the program ended.
+void CheckForNewVersion(Form1& f);
+
+// Loads the options; on the first start of a day checks for a newer version; rewrites the
 // options file with today's date; hides the announcement labels; empties the news search
 // box; prepares MyNews/NewsCategory.kph in the progress window when it is missing.
-// "Произошла ошибка № 17" for an error before the options are rewritten.
+// "Произошла ошибка № 17" for any other failure, which ends the step.
 void ComOBNOVLENIE(Form1& f);
 
-// Shows an announcement in LabelR(0) and LabelR(1): blue text, no announcements are held, so
-// both labels show empty texts.
+// Shows the announcement record of ListR in LabelR(0) and LabelR(1) (blue, or red for a
+// caption beginning "!!!"). "Произошла ошибка № 24" on failure.
 void ShowAnnouncement(Form1& f);
 
 // The online instruction: minimises the main window and opens the forum page "/forum/9-11-1"
