@@ -97,6 +97,7 @@ SetupWizard::SetupWizard(platform::Platform& platform, platform::Shell& sh)
     Line1.setBackColor(0x00A0A0A0);
     Label9.move(4190, 1280, 3735, 2900);
     Label9.wordWrap = true;
+    Label9.setFontSize(7);
     Label9.setForeColor(Black);
     Label10.move(4190, 1520, 3735, 495);
     Label10.setForeColor(Black);
