@@ -1,5 +1,4 @@
 // The progress window's own handlers: Cancel/Back, the result list and the test panel.
-#include "app/Faces.h"
 #include "app/Form1.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
@@ -75,11 +74,6 @@ void Form6_Command4(Form6& d)
 void wireForm6(Form6& d)
 {
     d.Command2.Click = [&d] { Form6_Command2(d); };
-    d.Pict6Com.MouseDown = [&d](int index, int, int, int, int) {
-        if (index != 0) return;
-        d.Pict6Com[0].setPicture(app::PressedFace(d.Command2));
-        d.Command2.press();
-    };
     d.List1.Click = [&d] { Form6_List1_Click(d); };
     d.List1.DblClick = [&d] { Form6_List1_DblClick(d); };
     d.Command3.Click = [&d] { Form6_Command3(d); };

@@ -1,0 +1,116 @@
+// The daily start-up step: the update check once a day, the options' date, the announcement
+// labels and the category list.
+#include "WebFixture.h"
+
+#include "web/UpdateCheck.h"
+
+using namespace webtest;
+
+namespace {
+
+const QString Options = QStringLiteral("DateKP/Options.kpb");
+const QString Notice = QStringLiteral("http://kiporakr.ucoz.net/Kipora/Kipora-2.7.1.txt");
+
+class UpdateTest : public WebTest {
+protected:
+    void SetUp() override
+    {
+        start();
+        p.fakeToday = QDate(2026, 12, 13);   // the options were saved yesterday
+    }
+    QString optionsDate() { return pf.readText(Options).section(rt::CrLf, 0, 0); }
+};
+
+TEST_F(UpdateTest, TheVersionComesFromTheCaption)
+{
+    EXPECT_EQ(web::ProgramVersion(f().caption()), QStringLiteral("2.7.1"));
+    EXPECT_EQ(web::UpdateNoticeAddress(QStringLiteral("2.7.1")), Notice);
+}
+
+TEST_F(UpdateTest, ANoticeIsShownTheNewVersionPageOpensAndTheProgramEnds)
+{
+    const QString reply = QStringLiteral("Доступна новая версия!!!\r\nKipora KR v 2.8");
+    p.net.pages[Notice] = reply;
+    f().Text12.setText(QStringLiteral("поиск"));
+    EXPECT_THROW(web::ComOBNOVLENIE(f()), platform::ProgramEnded);
+    EXPECT_EQ(p.net.requests, QStringList{Notice});
+    ASSERT_EQ(p.boxes.size(), 1);
+    EXPECT_EQ(p.boxes[0].text, reply);
+    EXPECT_EQ(p.boxes[0].style, rt::vbOKOnly + rt::vbInformation);
+    EXPECT_EQ(p.boxes[0].title, QStringLiteral("Kipora KR v 2.7.1"));
+    EXPECT_EQ(p.opened, QStringList{QStringLiteral("http://kiporakr.ucoz.net/forum/9-7-1")});
+    // Nothing after the notice: the date stays yesterday's, the search box as it was.
+    EXPECT_EQ(optionsDate(), QStringLiteral("12-12-2026"));
+    EXPECT_EQ(f().Text12.text(), QStringLiteral("поиск"));
+}
+
+TEST_F(UpdateTest, OtherRepliesAreNoNoticeAndTheDayIsSaved)
+{
+    const QStringList replies = {
+        QStringLiteral("Доступна новая версия!!"), QStringLiteral("доступна новая версия!!!"),
+        QStringLiteral("<html><head><title>404 Not Found</title></head></html>"), QString() /* no network */};
+    for (const QString& reply : replies) {
+        SCOPED_TRACE(reply.toStdString());
+        p.fakeToday = p.fakeToday.addDays(1);
+        p.net.requests.clear();
+        if (reply.isNull()) p.net.pages.remove(Notice);
+        else p.net.pages[Notice] = reply;
+        f().LabelR[0].setVisible(true);
+        f().LabelR[1].setVisible(true);
+        f().Text12.setText(QStringLiteral("поиск"));
+        web::ComOBNOVLENIE(f());
+        EXPECT_EQ(p.net.requests, QStringList{Notice});
+        EXPECT_EQ(optionsDate(), p.fakeToday.toString(QStringLiteral("MM-dd-yyyy")));
+        EXPECT_FALSE(f().LabelR[0].visible());
+        EXPECT_FALSE(f().LabelR[1].visible());
+        EXPECT_EQ(f().Text12.text(), QString());
+    }
+    EXPECT_TRUE(p.boxes.isEmpty());
+    EXPECT_TRUE(p.opened.isEmpty());
+}
+
+TEST_F(UpdateTest, ASecondStartOnTheSameDayAsksNothing)
+{
+    web::ComOBNOVLENIE(f());
+    p.net.pages[Notice] = QStringLiteral("Доступна новая версия!!!");
+    p.net.requests.clear();
+    web::ComOBNOVLENIE(f());
+    EXPECT_TRUE(p.net.requests.isEmpty());
+    EXPECT_TRUE(p.boxes.isEmpty());
+    EXPECT_EQ(optionsDate(), QStringLiteral("12-13-2026"));
+}
+
+TEST_F(UpdateTest, AMissingCategoryListIsPreparedInTheProgressWindow)
+{
+    const QString categories = QStringLiteral("MyNews/NewsCategory.kph");
+    pf.remove(categories);
+    QString shown;
+    p.modalScript().push_back([&](forms::Form& w) { shown = w.caption(); });
+    web::ComOBNOVLENIE(f());
+    EXPECT_EQ(shown, QStringLiteral("Kipora KR v 2.7.1 - Подготовка категорий"));
+    EXPECT_TRUE(pf.readText(categories).startsWith(QStringLiteral("Игры\r\n")));
+    // Present: no window.
+    p.modalScript().push_back([&](forms::Form& w) { ADD_FAILURE() << w.caption().toStdString(); });
+    web::ComOBNOVLENIE(f());
+    p.modalScript().clear();
+}
+
+TEST_F(UpdateTest, AnnouncementTakesItsRecordAndAnUrgentOneIsRed)
+{
+    web::ShowAnnouncement(f());   // nothing fills the record: empty texts on blue
+    for (int i : {0, 1}) {
+        EXPECT_EQ(f().LabelR[i].caption(), QString());
+        EXPECT_EQ(f().LabelR[i].backColor(), 0xFF0000);
+    }
+    for (const char* item : {"0", "http://example.org/news", "2", "!!!Срочно", "Подробнее"})
+        f().ListR.addItem(QString::fromUtf8(item));
+    f().Option1.setValue(true);   // the editor mode shows the announcement
+    EXPECT_EQ(f().LabelR[0].caption(), QStringLiteral("Срочно"));
+    EXPECT_EQ(f().LabelR[1].caption(), QStringLiteral("Подробнее"));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(f().LabelR[i].toolTipText(), QStringLiteral("http://example.org/news"));
+        EXPECT_EQ(f().LabelR[i].backColor(), 255);
+    }
+}
+
+} // namespace
