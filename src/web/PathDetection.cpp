@@ -96,8 +96,9 @@ void Timer1_Timer(Form6& d)
         tryStep([&] {
             const QString address = QStringLiteral("http://") + f.List1.text() + f.Combo1.list(d.vPathIndex);
             d.sCandidatePage = f.platform().http().openUrl(address);
-            d.Text1.setText(d.sCandidatePage);
+            if (d.loaded()) d.Text1.setText(d.sCandidatePage);
         });
+        if (!d.loaded()) return;   // cancelled while the page was on its way
         if (IsAddNewsTitle(TitleWindow(d.sCandidatePage))) {
             tryStep([&] { f.Combo1.setListIndex(d.vPathIndex); });
             d.unload();
