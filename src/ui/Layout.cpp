@@ -251,9 +251,35 @@ void FormResize(Form1& f)
     step([&] { if (f.windowState() == forms::vbNormal && W() < MinimumWidth) f.setWidth(MinimumWidth); });
 }
 
-// The programs panel's launch buttons are not made yet (the panel shows its bar only), so
-// there are no slots to fit.
-void FitProgramsPanel(Form1&) {}
+void FitProgramsPanel(Form1& f)
+{
+    // The slots of each row that may lie beyond the right edge: the first of them, the row's
+    // last slot and the margin (the button's width and 300; 200 for the row's last slot).
+    struct FitRow {
+        int first, last, margin;
+    };
+    constexpr FitRow rows[] = {{4, 11, 1200}, {16, 23, 1200}, {26, 29, 2580},
+                               {32, 35, 2580}, {38, 41, 2580}, {44, 47, 2580}};
+    auto fits = [&f](const FitRow& row, int i) {
+        const int margin = i == row.last ? row.margin - 100 : row.margin;
+        return f.ComProg[i].left() + margin <= f.LabProg[1].width();
+    };
+    auto showSlot = [&f](int i, bool shown) {
+        f.ComProg[i].setVisible(shown);
+        f.ComProgS[i].setVisible(shown);
+        f.CheckProg[i].setVisible(shown);
+    };
+    for (const FitRow& row : rows)
+        for (int i = row.first; i <= row.last; ++i)
+            step([&] {
+                if (!fits(row, i)) return;
+                if (f.CheckProg[i].value() == 1) f.ComProg[i].setVisible(true);
+                if (f.Check21.value() == 1) showSlot(i, true);
+            });
+    for (const FitRow& row : rows)
+        for (int i = row.first; i <= row.last; ++i)
+            step([&] { if (!fits(row, i)) showSlot(i, false); });
+}
 
 void Command41_Click(Form1& f)
 {

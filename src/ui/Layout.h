@@ -18,7 +18,9 @@ void wire(Form1& f);
 // fails (a control not made yet, a negative size) is skipped and the pass goes on.
 void FormResize(Form1& f);
 
-// Fits the programs panel's slots to the room FormResize gave the panel.
+// Fits the programs panel to the room FormResize gave it (the width of LabProg(1)): beyond
+// the first columns of each row, a slot that reaches past that width is hidden with its "..."
+// button and shown-flag box, and one that fits is shown as edit mode and its shown flag allow.
 void FitProgramsPanel(Form1& f);
 
 // Swaps the full site table ListView2 with the site tools (and, for the constructor view, the
