@@ -37,6 +37,23 @@ void design(Form6& d)
         work->move(10200, 0);
         work->setVisible(false);
     }
+    d.Text1.move(0, 5280, 10095, 8175);
+    d.Text1.multiLine = true;
+    d.Text1.scrollBars = 2;
+    d.Frame1.setCaption(QStringLiteral("Панелька"));
+    d.Frame1.move(3480, 0, 2775, 1455);
+    d.Frame1.setVisible(false);
+    d.Text2.move(120, 240, 2535, 285);
+    d.Command4.setCaption(QStringLiteral("ПОИСК"));
+    d.Command4.move(1440, 480, 1215, 375);
+    d.Command3.setCaption(QStringLiteral("GO"));
+    d.Command3.move(120, 720, 1215, 375);
+    d.Text3.move(120, 1080, 2535, 285);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&d.Text2, &d.Command4, &d.Command3, &d.Text3})
+        c->setContainer(&d.Frame1);
+    d.ComVardel.setCaption(QStringLiteral("Vardel"));
+    d.ComAddLink.setCaption(QStringLiteral("AddLink"));
+    for (forms::CommandButton* hidden : {&d.ComVardel, &d.ComAddLink}) hidden->setVisible(false);
     for (forms::Timer* t : {&d.Timer1, &d.Timer2, &d.Timer3, &d.Timer4}) {
         t->setInterval(JobTimerInterval);
         t->setEnabled(false);
