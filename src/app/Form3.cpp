@@ -6,6 +6,7 @@
 #include "programs/SlotEditor.h"
 #include "sitebase/SiteBase.h"
 #include "texttools/TextTools.h"
+#include "ui/DialogButtons.h"
 
 Form3::Form3(platform::Platform& platform, Form1& mainForm)
     : forms::Form(platform, QStringLiteral("Form3")), main(mainForm)
@@ -16,6 +17,7 @@ Form3::Form3(platform::Platform& platform, Form1& mainForm)
     texttools::wireForm3(*this);
     sitebase::wireForm3(*this);
     programs::wireForm3(*this);
+    ui::wireForm3(*this);
 }
 
 Form3::~Form3() = default;

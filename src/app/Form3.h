@@ -128,5 +128,6 @@ public:
     // ==== end programs ===================================================================
 
     // ==== ui: picture buttons of the dialog ==============================================
+    int vHoverCode = -1;   // the picture button under the mouse (array × 100 + index); -1 none
     // ==== end ui =========================================================================
 };

@@ -286,23 +286,6 @@ void Pict3Com2_MouseDown(Form3& d, int index)
     twin.press();
 }
 
-// Pointing at an example shows its hover face; the page's other buttons lose theirs.
-void Pict3Com2_MouseMove(Form3& d, int index)
-{
-    const auto twins = pageTwins(d);
-    for (int i = 0; i < ExampleCount; ++i) {
-        if (!d.Pict3Com2.exists(i)) continue;
-        forms::PictureBox& button = d.Pict3Com2[i];
-        const forms::CommandButton& twin = *twins[size_t(i)];
-        if (i == index) {
-            if (button.picture() != app::HoverFace(twin) && button.picture() != app::PressedFace(twin))
-                button.setPicture(app::HoverFace(twin));
-        } else if (button.picture() == app::HoverFace(twin)) {
-            button.setPicture(app::NormalFace(twin));
-        }
-    }
-}
-
 } // namespace
 
 const ExampleNews& ExampleText(Example which)
@@ -349,7 +332,6 @@ void wireForm3(Form3& d)
             d.unload();
         };
     d.Pict3Com2.MouseDown = [&d](int index, int, int, int, int) { Pict3Com2_MouseDown(d, index); };
-    d.Pict3Com2.MouseMove = [&d](int index, int, int, int, int) { Pict3Com2_MouseMove(d, index); };
 }
 
 } // namespace news

@@ -6,6 +6,7 @@
 #include "app/Modes.h"
 #include "platform/Platform.h"
 #include "programs/SlotEditor.h"
+#include "ui/DialogButtons.h"
 #include "runtime/Runtime.h"
 
 #include <QDir>
@@ -418,6 +419,7 @@ Form4::Form4(platform::Platform& platform, Form1& mainForm) : forms::Form(platfo
         twin->press();
         if (i == 3) Pict4Com[3].setPicture(app::NormalFace(Command2));
     };
+    ui::wireForm4(*this);
 }
 
 Form4::~Form4() = default;

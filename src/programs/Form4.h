@@ -55,6 +55,7 @@ public:
     forms::CommandButton Command1{*this, "Command1"};   // cancel
     forms::CommandButton Command2{*this, "Command2"};   // download page
     forms::ControlArray<forms::PictureBox> Pict4Com{*this, "Pict4Com"};
+    int vHoverCode = -1;         // the picture button under the mouse (its index); -1 none
     bool SyncingDrive = false;   // the drive list follows the folder without moving it
 
     bool inMode(const QString& suffix) const;

@@ -8,6 +8,7 @@
 #include "sitebase/SiteBase.h"
 #include "sitebase/SiteConstants.h"
 #include "sitebase/SiteTable.h"
+#include "ui/DialogButtons.h"
 
 namespace {
 
@@ -243,6 +244,7 @@ Form5::Form5(platform::Platform& platform, Form1& mainForm)
     Pict5Com.MouseUp = [this](int i, int, int, int, int) {
         if (i == 1 && loaded()) Pict5Com[1].setPicture(Command2.picture());
     };
+    ui::wireForm5(*this);
 }
 
 Form5::~Form5() = default;

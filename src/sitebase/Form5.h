@@ -27,4 +27,5 @@ public:
     int NextName = 0;
     int AddedCount = 0;
     int LastWorkingRow = -1;
+    int vHoverCode = -1;   // the picture button under the mouse (its index); -1 none
 };

@@ -72,22 +72,6 @@ void buildPage(Form3& d, forms::Frame& page, forms::ControlArray<forms::PictureB
         (spoiler ? d.Pict3Com6 : d.Pict3Com5)[i].setPicture(app::PressedFace(twin));
         twin.press();
     };
-    // Pointing at a button lights it up and puts the other lit buttons of both pages out.
-    buttons.MouseMove = [&d, spoiler](int i, int, int, int, int) {
-        for (const bool page : {false, true}) {
-            auto& bar = page ? d.Pict3Com6 : d.Pict3Com5;
-            for (int k = 0; k < 6; ++k) {
-                const forms::CommandButton& twin = d.*(choice(page, k).twin);
-                if (!bar.exists(k)) continue;
-                forms::PictureBox& b = bar[k];
-                if (page == spoiler && k == i) {
-                    if (b.picture() == app::NormalFace(twin)) b.setPicture(app::HoverFace(twin));
-                } else if (b.picture() == app::HoverFace(twin)) {
-                    b.setPicture(app::NormalFace(twin));
-                }
-            }
-        }
-    };
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "news/CategoryScan.h"
+#include "ui/DialogButtons.h"
 #include "web/Jobs.h"
 
 namespace {
@@ -79,6 +80,7 @@ Form6::Form6(platform::Platform& platform, Form1& mainForm)
     Load = [this] { load(*this); };
     news::wireForm6(*this);
     web::wireForm6(*this);
+    ui::wireForm6(*this);
 }
 
 Form6::~Form6() = default;

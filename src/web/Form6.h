@@ -60,4 +60,8 @@ public:
     CommandButton ComGenCategory{*this, "ComGenCategory"};  // starts the job (hidden)
     int ScanIndex = 0;                         // File1 row the next tick handles
     // ==== end news =======================================================================
+
+    // ==== ui: picture button ===============================================================
+    int vHoverCode = -1;   // the picture button under the mouse (its index); -1 none
+    // ==== end ui =========================================================================
 };
