@@ -23,6 +23,16 @@ void ShowItemLink(Form6& d)
 
 } // namespace
 
+void LayOutJob(Form6& d, int height, int barTop, int buttonTop)
+{
+    d.move(d.left(), d.top(), 5580, height);
+    d.Label1.setTop(barTop);
+    d.Command1.setTop(barTop);
+    d.Pict6Com[0].move(2050, buttonTop);
+    d.Label2.setCaption(QString());
+    d.Label3.setCaption(QString());
+}
+
 void Form6_Command2(Form6& d)
 {
     d.vLinkIndex = -100;

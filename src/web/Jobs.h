@@ -9,6 +9,9 @@ class Form6;
 namespace web {
 
 // ---- The window ----------------------------------------------------------------------------
+// A job's layout: the window 5580 wide, the progress bar at barTop, the Cancel face at left
+// 2050, buttonTop, the status and delay texts empty.
+void LayOutJob(Form6& d, int height, int barTop, int buttonTop);
 // Cancel / Back: ends the running job, closes the window and cancels the outstanding fetch.
 void Form6_Command2(Form6& d);
 // The result list: the bare link of an item goes to the tooltip; a double click opens it.

@@ -145,12 +145,7 @@ void Command6(Form1& f)
 void ComAddLink(Form6& d)
 {
     d.setCaption(CheckTitle(d));
-    d.move(d.left(), d.top(), 5580, 1860);
-    d.Label1.setTop(360);
-    d.Command1.setTop(360);
-    d.Pict6Com[0].move(2050, 750);
-    d.Label2.setCaption(QString());
-    d.Label3.setCaption(QString());
+    LayOutJob(d, 1860, 360, 750);
     d.Command1.setVisible(false);
     d.Command1.setWidth(5);
     d.List1.clear();

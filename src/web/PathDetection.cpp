@@ -72,12 +72,7 @@ void Command3(Form1& f)
 
 void ComVardel(Form6& d)
 {
-    d.move(d.left(), d.top(), 5580, 1600);
-    d.Label1.setTop(120);
-    d.Command1.setTop(120);
-    d.Pict6Com[0].move(2050, 500);
-    d.Label2.setCaption(QString());
-    d.Label3.setCaption(QString());
+    LayOutJob(d, 1600, 120, 500);
     d.vPathIndex = FirstCandidate;
     d.sCandidatePage = QStringLiteral("-");
     d.Timer1.setInterval(100);
