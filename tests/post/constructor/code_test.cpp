@@ -1,0 +1,118 @@
+// The constructor code of a site: unpacked into the option lists by the site selection and
+// packed back by the settings save, with the panel built as the start-up builds it.
+#include "post/constructor/ConstructorPanel.h"
+#include "post/core/ViewTables.h"
+#include "sitebase/SiteFixture.h"
+
+using namespace sitetest;
+
+namespace {
+
+const QString Konstruktor = QStringLiteral("ВИД КОНСТРУКТОР");
+
+QString codeOf(const QVector<int>& options, int style = 0)
+{
+    QString c = QStringLiteral(" 0%1 ").arg(style);
+    for (int v : options) c += QStringLiteral("%1 ").arg(v, 2, 10, QChar(u'0'));
+    return c;
+}
+
+class ConstructorCodeTest : public SiteBaseTest {
+protected:
+    void SetUp() override
+    {
+        SiteBaseTest::SetUp();
+        Form1& w = f();
+        post::BuildConstructorRows(w);
+        post::FillConstructorOptions(w);
+        post::RecordConstructorRowTops(w);
+        w.Combo6.clear();
+        for (const QString& h : post::DownloadHeadingItems()) w.Combo6.addItem(h);
+    }
+
+    // Sites with the constructor view and the given cells, then the base loaded.
+    void load(const QStringList& cells)
+    {
+        QStringList lines;
+        for (int i = 0; i < cells.size(); ++i)
+            lines << QStringLiteral("site%1.ru, 0, ").arg(i) + Konstruktor + QStringLiteral(", 2, 1, 0,") + cells[i]
+                  << QStringLiteral("+++");
+        pf.writeText(QStringLiteral("DateKP/Baza.kpb"), fileText(lines));
+        loadBase();
+    }
+
+    QVector<int> options()
+    {
+        QVector<int> v;
+        for (int k = 0; k < post::OptionCount; ++k) v << f().Combo[k].listIndex();
+        return v;
+    }
+
+    int row(const QString& name) { return int(f().List1.items().indexOf(name)); }
+};
+
+} // namespace
+
+TEST_F(ConstructorCodeTest, ACodeUnpacksIntoTheListsAndASaveWritesItBackWhole)
+{
+    QVector<int> stored = {0, 6, 4, 1, 3, 2, 0, 13, 0, 1, 0, 0, 5, 1, 0, 1, 1, 12, 9, 3, 1, 1, 1, 9, 0, 1, 1,
+                           1, 1, 4, 2, 3, 1, 4, 1};
+    const QString code = codeOf(stored, 3);
+    ASSERT_EQ(code.size(), 109);
+    load({code});
+    clickSite(QStringLiteral("site0.ru"));
+    EXPECT_TRUE(p.boxes.isEmpty());
+    EXPECT_EQ(f().Combo4.text(), Konstruktor);
+    EXPECT_EQ(options(), stored);
+
+    // A changed option goes into the code; the style list follows option 19 first.
+    f().Combo[17].setListIndex(10);
+    stored[17] = 10;
+    f().Command26.press();
+    EXPECT_EQ(f().Combo7.listIndex(), 3);
+    EXPECT_EQ(f().ListBIG.list(row(QStringLiteral("site0.ru"))), codeOf(stored, 3));
+    EXPECT_TRUE(readFile(QStringLiteral("DateKP/Baza.kpb")).contains(QStringLiteral("site0.ru, 0, ") + Konstruktor + QStringLiteral(", 2, 1, 0,") + codeOf(stored, 3) + rt::CrLf))
+        << readFile(QStringLiteral("DateKP/Baza.kpb")).toStdString();
+}
+
+TEST_F(ConstructorCodeTest, DefaultsSaveAsTheExampleCode)
+{
+    load({QStringLiteral("0")});
+    clickSite(QStringLiteral("site0.ru"));
+    for (int k = 0; k < post::OptionCount; ++k) f().Combo[k].setListIndex(post::OptionDefault(k));
+    f().Command26.press();
+    EXPECT_EQ(f().ListBIG.list(row(QStringLiteral("site0.ru"))),
+              QStringLiteral(" 00 01 01 00 00 00 01 01 02 01 00 01 01 01 00 01 00 00 00 01 00 00 00 00 00 01 00 00 "
+                             "00 00 01 01 00 00 00 00 "));
+}
+
+TEST_F(ConstructorCodeTest, OlderShortAndForeignCells)
+{
+    // The older code of options 0 … 27: the full-news pictures follow the short news', the
+    // options after them take the number its last two characters form.
+    QVector<int> old = {2, 3, 1, 1, 0, 0, 1, 4, 1, 1, 1, 0, 2, 0, 1, 0, 1, 3, 2, 1, 0, 1, 0, 4, 1, 0, 0, 1};
+    const QString oldCode = codeOf(old);
+    ASSERT_EQ(oldCode.size(), 88);
+    // A longer cell: what follows the 35 options is not read.
+    QVector<int> full(post::OptionCount, 1);
+    full[7] = 11;
+    load({oldCode, QStringLiteral("0"), codeOf(full) + QStringLiteral("07 07 07 "), QStringLiteral(" 2")});
+
+    clickSite(QStringLiteral("site0.ru"));
+    QVector<int> expectOld = old;
+    expectOld << 1 << 2 << 3 << 1 << 1 << 1 << 1;   // 28 … 34
+    EXPECT_EQ(options(), expectOld);
+
+    clickSite(QStringLiteral("site1.ru"));
+    EXPECT_EQ(options(), QVector<int>(post::OptionCount, 0));
+
+    clickSite(QStringLiteral("site2.ru"));
+    EXPECT_EQ(options(), full);
+    EXPECT_TRUE(p.boxes.isEmpty());
+
+    // An ordinary view's cell: options 0 … 2 take item 2; option 3 has no item 2 and takes
+    // item 0, as every value beyond its list does.
+    clickSite(QStringLiteral("site3.ru"));
+    EXPECT_TRUE(p.boxes.isEmpty());
+    EXPECT_EQ(options().mid(0, 4), (QVector<int>{2, 2, 2, 0}));
+}
