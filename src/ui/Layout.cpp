@@ -1,6 +1,7 @@
 #include "ui/Layout.h"
 
 #include "app/Form1.h"
+#include "post/constructor/ConstructorPanel.h"
 #include "runtime/Runtime.h"
 #include "ui/PictureButtons.h"
 
@@ -314,6 +315,9 @@ void wire(Form1& f)
     };
     f.Command41.Click = [&f] { Command41_Click(f); };
     wirePictureButtons(f);
+    // The focus leaving the constructor panel's scroll bar places the rows once more, as its
+    // change and its thumb drag do.
+    f.VScroll1.LostFocus = [&f] { post::VScroll1_Change(f); };
     // Start-up places the controls for the design size; the first pass then lays the window
     // out for its size before it is shown.
     forms::Handler loadBefore = f.Load;

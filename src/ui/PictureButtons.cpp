@@ -347,8 +347,14 @@ void wirePictureButtons(Form1& f)
              &f.List8,     &f.ListFiltrNews,        &f.ListNoFO, &f.Text2,         &f.Text3,    &f.Text4,
              &f.Text5,     &f.Text7,    &f.Text8,   &f.Text9,   &f.Text11,         &f.Text12})
         c->MouseMove = reset;
-    // The caption pictures of the editor have no hover code: moving over them is a reset.
-    f.PictCom3.MouseMove = [&f](int, int, int, int, int) { ResetHover(f); };
+    // Arrays: the caption pictures of the editor (they have no hover code), the constructor
+    // panel's labels and the programs panel's three arrays.
+    const auto resetElement = [&f](int, int, int, int, int) { ResetHover(f); };
+    f.PictCom3.MouseMove = resetElement;
+    f.Label_.MouseMove = resetElement;
+    f.ComProg.MouseMove = resetElement;
+    f.ComProgS.MouseMove = resetElement;
+    f.CheckProg.MouseMove = resetElement;
 }
 
 } // namespace ui
