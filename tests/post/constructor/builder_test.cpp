@@ -229,3 +229,47 @@ TEST(ConstructorView, AHostWithoutPathStillGetsItsItem)
     EXPECT_TRUE(rig.platform().boxes.isEmpty());
     EXPECT_TRUE(rig.f().Text7.text().endsWith(QStringLiteral("[url=http://gruzovik.cc]gruzovik.cc[/url][/center][/quote]")));
 }
+
+TEST(ConstructorView, FileInformationGoesWhereItsPlaceAndTheCategorySay)
+{
+    const QString info = QStringLiteral("I1") + CRLF + CRLF + QStringLiteral("I2");
+    const QString blankPair = QStringLiteral(" ") + CRLF + QStringLiteral(" ") + CRLF;
+    struct Case {
+        const char* place;
+        const char* category;
+        QString between;   // what stands between the short news' start mark and its text
+    };
+    const QString video = CRLF + QStringLiteral("[c]I1") + CRLF + blankPair;
+    const QString whole = CRLF + QStringLiteral("[c]") + info + blankPair + CRLF;
+    const Case cases[] = {
+        {"В полной новости", "Музыка", CRLF + QStringLiteral("[c]")},
+        {"В полной новости (Кроме МУЗЫКИ)", "Игры", CRLF + QStringLiteral("[c]")},
+        {"В полной новости (Кроме МУЗЫКИ)", "Музыка", QStringLiteral("[c]") + info},
+        {"В краткой новости", "Видео", video},
+        {"В краткой новости", "Музыка", QStringLiteral("[c]") + info},
+        {"В краткой новости", "", whole},
+        {"В краткой новости (Кроме ПРОГРАММ)", "Видео", video},
+        {"В краткой новости (Кроме ПРОГРАММ)", "Программы", CRLF + QStringLiteral("[c]")},
+        {"В краткой новости (Кроме ПРОГРАММ)", "Музыка", QStringLiteral("[c]") + info + CRLF},
+        {"В краткой новости (Кроме ПРОГРАММ)", "Другое", whole},
+    };
+    for (const Case& c : cases) {
+        ConstructorRig rig;
+        rig.set({{4, "По центру [C]"}, {5, c.place}});
+        Draft d;
+        d.category = QString::fromUtf8(c.category);
+        d.shortNews = {QStringLiteral("Short")};
+        d.info = {QStringLiteral("I1"), {}, QStringLiteral("I2")};
+        rig.setDraft(d);
+        rig.build();
+        const Expected e = pieces({header(QStringLiteral("КРАТКАЯ НОВОСТЬ:")), CRLF, "{M}", c.between,
+                                   QStringLiteral("Short[/c]"), "{M}", CRLF + CRLF + CRLF + SEP});
+        const QString text = rig.f().Text7.text();
+        const qsizetype start = text.indexOf(header(QStringLiteral("КРАТКАЯ НОВОСТЬ:")));
+        ASSERT_GE(start, 0);
+        EXPECT_EQ(text.mid(start, e.text.size()), e.text) << c.place << " / " << c.category;
+        EXPECT_EQ(rig.f().ListHK.items().mid(2, 2),
+                  (QStringList{QString::number(start + e.marks[0].toInt()), QString::number(start + e.marks[1].toInt())}))
+            << c.place << " / " << c.category;
+    }
+}
