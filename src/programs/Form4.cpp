@@ -267,6 +267,7 @@ void Form4_Load(Form4& d)
         };
         for (const auto& e : faces) {
             forms::PictureBox& p = b.exists(e.i) ? b[e.i] : b.load(e.i);
+            p.autoSize = true;
             p.move(e.left, e.top);
             p.setPicture(e.face);
             p.setVisible(true);

@@ -36,8 +36,9 @@ public:
     ~Form4() override;
 
     Form1& main;
-    forms::DirList Dir1{*this, "Dir1"};
+    // Declared back to front: a control made later stands in front of those made before.
     forms::ListBox List2{*this, "List2"};          // stands in for Dir1 on an unreadable drive
+    forms::DirList Dir1{*this, "Dir1"};
     forms::DriveList Drive1{*this, "Drive1"};
     forms::ListBox List1{*this, "List1"};          // programs or pictures of the folder
     forms::TextBox Text1{*this, "Text1"};          // the file-list text
@@ -45,8 +46,6 @@ public:
     forms::Label Label2{*this, "Label2"};          // recommended picture size
     forms::Frame Frame2{*this, "Frame2"};          // preview area
     forms::Image Image1{*this, "Image1"};          // preview
-    forms::CheckBox Check1{*this, "Check1"};       // number the lines
-    forms::CheckBox Check2{*this, "Check2"};       // cut the extensions
     forms::FileList File1{*this, "File1"};         // programs
     forms::FileList File3{*this, "File3"};         // pictures
     forms::FileList File2{*this, "File2"};         // every file
@@ -54,8 +53,13 @@ public:
     forms::CommandButton Command3{*this, "Command3"};   // the mode's action
     forms::CommandButton Command1{*this, "Command1"};   // cancel
     forms::CommandButton Command2{*this, "Command2"};   // download page
+    // (0) cancel, (1) action, (2) the options caption, (3) download; (2) stands in front of
+    // (3) and behind the two check boxes.
     forms::ControlArray<forms::PictureBox> Pict4Com{*this, "Pict4Com"};
-    int vHoverCode = -1;         // the picture button under the mouse (its index); -1 none
+    bool PicturesMade = (Pict4Com.load(1), Pict4Com.load(3), Pict4Com.load(2), true);
+    forms::CheckBox Check1{*this, "Check1"};       // number the lines
+    forms::CheckBox Check2{*this, "Check2"};       // cut the extensions
+    int vHoverCode = -1;         // the picture button under the mouse (-1: none)
     bool SyncingDrive = false;   // the drive list follows the folder without moving it
 
     bool inMode(const QString& suffix) const;

@@ -60,12 +60,15 @@ void OpenSlotEditor(Form1& f, int i)
     if (i < FirstWebSlot) {
         d.setCaption(f.caption() + ProgramPageSuffix);
         d.Text1.setVisible(false);
+        d.Label9.setVisible(true);
         d.ComProg0.move(2100, d.ComProg0.top(), 900, 900);
         d.Label9.setCaption(target);
         d.ComLoadSoft.press();
         d.Pict3Com4[4].setVisible(true);
     } else {
         d.Text1.setVisible(true);
+        // The address box lies over the path box; the path box only keeps the target.
+        d.Label9.setVisible(false);
         d.setCaption(f.caption() + WebPageSuffix);
         d.ComProg0.move(1400, d.ComProg0.top(), 2280, 900);
         d.Text1.setText(target);
@@ -210,6 +213,11 @@ void wireForm3(Form3& d)
     d.ComLoadSoft.setCaption(QStringLiteral("LOAD SOFT"));
     d.ComLoadFO.setCaption(QStringLiteral("LOAD FO"));
     for (forms::Control* c : std::initializer_list<forms::Control*>{&d.ComLoadSoft, &d.ComLoadFO}) c->setTop(7000);
+
+    // The two page backgrounds are made before the load makes the page's small buttons, so
+    // that those stand in front of them.
+    for (int i : {5, 4})
+        if (!d.Pict3Com4.exists(i)) d.Pict3Com4.load(i);
 
     d.ComLoadSoft.Click = [&d] { ListPictures(d, false); };
     d.ComLoadFO.Click = [&d] { ListPictures(d, true); };
