@@ -6,6 +6,7 @@
 #include "programs/Form4.h"
 #include "sitebase/Form5.h"
 #include "support/TestSupport.h"
+#include "ui/ButtonTable.h"
 #include "ui/DialogButtons.h"
 #include "web/Form6.h"
 
@@ -17,27 +18,12 @@
 
 namespace {
 
-using Bar = forms::ControlArray<forms::PictureBox>;
+using namespace button_table;
 using app::HoverFace;
 using app::NormalFace;
 using app::PressedFace;
 
-void move(Bar& bar, int i) { bar[i].MouseMove(2, 0, 0, 0); }
-
-struct Button {
-    const char* what;
-    Bar* bar;
-    int index;
-    int code;
-    const forms::PictureSlots* twin;
-};
-
-class Dialogs : public ::testing::Test {
-protected:
-    testing_support::ProgramFolder pf;
-    Form1 f{pf.platform()};
-    void SetUp() override { f.Load(); }
-};
+using Dialogs = MainWindow;
 
 class MultiPageDialog : public Dialogs {
 protected:

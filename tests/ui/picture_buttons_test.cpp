@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
+#include "ui/ButtonTable.h"
 #include "ui/PictureButtons.h"
 
 #include <gtest/gtest.h>
@@ -13,31 +14,13 @@
 
 namespace {
 
-using Bar = forms::ControlArray<forms::PictureBox>;
+using namespace button_table;
 using app::HoverFace;
 using app::NormalFace;
 using app::PressedFace;
 
-// One button with the twin whose faces it shows.
-struct Button {
-    const char* what;
-    Bar* bar;
-    int index;
-    int code;
-    const forms::PictureSlots* twin;
-};
-
-class PictureButtons : public ::testing::Test {
+class PictureButtons : public MainWindow {
 protected:
-    testing_support::ProgramFolder pf;
-    Form1 f{pf.platform()};
-    void SetUp() override
-    {
-        f.Load();
-        ASSERT_TRUE(f.PictCom7.exists(5)) << "start-up did not build the picture bars";
-    }
-    static void move(Bar& bar, int i) { bar[i].MouseMove(1, 0, 0, 0); }
-    static void up(Bar& bar, int i, int button = 1) { bar[i].MouseUp(button, 0, 0, 0); }
     void background() { f.MouseMove(0, 0, 0, 0); }
     // Buttons that light up from their normal face right after start-up.
     const std::vector<Button> Hoverable {
