@@ -286,6 +286,9 @@ void BuildConstructorRows(Form1& f)
         captionLook(l);
         l.setTop(OptionListTop(option) + 50);
     }
+    // The captions of options 0 … 27 are made before the lists, so that the lists lie on top
+    // of the caption rows (a caption row runs under its list).
+    for (int option = 0; option <= 27; ++option) loadLabel(f, option + 8);
     // 3. The option lists.
     for (int option = 0; option < OptionCount; ++option) {
         forms::ComboBox& box = loadCombo(f, option);
@@ -299,7 +302,7 @@ void BuildConstructorRows(Form1& f)
     }
     // 4. Captions of options 0 … 27, hidden until their tops are recorded.
     for (int option = 0; option <= 27; ++option) {
-        forms::Label& l = loadLabel(f, option + 8);
+        forms::Label& l = f.Label_[option + 8];
         captionLook(l);
         l.setVisible(false);
         l.setTop(f.Combo[option].top() + 50);
