@@ -123,3 +123,28 @@ TEST(ConstructorPresets, AViewChoiceCopiesItsPresetAndResetsThePictureOptions)
             << c.view;
     }
 }
+
+// The preview enables the site-settings lists, so a disabled Combo5 shows whether it ran.
+TEST(ConstructorPanel, PicksRedrawThePreviewOnlyWhileTheSiteIsNotLoadingAndTheListIsEnabled)
+{
+    ConstructorRig rig;
+    Form1& w = rig.f();
+    for (int i = 0; i < 8; ++i) w.Combo5.addItem(QString::number(i));
+    for (int i = 0; i < 12; ++i) w.Combo6.addItem(QString::number(i));
+    const auto previewRan = [&w](const std::function<void()>& pick) {
+        w.Combo5.setEnabled(false);
+        pick();
+        return w.Combo5.enabled();
+    };
+    w.sComboLive = QStringLiteral("NO");
+    EXPECT_FALSE(previewRan([&w] { w.Combo[3].setListIndex(1); }));
+    w.sComboLive = QStringLiteral("YES");
+    EXPECT_TRUE(previewRan([&w] { w.Combo[3].setListIndex(0); }));
+    // Selecting the item already selected is no pick.
+    EXPECT_FALSE(previewRan([&w] { w.Combo[3].setListIndex(0); }));
+    // The site-settings lists redraw whatever sComboLive holds, but not while disabled.
+    w.sComboLive = QStringLiteral("NO");
+    EXPECT_TRUE(previewRan([&w] { w.Combo6.setListIndex(3); }));
+    w.Combo6.setEnabled(false);
+    EXPECT_FALSE(previewRan([&w] { w.Combo6.setListIndex(4); }));
+}
