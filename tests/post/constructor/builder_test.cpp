@@ -273,3 +273,49 @@ TEST(ConstructorView, FileInformationGoesWhereItsPlaceAndTheCategorySay)
             << c.place << " / " << c.category;
     }
 }
+
+TEST(ConstructorView, PicturesUploadedToTheSiteAndPreviewLinesFollowTheFullNewsText)
+{
+    const QString fullHeader = SEP + CRLF + QStringLiteral("ПОЛНАЯ НОВОСТЬ:") + CRLF + SEP;
+    const QString block = QStringLiteral("[quote][center][b]Скачать[/b][/center][/quote]");
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<int, const char*>> options;
+        QStringList shortNews, fullNews;
+        Expected full;   // from the full-news header to the end
+    };
+    const Case cases[] = {
+        {"on the site, not repeated",
+         {{0, "на KARTINKIN.NET"}, {29, "на САЙТ"}, {32, "ДА"}, {6, "НЕТ"}, {5, "В полной новости"}},
+         {QStringLiteral("http://s/1.jpg"), QStringLiteral("Intro")},
+         {QStringLiteral("http://f/1.jpg"), QStringLiteral("Body"), QStringLiteral("http://f/2.jpg")},
+         pieces({fullHeader + CRLF + QStringLiteral("<noindex>http://f/1.jpg</noindex>") + CRLF + CRLF +
+                     QStringLiteral("<noindex>http://f/2.jpg</noindex>") + CRLF,
+                 "{M+2}", CRLF + QStringLiteral("Body ") + CRLF + block, "{M}"})},
+        {"preview lines, repeated",
+         {{29, "на ФОТОХОСТИНГ (Превью)"}},
+         {QStringLiteral("http://s/1.jpg"), QStringLiteral("Intro")},
+         {QStringLiteral("[URL=http://x][IMG]t[/IMG][/URL]"), QStringLiteral("Body"), QStringLiteral("http://f/1.jpg")},
+         pieces({fullHeader + CRLF + QStringLiteral("http://s/1.jpg") + CRLF, "{M}",
+                 CRLF + QStringLiteral("Intro") + CRLF + CRLF + QStringLiteral("Body ") + CRLF + CRLF +
+                     QStringLiteral("[center][URL=http://x][IMG]t[/IMG][/URL][/center]") + CRLF + CRLF + block,
+                 "{M}"})},
+    };
+    for (const Case& c : cases) {
+        ConstructorRig rig;
+        rig.set(c.options);
+        Draft d;
+        d.shortNews = c.shortNews;
+        d.fullNews = c.fullNews;
+        rig.setDraft(d);
+        rig.build();
+        const QString text = rig.f().Text7.text();
+        const qsizetype start = text.indexOf(fullHeader);
+        ASSERT_GE(start, 0) << c.name;
+        EXPECT_EQ(text.mid(start), c.full.text) << c.name;
+        EXPECT_EQ(rig.f().ListHK.items().mid(4),
+                  (QStringList{QString::number(start + c.full.marks[0].toInt()),
+                               QString::number(start + c.full.marks[1].toInt())}))
+            << c.name;
+    }
+}
