@@ -18,7 +18,7 @@ namespace {
 
 // The developer named on the about page.
 const QString DeveloperName = QStringLiteral("Команда Kipora KR");
-const QString DeveloperMail = QStringLiteral("support@kiporakr.ucoz.net");
+const QString DeveloperMail = QStringLiteral("support@publikator-kr.net");
 
 constexpr int DialogWidth = 4750, DialogHeight = 6645;
 constexpr int CloseLeft = 120, CloseTop = 5550;

@@ -11,8 +11,8 @@ namespace installer {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-const QString ForumPage = QStringLiteral("http://kiporakr.ucoz.net/forum/9");
-const QString SiteName = QStringLiteral("kiporakr.ucoz.net");
+const QString ForumPage = QStringLiteral("http://publikator-kr.net/forum/9");
+const QString SiteName = QStringLiteral("publikator-kr.net");
 
 // Runs one statement of the start-up; a statement that fails is skipped.
 template <class F>

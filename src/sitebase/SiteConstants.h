@@ -8,9 +8,9 @@ namespace sitebase {
 
 // The program's own two web sites (rows 2 and 3, never saved, settings locked) and one
 // further site that the loader appends when the base lacks it. Host names, compared exactly.
-inline const QString HomeSite1 = QStringLiteral("kiporakr.ucoz.net");
-inline const QString HomeSite2 = QStringLiteral("kiporasoft.ucoz.net");
-inline const QString ExtraSite = QStringLiteral("relizportal.ucoz.net");
+inline const QString HomeSite1 = QStringLiteral("publikator-kr.net");
+inline const QString HomeSite2 = QStringLiteral("publikator-soft.net");
+inline const QString ExtraSite = QStringLiteral("relizy-portal.online");
 
 // The notes of the two home sites.
 inline const QString SiteWarningNote = QStringLiteral(

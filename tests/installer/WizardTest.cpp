@@ -145,7 +145,7 @@ TEST_F(Installer, HoverFollowsTheMouseAndSparesDisabledAndPressedFaces)
     s.MouseMove(0, 0, 0, 0);
     EXPECT_EQ(s.Label2.foreColor(), installer::Blue);
     s.Label2.Click();
-    EXPECT_EQ(pf.platform().opened.value(0), QStringLiteral("http://kiporakr.ucoz.net/forum/9"));
+    EXPECT_EQ(pf.platform().opened.value(0), QStringLiteral("http://publikator-kr.net/forum/9"));
 }
 
 TEST_F(Installer, ClosingTheWindowEndsWithoutAsking)

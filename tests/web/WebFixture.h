@@ -36,11 +36,11 @@ protected:
                      SiteA + QStringLiteral(", 3, ВИД1 (Стандарт), 1, 1, 0, 0") + nl + QStringLiteral("+++") + nl +
                          SiteB + QStringLiteral(", 0, ВИД1 (Стандарт), 1, 1, 0, 0") + nl + QStringLiteral("+++") + nl);
         pf.writeText(QStringLiteral("DateKP/Stat.kpb"),
-                     QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\nkiporakr.ucoz.net, 0, П,\r\n"
-                                    "kiporasoft.ucoz.net, 0, П,\r\n") +
+                     QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
+                                    "publikator-soft.net, 0, П,\r\n") +
                          (statA.startsWith(u'-') ? SiteA + statA.mid(1) : statA) + nl +
                          (statB.startsWith(u'-') ? SiteB + statB.mid(1) : statB) + nl +
-                         QStringLiteral("relizportal.ucoz.net, 2, П,\r\n"));
+                         QStringLiteral("relizy-portal.online, 2, П,\r\n"));
         news::NewsFields fields;
         fields.title = QStringLiteral("Новость");
         fields.category = QStringLiteral("Игры");

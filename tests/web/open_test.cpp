@@ -79,7 +79,7 @@ TEST_F(OpenTest, ReleasesThatOpenNothing)
 
 TEST_F(OpenTest, ProgramPagesAndAnnouncementsOpenAfterMinimising)
 {
-    const QString site = QStringLiteral("http://kiporakr.ucoz.net");
+    const QString site = QStringLiteral("http://publikator-kr.net");
     f().Command32.press();
     f().Command38.press();
     f().LabelR[1].setToolTipText(QStringLiteral("http://example.org/a"));

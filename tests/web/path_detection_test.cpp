@@ -99,7 +99,7 @@ TEST_F(PathDetectionTest, NoAddNewsPageLeavesThePathUndefined)
     EXPECT_EQ(p.boxes[0].text,
               QStringLiteral("ВНИМАНИЕ!\r\n\r\nПуть добавления новостей не найдет\r\n\r\nНастройте этот параметр "
                              "вручную\r\n\r\nЕсли в списке нет подходящей строки,\r\nто  зайдите на форум сайта "
-                             "kiporakr.ucoz.net\r\nи оставьте заявку"));
+                             "publikator-kr.net\r\nи оставьте заявку"));
     EXPECT_EQ(p.boxes[0].style, rt::vbOKOnly + rt::vbCritical);
     EXPECT_EQ(p.boxes[0].title, QStringLiteral("Kipora KR v 2.7.1 - Ошибка"));
 }

@@ -9,7 +9,7 @@ using namespace webtest;
 namespace {
 
 const QString Options = QStringLiteral("DateKP/Options.kpb");
-const QString Notice = QStringLiteral("http://kiporakr.ucoz.net/Kipora/Kipora-2.7.1.txt");
+const QString Notice = QStringLiteral("http://publikator-kr.net/Kipora/Kipora-2.7.1.txt");
 
 class UpdateTest : public WebTest {
 protected:
@@ -38,7 +38,7 @@ TEST_F(UpdateTest, ANoticeIsShownTheNewVersionPageOpensAndTheProgramEnds)
     EXPECT_EQ(p.boxes[0].text, reply);
     EXPECT_EQ(p.boxes[0].style, rt::vbOKOnly + rt::vbInformation);
     EXPECT_EQ(p.boxes[0].title, QStringLiteral("Kipora KR v 2.7.1"));
-    EXPECT_EQ(p.opened, QStringList{QStringLiteral("http://kiporakr.ucoz.net/forum/9-7-1")});
+    EXPECT_EQ(p.opened, QStringList{QStringLiteral("http://publikator-kr.net/forum/9-7-1")});
     // Nothing after the notice: the date stays yesterday's, the search box as it was.
     EXPECT_EQ(optionsDate(), QStringLiteral("12-12-2026"));
     EXPECT_EQ(f().Text12.text(), QStringLiteral("поиск"));

@@ -16,7 +16,7 @@ inline const QString SiteA = sitebase::HomeSite1;
 inline const QString SiteC = QStringLiteral("igrozona.ucoz.net");
 inline const QStringList Ucoz1SpecialSites = {
     SiteA,
-    QStringLiteral("KIPORAKR.ucoz.net"),   // the same site under its other spelling
+    QStringLiteral("PUBLIKATOR-KR.net"),   // the same site under its other spelling
     SiteC,
     QStringLiteral("filmoteka-free.ucoz.ru"),
     QStringLiteral("soft-bez-sms.ucoz.com"),
