@@ -267,6 +267,15 @@ public:
     QString sLinkTag, sLinkBoldOn, sLinkBoldOff, sLinkItalicOn, sLinkItalicOff;
     QString sCaptionBoldOn, sCaptionBoldOff, sCaptionUnderlineOn, sCaptionUnderlineOff;
     int vFullPicCount = 0, vSqueezePos = 0, vLinkState = 1;
+    // The template preview's mock download block inside Frame16: the heading, the group
+    // captions and links of two file hosts, the heading picture; the description's phrases.
+    forms::Label Label6{*this, "Label6"};
+    forms::Label Label7{*this, "Label7"};
+    forms::Label Label8{*this, "Label8"};
+    forms::Label Label9{*this, "Label9"};
+    forms::Label Label10{*this, "Label10"};
+    forms::Image Image2{*this, "Image2"};
+    QString vLinkPhrase, sPicturePhrase;
     // ==== end post =======================================================================
 
     // ==== news: news store, categories, examples ==========================================

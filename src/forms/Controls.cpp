@@ -58,6 +58,7 @@ void Control::setBackColor(long long c) { if (c != backColor_) { backColor_ = c;
 void Control::setFontBold(bool b) { if (b != fontBold_) { fontBold_ = b; changed(Prop::Font); } }
 void Control::setFontSize(int s) { if (s != fontSize_) { fontSize_ = s; changed(Prop::Font); } }
 void Control::setFontUnderline(bool u) { if (u != fontUnderline_) { fontUnderline_ = u; changed(Prop::Font); } }
+void Control::setFontItalic(bool i) { if (i != fontItalic_) { fontItalic_ = i; changed(Prop::Font); } }
 
 void Control::setFocus()
 {
@@ -70,7 +71,7 @@ void Control::copyFrom(const Control& o)
     left_ = o.left_; top_ = o.top_; width_ = o.width_; height_ = o.height_;
     visible_ = o.visible_; enabled_ = o.enabled_; toolTip_ = o.toolTip_;
     container_ = o.container_; foreColor_ = o.foreColor_; backColor_ = o.backColor_;
-    fontBold_ = o.fontBold_; fontSize_ = o.fontSize_; fontUnderline_ = o.fontUnderline_;
+    fontBold_ = o.fontBold_; fontSize_ = o.fontSize_; fontUnderline_ = o.fontUnderline_; fontItalic_ = o.fontItalic_;
     tag = o.tag;
 }
 

@@ -97,6 +97,8 @@ public:
     void setFontSize(int s);
     bool fontUnderline() const { return fontUnderline_; }
     void setFontUnderline(bool u);
+    bool fontItalic() const { return fontItalic_; }
+    void setFontItalic(bool i);
 
     // Focus: makes this the form's active control, firing LostFocus and GotFocus.
     void setFocus();
@@ -124,7 +126,7 @@ private:
     QString toolTip_;
     Control* container_ = nullptr;
     long long foreColor_ = -1, backColor_ = -1;
-    bool fontBold_ = false, fontUnderline_ = false;
+    bool fontBold_ = false, fontUnderline_ = false, fontItalic_ = false;
     int fontSize_ = 0;
 };
 

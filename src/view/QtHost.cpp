@@ -852,6 +852,7 @@ void FormView::pushFont(ControlView& cv)
     if (c.fontSize() > 0) f.setPointSize(c.fontSize());
     f.setBold(c.fontBold());
     f.setUnderline(c.fontUnderline());
+    f.setItalic(c.fontItalic());
     cv.widget->setFont(f);
 }
 

@@ -20,6 +20,7 @@ void ComVIDk(Form1& f);
 // into ListS: a new item for the first and every further link of a run; for the run's second
 // link (vPartNum still 1), the run's first item (at vLastLinkItem) rewritten with number 1.
 void ComLINKvid(Form1& f);
+// The template preview (Preview.h).
 void Command23(Form1& f);
 
 // The opening and closing tag of an alignment option's item (0 … 6).

@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "post/constructor/Constructor.h"
+#include "post/constructor/Preview.h"
 #include "post/core/FileHosts.h"
 #include "post/core/PostConstants.h"
 #include "runtime/Runtime.h"
@@ -220,6 +221,7 @@ void placeDesign(Form1& f)
     f.VScroll1.setWidth(255);
     f.Frame26.setContainer(&f.Frame25);
     f.List.setVisible(false);
+    PlacePreviewBlock(f);
 }
 
 } // namespace

@@ -68,6 +68,7 @@ TEST_F(ConstructorCodeTest, ACodeUnpacksIntoTheListsAndASaveWritesItBackWhole)
     // A changed option goes into the code; the style list follows option 19 first.
     f().Combo[17].setListIndex(10);
     stored[17] = 10;
+    stored[18] = 0;   // links with that text have no part labels: the preview clears the option
     f().Command26.press();
     EXPECT_EQ(f().Combo7.listIndex(), 3);
     EXPECT_EQ(f().ListBIG.list(row(QStringLiteral("site0.ru"))), codeOf(stored, 3));
@@ -79,6 +80,8 @@ TEST_F(ConstructorCodeTest, DefaultsSaveAsTheExampleCode)
 {
     load({QStringLiteral("0")});
     clickSite(QStringLiteral("site0.ru"));
+    // Loaded at once, as a site's values are: the preview's rules do not step in between.
+    f().sComboLive = QStringLiteral("NO");
     for (int k = 0; k < post::OptionCount; ++k) f().Combo[k].setListIndex(post::OptionDefault(k));
     f().Command26.press();
     EXPECT_EQ(f().ListBIG.list(row(QStringLiteral("site0.ru"))),

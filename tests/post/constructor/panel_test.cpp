@@ -53,8 +53,11 @@ TEST(ConstructorPanel, ListsHoldTheirItemsAndStartAtTheirDefaults)
         EXPECT_EQ(w.Combo[i].listCount(), counts[i]) << i;
         code += QStringLiteral("%1 ").arg(w.Combo[i].listIndex(), 2, 10, QChar(u'0'));
     }
-    EXPECT_EQ(code, QStringLiteral(" 00 01 01 00 00 00 01 01 02 01 00 01 01 01 00 01 00 00 00 01 00 00 00 00 00 01 "
+    // Every default drawn redraws the preview, whose rules leave the caption's bold option (24)
+    // at "НЕТ" while the links have no captions.
+    EXPECT_EQ(code, QStringLiteral(" 00 01 01 00 00 00 01 01 02 01 00 01 01 01 00 01 00 00 00 01 00 00 00 00 00 00 "
                                    "00 00 00 00 01 01 00 00 00 00 "));
+    EXPECT_FALSE(w.Combo[24].enabled());
     EXPECT_EQ(w.Combo[0].list(0), QStringLiteral("на KARTINKIN.NET"));
     EXPECT_EQ(w.Combo[29].list(4), QStringLiteral("на ФОТОХОСТИНГ (Превью)"));
     EXPECT_EQ(w.Combo[17].list(12), QStringLiteral("Скачать НАЗВАНИЕ с fayloteka.com"));
@@ -87,7 +90,8 @@ TEST(ConstructorPresets, AViewChoiceCopiesItsPresetAndResetsThePictureOptions)
         const char* view;
         const char* linksAlign;   // option 12
         const char* linksHide;    // option 15
-        QString links;            // options 17, 18, 22, 23; empty: kept as edited
+        QString links;            // options 17, 18, 22, 23; empty: kept as edited (the part label
+                                  // cleared by the preview, as the link text has no parts)
     };
     const Case cases[] = {
         {"-", "По центру [Center]", "НЕТ", standardLinks},
@@ -118,7 +122,7 @@ TEST(ConstructorPresets, AViewChoiceCopiesItsPresetAndResetsThePictureOptions)
         EXPECT_EQ(w.Combo[15].text(), QString::fromUtf8(c.linksHide)) << c.view;
         const QString links = QStringList{w.Combo[17].text(), w.Combo[18].text(), w.Combo[22].text(),
                                           w.Combo[23].text()}.join(u'|');
-        EXPECT_EQ(links, c.links.isEmpty() ? QStringLiteral("Download|/АРХИВ |ДА|Download") : c.links) << c.view;
+        EXPECT_EQ(links, c.links.isEmpty() ? QStringLiteral("Download|(Не подписывать)|ДА|Download") : c.links) << c.view;
         EXPECT_EQ(w.Combo[0].text(), c.links.isEmpty() ? QStringLiteral("на ФОТОХОСТИНГ") : QStringLiteral("на САЙТ"))
             << c.view;
     }
