@@ -9,7 +9,9 @@
 #include "runtime/Runtime.h"
 #include "ui/Layout.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace post {
 
@@ -297,6 +299,168 @@ void drawConstructorView(Form1& f)
     f.Label1.setCaption(description);
 }
 
+// ---- The fixed views -----------------------------------------------------------------------
+
+enum class Links { Closed, Captioned, UnderHostLines, BareStyled, BarePlain };
+
+struct Lock {
+    forms::ComboBox Form1::*list;
+    int item;   // -1: the selection stays
+};
+
+struct FixedView {
+    const char16_t* prefix;
+    Links links;
+    bool plain;
+    std::vector<QString> centred;
+    std::vector<Lock> locks;
+};
+
+QString classicLine(const QString& view)
+{
+    static const std::pair<const char16_t*, const char16_t*> lines[] = {
+        {u" (Стандарт)", u"Закрытые ссылки по центру с [quote]"},
+        {u" (Hide)", u"Закрытые ссылки по центру с [quote] и [hide]"},
+        {u" (Ссылки слева)", u"Закрытые ссылки слева с [quote]"},
+        {u" (Hide Ссылки слева)", u"Закрытые ссылки слева с [quote] и [hide]"},
+    };
+    for (const auto& [suffix, line] : lines)
+        if (view.mid(4) == QString::fromUtf16(suffix)) return QString::fromUtf16(line);
+    return {};
+}
+
+// The line after "Шаблон: <view>"; empty: a name the description does not know.
+QString fixedLine(const Form1& f, const QString& prefix, const QString& view)
+{
+    if (prefix.size() == 4 && prefix.at(3) >= u'1' && prefix.at(3) <= u'4') return classicLine(view);
+    static const std::pair<const char16_t*, const char16_t*> named[] = {
+        {u"ВИД6 (Стандарт)", u"Закрытые ссылки по центру без [quote]"},
+        {u"ВИД6 (Ссылки слева)", u"Закрытые ссылки слева без [quote]"},
+        {u"ВИД UCOZ1 (Стандарт)", u"Закрытые ссылки по центру без [quote]"},
+        {u"ВИД UCOZ1 (Ссылки слева)", u"Закрытые ссылки слева без [quote]"},
+        {u"ВИД UCOZ2 (Центр)", u"Закрытые ссылки без [quote] всё по центру"},
+        {u"ВИД UCOZ2 (Стандарт)", u"Закрытые ссылки слева без [quote]"},
+    };
+    for (const auto& [name, line] : named)
+        if (view == QString::fromUtf16(name)) return QString::fromUtf16(line);
+    if (prefix == QStringLiteral("ВИД5")) return QStringLiteral("Ссылки слева");
+    if (prefix == QStringLiteral("ВИД7")) return QStringLiteral("Закрытые ссылки слева с [quote]");
+    if (prefix == QStringLiteral("ВИД UCOZ3")) return QStringLiteral("Открытые некликабельные ссылки слева без [quote]");
+    if (prefix == QStringLiteral("ВИД UCOZ4")) return QStringLiteral("Закрытые ссылки без [quote]");
+    if (prefix == QStringLiteral("ВИД8")) {
+        const QString site = f.List1.text();
+        if (VipSiteNames.contains(site)) return QStringLiteral("Закрытые ссылки слева с [vip]");
+        if (site == DocSite) return QStringLiteral("Закрытые ссылки слева с [doc]");
+        if (site == PlaceholderSite) return QStringLiteral("Закрытые ссылки по центру");
+        return QStringLiteral("Закрытые ссылки слева");
+    }
+    return {};
+}
+
+void drawFixedLinks(Form1& f, Links links)
+{
+    const int names = f.Combo7.listIndex();
+    switch (links) {
+    case Links::Closed:
+    case Links::Captioned:
+    case Links::BareStyled:
+        f.Label7.setVisible(false);
+        f.Label9.setVisible(false);
+        f.Label8.setTop(450);
+        f.Label10.setTop(645);
+        if (links == Links::BareStyled) {
+            f.Label8.setCaption(SampleUrlA);
+            f.Label10.setCaption(SampleUrlB);
+        } else {
+            setHostNames(f.Label8, f.Label10, links == Links::Captioned ? DownloadFrom : QString(), names);
+        }
+        break;
+    case Links::UnderHostLines:
+        setHostNames(f.Label7, f.Label9, QString(), names);
+        f.Label8.setCaption(SampleUrlA);
+        f.Label10.setCaption(SampleUrlB);
+        break;
+    case Links::BarePlain:
+        f.Label7.setCaption(SampleUrlA);
+        f.Label9.setCaption(SampleUrlB);
+        f.Label7.setFontBold(false);
+        f.Label9.setFontBold(false);
+        f.Label8.setVisible(false);
+        f.Label10.setVisible(false);
+        f.Label9.setTop(645);
+        break;
+    }
+}
+
+void drawFixedView(Form1& f)
+{
+    const QString none = QString();
+    static const std::vector<FixedView> views = {
+        {u"ВИД1", Links::Closed, false, {QStringLiteral("ВИД1 (Стандарт)"), QStringLiteral("ВИД1 (Hide)")}, {}},
+        {u"ВИД2", Links::UnderHostLines, false, {QStringLiteral("ВИД2 (Стандарт)"), QStringLiteral("ВИД2 (Hide)")}, {}},
+        {u"ВИД3", Links::Captioned, false, {QStringLiteral("ВИД3 (Стандарт)"), QStringLiteral("ВИД3 (Hide)")}, {}},
+        {u"ВИД4", Links::BareStyled, false, {QStringLiteral("ВИД4 (Стандарт)"), QStringLiteral("ВИД4 (Hide)")},
+         {{&Form1::Combo7, -1}}},
+        {u"ВИД5", Links::BarePlain, true, {}, {{&Form1::Combo5, 2}, {&Form1::Combo6, 0}}},
+        {u"ВИД6", Links::Closed, true, {QStringLiteral("ВИД6 (Стандарт)")}, {{&Form1::Combo6, 0}}},
+        {u"ВИД7", Links::Closed, false, {}, {}},
+        {u"ВИД8", Links::Closed, true, {}, {}},
+        {u"ВИД UCOZ1", Links::Closed, true, {QStringLiteral("ВИД UCOZ1 (Стандарт)")}, {{&Form1::Combo5, 1}}},
+        {u"ВИД UCOZ2", Links::Closed, true, {QStringLiteral("ВИД UCOZ2 (Центр)")}, {{&Form1::Combo5, 2}}},
+        {u"ВИД UCOZ3", Links::BarePlain, true, {},
+         {{&Form1::Combo6, 0}, {&Form1::Combo5, 1}, {&Form1::Combo7, -1}}},
+        {u"ВИД UCOZ4", Links::Closed, true, {}, {{&Form1::Combo5, -1}, {&Form1::Combo6, 7}}},
+    };
+    const QString view = f.Combo4.text();
+    for (const FixedView& v : views) {
+        const QString prefix = QString::fromUtf16(v.prefix);
+        if (view.left(prefix.size()) != prefix) continue;
+        // The description.
+        const QString line = fixedLine(f, prefix, view);
+        const QString title = prefix == QStringLiteral("ВИД8") || prefix == QStringLiteral("ВИД UCOZ3") ? prefix : view;
+        f.Label1.setCaption(line.isEmpty() ? none : QStringLiteral("Шаблон: ") + title + rt::CrLf + line);
+        // The mock block.
+        drawFixedLinks(f, v.links);
+        if (prefix == QStringLiteral("ВИД UCOZ4")) f.Label10.setTop(800);
+        if (v.plain)
+            setBackground({&f.Label6, &f.Label7, &f.Label8, &f.Label9, &f.Label10}, f.Frame16.backColor());
+        bool centred = std::find(v.centred.begin(), v.centred.end(), view) != v.centred.end();
+        if (prefix == QStringLiteral("ВИД8")) centred = f.List1.text() == PlaceholderSite;
+        alignBlock(f, centred ? Centre : Left);
+        for (const Lock& lock : v.locks) {
+            forms::ComboBox& list = f.*(lock.list);
+            list.setEnabled(false);
+            if (lock.item >= 0) list.setListIndex(lock.item);
+        }
+    }
+
+    // The site's heading, the picture placement and the notes.
+    const long long plain = f.Frame16.backColor();
+    f.Label6.setCaption(f.Combo6.text());
+    if (f.Label6.caption() != QStringLiteral("(Картинка 1)") && f.Label6.caption() != NoHeading)
+        f.Label6.setBackColor(QuoteColour);
+    if (f.Label6.caption() == NoHeading) {
+        f.Label6.setCaption(QString());
+        f.Label6.setBackColor(plain);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        if (f.Label6.caption() != QStringLiteral("(Картинка %1)").arg(n)) continue;
+        f.Label6.setCaption(QString());
+        f.Label6.setBackColor(plain);
+        showHeadingPicture(f, n);
+    }
+    if (view.left(9) == QStringLiteral("ВИД UCOZ4"))
+        f.Label6.setCaption(QStringLiteral("БЕСПЛАТНО СКАЧАТЬ НАЗВАНИЕ НОВОСТИ БЕЗ SMS"));
+    if (f.Label7.backColor() == plain) f.Label6.setBackColor(plain);
+    const bool noView = view == QStringLiteral("-");
+    if (noView)
+        for (forms::Label* l : {&f.Label6, &f.Label7, &f.Label8, &f.Label9, &f.Label10}) l->setVisible(false);
+    if (f.Combo5.text() != QStringLiteral("-")) f.Label1.setCaption(f.Label1.caption() + rt::CrLf + f.Combo5.text());
+    if (!noView && !f.Text10.text().isEmpty())
+        f.Label1.setCaption(f.Label1.caption() + rt::CrLf + QStringLiteral("ЗАМЕТКИ: ") + f.Text10.text());
+    if (noView) f.Label1.setCaption(QString());
+}
+
 } // namespace
 
 void PlacePreviewBlock(Form1& f)
@@ -348,7 +512,11 @@ void Command23(Form1& f)
         if (panelBuilt) applyOptionRules(f);
         f.vLinkPhrase.clear();
         f.sPicturePhrase.clear();
-        if (f.Combo4.text() == Konstruktor && panelBuilt) drawConstructorView(f);
+        if (f.Combo4.text() == Konstruktor) {
+            if (panelBuilt) drawConstructorView(f);
+        } else {
+            drawFixedView(f);
+        }
     } catch (const rt::RuntimeError&) {
         f.platform().msgBox(rt::numberedErrorText(12), rt::vbOKOnly + rt::vbCritical,
                             f.caption() + QStringLiteral(" - Критическая ошибка"));
