@@ -19,9 +19,8 @@ inline constexpr long long QuoteColour = 0xC0E0FF;
 // The plain background of Frame16 and Frame25.
 inline constexpr long long PlainBackColour = 0xEFEFEF;
 
-// The sample file hosts of the mock block and their sample download links.
-inline const QString SampleHostA = QStringLiteral("fayloteka.com");
-inline const QString SampleHostB = QStringLiteral("gruzovik.cc");
+// Sample download links of the mock block's two file hosts (the first two example hosts of the
+// host-name style list, HostStyleExampleHosts).
 inline const QString SampleUrlA = QStringLiteral("http://fayloteka.com/files/7f3a9c21/");
 inline const QString SampleUrlB = QStringLiteral("http://gruzovik.cc/download/b4e18d05");
 
