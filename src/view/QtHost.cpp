@@ -688,6 +688,9 @@ void FormView::controlRemoved(forms::Control& c)
     auto it = views.find(&c);
     if (it == views.end()) return;
     ControlView& cv = *it->second;
+    // The control is being destroyed: whatever the widgets report while they go (a focus
+    // change finishing an edit) must not reach it.
+    Counter p(pushing);
     if (cv.widget) {
         byObject.remove(cv.widget);
         if (cv.viewport) byObject.remove(cv.viewport);
