@@ -35,7 +35,8 @@ TEST_F(UcozSelection, BuiltInRowsGetTheirFreeDownloadPosts)
     EXPECT_TRUE(ucoz4.contains(QStringLiteral("[url=http://gruzovik.cc/f/1]GruzoVik.cc/PART1[/url]\r\n \r\n"
                                               "[url=http://gruzovik.cc/f/2]GruzoVik.cc/PART2[/url]\r\n\r\n")));
     // The builder's description is redrawn by the template preview when the site's notes are loaded.
-    EXPECT_FALSE(w.Label1.caption().contains(QStringLiteral("Закрытые ссылки слева")));
+    EXPECT_TRUE(w.Label1.caption().startsWith(QStringLiteral("Шаблон: ВИД UCOZ4\r\nЗакрытые ссылки без [quote]\r\n")))
+        << w.Label1.caption().toStdString();
     EXPECT_EQ(w.ListHK.listCount(), 8);
     EXPECT_FALSE(w.HotKeys5.enabled());
     EXPECT_EQ(w.sLastPost, ucoz4);
