@@ -12,10 +12,10 @@ namespace {
 
 using vardel_test::BuildRig;
 using vardel_test::crlf;
+using vardel_test::expectViewBuild;
 using vardel_test::Draft;
 using vardel_test::marks;
 using vardel_test::setDraft;
-using vardel_test::Marked;
 using vardel_test::Site;
 using vardel_test::str;
 
@@ -28,7 +28,6 @@ QString expand(const QString& pattern)
     s.replace(QStringLiteral("<B1>"), post::HeadingPictureUrl[0]);
     return s;
 }
-Marked marked(const QString& pattern) { return vardel_test::marked(expand(pattern)); }
 
 const QString SiteA = post::ucoz::SiteA;
 const QString SiteB = post::ucoz::SiteB;
@@ -235,20 +234,8 @@ TEST_P(UcozViews, BuildsPostMarksDescriptionAndHosts)
     f.Label1.setCaption(QStringLiteral("left over"));
     f.ListFO.addItem(QStringLiteral("left over"));
 
-    rig.build(row, post::ComVIDucoz);
-
-    const Marked expected = marked(c.post);
-    EXPECT_EQ(str(f.Text7.text()), str(expected.text));
-    EXPECT_EQ(marks(f), str(expected.marks.join(u',')));
-    EXPECT_EQ(str(f.Label1.caption()), str(crlf(c.label)));
-    EXPECT_EQ(f.ListFO.items().join(u'|'), c.hosts);
-    EXPECT_EQ(f.HotKeys5.enabled(), c.linksCopy);
-    EXPECT_TRUE(rig.platform().boxes.isEmpty());
-
-    // A second build of the same site gives the same post and marks.
-    rig.build(row, post::ComVIDucoz);
-    EXPECT_EQ(str(f.Text7.text()), str(expected.text));
-    EXPECT_EQ(marks(f), str(expected.marks.join(u',')));
+    expectViewBuild(rig, row, post::ComVIDucoz, expand(c.post), c.label, c.linksCopy,
+                    [&] { EXPECT_EQ(f.ListFO.items().join(u'|'), c.hosts); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Ucoz, UcozViews, ::testing::ValuesIn(ViewCases),

@@ -7,6 +7,8 @@
 #include "post/core/BuildRig.h"
 
 #include <QString>
+#include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace vardel_test {
@@ -51,5 +53,27 @@ inline void setDraft(BuildRig& rig, const Draft& d)
 inline std::string str(const QString& s) { return post_test::visible(s).toStdString(); }
 // The section marks of the post, joined by ",".
 inline std::string marks(const Form1& f) { return f.ListHK.items().join(u',').toStdString(); }
+
+// Builds the row with the builder and checks the post and its marks against the pattern, the
+// description, the links-copy switch and that no box was shown (and what afterFirst checks);
+// then builds it again, which must give the same post and marks.
+inline void expectViewBuild(BuildRig& rig, int row, const std::function<void(Form1&)>& builder,
+                            const QString& post, const QString& label, bool linksCopy,
+                            const std::function<void()>& afterFirst = {})
+{
+    Form1& f = rig.f();
+    rig.build(row, builder);
+    const Marked expected = marked(post);
+    EXPECT_EQ(str(f.Text7.text()), str(expected.text));
+    EXPECT_EQ(marks(f), str(expected.marks.join(u',')));
+    EXPECT_EQ(str(f.Label1.caption()), str(crlf(label)));
+    EXPECT_EQ(f.HotKeys5.enabled(), linksCopy);
+    EXPECT_TRUE(rig.platform().boxes.isEmpty());
+    if (afterFirst) afterFirst();
+
+    rig.build(row, builder);
+    EXPECT_EQ(str(f.Text7.text()), str(expected.text));
+    EXPECT_EQ(marks(f), str(expected.marks.join(u',')));
+}
 
 } // namespace vardel_test

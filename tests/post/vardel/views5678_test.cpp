@@ -192,19 +192,7 @@ TEST_P(ViewTable, BuildsPostMarksAndDescription)
     f.HotKeys5.setEnabled(!c.linksCopy);
     f.Label1.setCaption(QStringLiteral("left over"));
 
-    rig.build(row, post::ComVID5678);
-
-    const Marked expected = marked(c.post);
-    EXPECT_EQ(str(f.Text7.text()), str(expected.text));
-    EXPECT_EQ(marks(f), str(expected.marks.join(u',')));
-    EXPECT_EQ(str(f.Label1.caption()), str(crlf(c.label)));
-    EXPECT_EQ(f.HotKeys5.enabled(), c.linksCopy);
-    EXPECT_TRUE(rig.platform().boxes.isEmpty());
-
-    // A second build of the same site gives the same post and marks.
-    rig.build(row, post::ComVID5678);
-    EXPECT_EQ(str(f.Text7.text()), str(expected.text));
-    EXPECT_EQ(marks(f), str(expected.marks.join(u',')));
+    expectViewBuild(rig, row, post::ComVID5678, c.post, c.label, c.linksCopy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views5678, ViewTable, ::testing::ValuesIn(ViewCases),
