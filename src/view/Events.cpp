@@ -1,0 +1,290 @@
+#include "view/FormView.h"
+
+#include "runtime/Runtime.h"
+#include "view/Keys.h"
+#include "view/TextMapping.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+namespace view {
+
+namespace {
+
+bool consumesMouse(Kind k)
+{
+    return k == Kind::Label || k == Kind::PictureBox || k == Kind::Image || k == Kind::Frame;
+}
+
+bool isContainerKind(Kind k) { return k == Kind::PictureBox || k == Kind::Frame; }
+
+} // namespace
+
+// ---- Widgets → model ----------------------------------------------------------------------
+
+void FormView::listRowChosen(forms::Control* c, int row, bool fromPress)
+{
+    ControlView* cv = viewOf(c);
+    if (pushing || !cv) return;
+    auto* l = static_cast<forms::ListControl*>(c);
+    if (cv->kind == Kind::ListBox && static_cast<forms::ListBox*>(c)->multiSelect) return;
+    if (row < 0 || row >= l->listCount()) return;
+    if (fromPress) {
+        // A press on the row already selected: the original list reports the click too.
+        if (cv->pressReported) return;
+    } else if (row == l->listIndex()) {
+        cv->pressReported = true;
+        return;
+    }
+    cv->pressReported = true;
+    auto choose = [c, cv, row] {
+        switch (cv->kind) {
+        case Kind::ListBox: static_cast<forms::ListBox*>(c)->userSelected(row); break;
+        case Kind::DirList: static_cast<forms::DirList*>(c)->setListIndex(row); break;
+        case Kind::FileList: static_cast<forms::FileList*>(c)->setListIndex(row); break;
+        default: break;
+        }
+    };
+    if (ControlView* after = userCall(c, choose)) syncAll(*after);
+}
+
+bool FormView::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
+{
+    QWidget* w = cv.widget;
+    const bool consume = consumesMouse(cv.kind);
+    // A disabled control hears nothing: the event goes on to what lies beneath it.
+    if (!w || !w->isEnabled()) return false;
+    QPoint pos = e->position().toPoint();
+    if (watched != w) pos = static_cast<QWidget*>(watched)->mapTo(w, pos);
+    // A container hears its own mouse only, not the events its controls pass on.
+    if (isContainerKind(cv.kind) && watched == w) {
+        QWidget* child = w->childAt(pos);
+        if (child && child->isEnabled()) return true;
+    }
+    forms::Control* c = cv.control;
+    const int x = toTwips(pos.x()), y = toTwips(pos.y());
+    const int shift = shiftMask(e->modifiers());
+    ControlView* alive = &cv;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        cv.pressReported = false;
+        cv.afterDoubleClick = false;
+        const int b = mouseButton(e->button());
+        alive = userCall(c, [&] { if (c->MouseDown) c->MouseDown(b, shift, x, y); });
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        cv.pressReported = false;
+        if (consume) {
+            cv.afterDoubleClick = true;
+            alive = userCall(c, [&] { forms::fire(c->DblClick); });
+        } else {
+            const int b = mouseButton(e->button());
+            alive = userCall(c, [&] { if (c->MouseDown) c->MouseDown(b, shift, x, y); });
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const int b = mouseButtons(e->buttons());
+        alive = userCall(c, [&] { if (c->MouseMove) c->MouseMove(b, shift, x, y); });
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const int b = mouseButton(e->button());
+        const bool inside = w->rect().contains(pos);
+        const bool afterDouble = cv.afterDoubleClick;
+        cv.afterDoubleClick = false;
+        alive = userCall(c, [&] { if (c->MouseUp) c->MouseUp(b, shift, x, y); });
+        if (alive && consume && inside && !afterDouble && e->button() != Qt::NoButton)
+            alive = userCall(c, [&] { forms::fire(c->Click); });
+        break;
+    }
+    default: break;
+    }
+    if (!alive) return true;                // the control went away: the event ends here
+    if (consume) {
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+bool FormView::formMouseEvent(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    QWidget* child = client->childAt(pos);
+    if (child && child->isEnabled()) return true;   // passed on by a control
+    const int x = toTwips(pos.x()), y = toTwips(pos.y());
+    const int shift = shiftMask(e->modifiers());
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const int b = mouseButton(e->button());
+        call([&] { if (form && form->MouseDown) form->MouseDown(b, shift, x, y); });
+        break;
+    }
+    case QEvent::MouseMove: {
+        const int b = mouseButtons(e->buttons());
+        call([&] { if (form && form->MouseMove) form->MouseMove(b, shift, x, y); });
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const int b = mouseButton(e->button());
+        call([&] { if (form && form->MouseUp) form->MouseUp(b, shift, x, y); });
+        break;
+    }
+    default: break;
+    }
+    e->accept();
+    return true;
+}
+
+forms::CommandButton* FormView::buttonFor(bool isDefault) const
+{
+    if (!form) return nullptr;
+    for (forms::Control* c : form->controls()) {
+        if (c->kind() != Kind::CommandButton || !c->visible() || !c->enabled()) continue;
+        auto* b = static_cast<forms::CommandButton*>(c);
+        if (isDefault ? b->isDefault : b->isCancel) return b;
+    }
+    return nullptr;
+}
+
+bool FormView::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e)
+{
+    ControlView* cv = target ? viewOf(target) : nullptr;
+    const quint64 serial = cv ? cv->serial : 0;
+    QPointer<QWidget> w(receiver);
+    auto gone = [&] {
+        if (!form || !w) return true;
+        if (!target) return false;
+        ControlView* now = viewOf(target);
+        return !now || now->serial != serial;
+    };
+    const int code = virtualKey(e->key(), e->modifiers());
+    const int shift = shiftMask(e->modifiers());
+    if (e->type() == QEvent::KeyPress) {
+        int result = code;
+        if (code) {
+            call([&] { result = form->keyDown(target, code, shift); });
+            if (gone()) return true;
+            if (result == 0) { e->accept(); return true; }
+        }
+        // The default button takes Enter, the cancel button Escape.
+        if (code == rt::vk::Return || code == rt::vk::Escape) {
+            forms::CommandButton* b = nullptr;
+            if (code == rt::vk::Return && target && target->kind() == Kind::CommandButton)
+                b = static_cast<forms::CommandButton*>(target);
+            else
+                b = buttonFor(code == rt::vk::Return);
+            if (b) {
+                call([&] { b->press(); });
+                e->accept();
+                return true;
+            }
+        }
+        // No character for Tab (it moves the focus), Delete, or keys held with Alt (menus).
+        const bool none = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Delete ||
+                          e->modifiers().testFlag(Qt::AltModifier);
+        const int ascii = none ? 0 : keyAscii(e->text());
+        if (ascii) {
+            int typed = ascii;
+            call([&] { typed = form->keyPress(target, ascii); });
+            if (gone()) return true;
+            if (typed == 0) { e->accept(); return true; }
+            if (typed != ascii) {
+                if (w.data() != window.data()) {
+                    QKeyEvent changed(QEvent::KeyPress, e->key(), e->modifiers(), keyAsciiText(typed),
+                                      e->isAutoRepeat(), ushort(e->count()));
+                    static_cast<QObject*>(w.data())->event(&changed);
+                }
+                e->accept();
+                return true;
+            }
+        }
+    } else if (code && !e->isAutoRepeat()) {
+        call([&] { form->keyUp(target, code, shift); });
+        if (gone()) return true;
+    }
+    if (w.data() == window.data()) return false;   // the window's own keys go on as usual
+    // The control takes the key itself, so it never travels on to the frames around it.
+    static_cast<QObject*>(w.data())->event(e);
+    e->accept();
+    return true;
+}
+
+bool FormView::windowEvent(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Close:
+        if (host.ended() || !form) return false;
+        e->ignore();
+        call([&] { form->userClosed(); });
+        return true;
+    case QEvent::WindowStateChange: {
+        if (pushing || !form) return false;
+        const Qt::WindowStates s = window->windowState();
+        const forms::WindowState state = s.testFlag(Qt::WindowMinimized) ? forms::vbMinimized
+                                       : s.testFlag(Qt::WindowMaximized) ? forms::vbMaximized
+                                                                          : forms::vbNormal;
+        if (state != form->windowState()) call([&] { form->setWindowState(state); });
+        return false;
+    }
+    case QEvent::Resize: {
+        if (pushing || !form || !window->isVisible() || window->isMinimized()) return false;
+        const QSize outer = static_cast<QResizeEvent*>(e)->size();
+        const QSize clientSize(outer.width(), outer.height() - menuHeight());
+        if (!requestedSizes.isEmpty() && requestedSizes.last() == clientSize) {
+            requestedSizes.clear();
+            return false;
+        }
+        if (requestedSizes.contains(clientSize)) return false;
+        if (clientSize == QSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()))) return false;
+        const int width = toTwips(clientSize.width()) + FormBorderTwips;
+        const int height = toTwips(clientSize.height()) + FormBorderTwips + FormTitleTwips;
+        call([&] { form->move(form->left(), form->top(), width, height); });
+        return false;
+    }
+    case QEvent::Move: {
+        if (pushing || !form || !window->isVisible() || window->isMinimized() || window->isMaximized()) return false;
+        const QPoint at = window->pos();
+        if (at == QPoint(toPixels(form->left()), toPixels(form->top()))) return false;
+        const int left = toTwips(at.x()), top = toTwips(at.y());
+        call([&] { form->move(left, top); });
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool FormView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (!form) return false;
+    const QEvent::Type type = e->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+    if (watched == window) {
+        if (key) return keyEvent(nullptr, window, static_cast<QKeyEvent*>(e));
+        return windowEvent(e);
+    }
+    if (watched == client) {
+        if (mouse) return formMouseEvent(static_cast<QMouseEvent*>(e));
+        return false;
+    }
+    forms::Control* c = byObject.value(watched, nullptr);
+    if (!c) return false;
+    ControlView* cv = viewOf(c);
+    if (!cv) return false;
+    if (mouse) return mouseEvent(*cv, watched, static_cast<QMouseEvent*>(e));
+    if (key && watched == cv->widget) return keyEvent(c, cv->widget, static_cast<QKeyEvent*>(e));
+    if (type == QEvent::FocusIn && watched == cv->widget && !pushing) {
+        if (form->activeControl() != c) call([&] { form->setActiveControl(c); });
+    }
+    return false;
+}
+
+} // namespace view

@@ -1,0 +1,158 @@
+#pragma once
+// The view of one form, shared by the files of the view: what each control shows
+// (ControlView) and the form's window (FormView). Internal to view/; QtHost.h is the
+// interface.
+//
+// FormView's work lies in several files, one per concern:
+//   FormView.cpp      the form's window, control life, calls into the model, the push dispatch
+//   WidgetMaking.cpp  the widget made for each kind of control and its signals
+//   PropertyPush.cpp  model → widget: enabled, font, colours, captions, pictures, texts
+//   ListPush.cpp      model → widget: list boxes, drop-downs and list views
+//   Geometry.cpp      places, sizes, containers and visibility; the window's size and state
+//   Events.cpp        widget → model: mouse, keys and window events
+#include "view/QtHost.h"
+
+#include "forms/Form.h"
+
+#include <QEventLoop>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QStringList>
+#include <QTimer>
+#include <QAction>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QListWidget;
+class QMouseEvent;
+class QPlainTextEdit;
+
+namespace view {
+
+using forms::Kind;
+using forms::Prop;
+
+// The frame of a window as the model counts it (forms::Form): borders and title bar.
+constexpr int FormBorderTwips = 120;
+constexpr int FormTitleTwips = 450;
+
+// Modal loops end with these codes.
+constexpr int LoopFormHidden = 1;
+constexpr int LoopProgramEnded = 2;
+
+struct Counter {
+    int& n;
+    explicit Counter(int& n) : n(n) { ++n; }
+    ~Counter() { --n; }
+    Counter(const Counter&) = delete;
+    Counter& operator=(const Counter&) = delete;
+};
+
+// The font the controls use unless the model sets one: the size of the original toolkit's
+// default (8 points).
+QFont baseFont();
+// The editor's text with one "\n" per line break.
+QString plainEditText(const QPlainTextEdit* e);
+// Replaces the rows of a list widget or drop-down so that it shows items; shown is what it showed.
+void syncListWidget(QListWidget* w, QStringList& shown, const QStringList& items);
+void syncComboWidget(QComboBox* w, QStringList& shown, const QStringList& items);
+
+struct ControlView {
+    forms::Control* control = nullptr;
+    Kind kind = Kind::Label;
+    quint64 serial = 0;
+    QPointer<QWidget> widget;      // null for timers and menu items
+    QPointer<QWidget> viewport;    // scroll areas: the part that receives the mouse
+    QPointer<QTimer> timer;
+    QPointer<QAction> action;
+    QPointer<QMenu> menu;          // a menu item's drop-down (top level, or one with children)
+    QStringList shownItems;        // list widgets: the rows they show
+    bool dirty = false;            // changes wait: the control is hidden or being edited
+    int inUserCall = 0;
+    bool pressReported = false;    // a click of the current mouse press reached the model
+    bool afterDoubleClick = false;
+};
+
+class FormView : public QObject, public forms::FormObserver, public forms::ControlObserver {
+public:
+    FormView(QtHost& host, forms::Form& form) : host(host), form(&form) {}
+    ~FormView() override;
+
+    QtHost& host;
+    forms::Form* form;
+    QPointer<QMainWindow> window;
+    QPointer<QWidget> client;
+    std::unordered_map<const forms::Control*, std::unique_ptr<ControlView>> views;
+    QHash<const QObject*, forms::Control*> byObject;
+    std::vector<forms::Control*> pending;
+    std::vector<QEventLoop*> modalLoops;
+    QList<QSize> requestedSizes;   // client sizes asked of the window system, not yet seen
+    int pushing = 0;
+    quint64 nextSerial = 1;
+    bool flushScheduled = false;
+
+    // forms::FormObserver
+    void controlAdded(forms::Control& c) override;
+    void controlRemoved(forms::Control& c) override;
+    void formChanged(Prop what) override;
+    void formDestroyed(forms::Form& f) override;
+    // forms::ControlObserver
+    void propertyChanged(forms::Control& c, Prop what) override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void build();
+    void detach();
+    void flushPending();
+    ControlView* viewOf(const forms::Control* c) const;
+    ControlView* ready(const forms::Control& c);
+    ControlView* create(forms::Control& c);
+    void track(ControlView& cv, QWidget* w);
+
+    // Calls into the model on behalf of control c; returns its view when it is still there.
+    ControlView* userCall(forms::Control* c, const std::function<void()>& call);
+    bool call(const std::function<void()>& call);
+    void postSync(forms::Control* c);
+
+    // Model → widgets.
+    void syncAll(ControlView& cv);
+    void push(ControlView& cv, Prop what);
+    void pushContainer(ControlView& cv);
+    void pushGeometry(ControlView& cv);
+    void pushVisible(ControlView& cv);
+    void pushEnabled(ControlView& cv);
+    void pushFont(ControlView& cv);
+    void pushColors(ControlView& cv);
+    void pushContent(ControlView& cv, Prop what);
+    void pushText(ControlView& cv, bool withText);
+    void pushList(ControlView& cv, bool withItems);
+    void pushListView(ControlView& cv, bool withItems);
+    void pushTimer(ControlView& cv);
+    void pushMenu(ControlView& cv);
+    void updateMenuBar();
+    void pushWindowGeometry();
+    void pushWindowState();
+    void pushFocus();
+    int menuHeight() const;
+
+    // Widgets → model.
+    bool mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e);
+    bool formMouseEvent(QMouseEvent* e);
+    bool keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e);
+    bool windowEvent(QEvent* e);
+    void listRowChosen(forms::Control* c, int row, bool fromPress);
+    forms::CommandButton* buttonFor(bool isDefault) const;
+};
+
+} // namespace view

@@ -1,0 +1,210 @@
+#include "view/FormView.h"
+
+#include "view/FacePainter.h"
+#include "view/TextMapping.h"
+#include "view/Widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace view {
+
+namespace {
+
+// A caption of a label: "&&" shows one "&", a single "&" marks the access key and is not
+// shown; line breaks of any kind break the line.
+QString labelText(const QString& caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') { out.append(u'&'); ++i; }
+            continue;
+        }
+        if (c == u'\r') {
+            out.append(u'\n');
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'\n') ++i;
+            continue;
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+void FormView::pushEnabled(ControlView& cv)
+{
+    cv.widget->setEnabled(cv.control->enabled());
+}
+
+void FormView::pushFont(ControlView& cv)
+{
+    const forms::Control& c = *cv.control;
+    QFont f = baseFont();
+    if (c.fontSize() > 0) f.setPointSize(c.fontSize());
+    f.setBold(c.fontBold());
+    f.setUnderline(c.fontUnderline());
+    f.setItalic(c.fontItalic());
+    cv.widget->setFont(f);
+}
+
+void FormView::pushColors(ControlView& cv)
+{
+    const forms::Control& c = *cv.control;
+    const QColor back = vbColor(c.backColor());
+    const QColor fore = vbColor(c.foreColor());
+    if (!back.isValid() && !fore.isValid()) {
+        if (cv.widget->testAttribute(Qt::WA_SetPalette)) cv.widget->setPalette(QPalette());
+        cv.widget->setAutoFillBackground(false);
+        return;
+    }
+    QPalette pal = cv.widget->palette();
+    if (back.isValid())
+        for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button}) pal.setColor(r, back);
+    if (fore.isValid())
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(r, fore);
+    cv.widget->setPalette(pal);
+    const bool transparent = cv.kind == Kind::Label && static_cast<const forms::Label&>(c).transparent;
+    cv.widget->setAutoFillBackground(back.isValid() && !transparent);
+}
+
+void FormView::pushContent(ControlView& cv, Prop what)
+{
+    forms::Control& c = *cv.control;
+    QWidget* w = cv.widget;
+    QSignalBlocker block(w);
+    switch (cv.kind) {
+    case Kind::TextBox:
+        pushText(cv, what != Prop::Selection);
+        break;
+    case Kind::Label: {
+        auto& l = static_cast<forms::Label&>(c);
+        auto* q = static_cast<QLabel*>(w);
+        q->setText(labelText(l.caption()));
+        const Qt::Alignment h = l.alignment == 1 ? Qt::AlignRight : l.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        q->setAlignment(h | Qt::AlignTop);
+        q->setWordWrap(!l.autoSize || l.wordWrap);
+        break;
+    }
+    case Kind::ListBox:
+    case Kind::DirList:
+    case Kind::FileList:
+    case Kind::ComboBox:
+        pushList(cv, what != Prop::Index && what != Prop::Selection);
+        break;
+    case Kind::DriveList: {
+        auto& d = static_cast<forms::DriveList&>(c);
+        auto* q = static_cast<QComboBox*>(w);
+        syncComboWidget(q, cv.shownItems, d.drives);
+        q->setCurrentIndex(int(d.drives.indexOf(d.drive())));
+        break;
+    }
+    case Kind::CheckBox: {
+        auto& k = static_cast<forms::CheckBox&>(c);
+        auto* q = static_cast<QCheckBox*>(w);
+        q->setText(k.caption());
+        q->setCheckState(k.value() == 1 ? Qt::Checked : k.value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        if (k.style == 1 && k.picture()) q->setIcon(QIcon(iconPixmap(*k.picture(), 16)));
+        else q->setIcon(QIcon());
+        break;
+    }
+    case Kind::OptionButton: {
+        auto& o = static_cast<forms::OptionButton&>(c);
+        auto* q = static_cast<QRadioButton*>(w);
+        q->setText(o.caption());
+        q->setChecked(o.value());
+        if (o.style == 1 && o.picture()) q->setIcon(QIcon(iconPixmap(*o.picture(), 16)));
+        else q->setIcon(QIcon());
+        break;
+    }
+    case Kind::CommandButton: {
+        auto& b = static_cast<forms::CommandButton&>(c);
+        auto* q = static_cast<FaceButton*>(w);
+        q->setText(b.caption());
+        q->setPictures(b.style == 1, b.picture(), b.downPicture(), b.disabledPicture());
+        break;
+    }
+    case Kind::PictureBox: {
+        auto& p = static_cast<forms::PictureBox&>(c);
+        auto* q = static_cast<PictureWidget*>(w);
+        q->setBorder(p.borderStyle == 1);
+        q->setPicture(p.picture());
+        break;
+    }
+    case Kind::Image: {
+        auto& i = static_cast<forms::Image&>(c);
+        auto* q = static_cast<PictureWidget*>(w);
+        q->setStretch(i.stretch);
+        q->setPicture(i.picture());
+        break;
+    }
+    case Kind::Frame: {
+        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(static_cast<forms::Frame&>(c).caption());
+        break;
+    }
+    case Kind::ScrollBar: {
+        auto& s = static_cast<forms::ScrollBar&>(c);
+        auto* q = static_cast<QScrollBar*>(w);
+        q->setOrientation(s.vertical ? Qt::Vertical : Qt::Horizontal);
+        const bool inverted = s.min > s.max;
+        q->setInvertedAppearance(inverted);
+        q->setInvertedControls(inverted);
+        q->setRange(std::min(s.min, s.max), std::max(s.min, s.max));
+        q->setSingleStep(s.smallChange);
+        q->setPageStep(s.largeChange);
+        q->setValue(s.value());
+        break;
+    }
+    case Kind::ListView:
+        pushListView(cv, what != Prop::Index);
+        break;
+    case Kind::Timer:
+    case Kind::Menu:
+        break;
+    }
+}
+
+void FormView::pushText(ControlView& cv, bool withText)
+{
+    auto& t = static_cast<forms::TextBox&>(*cv.control);
+    if (auto* e = qobject_cast<QPlainTextEdit*>(cv.widget)) {
+        QSignalBlocker block(e);
+        if (e->isReadOnly() != t.locked) {
+            e->setReadOnly(t.locked);
+            if (t.locked) e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
+        const QString& model = t.text();
+        if (withText) {
+            const QString want = toWidgetText(model);
+            if (plainEditText(e) != want) e->setPlainText(want);
+        }
+        QTextCursor cur(e->document());
+        cur.setPosition(modelToWidgetOffset(model, t.selStart()));
+        cur.setPosition(modelToWidgetOffset(model, t.selStart() + t.selLength()), QTextCursor::KeepAnchor);
+        e->setTextCursor(cur);
+    } else if (auto* l = qobject_cast<QLineEdit*>(cv.widget)) {
+        QSignalBlocker block(l);
+        l->setReadOnly(t.locked);
+        if (withText && l->text() != t.text()) l->setText(t.text());
+        if (t.selLength() > 0) l->setSelection(t.selStart(), t.selLength());
+        else {
+            l->deselect();
+            l->setCursorPosition(t.selStart());
+        }
+    }
+}
+
+} // namespace view

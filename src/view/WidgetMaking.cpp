@@ -1,0 +1,377 @@
+#include "view/FormView.h"
+
+#include "view/TextMapping.h"
+#include "view/Widgets.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <limits>
+
+namespace view {
+
+namespace {
+
+void lineEditSelection(const QLineEdit* e, int& start, int& length)
+{
+    if (e->hasSelectedText()) {
+        start = e->selectionStart();
+        length = int(e->selectedText().size());
+    } else {
+        start = e->cursorPosition();
+        length = 0;
+    }
+}
+
+} // namespace
+
+ControlView* FormView::create(forms::Control& c)
+{
+    auto owned = std::make_unique<ControlView>();
+    ControlView& cv = *owned;
+    cv.control = &c;
+    cv.kind = c.kind();
+    cv.serial = nextSerial++;
+    c.observer = this;
+    forms::Control* cp = &c;
+    QWidget* parent = client;
+
+    switch (cv.kind) {
+    case Kind::TextBox: {
+        auto& t = static_cast<forms::TextBox&>(c);
+        if (t.multiLine) {
+            auto* e = new QPlainTextEdit(parent);
+            e->setTabChangesFocus(true);
+            e->setLineWrapMode((t.scrollBars & 1) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            e->setVerticalScrollBarPolicy((t.scrollBars & 2) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            e->setHorizontalScrollBarPolicy((t.scrollBars & 1) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            cv.widget = e;
+            cv.viewport = e->viewport();
+            QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, cp] {
+                ControlView* v = viewOf(cp);
+                if (pushing || !v) return;
+                auto* ed = static_cast<QPlainTextEdit*>(v->widget.data());
+                auto* box = static_cast<forms::TextBox*>(cp);
+                const QString next = applyWidgetEdit(box->text(), plainEditText(ed));
+                const QTextCursor cur = ed->textCursor();
+                const ModelSelection sel = toModelSelection(next, cur.anchor(), cur.position());
+                if (next == box->text()) {
+                    call([&] { box->userSelected(sel.start, sel.length); });
+                    return;
+                }
+                userCall(cp, [&] { box->userEdited(next, sel.start, sel.length); });
+            });
+            auto selected = [this, cp] {
+                ControlView* v = viewOf(cp);
+                if (pushing || !v) return;
+                auto* ed = static_cast<QPlainTextEdit*>(v->widget.data());
+                auto* box = static_cast<forms::TextBox*>(cp);
+                // While an edit is on its way the model's text is not the editor's yet.
+                if (toWidgetText(box->text()) != plainEditText(ed)) return;
+                const QTextCursor cur = ed->textCursor();
+                const ModelSelection sel = toModelSelection(box->text(), cur.anchor(), cur.position());
+                call([&] { box->userSelected(sel.start, sel.length); });
+            };
+            QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, selected);
+            QObject::connect(e, &QPlainTextEdit::selectionChanged, e, selected);
+        } else {
+            auto* e = new QLineEdit(parent);
+            e->setMaxLength(std::numeric_limits<int>::max());
+            cv.widget = e;
+            QObject::connect(e, &QLineEdit::textEdited, e, [this, cp](const QString& text) {
+                ControlView* v = viewOf(cp);
+                if (pushing || !v) return;
+                int start = 0, length = 0;
+                lineEditSelection(static_cast<QLineEdit*>(v->widget.data()), start, length);
+                auto* box = static_cast<forms::TextBox*>(cp);
+                userCall(cp, [&] { box->userEdited(text, start, length); });
+            });
+            auto selected = [this, cp] {
+                ControlView* v = viewOf(cp);
+                if (pushing || !v) return;
+                auto* ed = static_cast<QLineEdit*>(v->widget.data());
+                auto* box = static_cast<forms::TextBox*>(cp);
+                if (ed->text() != box->text()) return;
+                int start = 0, length = 0;
+                lineEditSelection(ed, start, length);
+                call([&] { box->userSelected(start, length); });
+            };
+            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, selected);
+            QObject::connect(e, &QLineEdit::selectionChanged, e, selected);
+        }
+        break;
+    }
+    case Kind::Label: {
+        auto* l = new QLabel(parent);
+        l->setTextFormat(Qt::PlainText);
+        cv.widget = l;
+        break;
+    }
+    case Kind::ListBox:
+    case Kind::DirList:
+    case Kind::FileList: {
+        auto* w = new QListWidget(parent);
+        w->setUniformItemSizes(true);
+        w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (cv.kind == Kind::ListBox) {
+            const int multi = static_cast<forms::ListBox&>(c).multiSelect;
+            w->setSelectionMode(multi == 0 ? QAbstractItemView::SingleSelection
+                                : multi == 1 ? QAbstractItemView::MultiSelection
+                                             : QAbstractItemView::ExtendedSelection);
+        } else {
+            w->setSelectionMode(QAbstractItemView::SingleSelection);
+        }
+        cv.widget = w;
+        cv.viewport = w->viewport();
+        QObject::connect(w, &QListWidget::currentRowChanged, w, [this, cp](int row) {
+            listRowChosen(cp, row, false);
+        });
+        QObject::connect(w, &QAbstractItemView::pressed, w, [this, cp](const QModelIndex& index) {
+            listRowChosen(cp, index.row(), true);
+        });
+        QObject::connect(w, &QListWidget::itemSelectionChanged, w, [this, cp] {
+            ControlView* v = viewOf(cp);
+            if (pushing || !v || v->kind != Kind::ListBox) return;
+            auto* lb = static_cast<forms::ListBox*>(cp);
+            if (!lb->multiSelect) return;
+            for (int i = 0; i < lb->listCount(); ++i) {
+                v = viewOf(cp);
+                if (!v) return;
+                auto* lw = static_cast<QListWidget*>(v->widget.data());
+                const bool on = i < lw->count() && lw->item(i)->isSelected();
+                if (on != lb->selected(i)) {
+                    if (!userCall(cp, [&] { lb->setSelected(i, on); })) return;
+                }
+            }
+        });
+        QObject::connect(w, &QListWidget::itemDoubleClicked, w, [this, cp](QListWidgetItem* item) {
+            ControlView* v = viewOf(cp);
+            if (pushing || !v) return;
+            const int row = static_cast<QListWidget*>(v->widget.data())->row(item);
+            if (v->kind == Kind::DirList) {
+                auto* d = static_cast<forms::DirList*>(cp);
+                if (row >= 0 && row < d->listCount()) {
+                    const QString folder = d->list(row);
+                    QString base = d->path();
+                    if (!base.endsWith(u'/')) base += u'/';
+                    if (!userCall(cp, [&] { d->setPath(base + folder); })) return;
+                }
+            }
+            userCall(cp, [&] { forms::fire(cp->DblClick); });
+        });
+        break;
+    }
+    case Kind::ComboBox:
+    case Kind::DriveList: {
+        auto* w = new QComboBox(parent);
+        w->setEditable(false);
+        w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cv.widget = w;
+        QObject::connect(w, &QComboBox::activated, w, [this, cp](int index) {
+            ControlView* v = viewOf(cp);
+            if (pushing || !v) return;
+            if (v->kind == Kind::ComboBox) {
+                auto* cb = static_cast<forms::ComboBox*>(cp);
+                if (index < 0 || index >= cb->listCount()) return;
+                v = userCall(cp, [&] { cb->userSelected(index); });
+            } else {
+                auto* d = static_cast<forms::DriveList*>(cp);
+                if (index < 0 || index >= d->drives.size()) return;
+                const QString drive = d->drives.at(index);
+                v = userCall(cp, [&] { d->setDrive(drive); });
+            }
+            if (v) syncAll(*v);
+        });
+        break;
+    }
+    case Kind::CheckBox: {
+        auto* w = new QCheckBox(parent);
+        cv.widget = w;
+        QObject::connect(w, &QCheckBox::clicked, w, [this, cp] {
+            if (pushing || !viewOf(cp)) return;
+            auto* cb = static_cast<forms::CheckBox*>(cp);
+            const int next = cb->value() == 0 ? 1 : 0;
+            if (ControlView* v = userCall(cp, [&] { cb->setValue(next); })) syncAll(*v);
+        });
+        break;
+    }
+    case Kind::OptionButton: {
+        auto* w = new QRadioButton(parent);
+        w->setAutoExclusive(false);   // the model keeps the groups
+        cv.widget = w;
+        QObject::connect(w, &QRadioButton::clicked, w, [this, cp] {
+            if (pushing || !viewOf(cp)) return;
+            auto* ob = static_cast<forms::OptionButton*>(cp);
+            if (ControlView* v = userCall(cp, [&] { ob->setValue(true); })) syncAll(*v);
+        });
+        break;
+    }
+    case Kind::CommandButton: {
+        auto* w = new FaceButton(parent);
+        w->setAutoDefault(false);
+        cv.widget = w;
+        QObject::connect(w, &QPushButton::clicked, w, [this, cp] {
+            if (pushing || !viewOf(cp)) return;
+            userCall(cp, [&] { static_cast<forms::CommandButton*>(cp)->press(); });
+        });
+        break;
+    }
+    case Kind::PictureBox:
+    case Kind::Image: {
+        auto* w = new PictureWidget(parent);
+        cv.widget = w;
+        break;
+    }
+    case Kind::Frame: {
+        if (static_cast<forms::Frame&>(c).borderStyle != 0) cv.widget = new QGroupBox(parent);
+        else cv.widget = new QWidget(parent);
+        break;
+    }
+    case Kind::Timer: {
+        auto* t = new QTimer(this);
+        cv.timer = t;
+        QObject::connect(t, &QTimer::timeout, this, [this, cp] {
+            ControlView* v = viewOf(cp);
+            if (!v || !form || !form->loaded()) return;
+            auto* timer = static_cast<forms::Timer*>(cp);
+            if (timer->ticking()) return;     // a tick that waits holds back the next ones
+            userCall(cp, [&] { timer->tick(); });
+        });
+        break;
+    }
+    case Kind::Menu: {
+        auto& m = static_cast<forms::MenuItem&>(c);
+        auto addDropDown = [this, cp](QMenu* menu) {
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [this, cp] {
+                if (pushing || !viewOf(cp)) return;
+                userCall(cp, [&] { forms::fire(cp->Click); });
+            });
+        };
+        if (!m.parentMenu()) {
+            auto* menu = new QMenu(m.caption(), window);
+            // After the elements of the same array that are already there.
+            QAction* before = nullptr;
+            if (m.index() >= 0) {
+                bool after = false;
+                for (forms::Control* o : form->controls()) {
+                    if (o == &c) break;
+                    if (o->kind() == Kind::Menu && o->name() == m.name()) after = true;
+                    else if (after && o->kind() == Kind::Menu && !static_cast<forms::MenuItem*>(o)->parentMenu()) {
+                        if (ControlView* ov = viewOf(o)) before = ov->action;
+                        break;
+                    }
+                }
+            }
+            QMenuBar* bar = window->menuBar();
+            if (before) bar->insertMenu(before, menu);
+            else bar->addMenu(menu);
+            cv.menu = menu;
+            cv.action = menu->menuAction();
+            addDropDown(menu);
+        } else {
+            ControlView* pv = viewOf(m.parentMenu());
+            if (!pv || !pv->action) break;
+            if (!pv->menu) {
+                pv->menu = new QMenu(window);
+                pv->action->setMenu(pv->menu);
+                addDropDown(pv->menu);
+            }
+            auto* a = new QAction(m.caption(), pv->menu);
+            // Run-time elements of an array stand after the array's other elements.
+            QAction* before = nullptr;
+            if (m.index() > 0) {
+                const QList<QAction*> actions = pv->menu->actions();
+                int last = -1;
+                for (int i = 0; i < actions.size(); ++i) {
+                    const forms::Control* o = byObject.value(actions[i], nullptr);
+                    if (o && o->name() == m.name()) last = i;
+                }
+                if (last >= 0 && last + 1 < actions.size()) before = actions[last + 1];
+            }
+            pv->menu->insertAction(before, a);
+            cv.action = a;
+            QObject::connect(a, &QAction::triggered, a, [this, cp] {
+                if (pushing || !viewOf(cp)) return;
+                userCall(cp, [&] { forms::fire(cp->Click); });
+            });
+        }
+        if (cv.action) byObject.insert(cv.action, &c);
+        break;
+    }
+    case Kind::ScrollBar: {
+        auto& s = static_cast<forms::ScrollBar&>(c);
+        auto* w = new QScrollBar(s.vertical ? Qt::Vertical : Qt::Horizontal, parent);
+        cv.widget = w;
+        QObject::connect(w, &QScrollBar::valueChanged, w, [this, cp](int value) {
+            ControlView* v = viewOf(cp);
+            if (pushing || !v) return;
+            auto* sb = static_cast<forms::ScrollBar*>(cp);
+            const bool dragging = static_cast<QScrollBar*>(v->widget.data())->isSliderDown();
+            if (ControlView* after = userCall(cp, [&] {
+                    sb->setValue(value);
+                    if (dragging) forms::fire(sb->Scroll);
+                }))
+                syncAll(*after);
+        });
+        break;
+    }
+    case Kind::ListView: {
+        auto* w = new QTreeWidget(parent);
+        w->setRootIsDecorated(false);
+        w->setUniformRowHeights(true);
+        w->setAllColumnsShowFocus(true);
+        w->setSelectionMode(QAbstractItemView::SingleSelection);
+        w->setIconSize(QSize(16, 16));
+        cv.widget = w;
+        cv.viewport = w->viewport();
+        auto chosen = [this, cp](QTreeWidgetItem* item, bool fromPress) {
+            ControlView* v = viewOf(cp);
+            if (pushing || !v || !item) return;
+            auto* lv = static_cast<forms::ListView*>(cp);
+            const int i = static_cast<QTreeWidget*>(v->widget.data())->indexOfTopLevelItem(item) + 1;
+            if (i < 1 || i > lv->count()) return;
+            if (fromPress) {
+                if (v->pressReported) return;
+            } else if (i == lv->selectedIndex()) {
+                v->pressReported = true;
+                return;
+            }
+            v->pressReported = true;
+            userCall(cp, [&] { lv->select(i); });
+        };
+        QObject::connect(w, &QTreeWidget::currentItemChanged, w,
+                         [chosen](QTreeWidgetItem* item, QTreeWidgetItem*) { chosen(item, false); });
+        QObject::connect(w, &QTreeWidget::itemPressed, w,
+                         [chosen](QTreeWidgetItem* item, int) { chosen(item, true); });
+        QObject::connect(w, &QTreeWidget::itemDoubleClicked, w, [this, cp](QTreeWidgetItem*, int) {
+            if (pushing || !viewOf(cp)) return;
+            userCall(cp, [&] { forms::fire(cp->DblClick); });
+        });
+        break;
+    }
+    }
+
+    if (cv.widget) {
+        cv.widget->setObjectName(c.fullName());
+        track(cv, cv.widget);
+        if (cv.viewport) track(cv, cv.viewport);
+        if (cv.kind == Kind::Label || cv.kind == Kind::PictureBox || cv.kind == Kind::Image || cv.kind == Kind::Frame)
+            cv.widget->setFocusPolicy(Qt::NoFocus);
+        cv.widget->hide();
+    }
+    ControlView* result = owned.get();
+    views[&c] = std::move(owned);
+    return result;
+}
+
+} // namespace view
