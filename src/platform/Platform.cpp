@@ -10,6 +10,10 @@
 #include <QStringEncoder>
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace platform {
 
 QString fromWindows1251(const QByteArray& bytes)
@@ -19,6 +23,22 @@ QString fromWindows1251(const QByteArray& bytes)
 }
 
 namespace {
+
+// Gives the new copy (still unnamed, before it replaces the target) the source's permissions,
+// so a program stays executable; its owner may always write it, so a later copy or save can
+// replace it.
+bool keepPermissions(QFile& source, QSaveFile& copy)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::fstat(source.handle(), &st) != 0) return false;
+    return ::fchmod(copy.handle(), (st.st_mode & 0777) | S_IWUSR) == 0;
+#else
+    Q_UNUSED(source);
+    Q_UNUSED(copy);
+    return true;
+#endif
+}
 
 class NoNetwork : public HttpClient {
 public:
@@ -108,7 +128,8 @@ void Platform::copyFile(const QString& from, const QString& to)
     if (!src.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, from);
     const QByteArray bytes = src.readAll();
     QSaveFile dst(to);
-    if (!dst.open(QIODevice::WriteOnly) || dst.write(bytes) != bytes.size() || !dst.commit())
+    if (!dst.open(QIODevice::WriteOnly) || dst.write(bytes) != bytes.size() || !keepPermissions(src, dst)
+        || !dst.commit())
         rt::raise(rt::ErrPathAccess, to);
 }
 

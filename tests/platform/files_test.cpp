@@ -94,6 +94,41 @@ TEST(Folders, CopyRemoveMakeFolder)
     EXPECT_THROW(p.makeFolder(pf.path("New")), rt::RuntimeError);
 }
 
+TEST(Folders, CopyKeepsTheSourcePermissions)
+{
+    ProgramFolder pf(false);
+    auto& p = pf.platform();
+    using P = QFileDevice;
+    const P::Permissions rw = P::ReadOwner | P::WriteOwner | P::ReadUser | P::WriteUser | P::ReadGroup | P::ReadOther;
+    const P::Permissions exe = rw | P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther;
+    const P::Permissions secret = P::ReadOwner | P::WriteOwner | P::ReadUser | P::WriteUser;
+    const P::Permissions readOnly = P::ReadOwner | P::ReadUser | P::ReadGroup | P::ReadOther;
+    struct Case { const char* name; P::Permissions source; P::Permissions copy; };
+    const Case cases[] = {
+        {"program", exe, exe},                                            // a new copy
+        {"data.kpb", rw, rw},
+        {"private.kpb", secret, secret},                                  // never wider than the source
+        {"readonly.kpb", readOnly, readOnly | P::WriteOwner | P::WriteUser},   // its owner can replace it
+    };
+    for (const Case& c : cases) {
+        const QString from = pf.path(QStringLiteral("src_") + c.name), to = pf.path(c.name);
+        pf.writeText(QStringLiteral("src_") + c.name, "#!/bin/sh\n");
+        ASSERT_TRUE(QFile::setPermissions(from, c.source));
+        p.copyFile(from, to);
+        EXPECT_EQ(QFile::permissions(to), c.copy) << c.name;
+        EXPECT_EQ(pf.readText(c.name), "#!/bin/sh\n");
+    }
+    // Over an existing file of other permissions: the new copy takes the source's.
+    pf.writeText("old", "old");
+    ASSERT_TRUE(QFile::setPermissions(pf.path("old"), rw));
+    ASSERT_TRUE(QFile::setPermissions(pf.path("src_program"), exe));
+    p.copyFile(pf.path("src_program"), pf.path("old"));
+    EXPECT_EQ(QFile::permissions(pf.path("old")), exe);
+    // The read-only copy can itself be replaced by a later copy.
+    p.copyFile(pf.path("src_data.kpb"), pf.path("readonly.kpb"));
+    EXPECT_EQ(QFile::permissions(pf.path("readonly.kpb")), rw);
+}
+
 TEST(FakeUser, BoxesAreRecordedAndAnsweredFromTheScript)
 {
     platform::FakePlatform p;
