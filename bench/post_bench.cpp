@@ -1,5 +1,6 @@
 // The site selection building each classic view for a large news: 300 lines of full news and
-// 60 links.
+// 60 links; and the build at 30/6, 300/60 and 3,000/600 lines/links beside the floor, the
+// plain concatenation of the same post's lines.
 #include "app/Form1.h"
 #include "platform/FakePlatform.h"
 #include "post/core/PostCore.h"
@@ -13,10 +14,10 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString fullNews()
+QString fullNews(int count = 300)
 {
     QStringList lines;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i % 50 == 0) lines << QStringLiteral("http://kartinkin.net/i/shot%1.jpg").arg(i);
         else if (i % 7 == 0) lines << QString();
         else lines << QStringLiteral("Строка полной новости номер %1: описание релиза, особенности и требования.").arg(i);
@@ -24,12 +25,12 @@ QString fullNews()
     return lines.join(CrLf);
 }
 
-QString links()
+QString links(int count = 60)
 {
     const QString hosts[] = {"gruzovik.cc", "megasklad.org", "www.fayloteka.com", "dl1.shkatulka.net",
                              "depozitarium.net", "pereliv.cc"};
     QStringList lines;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i % 10 == 0 && i > 0) lines << QStringLiteral("Зеркало:");
         lines << QStringLiteral("http://%1/files/release.part%2.rar").arg(hosts[(i / 4) % 6]).arg(i + 1);
     }
@@ -41,7 +42,7 @@ struct Window {
     platform::FakePlatform platform;
     std::unique_ptr<Form1> f;
 
-    explicit Window(const QString& view)
+    explicit Window(const QString& view, int lines = 300, int linkCount = 60)
     {
         platform.folder = dir.path();
         f = std::make_unique<Form1>(platform);
@@ -68,9 +69,9 @@ struct Window {
         w.Text1.setText(QStringLiteral("Большой релиз"));
         w.Text8.setText(QStringLiteral("игры, экшен, гонки"));
         w.Text2.setText(QStringLiteral("http://kartinkin.net/i/cover.jpg\r\nКраткое описание релиза.\r\nВторая строка."));
-        w.Text3.setText(fullNews());
+        w.Text3.setText(fullNews(lines));
         w.Text4.setText(QStringLiteral("Год: 2026\r\nЖанр: Гонки\r\nРазмер: 4,2 ГБ\r\n\r\nЯзык: русский"));
-        w.Text5.setText(links());
+        w.Text5.setText(links(linkCount));
         w.Text9.setText(QStringLiteral("Заметка"));
         post::IndexDraftLines(w);
     }
@@ -104,8 +105,33 @@ void BM_IndexDraftLines(benchmark::State& state)
     for (auto _ : state) post::IndexDraftLines(*window.f);
 }
 
+// The site selection building "ВИД1 (Стандарт)" for a news of range(0) lines and range(1) links.
+void BM_SiteSelection(benchmark::State& state)
+{
+    Window window(QStringLiteral("ВИД1 (Стандарт)"), int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        window.select();
+        benchmark::DoNotOptimize(window.f->Text7.text().size());
+    }
+}
+
+// The floor of the same build: its post put together by plain concatenation of its lines.
+void BM_ConcatFloor(benchmark::State& state)
+{
+    Window window(QStringLiteral("ВИД1 (Стандарт)"), int(state.range(0)), int(state.range(1)));
+    window.select();
+    const QStringList lines = window.f->Text7.text().split(QStringLiteral("\r\n"));
+    for (auto _ : state) {
+        QString post;
+        for (const QString& line : lines) post += line + CrLf;
+        benchmark::DoNotOptimize(post.size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SiteSelection)->Args({30, 6})->Args({300, 60})->Args({3000, 600});
+BENCHMARK(BM_ConcatFloor)->Args({30, 6})->Args({300, 60})->Args({3000, 600});
 BENCHMARK(BM_ComVID1);
 BENCHMARK(BM_ComVID2);
 BENCHMARK(BM_ComVID3);

@@ -1,0 +1,63 @@
+#pragma once
+// Program folders at the sizes a busy publisher reaches, generated at run time in the data
+// files' own formats: a copy of the data package with n sites in DateKP (sites, statistics,
+// refused hosts and a black list of every tenth site) and m news files in MyNews with their
+// category list. The program runs on its own Qt platform and the real Qt view (offscreen);
+// message boxes are answered with Yes / OK, nothing reaches the network or the shell.
+#include "app/Form1.h"
+#include "platform/QtPlatform.h"
+#include "view/QtHost.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace scale {
+
+class BenchPlatform : public platform::QtPlatform {
+public:
+    QString folder;
+    int boxes = 0;
+    QString programFolder() override { return folder; }
+    int msgBox(const QString& text, int style, const QString& title) override;
+    bool openDocument(const QString&) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+    platform::HttpClient& http() override { return Platform::http(); }
+};
+
+// The QApplication of the benchmark program (offscreen unless another platform is chosen).
+void ensureApp();
+// Lets the event loop run until the view has caught up with the model.
+void settle();
+
+// A generated program folder.
+class Folder {
+public:
+    Folder(int sites, int news, bool withCategories = true);
+    QString path() const { return dir_.path(); }
+    int sites() const { return sites_; }
+    int news() const { return news_; }
+private:
+    QTemporaryDir dir_;
+    int sites_, news_;
+};
+
+// Writes the data files of a program folder (used by Folder and by the memory run).
+void writeFolder(const QString& path, int sites, int news, bool withCategories = true);
+
+// KiporaKR started on a folder: the start-up ran, the window is shown and the view idle.
+class Program {
+public:
+    explicit Program(const QString& folder);
+    ~Program();
+    Form1& f() { return *f_; }
+    BenchPlatform& platform() { return platform_; }
+    view::QtHost& host() { return *host_; }
+    // Runs a call into the model as the view would, then lets the view catch up.
+    void act(const std::function<void()>& call);
+private:
+    BenchPlatform platform_;
+    std::unique_ptr<view::QtHost> host_;
+    std::unique_ptr<Form1> f_;
+};
+
+} // namespace scale

@@ -1,0 +1,249 @@
+// The program at the sizes real users reach, through the real Qt view (offscreen): the site
+// lists at 500, 5,000 and 20,000 sites, the news store at 1,000 and 10,000 news, the start-up
+// and its peak memory. Each figure is the time from the user's action until the view is idle
+// again. The data is generated at run time in the program's own file formats (ScaleData).
+//
+// Peak memory is taken in a process of its own: `scale_bench --rss SITES NEWS` starts the
+// program on a generated folder and prints the peak resident size in kB (BM_StartupPeakMemory
+// runs it).
+#include "ScaleData.h"
+
+#include "web/Form6.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+using scale::Folder;
+using scale::Program;
+
+namespace {
+
+// Times one action (and the view catching up with it) as the iteration's time.
+template <typename F>
+void timed(benchmark::State& state, Program& p, F&& action)
+{
+    QElapsedTimer t;
+    t.start();
+    p.act(action);
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+}
+
+void BM_Startup(benchmark::State& state)
+{
+    scale::ensureApp();
+    Folder folder(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        {
+            Program p(folder.path());
+            state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+            if (p.f().List1.listCount() < folder.sites()) state.SkipWithError("the sites did not load");
+        }
+    }
+}
+
+// "ВСЕ САЙТЫ" chosen while the black list is shown.
+void BM_AllSites(benchmark::State& state)
+{
+    Folder folder(int(state.range(0)), 100);
+    Program p(folder.path());
+    Form1& f = p.f();
+    for (auto _ : state) {
+        p.act([&] { f.Option11.setValue(true); });
+        timed(state, p, [&] { f.Option10.setValue(true); });
+    }
+    if (f.ListView1.count() != f.List7.listCount()) state.SkipWithError("the list is not full");
+}
+
+// "ЧЁРНЫЙ СПИСОК" chosen while all sites are shown.
+void BM_BlackList(benchmark::State& state)
+{
+    Folder folder(int(state.range(0)), 100);
+    Program p(folder.path());
+    Form1& f = p.f();
+    for (auto _ : state) {
+        timed(state, p, [&] { f.Option11.setValue(true); });
+        p.act([&] { f.Option10.setValue(true); });
+    }
+}
+
+// Leaving the site-settings mode.
+void BM_SettingsModeOff(benchmark::State& state)
+{
+    Folder folder(int(state.range(0)), 100);
+    Program p(folder.path());
+    Form1& f = p.f();
+    p.act([&] { f.Option2.setValue(true); });
+    for (auto _ : state) {
+        p.act([&] { f.Check20.setValue(1); });
+        timed(state, p, [&] { f.Check20.setValue(0); });
+    }
+}
+
+// Moving a site of the middle of the working list one place down, in the site-settings mode
+// (where the site tools are).
+void BM_MoveSite(benchmark::State& state)
+{
+    Folder folder(int(state.range(0)), 100);
+    Program p(folder.path());
+    Form1& f = p.f();
+    p.act([&] { f.Option2.setValue(true); f.Check20.setValue(1); });
+    p.act([&] { f.List7.setListIndex(f.List7.listCount() / 2); });
+    for (auto _ : state) {
+        timed(state, p, [&] { f.Command37.press(); });
+        p.act([&] { f.Command10.press(); });
+    }
+}
+
+// Removing a site of the middle of the working list in the site-settings mode (the question
+// answered with Yes).
+void BM_RemoveSite(benchmark::State& state)
+{
+    Folder folder(int(state.range(0)), 100);
+    Program p(folder.path());
+    Form1& f = p.f();
+    p.act([&] { f.Option2.setValue(true); f.Check20.setValue(1); });
+    for (auto _ : state) {
+        p.act([&] { f.List7.setListIndex(f.List7.listCount() / 2); });
+        timed(state, p, [&] { f.Command28.press(); });
+    }
+}
+
+// An edit in the editor, then the switch to "МОИ НОВОСТИ": the save and its relisting.
+void BM_SaveAndRelist(benchmark::State& state)
+{
+    Folder folder(200, int(state.range(0)));
+    Program p(folder.path());
+    Form1& f = p.f();
+    int edit = 0;
+    for (auto _ : state) {
+        p.act([&] { f.Option1.setValue(true); f.Text1.setText(QStringLiteral("Правка %1").arg(++edit)); });
+        timed(state, p, [&] { f.Option8.setValue(true); });
+    }
+}
+
+// "Новая новость" on the news page; the new news is deleted again outside the timing.
+void BM_NewNews(benchmark::State& state)
+{
+    Folder folder(200, int(state.range(0)));
+    Program p(folder.path());
+    Form1& f = p.f();
+    for (auto _ : state) {
+        timed(state, p, [&] { f.Command18.press(); });
+        p.act([&] { f.Option8.setValue(true); f.List6.setListIndex(f.List6.listCount() - 1); f.Command19.press(); });
+    }
+}
+
+// Deleting the selected news; a new one is made first outside the timing.
+void BM_DeleteNews(benchmark::State& state)
+{
+    Folder folder(200, int(state.range(0)));
+    Program p(folder.path());
+    Form1& f = p.f();
+    for (auto _ : state) {
+        p.act([&] { f.Command18.press(); f.Option8.setValue(true); f.List6.setListIndex(f.List6.listCount() - 1); });
+        timed(state, p, [&] { f.Command19.press(); });
+    }
+}
+
+// Previous and next news in the "ШАБЛОНЫ" mode: the news is loaded and the post rebuilt.
+void BM_StepNews(benchmark::State& state)
+{
+    Folder folder(200, int(state.range(0)));
+    Program p(folder.path());
+    Form1& f = p.f();
+    p.act([&] { f.Option2.setValue(true); });
+    bool back = true;
+    for (auto _ : state) {
+        timed(state, p, [&] { (back ? f.Command7 : f.Command8).press(); });
+        back = !back;
+    }
+}
+
+// The category scan in the modal progress window, until the window closes itself.
+void BM_CategoryScan(benchmark::State& state)
+{
+    Folder folder(50, int(state.range(0)));
+    Program p(folder.path());
+    Form1& f = p.f();
+    for (auto _ : state) {
+        timed(state, p, [&] {
+            Form6& d = f.form6();
+            d.ComGenCategory.press();
+            d.showModal();
+        });
+    }
+}
+
+// Peak resident memory of a start-up, in a process of its own.
+void BM_StartupPeakMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--rss"), QString::number(state.range(0)), QString::number(state.range(1))});
+        child.waitForFinished(-1);
+        const QByteArray out = child.readAllStandardOutput().trimmed();
+        state.counters["peak_MB"] = out.toDouble() / 1024.0;
+        state.SetIterationTime(1);
+    }
+}
+
+int peakRss(int sites, int news)
+{
+    QTemporaryDir dir;
+    scale::writeFolder(dir.path(), sites, news);
+    {
+        Program p(dir.path());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return int(usage.ru_maxrss);
+}
+
+void sites(benchmark::internal::Benchmark* b)
+{
+    b->Arg(500)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void newsSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_Startup)->Args({500, 1000})->Args({5000, 10000})->Args({20000, 10000})
+    ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllSites)->Apply(sites)->Iterations(3);
+BENCHMARK(BM_BlackList)->Apply(sites)->Iterations(3);
+BENCHMARK(BM_SettingsModeOff)->Apply(sites)->Iterations(3);
+BENCHMARK(BM_MoveSite)->Apply(sites)->Iterations(3);
+BENCHMARK(BM_RemoveSite)->Apply(sites)->Iterations(3);
+BENCHMARK(BM_SaveAndRelist)->Apply(newsSizes)->Iterations(5);
+BENCHMARK(BM_NewNews)->Apply(newsSizes)->Iterations(5);
+BENCHMARK(BM_DeleteNews)->Apply(newsSizes)->Iterations(5);
+BENCHMARK(BM_StepNews)->Apply(newsSizes)->Iterations(10);
+BENCHMARK(BM_CategoryScan)->Apply(newsSizes)->Iterations(1);
+BENCHMARK(BM_StartupPeakMemory)->Args({500, 1000})->Args({20000, 10000})->Iterations(1)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--rss") == 0) {
+        std::printf("%d\n", peakRss(std::atoi(argv[2]), std::atoi(argv[3])));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
