@@ -4,6 +4,8 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace forms {
@@ -85,6 +87,15 @@ void TextBox::setText(const QString& t)
     selLength_ = 0;
     changed(Prop::Text);
     if (differs) fire(Change);
+}
+
+void TextBox::appendText(const QString& t)
+{
+    text_ += t;
+    selStart_ = 0;
+    selLength_ = 0;
+    changed(Prop::Text);
+    if (!t.isEmpty()) fire(Change);
 }
 
 void TextBox::setSelStart(int v)
@@ -193,6 +204,21 @@ void ListControl::addItem(const QString& text, int index)
     if (listIndex_ >= index) ++listIndex_;
     newIndex_ = index;
     onInsert(index);
+    changed(Prop::Items);
+}
+
+void ListControl::addItems(const QStringList& texts)
+{
+    if (texts.isEmpty()) return;
+    if (sorted) {
+        for (const QString& t : texts) addItem(t);
+        return;
+    }
+    const int at = int(items_.size());
+    items_.append(texts);
+    data_.resize(items_.size(), 0);
+    for (int i = at; i < int(items_.size()); ++i) onInsert(i);
+    newIndex_ = int(items_.size()) - 1;
     changed(Prop::Items);
 }
 
@@ -500,9 +526,10 @@ ListView::Item& ListView::item(int i)
 
 int ListView::add(const QString& key, const QString& text, const QString& smallIcon)
 {
-    if (!key.isEmpty())
-        for (const Item& it : items_)
-            if (it.key == key) rt::raise(35602, fullName() + QStringLiteral(": key is not unique"));
+    if (!key.isEmpty()) {
+        if (keyRow_.contains(key)) rt::raise(35602, fullName() + QStringLiteral(": key is not unique"));
+        keyRow_.insert(key, count());
+    }
     items_.push_back({key, text, smallIcon, {}});
     changed(Prop::Items);
     return count();
@@ -517,10 +544,21 @@ void ListView::setSubItem(int i, int sub, const QString& text)
     changed(Prop::Items);
 }
 
+void ListView::setSmallIcon(int i, const QString& icon)
+{
+    Item& it = item(i);
+    if (it.smallIcon == icon) return;
+    it.smallIcon = icon;
+    changed(Prop::Items);
+}
+
 void ListView::remove(int i)
 {
     item(i);
+    keyRow_.remove(items_[size_t(i - 1)].key);
     items_.erase(items_.begin() + (i - 1));
+    for (int r = i - 1; r < count(); ++r)
+        if (!items_[size_t(r)].key.isEmpty()) keyRow_[items_[size_t(r)].key] = r;
     if (selected_ == i) selected_ = 0;
     else if (selected_ > i) --selected_;
     changed(Prop::Items);
@@ -529,6 +567,7 @@ void ListView::remove(int i)
 void ListView::clear()
 {
     items_.clear();
+    keyRow_.clear();
     selected_ = 0;
     changed(Prop::Items);
 }
@@ -542,9 +581,14 @@ int ListView::find(const QString& text) const
 
 int ListView::findKey(const QString& key) const
 {
-    for (int i = 0; i < count(); ++i)
-        if (items_[size_t(i)].key == key) return i + 1;
-    return 0;
+    if (key.isEmpty()) {
+        // Items added without a key are not indexed.
+        for (int i = 0; i < count(); ++i)
+            if (items_[size_t(i)].key.isEmpty()) return i + 1;
+        return 0;
+    }
+    const auto it = keyRow_.constFind(key);
+    return it == keyRow_.cend() ? 0 : it.value() + 1;
 }
 
 void ListView::select(int i)
@@ -613,12 +657,16 @@ void FileList::setPattern(const QString& p)
 void FileList::refresh()
 {
     QStringList names;
+    QSet<QString> seen;
     const QStringList masks = pattern_.split(u';', Qt::SkipEmptyParts);
     auto& pf = form().platform();
     for (const QString& raw : masks) {
         const QString mask = raw.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : raw.trimmed();
         for (const QString& n : pf.listFiles(path_, mask))
-            if (!names.contains(n)) names.append(n);
+            if (!seen.contains(n)) {
+                seen.insert(n);
+                names.append(n);
+            }
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
     items_ = names;

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <QVector>
 #include <functional>
 #include <map>
@@ -137,6 +138,8 @@ public:
     const QString& text() const { return text_; }
     // Setting the text moves the caret to the start and fires Change when the text differs.
     void setText(const QString& t);
+    // setText(text() + t) without copying the text: a long text built piece by piece.
+    void appendText(const QString& t);
     int selStart() const { return selStart_; }
     int selLength() const { return selLength_; }
     // Clamped to the text; setting the start empties the selection.
@@ -184,6 +187,8 @@ public:
     void setList(int index, const QString& text);
     // Adds an item at the end, at index, or at its sorted place when the list is sorted.
     void addItem(const QString& text, int index = -1);
+    // Adds the items at the end in one change (a sorted list: each at its sorted place).
+    void addItems(const QStringList& texts);
     void removeItem(int index);
     void clear();
     int newIndex() const { return newIndex_; }
@@ -400,7 +405,8 @@ private:
     int value_ = 0;
 };
 
-// A list view with small icons taken by key from its image list. Items count from 1.
+// A list view with small icons taken by key from its image list. Items count from 1. Keys
+// are unique (an empty key is no key); an item's key never changes once it is added.
 class ListView : public Control {
 public:
     using Control::Control;
@@ -411,9 +417,11 @@ public:
     };
     int count() const { return int(items_.size()); }
     const Item& item(int i) const;               // 1-based; error 35600 outside
-    Item& item(int i);
+    Item& item(int i);                           // its key must be left as it is
     int add(const QString& key, const QString& text, const QString& smallIcon = {});
     void setSubItem(int i, int sub, const QString& text);
+    // Sets the item's small icon key; a change only when it differs.
+    void setSmallIcon(int i, const QString& icon);
     void remove(int i);
     void clear();
     int find(const QString& text) const;        // 1-based, 0 when absent
@@ -430,6 +438,8 @@ public:
 private:
     std::vector<Item> items_;
     int selected_ = 0;
+    // Key → 0-based position of every item with a key.
+    QHash<QString, int> keyRow_;
 };
 
 class DriveList : public Control {

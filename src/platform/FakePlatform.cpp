@@ -14,6 +14,12 @@ QString FakePlatform::readText(const QString& path)
     return Platform::readText(path);
 }
 
+QString FakePlatform::readTextHead(const QString& path, qint64 maxBytes)
+{
+    if (failingReads.contains(path)) rt::raise(rt::ErrPathAccess, path);
+    return Platform::readTextHead(path, maxBytes);
+}
+
 void FakePlatform::writeRaw(const QString& path, const QString& text)
 {
     if (failingWrites.contains(path)) rt::raise(rt::ErrPathAccess, path);

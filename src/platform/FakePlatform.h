@@ -63,6 +63,7 @@ public:
     FakeHttp net;                       // the network
 
     QString readText(const QString& path) override;
+    QString readTextHead(const QString& path, qint64 maxBytes) override;
     void writeRaw(const QString& path, const QString& text) override;
     QString programFolder() override { return folder; }
     int msgBox(const QString& text, int style, const QString& title) override;

@@ -65,6 +65,26 @@ QString Platform::readText(const QString& path)
 
 QStringList Platform::readLines(const QString& path) { return rt::ReadLines(readText(path)); }
 
+QString Platform::readTextHead(const QString& path, qint64 maxBytes)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile()) rt::raise(rt::ErrFileNotFound, path);
+    if (!f.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, path);
+    return fromWindows1251(f.read(maxBytes));
+}
+
+QStringList Platform::readFirstLines(const QString& path, int count)
+{
+    // One byte is one character, so a head cut anywhere decodes as the file's start. Its
+    // first count lines are whole once count line ends lie in it, or when it is the whole file.
+    constexpr qint64 HeadBytes = 4096;
+    const QString head = readTextHead(path, HeadBytes);
+    const QString text = head.size() < HeadBytes || head.count(u'\r') >= count ? head : readText(path);
+    QStringList lines = rt::ReadLines(text);
+    if (lines.size() > count) lines.resize(count);
+    return lines;
+}
+
 void Platform::writeText(const QString& path, const QString& text) { writeRaw(path, text + rt::CrLf); }
 
 void Platform::writeRaw(const QString& path, const QString& text)

@@ -64,6 +64,11 @@ public:
     virtual QString readText(const QString& path);
     // The file read line by line (CR LF or a lone CR ends a line).
     QStringList readLines(const QString& path);
+    // The first count lines of the file as readLines gives them (fewer when it has fewer),
+    // reading no more of a long file than those lines need.
+    QStringList readFirstLines(const QString& path, int count);
+    // At most maxBytes from the start of a file, with readText's errors.
+    virtual QString readTextHead(const QString& path, qint64 maxBytes);
     // Writes text followed by one more CR LF, whole or nothing (a file beside it is renamed
     // over the old one). Raises run-time error 75 when the file cannot be written.
     void writeText(const QString& path, const QString& text);

@@ -246,3 +246,112 @@ TEST(FileListControl, ListsNormalFilesByPatternSortedByName)
     files.setPattern("*.*");
     EXPECT_EQ(files.listCount(), 4);
 }
+
+TEST(FileListControl, OverlappingMasksListEachFileOnce)
+{
+    testing_support::ProgramFolder pf(false);
+    for (const char* n : {"0002.txt", "0001.txt", "a.jpg", "0003.gif"}) pf.writeText(n, "x");
+    Form form(pf.platform(), "F");
+    FileList files(form, "File1");
+    files.setPattern("*.txt;0*.*;*.jpg;*.txt");
+    files.setPath(pf.path());
+    EXPECT_EQ(files.items(), (QStringList{"0001.txt", "0002.txt", "0003.gif", "a.jpg"}));
+}
+
+namespace {
+
+struct ChangeCounter : ControlObserver {
+    int items = 0;
+    void propertyChanged(Control&, Prop what) override { items += what == Prop::Items; }
+};
+
+} // namespace
+
+TEST_F(Controls, AddItemsAppendsInOneChange)
+{
+    ListBox list(form, "L");
+    ChangeCounter counter;
+    list.observer = &counter;
+    list.addItem("a");
+    list.setListIndex(0);
+    list.addItems({"b", "c", "d"});
+    EXPECT_EQ(list.items(), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(counter.items, 2);
+    EXPECT_EQ(list.listIndex(), 0);
+    EXPECT_EQ(list.newIndex(), 3);
+    EXPECT_TRUE(list.selected(0));
+    EXPECT_FALSE(list.selected(3));
+    EXPECT_EQ(list.itemData(3), 0);
+    list.addItems({});
+    EXPECT_EQ(counter.items, 2);
+    ListBox sorted(form, "S");
+    sorted.sorted = true;
+    sorted.addItems({"b", "C", "a"});
+    EXPECT_EQ(sorted.items(), (QStringList{"a", "b", "C"}));
+}
+
+// The key index of a list view answers as a scan of the items would, through every change.
+TEST_F(Controls, ListViewFindsKeysThroughAddRemoveAndClear)
+{
+    ListView lv(form, "ListView1");
+    auto scan = [&lv](const QString& key) {
+        for (int i = 1; i <= lv.count(); ++i)
+            if (lv.item(i).key == key) return i;
+        return 0;
+    };
+    const QStringList keys{"a", "b", "c", "d", "e", "", "f"};
+    auto check = [&](const char* step) {
+        for (const QString& k : keys + QStringList{"missing"}) EXPECT_EQ(lv.findKey(k), scan(k)) << step << " " << k.toStdString();
+    };
+    for (const QString& k : keys) lv.add(k, k.toUpper());
+    check("added");
+    EXPECT_EQ(errorOf([&] { lv.add("c", "again"); }), 35602);
+    EXPECT_EQ(lv.count(), 7);
+    lv.add("", "second without a key");   // keyless items may repeat
+    lv.remove(2);                          // "b"
+    check("middle removed");
+    lv.remove(1);
+    lv.remove(lv.count());
+    check("ends removed");
+    lv.add("b", "back");
+    EXPECT_EQ(lv.findKey("b"), lv.count());
+    check("added again");
+    lv.clear();
+    check("cleared");
+    lv.add("a", "A");
+    EXPECT_EQ(lv.findKey("a"), 1);
+}
+
+TEST_F(Controls, ListViewIconChangesOnlyWhenItDiffers)
+{
+    ListView lv(form, "ListView1");
+    ChangeCounter counter;
+    lv.add("a", "A", "0");
+    lv.observer = &counter;
+    lv.setSmallIcon(1, "0");
+    EXPECT_EQ(counter.items, 0);
+    lv.setSmallIcon(1, "2");
+    EXPECT_EQ(counter.items, 1);
+    EXPECT_EQ(lv.item(1).smallIcon, "2");
+    EXPECT_EQ(errorOf([&] { lv.setSmallIcon(2, "2"); }), 35600);
+}
+
+TEST_F(Controls, AppendTextIsSetTextOfTheLongerText)
+{
+    TextBox a(form, "A"), b(form, "B");
+    int changesA = 0, changesB = 0;
+    a.Change = [&] { ++changesA; };
+    b.Change = [&] { ++changesB; };
+    for (const char* piece : {"first", "", "\r\nsecond", ""}) {
+        a.setText("x");
+        b.setText("x");
+        a.setSelStart(1);
+        b.setSelStart(1);
+        a.appendText(piece);
+        b.setText(b.text() + piece);
+        EXPECT_EQ(a.text(), b.text());
+        EXPECT_EQ(a.selStart(), b.selStart());
+        EXPECT_EQ(a.selLength(), b.selLength());
+        EXPECT_EQ(changesA, changesB) << piece;
+    }
+}

@@ -52,6 +52,33 @@ TEST(TextFiles, ReadingAMissingFileRaises53)
     }
 }
 
+// The first lines of a file are those of the whole file, wherever the head read stops: in a
+// long first line, between a CR and its LF, or past the end of a short file.
+TEST(TextFiles, FirstLinesAreTheWholeFilesFirstLines)
+{
+    ProgramFolder pf(false);
+    auto& p = pf.platform();
+    const QString longLine(5000, u'ж');
+    // The third line's CR is the last byte of the head, its LF the first byte after it.
+    const QString crAtCut = QStringLiteral("a\r\nb\r\n") + QString(4089, u'x') + QStringLiteral("\r\nd");
+    const QString cases[] = {
+        QStringLiteral("\r\n++++++++++\r\nЗаголовок\r\n++++++++++\r\n") + longLine,
+        longLine + QStringLiteral("\r\na\r\nb\r\nc"),
+        crAtCut,
+        QStringLiteral("\r\n") + longLine + QStringLiteral("\rtitle\r\nrest"),
+        QStringLiteral("one\r\ntwo"),
+        QString(),
+    };
+    for (const QString& text : cases) {
+        pf.writeText("n.txt", text);
+        const QStringList all = p.readLines(pf.path("n.txt"));
+        EXPECT_EQ(p.readFirstLines(pf.path("n.txt"), 3), all.mid(0, 3)) << text.left(20).toStdString();
+    }
+    p.failingReads.insert(pf.path("n.txt"));
+    EXPECT_THROW(p.readFirstLines(pf.path("n.txt"), 3), rt::RuntimeError);
+    EXPECT_THROW(p.readFirstLines(pf.path("none.txt"), 3), rt::RuntimeError);
+}
+
 TEST(Folders, ListingMatchesMasksSortedAndSkipsHiddenFiles)
 {
     ProgramFolder pf(false);
