@@ -7,6 +7,8 @@
 #include "runtime/Runtime.h"
 #include "web/Form6.h"
 
+#include <QElapsedTimer>
+
 #include <cmath>
 
 namespace news {
@@ -29,7 +31,9 @@ QString scannedCategory(Form6& d, const QString& fileName)
         return NoCategory;
     }
     const NewsRecordRead record = ReadNewsRecord(lines);
-    for (const int p : record.positions) d.List1.addItem(QString::number(p));
+    QStringList positions;
+    for (const int p : record.positions) positions.append(QString::number(p));
+    d.List1.addItems(positions);
     if (!record.ok || record.fields[2].isEmpty()) return NoCategory;
     return record.fields[2];
 }
@@ -54,17 +58,22 @@ void ComGenCategory_Click(Form6& d)
     d.Timer3.setEnabled(true);
 }
 
+// Each tick handles files for about ScanSliceMs (one at least), so a large folder is done in
+// seconds while the window still redraws and the bar moves between ticks.
 void Timer3_Timer(Form6& d)
 {
     const int listed = d.File1.listCount();
-    if (d.ScanIndex <= listed - 1) {
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        if (d.ScanIndex > listed - 1) break;
         if (d.ScanIndex != 0)
             d.Command1.setWidth(int(std::lround(double(d.Label1.width()) * d.ScanIndex / (listed - 1))));
         const QString name = d.File1.list(d.ScanIndex);
         if (rt::Right(name, 4) == QStringLiteral(".txt")) d.List2.addItem(scannedCategory(d, name));
         d.Command1.setVisible(true);
         ++d.ScanIndex;
-    }
+    } while (slice.elapsed() < d.ScanSliceMs);
     if (d.ScanIndex >= listed) {
         WriteScannedCategories(d);
         d.Timer3.setEnabled(false);

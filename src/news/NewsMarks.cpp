@@ -18,8 +18,7 @@ void setMark(forms::ListView& list, const QString& site, int mark)
 {
     const int i = list.findKey(site);
     if (i == 0) rt::raise(35601, list.fullName() + QStringLiteral(": no item ") + site);
-    list.item(i).smallIcon = QString::number(mark);
-    list.notifyItemsChanged();
+    list.setSmallIcon(i, QString::number(mark));
 }
 
 int markOf(const forms::ListView& list, const QString& site)

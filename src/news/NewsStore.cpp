@@ -103,16 +103,26 @@ void ComLoadDirList(Form1& f)
     try {
         f.List6.clear();
         f.File1.clear();
+        // The folder is listed once: with the pattern already set, the new path lists it.
+        const QString pattern = QStringLiteral("*.txt");
         f.File1.setPath(newsFolder(f));
-        f.File1.setPattern(QStringLiteral("*.txt"));
+        if (f.File1.pattern() != pattern) f.File1.setPattern(pattern);
         auto& p = f.platform();
-        for (int i = 0; i < f.File1.listCount(); ++i) {
-            const QString path = newsPath(f, f.File1.list(i));
-            const QStringList lines = p.readLines(path);
-            // A file of fewer than three lines is listed with an empty title.
-            const QString title = lines.size() >= 3 ? lines[2] : QString();
-            f.List6.addItem(ListDate(p.lastModified(path)) + QStringLiteral(" - ") + title);
+        QStringList rows;
+        rows.reserve(f.File1.listCount());
+        try {
+            for (const QString& name : f.File1.items()) {
+                const QString path = newsPath(f, name);
+                const QStringList lines = p.readFirstLines(path, 3);
+                // A file of fewer than three lines is listed with an empty title.
+                const QString title = lines.size() >= 3 ? lines[2] : QString();
+                rows.append(ListDate(p.lastModified(path)) + QStringLiteral(" - ") + title);
+            }
+        } catch (const rt::RuntimeError&) {
+            f.List6.addItems(rows);
+            throw;
         }
+        f.List6.addItems(rows);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 3);
     }

@@ -9,6 +9,8 @@
 #include "sitebase/SiteConstants.h"
 #include "sitebase/SiteTable.h"
 
+#include <QSet>
+
 namespace sitebase {
 
 namespace {
@@ -120,13 +122,18 @@ void Command22(Form1& f)
         const QString path = dataPath(f, BlackBazaFile);
         if (f.platform().exists(path)) {
             reading = true;
+            QStringList black;
             for (const QString& line : f.platform().readLines(path))
-                if (!line.isEmpty()) f.List8.addItem(line);
+                if (!line.isEmpty()) black.append(line);
             reading = false;
+            f.List8.addItems(black);
+            const QSet<QString> blackListed(black.cbegin(), black.cend());
+            QStringList working;
             for (const QString& name : f.List1.items())
-                if (name == HomeSite1 || !f.List8.items().contains(name)) f.List7.addItem(name);
+                if (name == HomeSite1 || !blackListed.contains(name)) working.append(name);
+            f.List7.addItems(working);
         } else {
-            for (const QString& name : f.List1.items()) f.List7.addItem(name);
+            f.List7.addItems(f.List1.items());
         }
     } catch (const rt::RuntimeError&) {
         if (reading) markDamaged(f, BlackBazaFile);

@@ -59,6 +59,7 @@ public:
     // ==== news: category preparation =====================================================
     CommandButton ComGenCategory{*this, "ComGenCategory"};  // starts the job (hidden)
     int ScanIndex = 0;                         // File1 row the next tick handles
+    int ScanSliceMs = 20;                      // a tick handles files for this long (one at least)
     // ==== end news =======================================================================
 
     // ==== ui: picture button ===============================================================

@@ -1,4 +1,6 @@
-// The category job of the progress window: one news file per tick, then the category file.
+// The category job of the progress window: as many news files per tick as fit in its time
+// slice (one at least), then the category file. The tests that follow the job tick by tick set
+// the slice to 0, so that each tick handles exactly one file.
 #include "NewsTestSupport.h"
 
 #include "news/CategoryScan.h"
@@ -11,11 +13,13 @@ using news_test::NewsWindow;
 
 namespace {
 
-// Starts the job and ticks Timer3 until the window unloads itself; returns the ticks taken.
+// Starts the job with one file per tick and ticks Timer3 until the window unloads itself;
+// returns the ticks taken.
 int runScan(NewsWindow& w, Form6** window = nullptr)
 {
     Form6& d = w.f().form6();
     if (window) *window = &d;
+    d.ScanSliceMs = 0;
     d.ComGenCategory.press();
     int ticks = 0;
     while (d.loaded() && ticks < 1000) {
@@ -27,7 +31,7 @@ int runScan(NewsWindow& w, Form6** window = nullptr)
 
 } // namespace
 
-TEST(CategoryScan, OneTickPerListedFile)
+TEST(CategoryScan, WithNoTimeSliceOneTickPerListedFile)
 {
     NewsWindow w;
     w.addThreeNews();
@@ -35,6 +39,8 @@ TEST(CategoryScan, OneTickPerListedFile)
     w.pf.writeText(QStringLiteral("MyNews/0003_Stat.kpb"), QStringLiteral("site, 2\r\n\r\n"));
     ASSERT_FALSE(w.hasNews(QStringLiteral("NewsCategory.kph")));
     Form6& d = w.f().form6();
+    EXPECT_EQ(d.ScanSliceMs, 20);
+    d.ScanSliceMs = 0;
     d.ComGenCategory.press();
     EXPECT_EQ(d.caption(), w.f().caption() + QStringLiteral(" - Подготовка категорий"));
     EXPECT_EQ(d.width(), 5580);
@@ -58,6 +64,27 @@ TEST(CategoryScan, OneTickPerListedFile)
     EXPECT_EQ(widths.last(), d.Label1.width());
     EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
     EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
+}
+
+TEST(CategoryScan, ATickHandlesFilesUntilItsSliceIsUsed)
+{
+    NewsWindow w;
+    for (int n = 1; n <= 40; ++n) {
+        news::NewsFields fields;
+        fields.title = QStringLiteral("T%1").arg(n);
+        fields.category = n % 2 ? QStringLiteral("Игры") : QString();
+        w.pf.writeText(QStringLiteral("MyNews/") + news::NewsFileStem(n) + QStringLiteral(".txt"),
+                       news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
+    }
+    Form6& d = w.f().form6();
+    d.ScanSliceMs = 60000;   // far more than 40 small files take
+    d.ComGenCategory.press();
+    d.Timer3.tick();
+    // The whole folder in one tick: the bar full, the file written, the window closed.
+    EXPECT_FALSE(d.loaded());
+    QString expected;
+    for (int n = 1; n <= 40; ++n) expected += (n % 2 ? QStringLiteral("Игры") : QStringLiteral("-")) + QStringLiteral("\r\n");
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), expected + QStringLiteral("\r\n"));
 }
 
 TEST(CategoryScan, WhatEachFileAdds)

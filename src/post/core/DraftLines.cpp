@@ -11,15 +11,21 @@ namespace {
 // The character offsets of every line start of text: "0", the offset after each CR LF, then
 // its length lengthEntries times. A short news of two characters or fewer gets no line-break
 // entry (its search never starts).
+// Each item holds its offset as text and, for the builders, as its item data.
 void indexField(forms::ListBox& index, const QString& text, int lengthEntries, bool shortNews)
 {
     const int length = int(text.size());
-    index.addItem(QStringLiteral("0"));
+    QList<int> offsets{0};
     if (!shortNews || length > 2) {
         for (qsizetype at = text.indexOf(rt::CrLf); at >= 0; at = text.indexOf(rt::CrLf, at + 2))
-            index.addItem(QString::number(at + 2));
+            offsets.append(int(at + 2));
     }
-    for (int i = 0; i < lengthEntries; ++i) index.addItem(QString::number(length));
+    for (int i = 0; i < lengthEntries; ++i) offsets.append(length);
+    QStringList items;
+    items.reserve(offsets.size());
+    for (const int offset : offsets) items.append(QString::number(offset));
+    index.addItems(items);
+    for (int i = 0; i < int(offsets.size()); ++i) index.setItemData(i, offsets[i]);
 }
 
 } // namespace
@@ -53,7 +59,7 @@ DraftField::DraftField(forms::TextBox& box, forms::ListBox& index, int lengthEnt
 
 int DraftField::count() const { return index_->listCount(); }
 int DraftField::lastLine() const { return count() - 1 - lengthEntries_; }
-int DraftField::start(int k) const { return int(rt::Val(index_->list(k))); }
+int DraftField::start(int k) const { return index_->itemData(k); }
 int DraftField::span(int k) const { return start(k + 1) - start(k); }
 
 QString DraftField::probe(int k) const { return rt::Mid(box_->text(), start(k) + 1, 6); }

@@ -3,7 +3,8 @@
 //
 // IndexDraftLines (PostCore.h) leaves in each index list: "0", the offset after every CR LF of
 // the field (each once), then the field's length: twice for the short and the full news
-// (List22, List33), once for the file information and the links (List44, List55). Line k runs
+// (List22, List33), once for the file information and the links (List44, List55); each item
+// carries its offset also as its item data, which the builders read. Line k runs
 // from item k to item k + 1; the field's last line is read with its whole span, every other
 // line without its closing CR LF. Reading a line selects it in its box, so after a build the
 // selection of a box stays on the last line read.

@@ -26,7 +26,7 @@ QString centredPicture(const NewsWalkRules& rules, const QString& address)
 
 // ---- Primitives -------------------------------------------------------------------------------
 
-void Append(Form1& f, const QString& text) { f.Text7.setText(f.Text7.text() + text); }
+void Append(Form1& f, const QString& text) { f.Text7.appendText(text); }
 
 void Mark(Form1& f) { MarkAt(f, int(f.Text7.text().size())); }
 
