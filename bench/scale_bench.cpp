@@ -50,12 +50,13 @@ void BM_Startup(benchmark::State& state)
     }
 }
 
-// "ВСЕ САЙТЫ" chosen while the black list is shown.
+// "ВСЕ САЙТЫ" chosen on the "ШАБЛОНЫ" page while the black list is shown.
 void BM_AllSites(benchmark::State& state)
 {
     Folder folder(int(state.range(0)), 100);
     Program p(folder.path());
     Form1& f = p.f();
+    p.act([&] { f.Option2.setValue(true); });
     for (auto _ : state) {
         p.act([&] { f.Option11.setValue(true); });
         timed(state, p, [&] { f.Option10.setValue(true); });
@@ -63,12 +64,13 @@ void BM_AllSites(benchmark::State& state)
     if (f.ListView1.count() != f.List7.listCount()) state.SkipWithError("the list is not full");
 }
 
-// "ЧЁРНЫЙ СПИСОК" chosen while all sites are shown.
+// "ЧЁРНЫЙ СПИСОК" chosen on the "ШАБЛОНЫ" page while all sites are shown.
 void BM_BlackList(benchmark::State& state)
 {
     Folder folder(int(state.range(0)), 100);
     Program p(folder.path());
     Form1& f = p.f();
+    p.act([&] { f.Option2.setValue(true); });
     for (auto _ : state) {
         timed(state, p, [&] { f.Option11.setValue(true); });
         p.act([&] { f.Option10.setValue(true); });

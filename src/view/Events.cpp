@@ -281,6 +281,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* e)
     if (!cv) return false;
     if (mouse) return mouseEvent(*cv, watched, static_cast<QMouseEvent*>(e));
     if (key && watched == cv->widget) return keyEvent(c, cv->widget, static_cast<QKeyEvent*>(e));
+    // A list whose frame was hidden gets the rows it waited for as it shows.
+    if (type == QEvent::Show && watched == cv->widget && cv->dirty && !cv->inUserCall && isListKind(cv->kind) &&
+        c->visible())
+        syncListContent(*cv);
     if (type == QEvent::FocusIn && watched == cv->widget && !pushing) {
         if (form->activeControl() != c) call([&] { form->setActiveControl(c); });
     }

@@ -40,7 +40,7 @@ ControlView* FormView::ready(const forms::Control& c)
 {
     flushPending();
     ControlView* cv = viewOf(&c);
-    if (cv && cv->dirty && !cv->inUserCall) syncAll(*cv);
+    if (cv && cv->dirty && !cv->inUserCall) syncAll(*cv, true);
     return cv;
 }
 
@@ -217,6 +217,13 @@ void FormView::propertyChanged(forms::Control& c, Prop what)
         host.postTextFlush();
         return;
     }
+    if (isListKind(cv->kind) && (what == Prop::Items || what == Prop::Index || what == Prop::Selection)) {
+        // Rows and selection once control returns to the event loop (a list is filled row by
+        // row), and for a list that does not show, once it shows.
+        cv->dirty = true;
+        host.postTextFlush();
+        return;
+    }
     if (cv->kind != Kind::Timer && cv->kind != Kind::Menu && !c.visible() && what != Prop::Visible) {
         cv->dirty = true;                  // hidden: brought up to date when shown
         return;
@@ -228,7 +235,14 @@ void FormView::propertyChanged(forms::Control& c, Prop what)
     push(*cv, what);
 }
 
-void FormView::syncAll(ControlView& cv)
+bool shownInModel(const forms::Control& c)
+{
+    for (const forms::Control* k = &c; k; k = k->container())
+        if (!k->visible()) return false;
+    return true;
+}
+
+void FormView::syncAll(ControlView& cv, bool evenHidden)
 {
     Counter p(pushing);
     cv.dirty = false;
@@ -241,8 +255,17 @@ void FormView::syncAll(ControlView& cv)
     pushColors(cv);
     cv.widget->setToolTip(cv.control->toolTipText());
     pushEnabled(cv);
-    pushContent(cv, Prop::Other);
+    if (evenHidden || !isListKind(cv.kind) || shownInModel(*cv.control)) pushContent(cv, Prop::Other);
+    else cv.dirty = true;                  // its rows wait until it shows
     pushVisible(cv);
+}
+
+void FormView::syncListContent(ControlView& cv)
+{
+    if (!cv.widget) return;
+    Counter p(pushing);
+    cv.dirty = false;
+    pushContent(cv, Prop::Other);
 }
 
 void FormView::push(ControlView& cv, Prop what)

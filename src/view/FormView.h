@@ -68,6 +68,17 @@ QString plainEditText(const QPlainTextEdit* e);
 void syncListWidget(QListWidget* w, QStringList& shown, const QStringList& items);
 void syncComboWidget(QComboBox* w, QStringList& shown, const QStringList& items);
 
+// Lists whose rows and selection the view brings up to date once control returns to the event
+// loop, and only while they show.
+inline bool isListKind(Kind k)
+{
+    return k == Kind::ListBox || k == Kind::ComboBox || k == Kind::FileList || k == Kind::DirList ||
+           k == Kind::ListView;
+}
+
+// The control and every frame or picture box it lies in are visible in the model.
+bool shownInModel(const forms::Control& c);
+
 struct ControlView {
     forms::Control* control = nullptr;
     Kind kind = Kind::Label;
@@ -78,6 +89,8 @@ struct ControlView {
     QPointer<QAction> action;
     QPointer<QMenu> menu;          // a menu item's drop-down (top level, or one with children)
     QStringList shownItems;        // list widgets: the rows they show
+    std::vector<forms::ListView::Item> shownRows;   // list views: the rows they show
+    QStringList shownHeaders;      // list views: the column headers they show
     bool dirty = false;            // changes wait: the control is hidden or being edited
     int inUserCall = 0;
     bool pressReported = false;    // a click of the current mouse press reached the model
@@ -126,7 +139,11 @@ public:
     void postSync(forms::Control* c);
 
     // Model → widgets.
-    void syncAll(ControlView& cv);
+    // Brings the widget up to date; a list that does not show gets its rows once it shows,
+    // unless evenHidden.
+    void syncAll(ControlView& cv, bool evenHidden = false);
+    // A list's rows and selection, when it waits for them.
+    void syncListContent(ControlView& cv);
     void push(ControlView& cv, Prop what);
     void pushContainer(ControlView& cv);
     void pushGeometry(ControlView& cv);

@@ -72,6 +72,25 @@ void FormView::pushList(ControlView& cv, bool withItems)
     }
 }
 
+namespace {
+
+bool sameRow(const forms::ListView::Item& a, const forms::ListView::Item& b)
+{
+    return a.text == b.text && a.smallIcon == b.smallIcon && a.subItems == b.subItems;
+}
+
+// Writes a model row into a tree item made for columns columns.
+void fillRow(QTreeWidgetItem* row, const forms::ListView::Item& it, int columns, const QIcon& icon)
+{
+    row->setText(0, it.text);
+    for (int col = 1; col < columns; ++col) row->setText(col, col - 1 < it.subItems.size() ? it.subItems[col - 1] : QString());
+    row->setIcon(0, icon);
+}
+
+} // namespace
+
+// Only the rows that differ from what the widget shows are written: a list rebuilt whole with
+// the same rows (the site lists after every change of the site base) costs one comparison.
 void FormView::pushListView(ControlView& cv, bool withItems)
 {
     auto& l = static_cast<forms::ListView&>(*cv.control);
@@ -80,27 +99,55 @@ void FormView::pushListView(ControlView& cv, bool withItems)
     if (withItems) {
         int columns = std::max(1, int(l.columnHeaders.size()));
         for (int i = 1; i <= l.count(); ++i) columns = std::max(columns, 1 + int(l.item(i).subItems.size()));
-        q->clear();
-        q->setColumnCount(columns);
-        if (!l.columnHeaders.isEmpty()) q->setHeaderLabels(l.columnHeaders);
-        q->setHeaderHidden(l.view != 3 || l.columnHeaders.isEmpty());
-        QList<QTreeWidgetItem*> rows;
-        rows.reserve(l.count());
-        QHash<QString, QIcon> icons;
-        for (int i = 1; i <= l.count(); ++i) {
-            const auto& it = l.item(i);
-            auto* row = new QTreeWidgetItem(QStringList{it.text} + it.subItems);
-            if (!it.smallIcon.isEmpty()) {
-                auto found = l.smallIcons.find(it.smallIcon);
-                if (found != l.smallIcons.end() && found->second) {
-                    auto ic = icons.find(it.smallIcon);
-                    if (ic == icons.end()) ic = icons.insert(it.smallIcon, QIcon(iconPixmap(*found->second, 16)));
-                    row->setIcon(0, ic.value());
-                }
-            }
-            rows.append(row);
+        std::vector<forms::ListView::Item>& shown = cv.shownRows;
+        if (q->columnCount() != columns || int(shown.size()) != q->topLevelItemCount()) {
+            q->clear();
+            shown.clear();
+            q->setColumnCount(columns);
         }
-        q->addTopLevelItems(rows);
+        if (!l.columnHeaders.isEmpty() && l.columnHeaders != cv.shownHeaders) {
+            q->setHeaderLabels(l.columnHeaders);
+            cv.shownHeaders = l.columnHeaders;
+        }
+        q->setHeaderHidden(l.view != 3 || l.columnHeaders.isEmpty());
+        QHash<QString, QIcon> icons;
+        auto iconOf = [&](const QString& key) {
+            if (key.isEmpty()) return QIcon();
+            auto ic = icons.find(key);
+            if (ic == icons.end()) {
+                auto found = l.smallIcons.find(key);
+                const bool has = found != l.smallIcons.end() && found->second;
+                ic = icons.insert(key, has ? QIcon(iconPixmap(*found->second, 16)) : QIcon());
+            }
+            return ic.value();
+        };
+        // The rows alike at both ends stay; those between are rewritten, removed or added.
+        const int n = l.count();
+        const int old = int(shown.size());
+        int head = 0;
+        while (head < n && head < old && sameRow(shown[size_t(head)], l.item(head + 1))) ++head;
+        int tail = 0;
+        while (tail < n - head && tail < old - head && sameRow(shown[size_t(old - 1 - tail)], l.item(n - tail))) ++tail;
+        const int common = std::min(n, old) - head - tail;
+        for (int i = head; i < head + common; ++i) {
+            const auto& it = l.item(i + 1);
+            if (!sameRow(shown[size_t(i)], it)) fillRow(q->topLevelItem(i), it, columns, iconOf(it.smallIcon));
+        }
+        if (old > n) {
+            for (int i = old - tail - 1; i >= head + common; --i) delete q->takeTopLevelItem(i);
+        } else if (n > old) {
+            QList<QTreeWidgetItem*> rows;
+            rows.reserve(n - old);
+            for (int i = head + common; i < n - tail; ++i) {
+                const auto& it = l.item(i + 1);
+                auto* row = new QTreeWidgetItem();
+                fillRow(row, it, columns, iconOf(it.smallIcon));
+                rows.append(row);
+            }
+            q->insertTopLevelItems(head + common, rows);
+        }
+        shown.assign(n, {});
+        for (int i = 0; i < n; ++i) shown[size_t(i)] = l.item(i + 1);
     }
     const int sel = l.selectedIndex();
     if (sel >= 1 && sel <= q->topLevelItemCount()) {

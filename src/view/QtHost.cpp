@@ -148,10 +148,17 @@ void QtHost::postTextFlush()
 void QtHost::flushTexts()
 {
     for (auto& [form, view] : views_) {
-        std::vector<ControlView*> due;
-        for (auto& [c, cv] : view->views)
-            if (cv->kind == Kind::TextBox && cv->dirty && !cv->inUserCall && c->visible()) due.push_back(cv.get());
+        std::vector<ControlView*> due, lists;
+        for (auto& [c, cv] : view->views) {
+            if (!cv->dirty || cv->inUserCall) continue;
+            if (cv->kind == Kind::TextBox && c->visible()) due.push_back(cv.get());
+            // A list hidden in the model waits for its own Visible; one in a hidden frame, for
+            // its widget's Show.
+            else if (isListKind(cv->kind) && c->visible() && shownInModel(*c)) lists.push_back(cv.get());
+        }
         for (ControlView* cv : due) view->syncAll(*cv);
+        for (ControlView* cv : lists)
+            if (cv->dirty) view->syncListContent(*cv);
     }
 }
 

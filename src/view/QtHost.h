@@ -75,7 +75,9 @@ private:
     void endProgram();
     void reportError(const std::function<QString()>& title, const QString& text);
 
-    // Text boxes written inside a call from Qt are shown once the call has returned.
+    // Text boxes written inside a call from Qt, and the rows and selection of the lists that
+    // show, are brought up to date once the call has returned (or control is back in the
+    // event loop).
     void postTextFlush();
     void flushTexts();
 

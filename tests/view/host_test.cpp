@@ -317,15 +317,20 @@ TEST_F(Host, ListBoxRowsAndClicks)
     show();
     QListWidget* list = w<QListWidget>(form->List1);
     for (const char* s : {"first", "second", "third"}) form->List1.addItem(s);
+    EXPECT_EQ(list->count(), 0);                     // the rows wait for the event loop
+    settle();
     EXPECT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(1)->text(), "second");
     form->List1.setListIndex(1);
-    EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(clicks, 1);
+    settle();
+    EXPECT_EQ(list->currentRow(), 1);
     form->List1.removeItem(0);
+    settle();
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "second");
     form->List1.setList(1, "changed");
+    settle();
     EXPECT_EQ(list->item(1)->text(), "changed");
     // The user picks a row.
     clicks = 0;
@@ -342,6 +347,7 @@ TEST_F(Host, ListBoxRowsAndClicks)
     EXPECT_EQ(form->List1.listIndex(), 0);
     EXPECT_EQ(clicks, 3);
     form->List1.clear();
+    settle();
     EXPECT_EQ(list->count(), 0);
 }
 
@@ -352,13 +358,16 @@ TEST_F(Host, ComboBoxItemsAndChoice)
     show();
     QComboBox* combo = w<QComboBox>(form->Combo1);
     for (const char* s : {"Игры", "Видео", "Музыка"}) form->Combo1.addItem(QString::fromUtf8(s));
+    settle();
     EXPECT_EQ(combo->count(), 3);
     EXPECT_FALSE(combo->isEditable());
     form->Combo1.setText(QStringLiteral("Видео"));
+    settle();
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(clicks, 1);
     emit combo->activated(2);
     EXPECT_EQ(form->Combo1.listIndex(), 2);
+    settle();
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(clicks, 2);
     emit combo->activated(2);                        // the same choice again: no click
@@ -653,6 +662,7 @@ TEST_F(Host, ScrollBarAndListView)
     form->ListView1.add("a", "site.ru", "ok");
     const int i = form->ListView1.add("b", "other.ru");
     form->ListView1.setSubItem(i, 1, "DLE");
+    settle();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->headerItem()->text(0), "Сайт");
     EXPECT_FALSE(tree->topLevelItem(0)->icon(0).isNull());
@@ -661,6 +671,62 @@ TEST_F(Host, ScrollBarAndListView)
     tree->setCurrentItem(tree->topLevelItem(1));
     EXPECT_EQ(form->ListView1.selectedIndex(), 2);
     EXPECT_EQ(itemClicks, 1);
+}
+
+// A list view rebuilt whole with the same rows keeps its widget rows; only a row that differs
+// is written.
+TEST_F(Host, ListViewWritesOnlyTheRowsThatDiffer)
+{
+    form->ListView1.columnHeaders = {"Сайт", "Статус"};
+    form->ListView1.smallIcons["2"] = makeFace("", 16, 16, FaceKind::Normal, 0x00FF00);
+    show();
+    auto* tree = w<QTreeWidget>(form->ListView1);
+    auto fill = [&](const QString& iconOfB, const QString& extra) {
+        form->ListView1.clear();
+        for (const QString& k : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+            const int row = form->ListView1.add(k, k + ".ru", k == "b" ? iconOfB : QStringLiteral("0"));
+            form->ListView1.setSubItem(row, 1, "П");
+        }
+        if (!extra.isEmpty()) form->ListView1.add(extra, extra + ".ru");
+        settle();
+    };
+    fill("0", {});
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    QTreeWidgetItem* const rows[] = {tree->topLevelItem(0), tree->topLevelItem(1), tree->topLevelItem(2)};
+    fill("2", {});
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(tree->topLevelItem(i), rows[i]) << i;
+    EXPECT_FALSE(tree->topLevelItem(1)->icon(0).isNull());
+    EXPECT_TRUE(tree->topLevelItem(0)->icon(0).isNull());
+    fill("2", "d");
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
+    EXPECT_EQ(tree->topLevelItem(2), rows[2]);
+    EXPECT_EQ(tree->topLevelItem(3)->text(0), "d.ru");
+    EXPECT_EQ(tree->topLevelItem(3)->text(1), "");
+    form->ListView1.remove(2);
+    settle();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0), rows[0]);
+    EXPECT_EQ(tree->topLevelItem(1), rows[2]);
+    EXPECT_EQ(tree->topLevelItem(1)->text(1), "П");
+}
+
+// A list in a hidden frame gets its rows when the frame shows, not before.
+TEST_F(Host, AListInAHiddenFrameIsFilledWhenItShows)
+{
+    form->List1.setContainer(&form->Frame1);
+    form->List1.move(150, 1100, 1500, 800);
+    form->Frame1.setVisible(false);
+    show();
+    auto* list = static_cast<QListWidget*>(host.widget(form->List1));
+    for (const char* s : {"first", "second"}) form->List1.addItem(s);
+    form->List1.setListIndex(1);
+    settle();
+    EXPECT_EQ(list->count(), 0);
+    form->Frame1.setVisible(true);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(list->item(1)->text(), "second");
 }
 
 TEST_F(Host, RuntimeErrorsAreShownAndTheProgramGoesOn)
