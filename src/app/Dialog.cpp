@@ -226,7 +226,15 @@ void Form3_Load(Form3& d)
     d.Pict3Com3[0].setVisible(true);
     button(d.Pict3Com3, 1, d.Command15.left(), d.Command15.top(), NormalFace(d.Command15));
     button(d.Pict3Com3, 2, d.Command21.left(), d.Command21.top(), NormalFace(d.Command15));
-    button(d.Pict3Com3, 3, d.Picture1.left(), d.Picture1.top(), d.Picture1.picture());
+    // The caption picture lies behind the page's lists, boxes and buttons.
+    forms::PictureBox& captions =
+        button(d.Pict3Com3, 3, d.Picture1.left(), d.Picture1.top(), d.Picture1.picture());
+    captions.zOrder(1);
+    // The captions are drawn on that picture.
+    d.LabSettings.forEach([&](int, forms::Label& l) {
+        l.setContainer(&captions);
+        l.move(l.left() - captions.left(), l.top() - captions.top());
+    });
 
     // Button editor: the page pictures share one place, the program page's over the web one's.
     const forms::Picture programPage = d.Pict3Com4[0].picture();
@@ -240,12 +248,18 @@ void Form3_Load(Form3& d)
         .setToolTipText(QStringLiteral("Загрузить картинку"));
     button(d.Pict3Com4, 5, 120, 360, NormalFace(d.ComLoadFO));
     button(d.Pict3Com4, 4, 120, 360, programPage, false);
+    // Both lie behind the page's boxes and buttons, the program page's in front of the web one's.
+    d.Pict3Com4[4].zOrder(1);
+    d.Pict3Com4[5].zOrder(1);
 
     chooserColumns(d.Pict3Com5, {&d.Command22, &d.Command23, &d.Command24, &d.Command25, &d.Command28, &d.Command27});
     chooserColumns(d.Pict3Com6, {&d.Command29, &d.Command31, &d.Command32, &d.Command33, &d.Command34, &d.Command35});
 
     d.Pict3Com7[0].move(3440, 5350);
     d.Pict3Com7[0].setVisible(true);
+
+    // The close button lies on the dialog in front of every page frame.
+    close.zOrder(0);
 
     d.Label4.setCaption(DescriptionText(d.main));
     FillKeyLists(d);

@@ -15,6 +15,7 @@ using forms::Picture;
 constexpr unsigned Pink = 0x00C0C0FF;
 constexpr unsigned Red = 0x000000FF;
 constexpr unsigned Green = 0x00008000;
+constexpr unsigned PanelColor = 0x00EFEFEF;   // the light grey of the pages' panels
 
 // Normal, hover and pressed (or selected) faces of one twin, w × h pixels. A twin is a
 // hidden button: only its picture button is seen.
@@ -172,7 +173,8 @@ void DesignFaces(Form1& f)
     // Site-settings panel.
     faces(f.Command3, QStringLiteral("Авто"), 43, 19);
     faces(f.Command39, QStringLiteral("Список хостингов"), 144, 19);
-    f.PictCom5[0].setPicture(plain(QStringLiteral("Настройки сайта"), 697, 211));
+    // The panel's background: its lists and buttons lie in front of it, so it carries no text.
+    f.PictCom5[0].setPicture(plain(QString(), 697, 211, PanelColor));
 
     // Site tools and their greyed faces.
     faces(f.Command24, QStringLiteral("Назад"), 53, 53);
@@ -193,9 +195,10 @@ void DesignFaces(Form1& f)
     // Programs-panel bar and the group headers.
     faces(f.Check21, QStringLiteral("Редактировать"), 156, 74);
     faces(f.Command38, QStringLiteral("Скачать программы"), 156, 74);
-    store(f.ComPROGpanel, {}, plain(QStringLiteral("Программы"), 1200, 13),
-          plain(QStringLiteral("Менеджеры закачек и загрузок"), 1200, 13));
-    store(f.ComSavePROG, {}, plain(QStringLiteral("Фотохостинги"), 1200, 13), plain(QStringLiteral("Файлообменники"), 1200, 13));
+    // The header bars are light-blue grounds; each group's title stands at the bar's left
+    // (LabGroup, set up with the bars), so it shows at any window width.
+    store(f.ComPROGpanel, {}, plain(QString(), 1200, 13, GroupBarColor), plain(QString(), 1200, 13, GroupBarColor));
+    store(f.ComSavePROG, {}, plain(QString(), 1200, 13, GroupBarColor), plain(QString(), 1200, 13, GroupBarColor));
     f.PictCom7[0].setPicture(NormalFace(f.Check21));
 }
 
@@ -218,8 +221,8 @@ void DesignFaces(Form3& d)
     faces(d.Command17, QStringLiteral("✕"), 20, 20, Red);
     faces(d.Command18, QStringLiteral("+"), 20, 20, Green);
     store(d.ComLoadSoft, greyed(QStringLiteral("✕"), 20, 20), {}, {});
-    store(d.ComLoadFO,
-          plain(QStringLiteral("Ссылка\nКартинка\nТекст на кнопке\nВсплывающая подсказка"), 316, 323), {}, {});
+    // The button editor's page pictures; the captions of their fields stand on them (LabSlot).
+    store(d.ComLoadFO, plain(QString(), 316, 323, PanelColor), {}, {});
     faces(d.Command12, ok, 94, 38);
 
     // The designed pictures of each array's element 0: the same looks as the twins' normal
@@ -228,8 +231,7 @@ void DesignFaces(Form3& d)
     d.Pict3Com1[0].setPicture(normal(QStringLiteral("Форум"), 94, 38));
     d.Pict3Com2[0].setPicture(normal(QStringLiteral("Фильм"), 141, 74));
     d.Pict3Com3[0].setPicture(normal(ok, 94, 38));
-    d.Pict3Com4[0].setPicture(plain(
-        QStringLiteral("Расположение программы\nКартинка\nТекст на кнопке\nВсплывающая подсказка"), 316, 323));
+    d.Pict3Com4[0].setPicture(plain(QString(), 316, 323, PanelColor));
     d.Pict3Com7[0].setPicture(normal(ok, 94, 38));
 
     // The settings page's background (its captions are labels over it) and the two page

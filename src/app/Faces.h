@@ -21,6 +21,9 @@ inline const forms::Picture& PressedFace(const forms::PictureSlots& twin) { retu
 // PictCom6(0) … (5), (7)); no picture for a button that has none.
 forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
 
+// The light-blue ground of the programs panel's group header bars (&H00BBGGRR).
+inline constexpr unsigned GroupBarColor = 0x00FFE0C0;
+
 // The pictures of the window's design: every twin's faces, the picture stores and the
 // designed pictures of the bars' element 0.
 void DesignFaces(Form1& f);

@@ -60,7 +60,7 @@ public:
     TextBox Text4{*this, "Text4"};         // file information
     TextBox Text5{*this, "Text5"};         // links, one per line
     TextBox Text9{*this, "Text9"};         // notes
-    TextBox Text6{*this, "Text6"};         // the current site's name
+    Label Text6{*this, "Text6"};           // the current site's name (a label)
     // Options and hot keys (lines of DateKP/Options.kpb; see app/Options.h).
     QString vOptionsDate;                  // line 1: date of the file's last write
     QString sHotKeys1, sHotKeys2, sHotKeys3, sHotKeys4, sHotKeys5, sHotKeysHELP;  // key names
@@ -344,6 +344,8 @@ public:
     Array<CommandButton> ComProgS{*this, "ComProgS"};
     Array<CheckBox> CheckProg{*this, "CheckProg"};
     Array<Label> LabProg{*this, "LabProg"};
+    // The group titles, each at the left of its header bar PictCom7(2) … (5).
+    Array<Label> LabGroup{*this, "LabGroup"};
     forms::Image Image1{*this, "Image1"};          // holder of a slot picture while it loads
     int vComProgNUM = 0;                           // the slot the button editor edits
     forms::FormSlot<class Form4> Form4Slot;        // the chooser dialog

@@ -124,6 +124,9 @@ public:
     CommandButton ComProg0{*this, "ComProg0"};     // preview of the slot's launch button
     TextBox Text2{*this, "Text2"};                 // caption
     TextBox Text3{*this, "Text3"};                 // tooltip
+    // The captions of the page's four fields, drawn on the page pictures: (0) … (3) on the
+    // program page's Pict3Com4(4), (4) … (7) on the web page's Pict3Com4(5).
+    Array<Label> LabSlot{*this, "LabSlot"};
     QString SelectedPicturePath;                   // full path of the selected picture
     // ==== end programs ===================================================================
 

@@ -11,6 +11,7 @@
 #include "sitebase/SiteConstants.h"
 #include "texttools/Cleanup.h"
 #include "web/UpdateCheck.h"
+#include "post/constructor/Preview.h"
 
 #include <array>
 
@@ -95,7 +96,7 @@ void showModePage(Form1& f, Mode mode)
     showRevertDisabled(f);
     const std::array<forms::Frame*, 4> pages = {&f.Frame10, &f.FrameNews, &f.Frame7, &f.Frame5};
     for (int i = 0; i < 4; ++i) pages[size_t(i)]->setVisible(i == mode);
-    if (mode != Templates) f.Frame25.setVisible(false);
+    if (mode != Templates) post::ShowConstructorPanel(f, false);
     checkModeItem(f, mode);
     enableEditorItems(f, mode == Editor);
     colourModes(f, mode);
@@ -184,7 +185,7 @@ void Option2_Click(Form1& f)
     // With the extended site table shown the constructor panel stays hidden under it.
     if (f.PictCom4.exists(8) && f.PictCom4[8].visible() &&
         f.PictCom4[8].picture() == PressedFace(f.Command41))
-        f.Frame25.setVisible(false);
+        post::ShowConstructorPanel(f, false);
     if (f.ListView1.visible()) f.ListView1.setFocus();
 }
 

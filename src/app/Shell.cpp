@@ -142,7 +142,7 @@ void StartUp(Form1& f)
         sitebase::LoadForbiddenHosts(f);
         sitebase::RefreshSiteLists(f);
         f.List1.setText(f.List1.list(0));
-        f.Text6.setText(f.List1.list(0));
+        f.Text6.setCaption(f.List1.list(0));
     } catch (const rt::RuntimeError&) {
     }
 }

@@ -18,8 +18,13 @@ constexpr int ErrListViewIndex = 35600;
 
 // ---- Control ---------------------------------------------------------------------------
 
+namespace {
+// Stacking ranks handed out so far: in front of all (growing) and behind all (shrinking).
+long long frontRank = 0, backRank = 0;
+} // namespace
+
 Control::Control(Form& form, QString name, int index)
-    : form_(&form), name_(std::move(name)), index_(index)
+    : form_(&form), name_(std::move(name)), index_(index), stack_(++frontRank)
 {
     form_->registerControl(this);
 }
@@ -55,6 +60,12 @@ void Control::setVisible(bool v) { if (v != visible_) { visible_ = v; changed(Pr
 void Control::setEnabled(bool v) { if (v != enabled_) { enabled_ = v; changed(Prop::Enabled); } }
 void Control::setToolTipText(const QString& t) { if (t != toolTip_) { toolTip_ = t; changed(Prop::ToolTip); } }
 void Control::setContainer(Control* c) { if (c != container_) { container_ = c; changed(Prop::Container); } }
+void Control::zOrder(int position)
+{
+    if (position != 0 && position != 1) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".ZOrder"));
+    stack_ = position == 0 ? ++frontRank : --backRank;
+    changed(Prop::ZOrder);
+}
 void Control::setForeColor(long long c) { if (c != foreColor_) { foreColor_ = c; changed(Prop::Colors); } }
 void Control::setBackColor(long long c) { if (c != backColor_) { backColor_ = c; changed(Prop::Colors); } }
 void Control::setFontBold(bool b) { if (b != fontBold_) { fontBold_ = b; changed(Prop::Font); } }

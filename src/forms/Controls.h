@@ -34,6 +34,7 @@ enum class Kind {
 enum class Prop {
     Text, Caption, Value, Items, Index, Selection, Visible, Enabled, Geometry, Picture,
     ToolTip, Font, Colors, Container, Interval, Other,
+    ZOrder,     // the control's place in the stacking order of its container changed
     Focus,      // a form's active control changed (FormObserver::formChanged)
 };
 
@@ -87,6 +88,12 @@ public:
     Control* container() const { return container_; }
     void setContainer(Control* c);
 
+    // ZOrder: 0 brings the control in front of every other control of its container, 1 sends
+    // it behind them all. stackOrder() ranks the controls of one container, the highest in
+    // front; a control starts in front of every control made before it.
+    void zOrder(int position = 0);
+    long long stackOrder() const { return stack_; }
+
     // Colours as &H00BBGGRR; -1 = the system's default.
     long long foreColor() const { return foreColor_; }
     void setForeColor(long long c);
@@ -126,6 +133,7 @@ private:
     bool visible_ = true, enabled_ = true;
     QString toolTip_;
     Control* container_ = nullptr;
+    long long stack_;
     long long foreColor_ = -1, backColor_ = -1;
     bool fontBold_ = false, fontUnderline_ = false, fontItalic_ = false;
     int fontSize_ = 0;

@@ -8,6 +8,7 @@
 #include "programs/Form4.h"
 #include "programs/SlotEditor.h"
 #include "runtime/Runtime.h"
+#include "ui/Layout.h"
 
 namespace programs {
 
@@ -15,11 +16,6 @@ namespace {
 
 constexpr long long White = 0xFFFFFF;
 constexpr long long Red = 255;
-
-const QString GroupCaptions[] = {
-    QStringLiteral("Программы"), QStringLiteral("Менеджеры закачек и загрузок"),
-    QStringLiteral("Фотохостинги"), QStringLiteral("Файлообменники"),
-};
 
 // The six rows of the panel: first slot, last slot and the column step.
 struct Row {
@@ -82,7 +78,7 @@ void buildGrid(Form1& f)
     f.ComProgS[0].setVisible(true);
     for (int k = 1; k <= 3; ++k) {
         forms::Label& l = f.LabProg.load(k);
-        l.setCaption(GroupCaptions[k]);
+        l.setCaption(GroupTitles[k]);
         l.setTop(f.LabProg[k - 1].top() + 1500);
     }
     for (int k = 0; k <= 3; ++k) {
@@ -211,6 +207,9 @@ void Check21_Click(Form1& f)
 {
     f.ComSavePROG.press();
     f.ComPROGpanel.press();
+    // The rebuilt grid stands on its full width; fitted at once to the window, so that no
+    // slot lies beyond the window's edge or under the panel's own two buttons.
+    ui::FitProgramsPanel(f);
 }
 
 void PictCom7_MouseDown(Form1& f, int index)
@@ -247,7 +246,7 @@ void wire(Form1& f)
     f.ComProgS[0].setCaption(QStringLiteral("..."));
     f.CheckProg[0].move(1090, 1230, 255, 375);
     f.LabProg[0].move(120, 330, 6135, 255);
-    f.LabProg[0].setCaption(GroupCaptions[0]);
+    f.LabProg[0].setCaption(GroupTitles[0]);
     f.LabProg[0].setVisible(false);
     f.Image1.setVisible(false);
 

@@ -14,6 +14,12 @@ namespace programs {
 constexpr int SlotCount = 48;
 constexpr int FirstWebSlot = 24;
 
+// The titles of the four groups, in panel order (the captions of LabProg(0) … (3)).
+inline const QString GroupTitles[] = {
+    QStringLiteral("Программы"), QStringLiteral("Менеджеры закачек и загрузок"),
+    QStringLiteral("Фотохостинги"), QStringLiteral("Файлообменники"),
+};
+
 // A picture name that stands for no picture: empty, "SOFT_(Нет)" or "FO_(Нет)" (exactly).
 bool IsNoPicture(const QString& pictureName);
 

@@ -218,6 +218,21 @@ void wireForm3(Form3& d)
     // that those stand in front of them.
     for (int i : {5, 4})
         if (!d.Pict3Com4.exists(i)) d.Pict3Com4.load(i);
+    // The captions of the four fields, each just above its field, on both page pictures.
+    const QString fields[] = {QStringLiteral("Расположение программы"), QStringLiteral("Картинка"),
+                              QStringLiteral("Текст на кнопке"), QStringLiteral("Всплывающая подсказка"),
+                              QStringLiteral("Ссылка")};
+    const int fieldTops[] = {d.Label9.top(), d.Combo7.top(), d.Text2.top(), d.Text3.top()};
+    for (int k = 0; k < 8; ++k) {
+        forms::Label& l = k == 0 ? d.LabSlot[0] : d.LabSlot.load(k);
+        forms::PictureBox& page = d.Pict3Com4[k < 4 ? 4 : 5];
+        l.setContainer(&page);
+        l.move(120, fieldTops[k % 4] - 270 - 360, 4500, 255);
+        l.setCaption(k == 4 ? fields[4] : fields[k % 4]);
+        l.setFontBold(true);
+        l.setBackColor(0xEFEFEF);
+        l.setVisible(true);
+    }
 
     d.ComLoadSoft.Click = [&d] { ListPictures(d, false); };
     d.ComLoadFO.Click = [&d] { ListPictures(d, true); };

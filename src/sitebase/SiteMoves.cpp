@@ -7,6 +7,7 @@
 #include "sitebase/SiteBase.h"
 #include "sitebase/SiteConstants.h"
 #include "sitebase/SiteTable.h"
+#include "post/constructor/Preview.h"
 
 namespace sitebase {
 
@@ -54,7 +55,7 @@ void leaveSite(Form1& f)
 {
     f.Frame16.setVisible(false);
     f.Frame17.setVisible(false);
-    f.Frame25.setVisible(false);
+    post::ShowConstructorPanel(f, false);
     disableSiteTools(f);
 }
 
@@ -85,7 +86,7 @@ void Command28(Form1& f)
     SaveForbiddenHosts(f);
     SaveSiteStats(f);
     setSiteTool(f, 5, false);
-    f.Text6.setText(QString());
+    f.Text6.setCaption(QString());
     f.LabS.setCaption(QString());
     RefreshSiteLists(f);
 }
@@ -94,7 +95,7 @@ void Command21(Form1& f)
 {
     leaveSite(f);
     if (f.Check20.value() == 1) f.Text7.setVisible(false);
-    const QString name = f.Text6.text();
+    const QString name = f.Text6.caption();
     const bool toBlackList = f.SiteListMode != BlackListMode;
     if (toBlackList) {
         f.List7.setText(name);
@@ -117,7 +118,7 @@ void Command21(Form1& f)
     f.Command29.press();
     f.Command22.press();
     f.Text7.setText(QString());
-    f.Text6.setText(QString());
+    f.Text6.setCaption(QString());
     f.LabS.setCaption(QString());
     f.Label1.setCaption(QString());
     f.Command21.setEnabled(false);

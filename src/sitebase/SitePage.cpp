@@ -69,7 +69,7 @@ void Command40(Form1& f)
     if (letter >= 0) d.Combo11.setListIndex(letter);
     int icon = 0;
     try {
-        icon = SiteIcon(f.ListView2, f.Text6.text());
+        icon = SiteIcon(f.ListView2, f.Text6.caption());
     } catch (const rt::RuntimeError&) {
     }
     for (int pos = 0; pos < 3; ++pos)
@@ -97,7 +97,7 @@ void Form3_Command12(Form3& d)
     });
     tryStep([&] {
         const int pos = d.Combo10.listIndex();
-        SetSiteIcon(f.ListView2, f.Text6.text(), pos >= 0 && pos < 3 ? StateIcons[pos] : 0);
+        SetSiteIcon(f.ListView2, f.Text6.caption(), pos >= 0 && pos < 3 ? StateIcons[pos] : 0);
     });
     tryStep([&] { SaveSiteStats(f); });
     d.unload();

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteConstants.h"
+#include "post/constructor/Preview.h"
 
 #include <cmath>
 
@@ -243,13 +244,13 @@ void disableSiteTools(Form1& f)
 void clearCurrentSite(Form1& f)
 {
     f.Text7.setText(QString());
-    f.Text6.setText(QString());
+    f.Text6.setCaption(QString());
     f.LabS.setCaption(QString());
     f.Label1.setCaption(QString());
     setOpenSiteFace(f, true);
     f.Frame16.setVisible(false);
     f.Frame17.setVisible(false);
-    f.Frame25.setVisible(false);
+    post::ShowConstructorPanel(f, false);
     f.Text7.setVisible(false);
     disableSiteTools(f);
 }

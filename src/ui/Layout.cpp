@@ -4,6 +4,7 @@
 #include "post/constructor/ConstructorPanel.h"
 #include "runtime/Runtime.h"
 #include "ui/PictureButtons.h"
+#include "post/constructor/Preview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,11 +288,11 @@ void Command41_Click(Form1& f)
     if (f.ListView2.visible()) {
         f.ListView2.setVisible(false);
         f.Frame24.setVisible(true);
-        if (f.Combo4.text() == ConstructorView) f.Frame25.setVisible(true);
+        if (f.Combo4.text() == ConstructorView) post::ShowConstructorPanel(f, true);
     } else {
         f.ListView2.setVisible(true);
         f.Frame24.setVisible(false);
-        f.Frame25.setVisible(false);
+        post::ShowConstructorPanel(f, false);
     }
 }
 

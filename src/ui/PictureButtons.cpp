@@ -345,7 +345,8 @@ void wirePictureButtons(Form1& f)
              &f.FrameNews, &f.Frame3,   &f.Frame5,  &f.Frame7,  &f.Frame10,        &f.Frame16,  &f.Frame17,
              &f.Frame24,   &f.Frame25,  &f.Label1,  &f.LabS,    &f.Text6,          &f.List6,    &f.List7,
              &f.List8,     &f.ListFiltrNews,        &f.ListNoFO, &f.Text2,         &f.Text3,    &f.Text4,
-             &f.Text5,     &f.Text7,    &f.Text8,   &f.Text9,   &f.Text11,         &f.Text12})
+             &f.Text5,     &f.Text7,    &f.Text8,   &f.Text9,   &f.Text11,         &f.Text12,   &f.Image2,
+             &f.Label6,    &f.Label7,   &f.Label8,  &f.Label9,  &f.Label10})
         c->MouseMove = reset;
     // Arrays: the caption pictures of the editor (they have no hover code), the constructor
     // panel's labels and the programs panel's three arrays.

@@ -47,7 +47,7 @@ void setEngine(Form1& f, const QString& key, const QString& code, const QString&
 void ProbeSite(Form1& f)
 {
     using sitebase::tryStep;
-    const QString site = f.Text6.text();
+    const QString site = f.Text6.caption();
     if (site.isEmpty() || site == sitebase::TemplateName1 || site == sitebase::TemplateName2) return;
     int row = -1;
     QString key;

@@ -61,7 +61,7 @@ void Minimise(Form1& f)
     tryStep([&] { f.Command2.press(); });
 }
 
-QString SiteAddress(Form1& f) { return QStringLiteral("http://") + f.Text6.text(); }
+QString SiteAddress(Form1& f) { return QStringLiteral("http://") + f.Text6.caption(); }
 
 } // namespace
 

@@ -102,10 +102,12 @@ TEST_F(SetUpWindow, PagesAndEditorBoxesAreStackedAndTheFieldsEmptied)
     f.Text1.setText("старое");
     f.Text7.setText("старое");
     f.Label1.setCaption("старое");
+    f.Text6.setCaption("старое");
     app::ClearEditorAndStackPages(f);
-    for (forms::TextBox* t : {&f.Text1, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text6, &f.Text7, &f.Text8, &f.Text9})
+    for (forms::TextBox* t : {&f.Text1, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text7, &f.Text8, &f.Text9})
         EXPECT_EQ(t->text(), "") << t->name().toStdString();
     EXPECT_EQ(f.Label1.caption(), "");
+    EXPECT_EQ(f.Text6.caption(), "");
     for (forms::Frame* fr : {&f.Frame7, &f.Frame10, &f.Frame5}) {
         EXPECT_EQ(fr->left(), 25);
         EXPECT_EQ(fr->top(), 1320);

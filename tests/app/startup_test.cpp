@@ -60,7 +60,7 @@ TEST(StartUp, EndsInMyNewsWithTheFirstSiteCurrentAndTheOptionsRewritten)
     ASSERT_GT(f.List1.listCount(), 0);
     EXPECT_EQ(f.List1.listIndex(), 0);
     EXPECT_EQ(f.CurrentSiteIndex, 0);
-    EXPECT_EQ(f.Text6.text(), f.List1.list(0));
+    EXPECT_EQ(f.Text6.caption(), f.List1.list(0));
     EXPECT_FALSE(f.Text7.text().isEmpty());
     EXPECT_EQ(f.sLastPost, f.Text7.text());
     for (int i = 1; i <= 14; ++i) EXPECT_TRUE(f.ListBAZA.exists(i)) << i;

@@ -163,6 +163,30 @@ TEST_F(Controls, ControlArraysCopyElementZeroHiddenAndPassTheIndex)
     EXPECT_EQ(errorOf([&] { pict.load(0); }), 340);
 }
 
+TEST_F(Controls, ZOrderRanksControlsFrontAndBack)
+{
+    struct Watch : ControlObserver {
+        int heard = 0;
+        void propertyChanged(Control&, Prop what) override { heard += what == Prop::ZOrder; }
+    } watch;
+    TextBox box(form, "Text1");
+    ControlArray<PictureBox> pict(form, "Pict");
+    PictureBox& strip = pict.load(1);
+    // Made later, in front; a new element too.
+    EXPECT_LT(box.stackOrder(), strip.stackOrder());
+    EXPECT_LT(pict[0].stackOrder(), strip.stackOrder());
+    strip.observer = &watch;
+    strip.zOrder(1);
+    EXPECT_LT(strip.stackOrder(), box.stackOrder());
+    EXPECT_LT(strip.stackOrder(), pict[0].stackOrder());
+    strip.zOrder(0);
+    EXPECT_GT(strip.stackOrder(), box.stackOrder());
+    box.zOrder();
+    EXPECT_GT(box.stackOrder(), strip.stackOrder());
+    EXPECT_EQ(watch.heard, 2);
+    EXPECT_EQ(errorOf([&] { box.zOrder(2); }), 380);
+}
+
 TEST_F(Controls, KeyPreviewLetsTheFormSeeKeysFirst)
 {
     TextBox text(form, "Text1");

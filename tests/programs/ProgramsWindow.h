@@ -23,6 +23,8 @@ public:
     QByteArray programsFile() const { return pf.readBytes(QStringLiteral("DateKP/Programs.kpb")); }
     // Presses the panel's edit-mode face.
     void toggleEditMode() { f().PictCom7[0].MouseDown(1, 0, 0, 0); }
+    // A window wide enough for the panel's whole grid (the switch fits the panel to it).
+    void widen() { f().move(f().left(), f().top(), 21000, f().height()); }
 };
 
 } // namespace programs_test

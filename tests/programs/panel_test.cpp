@@ -89,6 +89,7 @@ struct GridPlace {
 TEST(ProgramsPanel, EditModeStandsEverySlotOnItsGrid)
 {
     Window w;
+    w.widen();
     w.toggleEditMode();
     Form1& f = w.f();
     const GridPlace places[] = {
@@ -204,6 +205,7 @@ TEST(Launching, AFailedStartOpensTheEditorInEditMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         Window w;
+        w.widen();
         Form1& f = w.f();
         w.fake().startSucceeds = c.startSucceeds;
         QString seenCaption;
@@ -240,3 +242,19 @@ TEST(Launching, HeadButtonsOfTheGroupsDoNothing)
 }
 
 } // namespace
+
+TEST(ProgramsPanel, SwitchingEditModeFitsTheGridToTheWindowAtOnce)
+{
+    Window w;
+    Form1& f = w.f();
+    f.move(f.left(), f.top(), 15360, 11520);   // the window's design size
+    w.toggleEditMode();
+    // Columns 0 … 8 of the program rows fit, 9 … 11 do not; none reaches the panel's own
+    // two buttons at the right.
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(f.ComProg[i].visible(), i <= 8) << i;
+    for (int i = 0; i < 48; ++i) {
+        if (!f.ComProgS[i].visible()) continue;
+        EXPECT_LT(f.ComProgS[i].left() + f.ComProgS[i].width(), f.PictCom7[0].left()) << i;
+        EXPECT_LT(f.ComProg[i].left() + f.ComProg[i].width(), f.PictCom7[0].left()) << i;
+    }
+}

@@ -224,7 +224,7 @@ TEST_F(SelectionTest, SiteSettingsModeOnAnEmptyBlackListClearsEverything)
     f().Check20.setValue(1);
     Form1& w = f();
     EXPECT_TRUE(w.Text7.text().isEmpty());
-    EXPECT_TRUE(w.Text6.text().isEmpty());
+    EXPECT_TRUE(w.Text6.caption().isEmpty());
     EXPECT_FALSE(w.Text7.visible());
     EXPECT_FALSE(w.Frame17.visible());
     for (forms::Control* c : std::initializer_list<forms::Control*>{

@@ -97,7 +97,7 @@ protected:
         sitebase::LoadForbiddenHosts(w);
         sitebase::RefreshSiteLists(w);
         w.List1.setText(w.List1.list(0));
-        w.Text6.setText(w.List1.list(0));
+        w.Text6.setCaption(w.List1.list(0));
     }
     void loadBase() { loadBase(f()); }
 

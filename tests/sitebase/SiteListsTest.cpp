@@ -34,7 +34,7 @@ TEST_F(SiteListsTest, RebuildListsEveryRowAndStartsOnTheFirstTemplate)
     EXPECT_EQ(w.ListView1.item(4).subItems.value(0), QStringLiteral("М"));
 
     EXPECT_EQ(w.LabS.caption(), QStringLiteral("Шаблоны: 1 / 2"));
-    EXPECT_EQ(w.Text6.text(), QStringLiteral("Vardel"));
+    EXPECT_EQ(w.Text6.caption(), QStringLiteral("Vardel"));
     EXPECT_EQ(w.List1.text(), QStringLiteral("Vardel"));
     EXPECT_FALSE(w.Command21.enabled());
     EXPECT_EQ(w.PictCom4[2].picture(), w.ComVID4.downPicture());
@@ -54,7 +54,7 @@ TEST_F(SiteListsTest, CountersAndTheBlackListButtonFollowTheClickedSite)
     for (const Case& c : cases) {
         clickSite(c.name);
         EXPECT_EQ(f().LabS.caption(), c.counter) << c.name.toStdString();
-        EXPECT_EQ(f().Text6.text(), c.name);
+        EXPECT_EQ(f().Text6.caption(), c.name);
         EXPECT_EQ(f().List1.text(), c.name);
         EXPECT_EQ(f().Command21.enabled(), c.movable) << c.name.toStdString();
         EXPECT_EQ(f().PictCom4[5].picture(), c.movable ? f().Command21.picture() : f().Command21.disabledPicture());
@@ -138,7 +138,7 @@ TEST_F(SiteListsTest, EmptyBlackListModeClearsThePageAndGreysTheTools)
     EXPECT_EQ(w.SiteListMode, sitebase::BlackListMode);
     EXPECT_EQ(w.Command21.caption(), QStringLiteral("Перенести в БС"));
     EXPECT_EQ(w.LabS.caption(), QStringLiteral("Сайты: 0 / 0"));
-    EXPECT_TRUE(w.Text6.text().isEmpty());
+    EXPECT_TRUE(w.Text6.caption().isEmpty());
     EXPECT_TRUE(w.Text7.text().isEmpty());
     EXPECT_TRUE(w.Label1.caption().isEmpty());
     EXPECT_EQ(w.ListView1.count(), 0);
@@ -175,7 +175,7 @@ TEST_F(SiteListsTest, BlackListModeShowsTheBlackListedSites)
     Form1& w = f();
     EXPECT_EQ(w.List8.text(), QStringLiteral("vtoroi.ru"));
     EXPECT_EQ(w.List1.text(), QStringLiteral("vtoroi.ru"));
-    EXPECT_EQ(w.Text6.text(), QStringLiteral("vtoroi.ru"));
+    EXPECT_EQ(w.Text6.caption(), QStringLiteral("vtoroi.ru"));
     EXPECT_EQ(w.LabS.caption(), QStringLiteral("Сайты: 1 / 2"));
     EXPECT_TRUE(w.Command21.enabled());
     ASSERT_EQ(w.ListView1.count(), 2);

@@ -111,7 +111,7 @@ TEST_F(SiteMovesTest, BlackListingAndReleasingKeepsTheRowAndItsPlace)
     EXPECT_FALSE(f().List7.items().contains(QStringLiteral("a-sait.ru")));
     EXPECT_EQ(f().ListView1.find(QStringLiteral("a-sait.ru")), 0);
     EXPECT_EQ(readFile(QStringLiteral("DateKP/BlackBaza.kpb")), fileText({"a-sait.ru"}));
-    EXPECT_TRUE(f().Text6.text().isEmpty());
+    EXPECT_TRUE(f().Text6.caption().isEmpty());
     EXPECT_FALSE(f().Command21.enabled());
     EXPECT_FALSE(f().Command26.enabled());
 

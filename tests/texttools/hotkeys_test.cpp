@@ -112,7 +112,7 @@ TEST_F(HotKeys, MenuItemsCopyWhateverTheSiteSettingsMode)
 TEST_F(HotKeys, NothingWhileNoNewsIsSelected)
 {
     f.Option2.setEnabled(false);
-    f.Text6.setText("site.test");
+    f.Text6.setCaption("site.test");
     for (int code : {rt::vk::F1, rt::vk::F5, rt::vk::F9, rt::vk::F10}) key(code);
     texttools::HotKeys_Click(f, 1);
     EXPECT_EQ(fake.clipboard, "before");
@@ -123,10 +123,10 @@ TEST_F(HotKeys, NothingWhileNoNewsIsSelected)
 
 TEST_F(HotKeys, F10OnlyFocusesThePost)
 {
-    f.Text6.setText("site.test");
+    f.Text6.setCaption("site.test");
     key(rt::vk::F10);
     EXPECT_EQ(f.activeControl(), &f.Text7);
-    EXPECT_EQ(f.Text6.text(), "site.test");
+    EXPECT_EQ(f.Text6.caption(), "site.test");
     EXPECT_EQ(switches, 0);
     EXPECT_EQ(fake.clipboard, "before");
 }

@@ -344,7 +344,8 @@ TEST_F(PictureButtons, ResetSurfacesClearTheHoverLookOtherControlsDoNot)
                                 &f.List6,     &f.List7,   &f.List8,  &f.ListFiltrNews, &f.ListNoFO, &f.Text2,
                                 &f.Text3,     &f.Text4,   &f.Text5,  &f.Text7,  &f.Text8,    &f.Text9,
                                 &f.Text11,    &f.Text12,  &f.PictCom3[0], &f.PictCom3[4], &f.Label_[0], &f.Label_[44],
-                                &f.ComProg[0], &f.ComProgS[47], &f.CheckProg[23]};
+                                &f.ComProg[0], &f.ComProgS[47], &f.CheckProg[23], &f.Image2, &f.Label6, &f.Label7,
+                                &f.Label8,    &f.Label9,  &f.Label10};
     for (forms::Control* c : resets) {
         move(f.PictCom2, 5);
         ASSERT_TRUE(c->MouseMove) << c->fullName().toStdString();

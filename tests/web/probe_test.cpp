@@ -89,7 +89,7 @@ TEST_F(WebTest, ProbeLeavesTemplatesAndAnEmptySiteAlone)
     start();
     for (const QString& name : {QStringLiteral("Vardel"), QStringLiteral("Vardel (ФШ)"), QString()}) {
         selectSite(QStringLiteral("Vardel"));
-        f().Text6.setText(name);
+        f().Text6.setCaption(name);
         const QByteArray stat = pf.readBytes(Stat);
         web::ProbeSite(f());
         EXPECT_TRUE(p.net.requests.isEmpty());

@@ -492,6 +492,13 @@ void PlacePreviewBlock(Form1& f)
     f.Image2.setVisible(false);
 }
 
+void ShowConstructorPanel(Form1& f, bool shown)
+{
+    f.Frame25.setVisible(shown);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&f.Combo5, &f.Combo6, &f.Combo7, &f.Text10})
+        c->setEnabled(!shown);
+}
+
 void Command23(Form1& f)
 {
     ui::FocusSettingsScroll(f);
@@ -503,10 +510,12 @@ void Command23(Form1& f)
             f.Frame17.setVisible(true);
         }
         const bool constructor = f.Combo4.text() == Konstruktor;
-        if (constructor && settings) f.Frame25.setVisible(true);
-        if (!constructor) f.Frame25.setVisible(false);
+        if (constructor && settings) ShowConstructorPanel(f, true);
+        if (!constructor) ShowConstructorPanel(f, false);
         f.Label1.setCaption(QString());
         resetBlock(f);
+        // The reset enabled every setting; those under the panel stay locked while it is up.
+        if (f.Frame25.visible()) ShowConstructorPanel(f, true);
         // The option lists exist once the start-up has built the panel.
         const bool panelBuilt = f.Combo.exists(OptionCount - 1);
         if (panelBuilt) applyOptionRules(f);

@@ -27,4 +27,9 @@ inline const QString SampleUrlB = QStringLiteral("http://gruzovik.cc/download/b4
 // Places the mock block's controls in Frame16 and gives them their design look.
 void PlacePreviewBlock(Form1& f);
 
+// Shows or hides the constructor panel Frame25. The panel lies over the site settings it
+// stands in for (picture placement, heading, host names and notes, which it repeats in its
+// own lists and Text11): while it is up those take no input, once it is gone they do again.
+void ShowConstructorPanel(Form1& f, bool shown);
+
 } // namespace post

@@ -339,3 +339,28 @@ TEST(ConstructorPreview, AMissingHeadingPictureEndsTheRunWithError12)
     EXPECT_EQ(w.Label6.caption(), QString());
     EXPECT_EQ(w.Label1.caption(), QString());   // the description was not reached
 }
+
+TEST(ConstructorPreview, ThePanelLocksTheSettingsItLiesOver)
+{
+    PreviewRig rig;
+    Form1& w = rig.f();
+    const std::initializer_list<forms::Control*> covered = {&w.Combo5, &w.Combo6, &w.Combo7, &w.Text10};
+    rig.view(KONSTRUKTOR);
+    ASSERT_TRUE(w.Frame25.visible());
+    for (forms::Control* c : covered) EXPECT_FALSE(c->enabled()) << c->name().toStdString();
+    EXPECT_TRUE(w.Combo4.enabled());
+    // The extended table takes the panel away and gives the settings back; leaving the table
+    // brings both back.
+    w.ListView2.setVisible(false);
+    w.Command41.Click();
+    ASSERT_FALSE(w.Frame25.visible());
+    for (forms::Control* c : covered) EXPECT_TRUE(c->enabled()) << c->name().toStdString();
+    w.Command41.Click();
+    ASSERT_TRUE(w.Frame25.visible());
+    for (forms::Control* c : covered) EXPECT_FALSE(c->enabled()) << c->name().toStdString();
+    // Another view: no panel, and the settings take input again.
+    rig.view(QStringLiteral("ВИД1 (Стандарт)"));
+    EXPECT_FALSE(w.Frame25.visible());
+    EXPECT_TRUE(w.Text10.enabled());
+    EXPECT_TRUE(w.Combo5.enabled());
+}

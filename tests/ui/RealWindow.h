@@ -1,0 +1,92 @@
+#pragma once
+// KiporaKR started on the real Qt view (offscreen) in a copied program folder holding two
+// news, for tests that work the windows as a user does.
+#include "app/Form1.h"
+#include "news/NewsRecord.h"
+#include "platform/QtPlatform.h"
+#include "support/TestSupport.h"
+#include "view/QtHost.h"
+#include "view/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace real_window {
+
+// Answers every fetch at once with an empty page (no network from a test).
+class NoNetwork : public platform::HttpClient {
+public:
+    QString openUrl(const QString&, Wait) override { return {}; }
+    bool stillExecuting() const override { return false; }
+    void cancel() override {}
+};
+
+// The program's own platform; message boxes are noted and answered "No" or "OK", and nothing
+// is opened or started.
+class Platform : public platform::QtPlatform {
+public:
+    QString folder;
+    QStringList boxes;
+    NoNetwork net;
+    QString programFolder() override { return folder; }
+    int msgBox(const QString& text, int style, const QString& title) override
+    {
+        boxes << title + QStringLiteral(" | ") + text;
+        const int buttons = style & 0xF;
+        return buttons == 4 || buttons == 3 ? 7 : 1;
+    }
+    QString inputBox(const QString&, const QString&, const QString& initial) override { return initial; }
+    bool openDocument(const QString&) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+    platform::HttpClient& http() override { return net; }
+};
+
+class Test : public ::testing::Test {
+protected:
+    testing_support::ProgramFolder pf;
+    Platform platform;
+    std::unique_ptr<view::QtHost> host;
+    std::unique_ptr<Form1> f;
+
+    void SetUp() override
+    {
+        view_test::app();
+        platform.folder = pf.path();
+        for (int n : {1, 2}) {
+            news::NewsFields fields;
+            fields.title = QStringLiteral("Новость %1").arg(n);
+            fields.category = QStringLiteral("Игры");
+            fields.shortNews = QStringLiteral("Краткая новость");
+            fields.links = QStringLiteral("http://127.0.0.1:9/file/%1").arg(n);
+            pf.writeText(QStringLiteral("MyNews/") + news::NewsFileStem(n) + QStringLiteral(".txt"),
+                         news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
+        }
+        host = std::make_unique<view::QtHost>(platform);
+        platform.setFormHost(host.get());
+        f = std::make_unique<Form1>(platform);
+        host->guard(*f, [this] { if (f->Load) f->Load(); });
+        ASSERT_FALSE(host->ended()) << platform.boxes.join("\n").toStdString();
+        host->guard(*f, [this] { f->show(); });
+        view_test::wait(50);
+    }
+    void TearDown() override
+    {
+        f.reset();
+        view_test::settle();
+        host.reset();
+    }
+
+    // A call into the program as the view makes it, then a moment for the window to follow.
+    void run(const std::function<void()>& call) { host->guard(*f, call); view_test::wait(20); }
+    // A press and release on a picture button.
+    void mouseDown(forms::ControlArray<forms::PictureBox>& bar, int i)
+    {
+        run([&] { bar.MouseDown(i, 1, 0, 0, 0); });
+        run([&] { if (bar.MouseUp) bar.MouseUp(i, 1, 0, 0, 0); });
+    }
+    void selectSite(const QString& name) { run([&] { f->List7.setText(name); }); }
+};
+
+} // namespace real_window
