@@ -73,20 +73,28 @@ const RecordedBox& FakePlatform::lastBox() const
 
 QString FakeHttp::openUrl(const QString& url, Wait wait)
 {
-    if (busy_) return QString();
+    // As the real client: a fetch started while another waits cancels the earlier one.
+    for (bool* earlier : outstanding_) *earlier = true;
     requests.append(url);
     waits.append(wait);
-    busy_ = true;
-    cancelled_ = false;
+    bool cancelled = false;
+    outstanding_.push_back(&cancelled);
     if (during) during(url);
-    busy_ = false;
-    return cancelled_ ? QString() : pages.value(url);
+    outstanding_.pop_back();
+    return cancelled ? QString() : pages.value(url);
+}
+
+bool FakeHttp::stillExecuting() const
+{
+    for (const bool* c : outstanding_)
+        if (!*c) return true;
+    return false;
 }
 
 void FakeHttp::cancel()
 {
-    if (!busy_) return;
-    cancelled_ = true;
+    if (!stillExecuting()) return;
+    for (bool* c : outstanding_) *c = true;
     ++cancels;
 }
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QVector>
+#include <vector>
 
 namespace platform {
 
@@ -35,12 +36,11 @@ public:
     std::function<void(const QString& url)> during;
 
     QString openUrl(const QString& url, Wait wait = Wait::Quiet) override;
-    bool stillExecuting() const override { return busy_; }
+    bool stillExecuting() const override;
     void cancel() override;
 
 private:
-    bool busy_ = false;
-    bool cancelled_ = false;
+    std::vector<bool*> outstanding_;   // the cancelled flags of the fetches under way
 };
 
 class FakePlatform : public Platform {
@@ -61,6 +61,7 @@ public:
     QSet<QString> failingWrites;        // paths (as given) whose writes raise error 75
     QSet<QString> failingReads;         // paths whose reads raise error 75
     FakeHttp net;                       // the network
+    HttpClient* liveNet = nullptr;      // when set, fetches go through it (a test's own server)
 
     QString readText(const QString& path) override;
     QString readTextHead(const QString& path, qint64 maxBytes) override;
@@ -74,7 +75,7 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments) override;
     QDate today() override { return fakeToday; }
     QDateTime now() override { return fakeNow; }
-    HttpClient& http() override { return net; }
+    HttpClient& http() override { return liveNet ? *liveNet : net; }
 
     // The last box shown; fails the caller's expectations loudly when none was.
     const RecordedBox& lastBox() const;

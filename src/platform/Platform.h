@@ -34,17 +34,26 @@ public:
 };
 
 // The HTTP page client: fetches one page at a time by HTTP GET. Every failure (no connection,
-// a host that does not resolve, no answer within the time-out, a cancelled transfer) gives "".
+// a host that does not resolve, no whole answer within the time-out, a cancelled transfer)
+// gives "". Every fetch is bounded: it ends TimeoutMs after the request whatever the server
+// does, and no more than MaxPageBytes of a body are read.
 class HttpClient {
 public:
     // How a fetch waits: Quiet lets timers and network events run but no user input;
     // Responsive lets the windows process all their events (a Cancel button can be pressed).
     enum class Wait { Quiet, Responsive };
     static constexpr int TimeoutMs = 60000;
+    // What is read of one body at most (2 MiB): more than any page the checks look into holds
+    // (a site's home page with its engine marks in the footer, a file host's page), so only a
+    // file's own content is cut; the checks then work on its first bytes.
+    static constexpr qint64 MaxPageBytes = 2 * 1024 * 1024;
 
     virtual ~HttpClient() = default;
     // The body of the answer to a GET of url, whatever its status, each byte read as a
     // Windows-1251 character; "" on failure. Returns when the page is there or the fetch failed.
+    // A body longer than the cap gives its first MaxPageBytes bytes. A fetch started while an
+    // earlier one still waits (its caller was left behind, as by a window closed meanwhile)
+    // cancels the earlier one, which then gives "".
     virtual QString openUrl(const QString& url, Wait wait = Wait::Quiet) = 0;
     // True while a transfer is outstanding.
     virtual bool stillExecuting() const = 0;

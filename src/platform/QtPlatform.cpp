@@ -16,7 +16,9 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace platform {
 
@@ -92,39 +94,104 @@ void QtPlatform::onProgramEnded()
     QCoreApplication::exit(0);
 }
 
+// One fetch, alive while its openUrl runs.
+struct QtHttpClient::Transfer {
+    enum End { Running, Finished, Capped, TimedOut, Cancelled };
+    QNetworkReply* reply = nullptr;
+    QEventLoop* loop = nullptr;
+    QByteArray body;
+    qint64 cap = 0;
+    int end = Running;
+};
+
 QtHttpClient::QtHttpClient() = default;
 QtHttpClient::~QtHttpClient() = default;
 
 QString QtHttpClient::openUrl(const QString& url, Wait wait)
 {
-    if (reply_) return QString();   // one transfer at a time
     const QUrl address(url);
     // Web pages only: the manager would also read local files for other schemes.
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         return QString();
+    // A fetch still waiting beneath this one was left behind by its caller: it ends now, so
+    // that nothing keeps reading for a job that is gone.
+    for (Transfer* earlier : transfers_) stop(*earlier, Transfer::Cancelled);
     if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
+
     QNetworkRequest request(address);
-    request.setTransferTimeout(TimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = manager_->get(request);
-    reply_ = reply;
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QEventLoop loop;   // also the context of every connection below: they end with this call
+    Transfer t;
+    t.loop = &loop;
+    t.cap = maxBytes_;
+    t.reply = manager_->get(request);
+    // Qt buffers no more than this ahead of what is taken, so a huge body never piles up.
+    t.reply->setReadBufferSize(256 * 1024);
+    transfers_.push_back(&t);
+    QObject::connect(t.reply, &QNetworkReply::readyRead, &loop, [this, &t] { take(t); });
+    QObject::connect(t.reply, &QNetworkReply::finished, &loop, [this, &t] {
+        take(t);
+        if (t.end == Transfer::Running) t.end = Transfer::Finished;
+        t.loop->quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [this, &t] { stop(t, Transfer::TimedOut); });
+    deadline.start(deadlineMs_);
+    if (!t.reply->isFinished())
         loop.exec(wait == Wait::Quiet ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    if (t.end == Transfer::Running) {   // finished before anything was waited for
+        take(t);
+        if (t.end == Transfer::Running) t.end = Transfer::Finished;
     }
-    reply_ = nullptr;
-    // An error page's body is a page like any other; a cancelled or timed-out transfer is not.
-    const QString text =
-        reply->error() == QNetworkReply::OperationCanceledError ? QString() : fromWindows1251(reply->readAll());
-    reply->deleteLater();
-    return text;
+    deadline.stop();
+    transfers_.erase(std::remove(transfers_.begin(), transfers_.end(), &t), transfers_.end());
+    QObject::disconnect(t.reply, nullptr, &loop, nullptr);
+    t.reply->deleteLater();
+
+    switch (t.end) {
+    case Transfer::Capped:
+        return fromWindows1251(t.body);   // the first bytes of a long body
+    case Transfer::Finished: {
+        // An error page's body is a page like any other; no answer at all, or redirects that
+        // lead nowhere, are not.
+        const QNetworkReply::NetworkError error = t.reply->error();
+        if (!t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+            error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError)
+            return QString();
+        return fromWindows1251(t.body);
+    }
+    default:
+        return QString();   // timed out or cancelled
+    }
+}
+
+bool QtHttpClient::stillExecuting() const
+{
+    return std::any_of(transfers_.begin(), transfers_.end(),
+                       [](const Transfer* t) { return t->end == Transfer::Running; });
 }
 
 void QtHttpClient::cancel()
 {
-    if (reply_) reply_->abort();
+    for (Transfer* t : transfers_) stop(*t, Transfer::Cancelled);
+}
+
+void QtHttpClient::take(Transfer& t)
+{
+    if (t.end != Transfer::Running) return;
+    const qint64 room = t.cap - t.body.size();
+    if (room > 0) t.body += t.reply->read(room);
+    if (t.body.size() >= t.cap) stop(t, Transfer::Capped);
+}
+
+void QtHttpClient::stop(Transfer& t, int why)
+{
+    if (t.end != Transfer::Running) return;
+    t.end = why;
+    t.reply->abort();
+    t.loop->quit();
 }
 
 } // namespace platform

@@ -4,25 +4,40 @@
 #include "platform/Platform.h"
 
 #include <memory>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace platform {
 
-// HTTP GET through Qt Network; a fetch waits in a local event loop until the answer is there,
-// the time-out passes or cancel() is called.
+// HTTP GET through Qt Network. A fetch waits in a local event loop until the answer is there,
+// its deadline passes (counted from the request, whatever the server sends meanwhile), the
+// body reaches the size cap or cancel() is called. Each fetch has its own reply, so one left
+// behind never holds up a later one.
 class QtHttpClient : public HttpClient {
 public:
     QtHttpClient();
     ~QtHttpClient() override;
     QString openUrl(const QString& url, Wait wait = Wait::Quiet) override;
-    bool stillExecuting() const override { return reply_ != nullptr; }
+    bool stillExecuting() const override;
     void cancel() override;
 
+    // The bounds of every later fetch (TimeoutMs and MaxPageBytes unless set).
+    void setDeadline(int ms) { deadlineMs_ = ms; }
+    int deadline() const { return deadlineMs_; }
+    void setMaxBytes(qint64 bytes) { maxBytes_ = bytes; }
+    qint64 maxBytes() const { return maxBytes_; }
+
 private:
+    struct Transfer;
+    void stop(Transfer& t, int why);
+    void take(Transfer& t);
+
     std::unique_ptr<QNetworkAccessManager> manager_;
-    QNetworkReply* reply_ = nullptr;
+    std::vector<Transfer*> transfers_;   // fetches whose openUrl has not returned, oldest first
+    int deadlineMs_ = TimeoutMs;
+    qint64 maxBytes_ = MaxPageBytes;
 };
 
 class QtPlatform : public Platform {

@@ -90,7 +90,8 @@ void Timer1_Timer(Form6& d)
         });
         tryStep([&] {
             const QString address = QStringLiteral("http://") + f.List1.text() + f.Combo1.list(d.vPathIndex);
-            d.sCandidatePage = f.platform().http().openUrl(address);
+            // The progress window stays live while the page comes: its Cancel ends the wait.
+            d.sCandidatePage = f.platform().http().openUrl(address, platform::HttpClient::Wait::Responsive);
             if (d.loaded()) d.Text1.setText(d.sCandidatePage);
         });
         if (!d.loaded()) return;   // cancelled while the page was on its way

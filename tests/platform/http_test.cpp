@@ -1,15 +1,17 @@
-// The Qt HTTP client against a small server of the test's own on 127.0.0.1.
-#include "platform/FakePlatform.h"
+// The Qt HTTP client against a small server of the test's own on 127.0.0.1: pages, failures,
+// and the bounds every fetch keeps against slow, endless and huge bodies.
 #include "platform/QtPlatform.h"
+#include "support/LoopbackServer.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
+
+using Wait = platform::HttpClient::Wait;
 
 QCoreApplication& app()
 {
@@ -21,66 +23,33 @@ QCoreApplication& app()
     return *QCoreApplication::instance();
 }
 
-// Answers "GET /ok" with 200, "GET /missing" with 404 (both with a body), and never answers
-// anything else.
-class PageServer {
-public:
-    const QByteArray okBody = QByteArray("<title>\xc4\xee\xe1\xe0\xe2\xeb\xe5\xed\xe8\xe5</title>") +
-                              QStringLiteral("Файл").toUtf8();
-    const QByteArray missingBody = "<html>HTTP 404 Not Found</html>";
-
-    PageServer()
-    {
-        app();
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
-            }
-        });
-    }
-    QString url(const char* path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path));
-    }
-
-private:
-    void answer(QTcpSocket* s)
-    {
-        request_ += s->readAll();
-        if (!request_.contains("\r\n\r\n")) return;
-        const bool ok = request_.startsWith("GET /ok ");
-        const bool missing = request_.startsWith("GET /missing ");
-        request_.clear();
-        if (!ok && !missing) return;
-        const QByteArray& body = ok ? okBody : missingBody;
-        s->write((ok ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                 QByteArray("Content-Type: text/html; charset=utf-8\r\nContent-Length: ") +
-                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        s->disconnectFromHost();
-    }
-    QTcpServer server_;
-    QByteArray request_;
+class QtHttpClientTest : public ::testing::Test {
+protected:
+    QCoreApplication& application = app();   // before the server, which needs it
+    testing_support::LoopbackServer server;
+    platform::QtHttpClient http;
+    QString url(const char* path) const { return server.url(QString::fromLatin1(path)); }
 };
 
 } // namespace
 
-TEST(QtHttpClient, ReadsEveryByteAsOneWindows1251CharacterWhateverTheStatus)
+TEST_F(QtHttpClientTest, ReadsEveryByteAsOneWindows1251CharacterWhateverTheStatus)
 {
-    PageServer server;
-    platform::QtHttpClient http;
-    const QString ok = http.openUrl(server.url("/ok"));
-    EXPECT_EQ(ok.size(), server.okBody.size());
-    EXPECT_EQ(ok, platform::fromWindows1251(server.okBody));
+    const QByteArray okBody = QByteArray("<title>\xc4\xee\xe1\xe0\xe2\xeb\xe5\xed\xe8\xe5</title>") +
+                              QStringLiteral("Файл").toUtf8();
+    const QByteArray missingBody = "<html>HTTP 404 Not Found</html>";
+    server.page(QStringLiteral("/ok"), okBody);
+    server.page(QStringLiteral("/missing"), missingBody, 404);
+    const QString ok = http.openUrl(url("/ok"));
+    EXPECT_EQ(ok.size(), okBody.size());
+    EXPECT_EQ(ok, platform::fromWindows1251(okBody));
     EXPECT_TRUE(ok.startsWith(QStringLiteral("<title>Добавление</title>")));
-    EXPECT_EQ(http.openUrl(server.url("/missing")), QString::fromLatin1(server.missingBody));
+    EXPECT_EQ(http.openUrl(url("/missing")), QString::fromLatin1(missingBody));
     EXPECT_FALSE(http.stillExecuting());
 }
 
-TEST(QtHttpClient, FailuresGiveTheEmptyText)
+TEST_F(QtHttpClientTest, FailuresGiveTheEmptyText)
 {
-    PageServer server;
-    platform::QtHttpClient http;
     // Nothing listens on the port a closed server had.
     quint16 closedPort;
     {
@@ -92,20 +61,108 @@ TEST(QtHttpClient, FailuresGiveTheEmptyText)
     // Pages only: other schemes are not fetched.
     EXPECT_EQ(http.openUrl(QStringLiteral("file:///etc/hostname")), QString());
     EXPECT_EQ(http.openUrl(QStringLiteral("not an address")), QString());
+    // A redirect that leads back to itself ends with no page, however many times it is followed.
+    server.redirect(QStringLiteral("/loop"), QStringLiteral("/loop"));
+    EXPECT_EQ(http.openUrl(url("/loop")), QString());
+    EXPECT_GT(server.requests(QStringLiteral("/loop")), 1);
+    // A redirect to a page is followed.
+    server.page(QStringLiteral("/there"), "arrived");
+    server.redirect(QStringLiteral("/here"), QStringLiteral("/there"));
+    EXPECT_EQ(http.openUrl(url("/here")), QStringLiteral("arrived"));
+    EXPECT_FALSE(http.stillExecuting());
 }
 
-TEST(QtHttpClient, CancelStopsAnOutstandingTransfer)
+TEST_F(QtHttpClientTest, CancelStopsAnOutstandingTransfer)
 {
-    PageServer server;
-    platform::QtHttpClient http;
+    server.page(QStringLiteral("/ok"), "page");
     bool busyMeanwhile = false;
     QTimer::singleShot(50, [&] {
         busyMeanwhile = http.stillExecuting();
         http.cancel();
     });
-    EXPECT_EQ(http.openUrl(server.url("/never"), platform::HttpClient::Wait::Responsive), QString());
+    EXPECT_EQ(http.openUrl(url("/never"), Wait::Responsive), QString());
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_FALSE(http.stillExecuting());
     // The client serves the next fetch normally.
-    EXPECT_FALSE(http.openUrl(server.url("/ok")).isEmpty());
+    EXPECT_EQ(http.openUrl(url("/ok")), QStringLiteral("page"));
+}
+
+// A body that keeps coming a little at a time does not keep the fetch alive: the deadline
+// counts from the request. The trickle here would deliver its whole body after about 4 s.
+TEST_F(QtHttpClientTest, TheDeadlineEndsATricklingBody)
+{
+    server.stream(QStringLiteral("/trickle"), QByteArray(100, 'x'), 100, 4000);
+    server.page(QStringLiteral("/ok"), "page");
+    http.setDeadline(400);
+    for (Wait wait : {Wait::Quiet, Wait::Responsive}) {
+        EXPECT_EQ(http.openUrl(url("/trickle"), wait), QString());
+        EXPECT_FALSE(http.stillExecuting());
+    }
+    EXPECT_EQ(server.requests(QStringLiteral("/trickle")), 2);
+    // A server that never answers at all ends the same way.
+    EXPECT_EQ(http.openUrl(url("/never")), QString());
+    EXPECT_EQ(http.openUrl(url("/ok")), QStringLiteral("page"));
+}
+
+// Beyond the cap nothing more is read: the transfer is dropped and the first bytes are the page.
+TEST_F(QtHttpClientTest, ABodyBeyondTheCapGivesItsFirstBytes)
+{
+    const QByteArray chunk = QByteArray("<html>") + QByteArray(64 * 1024 - 6, 'a');
+    struct Case {
+        const char* path;
+        qint64 total, declared;   // bytes sent (-1 without end); Content-Length (-1 none)
+    };
+    const Case cases[] = {
+        {"/endless", -1, -1},
+        {"/huge", -1, qint64(1536) * 1024 * 1024},   // announced as 1.5 GB
+    };
+    EXPECT_EQ(http.maxBytes(), platform::HttpClient::MaxPageBytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.stream(QString::fromLatin1(c.path), chunk, 0, c.total, c.declared);
+        const QString page = http.openUrl(url(c.path), Wait::Responsive);
+        ASSERT_EQ(page.size(), platform::HttpClient::MaxPageBytes);
+        EXPECT_TRUE(page.startsWith(QStringLiteral("<html>aaa")));
+        EXPECT_FALSE(http.stillExecuting());
+        // The server sees the client go before its body is done.
+        for (int i = 0; i < 100 && server.dropped(QString::fromLatin1(c.path)) == 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(server.dropped(QString::fromLatin1(c.path)), 1);
+    }
+}
+
+TEST_F(QtHttpClientTest, TheCapCutsOnlyWhatLiesBeyondIt)
+{
+    http.setMaxBytes(1000);
+    for (int size : {999, 1000, 1001, 250000}) {
+        SCOPED_TRACE(size);
+        const QString path = QStringLiteral("/p%1").arg(size);
+        server.page(path, QByteArray(size, 'b'));
+        EXPECT_EQ(http.openUrl(server.url(path)).size(), std::min(size, 1000));
+    }
+    // A one-line page of 1 MB lies well within the program's own cap and comes back whole.
+    http.setMaxBytes(platform::HttpClient::MaxPageBytes);
+    server.page(QStringLiteral("/mega"), QByteArray(1024 * 1024, 'c') + "end");
+    EXPECT_TRUE(http.openUrl(url("/mega")).endsWith(QStringLiteral("cend")));
+}
+
+// A fetch left waiting by its caller (a window closed meanwhile) does not make the next fetch
+// fail: the next one is served, and the one left behind ends with no page.
+TEST_F(QtHttpClientTest, AFetchLeftBehindDoesNotHoldUpTheNextOne)
+{
+    server.stream(QStringLiteral("/slow"), QByteArray(10, 's'), 50, 100000);
+    server.page(QStringLiteral("/ok"), "page");
+    QString later;
+    bool laterBusy = true;
+    QTimer::singleShot(100, [&] {
+        later = http.openUrl(url("/ok"), Wait::Responsive);
+        laterBusy = http.stillExecuting();
+    });
+    EXPECT_EQ(http.openUrl(url("/slow"), Wait::Responsive), QString());
+    EXPECT_EQ(later, QStringLiteral("page"));
+    EXPECT_FALSE(laterBusy);
+    EXPECT_FALSE(http.stillExecuting());
+    for (int i = 0; i < 100 && server.dropped(QStringLiteral("/slow")) == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(server.dropped(QStringLiteral("/slow")), 1);
 }
