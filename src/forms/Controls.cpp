@@ -156,6 +156,7 @@ void TextBox::copyFrom(const Control& other)
     Control::copyFrom(other);
     const auto& o = static_cast<const TextBox&>(other);
     text_ = o.text_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
+    shownLength = o.shownLength;
 }
 
 // ---- Label -------------------------------------------------------------------------------

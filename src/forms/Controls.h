@@ -159,6 +159,9 @@ public:
     bool multiLine = false;
     bool locked = false;
     int scrollBars = 0;       // 0 none, 1 horizontal, 2 vertical, 3 both
+    // A box that holds text for the program rather than for the eye (a whole fetched page):
+    // the view shows at most this many characters of it, read-only. -1: all, editable.
+    int shownLength = -1;
     Handler Change;
     void copyFrom(const Control& other) override;
     // The view reports the user's edit: the text and the selection after it.

@@ -182,18 +182,24 @@ void FormView::pushText(ControlView& cv, bool withText)
     auto& t = static_cast<forms::TextBox&>(*cv.control);
     if (auto* e = qobject_cast<QPlainTextEdit*>(cv.widget)) {
         QSignalBlocker block(e);
-        if (e->isReadOnly() != t.locked) {
-            e->setReadOnly(t.locked);
-            if (t.locked) e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // A box that only holds text for the program shows a bounded head of it: laying out a
+        // whole page of one long line would hold the window up for seconds.
+        const bool bounded = t.shownLength >= 0;
+        const bool readOnly = t.locked || bounded;
+        if (e->isReadOnly() != readOnly) {
+            e->setReadOnly(readOnly);
+            if (readOnly) e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         }
-        const QString& model = t.text();
+        const QString model = bounded ? t.text().left(t.shownLength) : t.text();
         if (withText) {
             const QString want = toWidgetText(model);
             if (plainEditText(e) != want) e->setPlainText(want);
         }
+        const int start = std::min(t.selStart(), int(model.size()));
+        const int end = std::min(t.selStart() + t.selLength(), int(model.size()));
         QTextCursor cur(e->document());
-        cur.setPosition(modelToWidgetOffset(model, t.selStart()));
-        cur.setPosition(modelToWidgetOffset(model, t.selStart() + t.selLength()), QTextCursor::KeepAnchor);
+        cur.setPosition(modelToWidgetOffset(model, start));
+        cur.setPosition(modelToWidgetOffset(model, end), QTextCursor::KeepAnchor);
         e->setTextCursor(cur);
     } else if (auto* l = qobject_cast<QLineEdit*>(cv.widget)) {
         QSignalBlocker block(l);

@@ -10,6 +10,9 @@ namespace {
 constexpr int JobTimerInterval = 100;        // ms: one item of a job per tick
 constexpr unsigned TrackColour = 0x00C8C8C8; // &H00BBGGRR: light grey
 constexpr unsigned BarColour = 0x0040B040;   // green
+// The page holder keeps the whole page for the checks and shows only its head: a few screens
+// of text, which lay out at once even when the page is one long line.
+constexpr int PageShownLength = 16 * 1024;
 
 // The window as designed: places, sizes, visibility and pictures of the shared controls.
 void design(Form6& d)
@@ -41,6 +44,7 @@ void design(Form6& d)
     d.Text1.move(0, 5280, 10095, 8175);
     d.Text1.multiLine = true;
     d.Text1.scrollBars = 2;
+    d.Text1.shownLength = PageShownLength;
     d.Frame1.setCaption(QStringLiteral("Панелька"));
     d.Frame1.move(3480, 0, 2775, 1455);
     d.Frame1.setVisible(false);

@@ -1,0 +1,198 @@
+// The link check in the real progress window (Qt view, offscreen) with the real HTTP client
+// against a server of the test's own: a page of one 1 MB line does not hold the event loop up,
+// Cancel ends a slow fetch at once, and a check whose window was closed by its title bar does
+// not stand in the way of the next one.
+#include "app/Form1.h"
+#include "platform/QtPlatform.h"
+#include "runtime/Runtime.h"
+#include "support/LoopbackServer.h"
+#include "support/TestSupport.h"
+#include "view/QtHost.h"
+#include "view/ViewTestSupport.h"
+#include "web/Form6.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's own platform in a copied program folder, with the real windows and the real
+// HTTP client. Message boxes are noted and answered with their first button; nothing is opened.
+// The start-up runs without a network, so that the daily check asks nothing of the outside.
+class WindowPlatform : public platform::QtPlatform {
+public:
+    QString folder;
+    QStringList messages;
+    bool online = false;
+    QString programFolder() override { return folder; }
+    int msgBox(const QString& text, int, const QString& title) override
+    {
+        messages << title + QStringLiteral(": ") + text;
+        return rt::vbOK;
+    }
+    bool openDocument(const QString&) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+    platform::HttpClient& http() override { return online ? QtPlatform::http() : Platform::http(); }
+};
+
+// A 10 ms timer that notes the longest time between two of its ticks while recording: how long
+// the event loop was held up at most. Each tick also runs the test's step, if any.
+class LoopWatch {
+public:
+    qint64 longestGap = 0;
+    bool recording = false;
+    std::function<void()> step;
+
+    LoopWatch()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 gap = clock_.restart();
+            if (recording) longestGap = std::max(longestGap, gap);
+            if (step) step();
+        });
+        clock_.start();
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+class LiveWindowTest : public ::testing::Test {
+protected:
+    QApplication& application = view_test::app();
+    testing_support::ProgramFolder pf;
+    testing_support::LoopbackServer server;
+    WindowPlatform platform;
+    view::QtHost host{platform};
+    std::unique_ptr<Form1> window;
+
+    Form1& f() { return *window; }
+    Form6* progress() { return f().Form6Slot.current(); }
+    QString url(const char* path) const { return server.url(QString::fromLatin1(path)); }
+
+    void SetUp() override
+    {
+        platform.folder = pf.path();
+        platform.setFormHost(&host);
+        window = std::make_unique<Form1>(platform);
+        host.guard(f(), [this] { if (f().Load) f().Load(); });
+        ASSERT_FALSE(host.ended()) << platform.messages.join("\n").toStdString();
+        host.guard(f(), [this] {
+            f().show();
+            f().Option1.setValue(true);   // the news editor, where the links are
+        });
+        view_test::wait(50);
+        platform.messages.clear();
+        platform.online = true;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        view_test::settle();
+    }
+
+    // The user fills the links box and presses the check; returns when its window has closed.
+    void check(const QStringList& links)
+    {
+        host.guard(f(), [&] {
+            f().Text5.setText(links.join(rt::CrLf));
+            f().Command6.press();
+        });
+    }
+    void waitForDrop(const char* path)
+    {
+        for (int i = 0; i < 200 && server.dropped(QString::fromLatin1(path)) == 0; ++i) view_test::wait(10);
+    }
+};
+
+TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNextFetch)
+{
+    const QByteArray line = QByteArray(1024 * 1024, 'x') + "end";
+    server.page(QStringLiteral("/mega"), line);
+    // 10 bytes every 50 ms: a page that would take well over an hour.
+    server.stream(QStringLiteral("/slow"), QByteArray(10, 's'), 50, 1000000);
+
+    LoopWatch watch;
+    qsizetype heldInModel = 0, shownInWidget = -1;
+    bool pressed = false;
+    QElapsedTimer sinceSlow;
+    watch.step = [&] {
+        Form6* d = progress();
+        if (!d || pressed) return;
+        if (server.requests(QStringLiteral("/mega")) > 0) watch.recording = true;
+        if (server.requests(QStringLiteral("/slow")) == 0) return;
+        if (!sinceSlow.isValid()) sinceSlow.start();
+        if (sinceSlow.elapsed() < 300) return;   // the slow page has been under way a while
+        pressed = true;
+        heldInModel = d->Text1.text().size();
+        if (auto* page = qobject_cast<QPlainTextEdit*>(host.widget(d->Text1)))
+            shownInWidget = page->toPlainText().size();
+        QWidget* cancel = host.widget(d->Pict6Com[0]);
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(cancel->isVisible());
+        view_test::click(cancel);
+    };
+    check({url("/mega"), url("/slow")});
+    watch.recording = false;
+
+    EXPECT_TRUE(pressed);
+    EXPECT_LT(watch.longestGap, 100) << "the event loop stood still for " << watch.longestGap << " ms";
+    // The checks had the whole page; the window showed only a head of it.
+    EXPECT_EQ(heldInModel, line.size());
+    EXPECT_GE(shownInWidget, 0);
+    EXPECT_LE(shownInWidget, 16 * 1024);
+    // Cancel closed the window without a message and dropped the transfer.
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("\n").toStdString();
+    waitForDrop("/slow");
+    EXPECT_EQ(server.dropped(QStringLiteral("/slow")), 1);
+    EXPECT_FALSE(platform.http().stillExecuting());
+}
+
+TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchThenCheckingAgainWorks)
+{
+    server.stream(QStringLiteral("/slow"), QByteArray(10, 's'), 50, 1000000);
+    server.page(QStringLiteral("/ok"), "<html>download</html>");
+
+    LoopWatch watch;
+    int stage = 0;
+    // A check that never ends is let go after a while, so that the test fails instead of hanging.
+    bool gaveUp = false;
+    QTimer::singleShot(30000, [&] {
+        gaveUp = true;
+        platform.http().cancel();
+        if (Form6* d = progress()) host.guard(*d, [d] { d->Command2.press(); });
+    });
+    watch.step = [&] {
+        if (stage == 0 && progress() && server.requests(QStringLiteral("/slow")) == 1) {
+            stage = 1;
+            host.window(*progress())->close();   // the close button of the title bar
+        } else if (stage == 1) {
+            stage = 2;
+            EXPECT_EQ(progress(), nullptr);
+            check({url("/ok")});   // the user starts the check again at once
+        }
+    };
+    check({url("/slow")});
+
+    EXPECT_FALSE(gaveUp);
+    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(server.requests(QStringLiteral("/ok")), 1);
+    EXPECT_EQ(platform.messages,
+              QStringList{f().caption() + QStringLiteral(" - Проверка ссылок: ПРОВЕРКА ЗАВЕРШЕНА!\r\n\r\n"
+                                                         "Все ссылки в рабочем состоянии")});
+    EXPECT_EQ(progress(), nullptr);
+    // The transfer the closed window left behind was dropped, not left to run out.
+    waitForDrop("/slow");
+    EXPECT_EQ(server.dropped(QStringLiteral("/slow")), 1);
+    EXPECT_FALSE(platform.http().stillExecuting());
+}
+
+} // namespace
