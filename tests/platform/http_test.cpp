@@ -125,9 +125,7 @@ TEST_F(QtHttpClientTest, ABodyBeyondTheCapGivesItsFirstBytes)
         EXPECT_TRUE(page.startsWith(QStringLiteral("<html>aaa")));
         EXPECT_FALSE(http.stillExecuting());
         // The server sees the client go before its body is done.
-        for (int i = 0; i < 100 && server.dropped(QString::fromLatin1(c.path)) == 0; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_EQ(server.dropped(QString::fromLatin1(c.path)), 1);
+        EXPECT_EQ(server.waitForDrop(QString::fromLatin1(c.path)), 1);
     }
 }
 
@@ -162,7 +160,5 @@ TEST_F(QtHttpClientTest, AFetchLeftBehindDoesNotHoldUpTheNextOne)
     EXPECT_EQ(later, QStringLiteral("page"));
     EXPECT_FALSE(laterBusy);
     EXPECT_FALSE(http.stillExecuting());
-    for (int i = 0; i < 100 && server.dropped(QStringLiteral("/slow")) == 0; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(server.dropped(QStringLiteral("/slow")), 1);
+    EXPECT_EQ(server.waitForDrop(QStringLiteral("/slow")), 1);
 }

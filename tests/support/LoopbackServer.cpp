@@ -1,5 +1,7 @@
 #include "support/LoopbackServer.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -54,6 +56,18 @@ LoopbackServer::~LoopbackServer()
 QString LoopbackServer::url(const QString& path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+int LoopbackServer::waitForDrop(const QString& path, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (dropped(path) == 0 && clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return dropped(path);
 }
 
 void LoopbackServer::page(const QString& path, const QByteArray& body, int status)

@@ -34,6 +34,9 @@ public:
     // closed before the server was done.
     int requests(const QString& path) const { return requests_.value(path); }
     int dropped(const QString& path) const { return dropped_.value(path); }
+    // Runs the event loop until a connection for path has been dropped or ms have passed;
+    // the number dropped.
+    int waitForDrop(const QString& path, int ms = 5000);
 
 private:
     struct Route {

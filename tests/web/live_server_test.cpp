@@ -90,8 +90,8 @@ TEST_F(LiveServerTest, PathDetectionGoesOnPastEndlessAndHugePages)
     f().Command3.press();
     EXPECT_EQ(f().Combo1.listIndex(), 4);
     EXPECT_TRUE(p.boxes.isEmpty());
-    for (int i = 0; i < 100 && server->dropped(first) + server->dropped(second) < 2; ++i) view_test::wait(10);
-    EXPECT_EQ(server->dropped(first) + server->dropped(second), 2);
+    EXPECT_EQ(server->waitForDrop(first), 1);
+    EXPECT_EQ(server->waitForDrop(second), 1);
 }
 
 } // namespace

@@ -106,10 +106,6 @@ protected:
             f().Command6.press();
         });
     }
-    void waitForDrop(const char* path)
-    {
-        for (int i = 0; i < 200 && server.dropped(QString::fromLatin1(path)) == 0; ++i) view_test::wait(10);
-    }
 };
 
 TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNextFetch)
@@ -151,8 +147,7 @@ TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNex
     // Cancel closed the window without a message and dropped the transfer.
     EXPECT_EQ(progress(), nullptr);
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("\n").toStdString();
-    waitForDrop("/slow");
-    EXPECT_EQ(server.dropped(QStringLiteral("/slow")), 1);
+    EXPECT_EQ(server.waitForDrop(QStringLiteral("/slow")), 1);
     EXPECT_FALSE(platform.http().stillExecuting());
 }
 
@@ -190,8 +185,7 @@ TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchThenCheckingAgai
                                                          "Все ссылки в рабочем состоянии")});
     EXPECT_EQ(progress(), nullptr);
     // The transfer the closed window left behind was dropped, not left to run out.
-    waitForDrop("/slow");
-    EXPECT_EQ(server.dropped(QStringLiteral("/slow")), 1);
+    EXPECT_EQ(server.waitForDrop(QStringLiteral("/slow")), 1);
     EXPECT_FALSE(platform.http().stillExecuting());
 }
 
