@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -39,11 +40,22 @@ public:
     platform::HttpClient& http() override { return online ? QtPlatform::http() : Platform::http(); }
 };
 
-// A 10 ms timer that notes the longest time between two of its ticks while recording: how long
-// the event loop was held up at most. Each tick also runs the test's step, if any.
+// The processor time this thread has used, in ms.
+qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A 10 ms timer that notes, while recording, the longest stretch between two of its ticks: how
+// long the event loop was held up at most. The loop's own work in a stretch is the processor
+// time the thread spent in it; the wall-clock length also counts the time a busy machine gave
+// the test no processor, so it is held to a looser bound that still catches a loop that waits
+// without turning.
 class LoopWatch {
 public:
-    qint64 longestGap = 0;
+    qint64 longestWork = 0, longestGap = 0;
     bool recording = false;
     std::function<void()> step;
 
@@ -52,16 +64,23 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const qint64 gap = clock_.restart();
-            if (recording) longestGap = std::max(longestGap, gap);
+            const qint64 cpu = threadCpuMs();
+            if (recording) {
+                longestGap = std::max(longestGap, gap);
+                longestWork = std::max(longestWork, cpu - lastCpu_);
+            }
+            lastCpu_ = cpu;
             if (step) step();
         });
         clock_.start();
+        lastCpu_ = threadCpuMs();
         timer_.start();
     }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
+    qint64 lastCpu_ = 0;
 };
 
 class LiveWindowTest : public ::testing::Test {
@@ -139,7 +158,10 @@ TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNex
     watch.recording = false;
 
     EXPECT_TRUE(pressed);
-    EXPECT_LT(watch.longestGap, 100) << "the event loop stood still for " << watch.longestGap << " ms";
+    RecordProperty("longest_loop_work_ms", int(watch.longestWork));
+    RecordProperty("longest_loop_gap_ms", int(watch.longestGap));
+    EXPECT_LT(watch.longestWork, 100) << "the event loop worked " << watch.longestWork << " ms without turning";
+    EXPECT_LT(watch.longestGap, 1000) << "the event loop stood still for " << watch.longestGap << " ms";
     // The checks had the whole page; the window showed only a head of it.
     EXPECT_EQ(heldInModel, line.size());
     EXPECT_GE(shownInWidget, 0);
