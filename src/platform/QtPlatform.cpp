@@ -141,9 +141,13 @@ QString QtHttpClient::openUrl(const QString& url, Wait wait)
     deadline.start(deadlineMs_);
     if (!t.reply->isFinished())
         loop.exec(wait == Wait::Quiet ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
-    if (t.end == Transfer::Running) {   // finished before anything was waited for
-        take(t);
-        if (t.end == Transfer::Running) t.end = Transfer::Finished;
+    if (t.end == Transfer::Running) {
+        if (t.reply->isFinished()) {   // finished before anything was waited for
+            take(t);
+            if (t.end == Transfer::Running) t.end = Transfer::Finished;
+        } else {
+            stop(t, Transfer::Cancelled);   // the wait was ended from outside: the program ends
+        }
     }
     deadline.stop();
     transfers_.erase(std::remove(transfers_.begin(), transfers_.end(), &t), transfers_.end());

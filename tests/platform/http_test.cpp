@@ -162,3 +162,17 @@ TEST_F(QtHttpClientTest, AFetchLeftBehindDoesNotHoldUpTheNextOne)
     EXPECT_FALSE(http.stillExecuting());
     EXPECT_EQ(server.waitForDrop(QStringLiteral("/slow")), 1);
 }
+
+// The program ending stops every event loop, the fetch's own wait among them: the transfer is
+// dropped and its half-read body is no page.
+TEST_F(QtHttpClientTest, AWaitEndedByTheProgramsEndDropsTheTransfer)
+{
+    server.stream(QStringLiteral("/slow"), QByteArray(10, 's'), 20, 100000);
+    QString page = QStringLiteral("(not fetched)");
+    QTimer::singleShot(0, [&] { page = http.openUrl(url("/slow"), Wait::Responsive); });
+    QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();   // the program's own loop, as it runs and ends
+    EXPECT_EQ(page, QString());
+    EXPECT_FALSE(http.stillExecuting());
+    EXPECT_EQ(server.waitForDrop(QStringLiteral("/slow")), 1);
+}
