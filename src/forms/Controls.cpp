@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -630,17 +631,64 @@ void DriveList::setDrive(const QString& d)
 
 void DirList::setPath(const QString& p)
 {
-    const bool differs = p != path_;
-    path_ = p;
+    QString to = p;
+    if (!path_.isEmpty()) {
+        const QString base = path_.endsWith(u'/') ? path_ : path_ + u'/';
+        const int row = p.startsWith(base) ? int(items_.indexOf(p.mid(base.size()))) : -1;
+        if (row >= 0) to = rowPaths_[row];
+    }
+    const bool differs = to != path_;
+    path_ = to;
     refresh();
     if (differs) fire(Change);
 }
 
+namespace {
+
+// The root of the file system that holds a clean path: "C:/" where paths carry a drive
+// letter, "/" elsewhere.
+QString fileSystemRoot(const QString& clean)
+{
+    return clean.size() >= 2 && clean[1] == u':' ? clean.left(2) + u'/' : QStringLiteral("/");
+}
+
+QString rowText(int depth, const QString& glyph, const QString& name)
+{
+    return QString(3 * depth, u' ') + glyph + u' ' + name;
+}
+
+} // namespace
+
 void DirList::refresh()
 {
-    items_ = form().platform().listFolders(path_);
+    items_.clear();
+    rowPaths_.clear();
+    openCount_ = 0;
+    if (!path_.isEmpty()) {
+        // The open folders: from the top of the tree down to the current folder.
+        const QString clean = QDir::cleanPath(path_);
+        QString top = QDir::cleanPath(root.isEmpty() ? fileSystemRoot(clean) : root);
+        const QString topSlash = top.endsWith(u'/') ? top : top + u'/';
+        if (clean != top && !clean.startsWith(topSlash)) top = fileSystemRoot(clean);
+        items_.append(rowText(0, QStringLiteral("▾"), top));
+        rowPaths_.append(top);
+        QString walked = top;
+        const QStringList steps = clean.mid(top.size()).split(u'/', Qt::SkipEmptyParts);
+        for (const QString& step : steps) {
+            walked = walked.endsWith(u'/') ? walked + step : walked + u'/' + step;
+            items_.append(rowText(int(rowPaths_.size()), QStringLiteral("▾"), step));
+            rowPaths_.append(walked);
+        }
+        rowPaths_.last() = path_;
+        openCount_ = int(rowPaths_.size());
+        const QString base = path_.endsWith(u'/') ? path_ : path_ + u'/';
+        for (const QString& name : form().platform().listFolders(path_)) {
+            items_.append(rowText(openCount_, QStringLiteral("▸"), name));
+            rowPaths_.append(base + name);
+        }
+    }
     data_ = QVector<int>(items_.size(), 0);
-    listIndex_ = -1;
+    listIndex_ = openCount_ - 1;
     changed(Prop::Items);
 }
 
@@ -651,6 +699,14 @@ void DirList::setListIndex(int i)
     changed(Prop::Index);
     fire(Click);
 }
+
+QString DirList::rowPath(int row) const
+{
+    checkIndex(row);
+    return rowPaths_[row];
+}
+
+void DirList::open(int row) { setPath(rowPath(row)); }
 
 void FileList::setPath(const QString& p)
 {
@@ -676,6 +732,14 @@ void FileList::refresh()
         const QString mask = raw.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : raw.trimmed();
         for (const QString& n : pf.listFiles(path_, mask))
             if (!seen.contains(n)) {
+                seen.insert(n);
+                names.append(n);
+            }
+    }
+    if (executables) {
+        const QString base = path_.endsWith(u'/') ? path_ : path_ + u'/';
+        for (const QString& n : pf.listFiles(path_))
+            if (!seen.contains(n) && pf.isExecutable(base + n)) {
                 seen.insert(n);
                 names.append(n);
             }

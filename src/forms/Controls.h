@@ -465,18 +465,35 @@ private:
     QString drive_ = QStringLiteral("/");
 };
 
+// The folder tree of a drive as one list: first the open folders from the drive's root down to
+// the current folder (each indented one step further), then the current folder's sub-folders.
+// The current folder's row is the selected one. Opening a row goes to its folder.
 class DirList : public ListControl {
 public:
     using ListControl::ListControl;
     Kind kind() const override { return Kind::DirList; }
     const QString& path() const { return path_; }
-    // Lists the sub-folders of the path and fires Change when the path changes.
+    // Lists the tree down to the path and fires Change when the path changes. A row's text
+    // appended to the current folder ("<path>/<row text>", as a list's user composes the
+    // folder of the row opened) goes to that row's folder.
     void setPath(const QString& p);
+    // The top of the tree: the root of the drive the list stands on. A path outside it is
+    // shown from the file system's root.
+    QString root = QStringLiteral("/");
     void refresh();
     void setListIndex(int i);
+    // The folder a row stands for; run-time error 381 outside the rows.
+    QString rowPath(int row) const;
+    // The open folders at the head of the list: the root, its descendants down to the current
+    // folder, and the current folder itself.
+    int openCount() const { return openCount_; }
+    // Goes to the row's folder (fires Change when that is another folder).
+    void open(int row);
     Handler Change;
 private:
     QString path_;
+    QStringList rowPaths_;
+    int openCount_ = 0;
 };
 
 class FileList : public ListControl {
@@ -489,6 +506,8 @@ public:
     void setPattern(const QString& p);           // "*.txt" or "*.jpg;*.gif"; lists again
     // Lists the folder's normal files matching the pattern, sorted by name.
     void refresh();
+    // Lists, besides the files of the pattern, every file the user may run: a list of programs.
+    bool executables = false;
     // Selects a row and fires Click (also for the row already selected).
     void setListIndex(int i);
     QString fileName() const;                    // the selected name, "" when none

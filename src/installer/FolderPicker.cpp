@@ -90,6 +90,7 @@ void FolderPicker::load()
     QString stem = Drive1.drive();
     while (stem.endsWith(u'/')) stem.chop(1);
     const QString root = stem + u'/';
+    Dir1.root = root;
     Dir1.setPath(root);
     move(left(), top(), 5150, 5300);
     Label1.setCaption(root);
@@ -121,6 +122,7 @@ void FolderPicker::driveChange()
         while (stem.endsWith(u'/')) stem.chop(1);
         Label1.setCaption(stem + u'/');
         if (!platform().isFolder(stem + u'/')) rt::raise(rt::ErrPathNotFound, stem);
+        Dir1.root = stem + u'/';
         Dir1.setPath(stem + u'/');
     } catch (const rt::RuntimeError&) {
         setDriveReady(false);

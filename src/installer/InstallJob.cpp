@@ -8,6 +8,7 @@
 #include "runtime/Runtime.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace installer {
@@ -36,6 +37,27 @@ bool inside(const QString& folder, const QString& path)
     return QDir::cleanPath(path).startsWith(root == QStringLiteral("//") ? QStringLiteral("/") : root);
 }
 
+// The place a path names once links are followed: its nearest existing folder resolved, the
+// rest (not made yet) appended.
+QString resolved(const QString& path)
+{
+    QString rest;
+    QString at = QDir::cleanPath(path);
+    while (!QFileInfo::exists(at)) {
+        const QString parent = QDir::cleanPath(at + QStringLiteral("/.."));
+        if (parent == at) return QDir::cleanPath(path);
+        rest = QFileInfo(at).fileName() + (rest.isEmpty() ? QString() : u'/' + rest);
+        at = parent;
+    }
+    const QString real = QFileInfo(at).canonicalFilePath();
+    return rest.isEmpty() ? real : QDir::cleanPath(real + u'/' + rest);
+}
+
+bool sameOrInside(const QString& folder, const QString& path)
+{
+    return QDir::cleanPath(folder) == QDir::cleanPath(path) || inside(folder, path);
+}
+
 } // namespace
 
 void SetupWizard::failInstall(const QString& text)
@@ -46,8 +68,19 @@ void SetupWizard::failInstall(const QString& text)
 
 void SetupWizard::installChain()
 {
-    for (forms::CommandButton* step : {&Command6, &Command4, &Command8, &Command15, &Command17, &Command10,
-                                       &Command7, &Command16})
+    runStep(Command6);
+    // The package folder, the folder holding it (the installer's own) or one inside it is no
+    // target: the clean-up and the copy would change the package or the installer beside it.
+    if (targetHoldsPackage()) {
+        platform().msgBox(Failed + QStringLiteral("Невозможно установить программу в папку") + CrLf + Label10.caption()
+                              + CrLf + CrLf + CrLf + QStringLiteral("Нельзя устанавливать программу") + CrLf
+                              + QStringLiteral("в папку с установочными файлами.") + CrLf + CrLf + CrLf
+                              + QStringLiteral("Выберите другую папку."),
+                          rt::vbCritical, caption());
+        showPage(Page::Folder);
+        return;
+    }
+    for (forms::CommandButton* step : {&Command4, &Command8, &Command15, &Command17, &Command10, &Command7, &Command16})
         runStep(*step);
     vCopyIndex = List2.listCount() - 1;
     Timer1.setEnabled(true);
@@ -67,6 +100,19 @@ void SetupWizard::packageCheck()
         whole = false;
     }
     if (!whole) failInstall(Failed + QStringLiteral("Архив с установочными файлами повреждён!"));
+}
+
+bool SetupWizard::targetHoldsPackage() const
+{
+    const QString package = resolved(sSetupFolder + QStringLiteral("Setup"));
+    const QString holder = QDir::cleanPath(package + QStringLiteral("/.."));
+    const QString target = resolved(Label10.caption());
+    return target == holder || sameOrInside(package, target);
+}
+
+bool SetupWizard::inPackage(const QString& path) const
+{
+    return sameOrInside(resolved(sSetupFolder + QStringLiteral("Setup")), resolved(path));
 }
 
 void SetupWizard::defaultFolders()
@@ -132,10 +178,13 @@ void SetupWizard::systemFolder()
     }
 }
 
+// Removes an older copy of the main program from the target: executable files under the
+// program's names, never a file of the package.
 void SetupWizard::killExe()
 {
     const QString target = Label10.caption();
     for (const QString& name : programFiles(platform(), target)) {
+        if (inPackage(target + name)) continue;
         try { platform().removeFile(target + name); } catch (const rt::RuntimeError&) {}
     }
 }
@@ -208,7 +257,9 @@ void SetupWizard::shortcutStep()
     const QString target = Label10.caption();
     const QStringList exes = programFiles(platform(), target);
     const QString exe = target + (exes.isEmpty() ? QString() : exes.last());
-    CreateLink(0, QStringLiteral("Kipora KR"), exe, QString(), exe, target, QString(), 1);
+    // The launcher shows the program's icon where it was installed with the program.
+    const QString icon = platform().isNormalFile(target + IconFile) ? target + IconFile : exe;
+    CreateLink(0, QStringLiteral("Kipora KR"), exe, QString(), icon, target, QString(), 1);
 }
 
 void SetupWizard::regOcxStep()

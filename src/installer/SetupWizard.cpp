@@ -216,12 +216,20 @@ QString executableMask()
 #endif
 }
 
+bool isProgramName(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return platform::wildcardMatch(executableMask(), name) && !name.startsWith(QStringLiteral("KiporaSetup"));
+#else
+    return name == QStringLiteral("KiporaKR");
+#endif
+}
+
 QStringList programFiles(platform::Platform& platform, const QString& folder)
 {
     QStringList names = platform.listFiles(folder, executableMask());
-#ifndef Q_OS_WIN
-    names.removeIf([](const QString& name) { return name.contains(u'.'); });
-#endif
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    names.removeIf([&](const QString& name) { return !isProgramName(name) || !platform.isExecutable(base + name); });
     return names;
 }
 
@@ -350,7 +358,8 @@ void SetupWizard::cancelClick()
     const int answer = platform().msgBox(QStringLiteral("Вы точно хотите прервать установку и выйти?"),
                                          rt::vbYesNo + rt::vbInformation, caption());
     if (answer == rt::vbYes) platform().endProgram();
-    PictCom[0].setPicture(Command2.picture());
+    // The copy went on meanwhile and may have finished: the button shows its present state.
+    setCancel(Command2.enabled());
 }
 
 void SetupWizard::browseClick()

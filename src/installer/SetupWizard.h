@@ -16,9 +16,14 @@ inline const QString WizardCaption = QStringLiteral("Kipora KR v 2.7.1");
 // The main program's executable in a package or an install: "Kipora*" with this system's
 // executable suffix.
 QString executableMask();
-// The main program's executables among a folder's files (in listing order). Where
-// executables carry no suffix, a name with an extension ("Kipora notes.txt") is no program.
+// True for a name the main program goes by: "KiporaKR" here ("Kipora*.exe" on Windows, less
+// the installer's own names). An old copy of the program under such a name is replaced.
+bool isProgramName(const QString& name);
+// The main program's executables among a folder's files (in listing order): executable files
+// under the program's names. Nothing else of the folder is the program.
 QStringList programFiles(platform::Platform& platform, const QString& folder);
+// The program's icon, packaged and installed beside it; the launcher shows it.
+inline const QString IconFile = QStringLiteral("KiporaKR.png");
 
 class SetupWizard : public forms::Form {
 public:
@@ -115,6 +120,10 @@ private:
     // The install job.
     void installChain();
     void packageCheck();
+    // True when the target is the package folder, the folder it lies in or a folder inside it.
+    bool targetHoldsPackage() const;
+    // True for a path inside the package folder.
+    bool inPackage(const QString& path) const;
     void defaultFolders();
     void dataFolders();
     void noFOFlag();

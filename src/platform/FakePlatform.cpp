@@ -41,6 +41,10 @@ int FakePlatform::msgBox(const QString& text, int style, const QString& title)
         }
     }
     boxes.append({text, style, title, answer});
+    if (duringBox) {
+        const RecordedBox shown = boxes.last();
+        duringBox(shown);
+    }
     return answer;
 }
 

@@ -50,6 +50,8 @@ public:
     QString folder;                     // what programFolder() answers
     QVector<RecordedBox> boxes;         // every message box shown
     std::deque<int> answers;            // answers for the next boxes; default: the first button
+    // Runs while a box is open, before it is answered: what timers do meanwhile.
+    std::function<void(const RecordedBox& box)> duringBox;
     QVector<QString> inputPrompts;
     std::deque<QString> inputAnswers;   // default: the initial text
     QString clipboard;

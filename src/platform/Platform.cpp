@@ -106,6 +106,12 @@ bool Platform::isNormalFile(const QString& path)
     return fi.isFile() && !fi.fileName().startsWith(u'.');
 }
 
+bool Platform::isExecutable(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.isExecutable();
+}
+
 bool wildcardMatch(const QString& mask, const QString& name)
 {
     // Iterative matcher with back-tracking on the last "*".

@@ -89,6 +89,8 @@ public:
     virtual bool isFolder(const QString& path);
     // A regular file whose name does not begin with ".".
     virtual bool isNormalFile(const QString& path);
+    // A regular file that the user may run.
+    virtual bool isExecutable(const QString& path);
     // Names (not paths) of the normal files in folder matching the wildcard mask ("*.txt",
     // "0???.txt"), sorted by name.
     virtual QStringList listFiles(const QString& folder, const QString& mask = QStringLiteral("*"));

@@ -47,6 +47,24 @@ bool isPlainFileName(const QString& name)
            !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':');
 }
 
+// The suffix by which a file is a program wherever it lies.
+bool hasProgramSuffix(const QString& name)
+{
+    return name.endsWith(QStringLiteral(".exe")) || name.endsWith(QStringLiteral(".EXE"));
+}
+
+// A program: a file the user may run, or one named as a program (".exe", ".EXE").
+bool isProgram(platform::Platform& pf, const QString& path)
+{
+    return hasProgramSuffix(path) || pf.isExecutable(path);
+}
+
+// A program's name less its program suffix ("setup.exe" → "setup", "xterm" → "xterm").
+QString programStem(const QString& name)
+{
+    return name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
+}
+
 void errorBox(Form4& d, const QString& what)
 {
     d.platform().msgBox(QStringLiteral("ВНИМАНИЕ!") + rt::CrLf + rt::CrLf + what, rt::vbOKOnly + rt::vbCritical,
@@ -184,8 +202,8 @@ void chooseProgram(Form4& d, Form3& editor)
     const QString name = d.List1.text();
     editor.Label9.setCaption(d.Label1.caption().left(3) + QStringLiteral(".../") + name);
     editor.Label9.setToolTipText(d.Label1.caption());
-    editor.Text3.setText(name.left(name.size() - 4));
-    const QString stem = name.left(name.size() - 4).toLower();
+    editor.Text3.setText(programStem(name));
+    const QString stem = programStem(name).toLower();
     for (int p = 1; p < editor.Combo7.listCount(); ++p)
         if (editor.Combo7.list(p).toLower().contains(stem)) editor.Combo7.setText(editor.Combo7.list(p));
 }
@@ -195,7 +213,7 @@ void Command3_Click(Form4& d)
     Form1& f = d.main;
     const QString action = d.Command3.caption();
     const QString chosen = d.Label1.caption();
-    if (action == ActionOpen && !chosen.endsWith(QStringLiteral(".EXE")) && !chosen.endsWith(QStringLiteral(".exe"))) {
+    if (action == ActionOpen && !isProgram(d.platform(), chosen)) {
         errorBox(d, QStringLiteral("Программа не выбрана"));
         return;
     }
@@ -311,7 +329,8 @@ void design(Form4& d)
     d.Check2.setVisible(false);
     d.Check2.setValue(1);
     d.File1.move(7800, 6240, 2175, 675);
-    d.File1.setPattern(QStringLiteral("*.exe"));
+    d.File1.executables = true;
+    d.File1.setPattern(QStringLiteral("*.exe;*.EXE"));
     d.File3.setPattern(QStringLiteral("*.jpg;*.bmp"));
     d.File2.setVisible(false);
     d.ComGO.setCaption(QStringLiteral("GO"));

@@ -3,6 +3,7 @@
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -378,4 +379,60 @@ TEST_F(Controls, AppendTextIsSetTextOfTheLongerText)
         EXPECT_EQ(a.selLength(), b.selLength());
         EXPECT_EQ(changesA, changesB) << piece;
     }
+}
+
+// The folder list shows the tree of its drive: the open folders from the root down to the
+// current one, then the current folder's sub-folders; every row can be opened.
+TEST(DirListControl, ListsTheParentsUpToTheRootAndOpensAnyRow)
+{
+    testing_support::ProgramFolder pf(false);
+    for (const char* d : {"drive/Games/Old", "drive/Games/New", "drive/Video"}) QDir().mkpath(pf.path(d));
+    pf.writeText("drive/Games/file.txt", "a file is no folder");
+    Form form(pf.platform(), "F");
+    DirList dir(form, "Dir1");
+    QStringList changes;
+    dir.Change = [&] { changes << dir.path(); };
+    dir.root = pf.path("drive");
+    dir.setPath(pf.path("drive/Games"));
+    EXPECT_EQ(dir.items(), (QStringList{"▾ " + pf.path("drive"), "   ▾ Games", "      ▸ New", "      ▸ Old"}));
+    EXPECT_EQ(dir.openCount(), 2);
+    EXPECT_EQ(dir.listIndex(), 1);   // the current folder
+    EXPECT_EQ(dir.rowPath(0), pf.path("drive"));
+    EXPECT_EQ(dir.rowPath(3), pf.path("drive/Games/Old"));
+    EXPECT_EQ(errorOf([&] { dir.rowPath(4); }), 381);
+
+    // Up to the root, as the list's user opens a row: its text after the current folder.
+    dir.setPath(dir.path() + u'/' + dir.list(0));
+    EXPECT_EQ(dir.path(), pf.path("drive"));
+    EXPECT_EQ(dir.items(), (QStringList{"▾ " + pf.path("drive"), "   ▸ Games", "   ▸ Video"}));
+    dir.open(1);
+    dir.open(2);                     // Games/New
+    EXPECT_EQ(dir.path(), pf.path("drive/Games/New"));
+    EXPECT_EQ(dir.openCount(), 3);
+    dir.open(1);                     // back up to Games
+    dir.open(1);                     // the current folder: no change
+    EXPECT_EQ(changes, (QStringList{pf.path("drive/Games"), pf.path("drive"), pf.path("drive/Games"),
+                                    pf.path("drive/Games/New"), pf.path("drive/Games")}));
+    // A folder named by code is taken as it is.
+    dir.setPath(pf.path("drive/Video"));
+    EXPECT_EQ(dir.path(), pf.path("drive/Video"));
+}
+
+TEST(DirListControl, APathOutsideTheRootIsShownFromTheFileSystemRoot)
+{
+    testing_support::ProgramFolder pf(false);
+    QDir().mkpath(pf.path("a/b"));
+    Form form(pf.platform(), "F");
+    DirList dir(form, "Dir1");
+    dir.root = pf.path("elsewhere");
+    dir.setPath(pf.path("a"));
+    const QStringList parts = QDir::cleanPath(pf.path("a")).split(u'/', Qt::SkipEmptyParts);
+    ASSERT_EQ(dir.openCount(), parts.size() + 1);
+    EXPECT_EQ(dir.list(0), "▾ /");
+    EXPECT_EQ(dir.rowPath(0), "/");
+    EXPECT_EQ(dir.list(dir.openCount() - 1), QString(3 * parts.size(), u' ') + "▾ a");
+    EXPECT_EQ(dir.list(dir.openCount()), QString(3 * (parts.size() + 1), u' ') + "▸ b");
+    dir.open(0);
+    EXPECT_EQ(dir.path(), "/");
+    EXPECT_EQ(dir.openCount(), 1);
 }

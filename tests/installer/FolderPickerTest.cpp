@@ -39,7 +39,7 @@ TEST_F(Installer, PickerOpensAtTheDriveRootAndOkMakesTheChosenFolderTheTarget)
     browse(*this, [&](FolderPicker& p) {
         EXPECT_EQ(p.caption(), QStringLiteral("Куда установить программу?"));
         EXPECT_EQ(p.Label1.caption(), pf.path("drive") + u'/');
-        EXPECT_EQ(p.Dir1.items(), QStringList{QStringLiteral("Games")});
+        EXPECT_EQ(p.Dir1.items(), (QStringList{QStringLiteral("▾ ") + pf.path("drive"), QStringLiteral("   ▸ Games")}));
         p.Dir1.setPath(pf.path("drive/Games"));
         EXPECT_EQ(p.Label1.caption(), pf.path("drive/Games/"));
         p.PictCom[2].MouseDown(1, 0, 0, 0);
@@ -55,6 +55,33 @@ TEST_F(Installer, PickerOpensAtTheDriveRootAndOkMakesTheChosenFolderTheTarget)
     browse(*this, [&](FolderPicker& p) { p.userClosed(); });
     EXPECT_EQ(w->Label10.caption(), pf.path("drive/Games/"));
     EXPECT_EQ(w->PictCom[3].picture(), w->Command13.picture());
+}
+
+// Below the drive's root the folder list still shows every parent up to the root, and any of
+// them can be opened and chosen.
+TEST_F(Installer, PickerListsTheParentsUpToTheDriveRootAndTheyCanBeChosen)
+{
+    start();
+    toFolderPage();
+    QDir().mkpath(pf.path("drive/Games/Kipora KR/old"));
+    QDir().mkpath(pf.path("drive/Video"));
+    browse(*this, [&](FolderPicker& p) {
+        p.Dir1.open(1);   // Games
+        p.Dir1.open(2);   // Kipora KR
+        EXPECT_EQ(p.Label1.caption(), pf.path("drive/Games/Kipora KR/"));
+        EXPECT_EQ(p.Dir1.items(), (QStringList{QStringLiteral("▾ ") + pf.path("drive"), QStringLiteral("   ▾ Games"),
+                                               QStringLiteral("      ▾ Kipora KR"), QStringLiteral("         ▸ old")}));
+        // The user opens a parent the way the list view does: its row text after the current folder.
+        p.Dir1.setPath(p.Dir1.path() + u'/' + p.Dir1.list(1));
+        EXPECT_EQ(p.Label1.caption(), pf.path("drive/Games/"));
+        p.Dir1.open(0);   // the drive's root: one slash
+        EXPECT_EQ(p.Label1.caption(), pf.path("drive") + u'/');
+        p.Dir1.open(2);   // Video, a sibling of Games
+        EXPECT_EQ(p.Label1.caption(), pf.path("drive/Video/"));
+        p.Dir1.open(0);
+        p.PictCom[2].MouseDown(1, 0, 0, 0);
+    });
+    EXPECT_EQ(w->Label10.caption(), pf.path("drive") + u'/');
 }
 
 TEST_F(Installer, UnreadableDriveDisablesNewFolderAndOkUntilAnotherDrive)

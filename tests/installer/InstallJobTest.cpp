@@ -12,10 +12,13 @@ TEST_F(Installer, UpgradeKeepsTheUsersDataAndReplacesOnlyTheProgram)
     pf.writeBytes("target/DateKP/Baza.kpb", "my sites");
     pf.writeBytes("target/DateKP/Options.kpb", "my options");
     pf.writeBytes("target/Pict/Fon.jpg", "my picture");
-    pf.writeBytes("target/" + exe("KiporaKR"), "old program");
-    pf.writeBytes("target/" + exe("KiporaKR_old"), "older program");
+    program("target/" + exe("KiporaKR"), "old program");
+    // Only the program's own name is the program: other files, runnable or not, stay.
+    program("target/" + exe("KiporaSetup"), "an installer");
+    program("target/" + exe("Kipora tools"), "a tool of the user");
     pf.writeBytes("target/MyNews/0001.txt", "my news");
     pf.writeBytes("target/Kipora notes.txt", "my notes");
+    pf.writeBytes("target/KiporaKR.png", "my icon");
     pf.writeBytes("RegOCX.bat", "rem");
 
     install(target());
@@ -26,8 +29,11 @@ TEST_F(Installer, UpgradeKeepsTheUsersDataAndReplacesOnlyTheProgram)
     EXPECT_EQ(pf.readBytes("target/MyNews/0001.txt"), "my news");
     EXPECT_EQ(pf.readBytes("target/MyNews/NewsCategory.kph"), "package categories");
     EXPECT_EQ(pf.readBytes("target/" + exe("KiporaKR")), "new program");
-    EXPECT_FALSE(pf.exists("target/" + exe("KiporaKR_old")));
+    EXPECT_TRUE(isExecutable("target/" + exe("KiporaKR")));
+    EXPECT_EQ(pf.readBytes("target/" + exe("KiporaSetup")), "an installer");
+    EXPECT_EQ(pf.readBytes("target/" + exe("Kipora tools")), "a tool of the user");
     EXPECT_EQ(pf.readBytes("target/Kipora notes.txt"), "my notes");
+    EXPECT_EQ(pf.readBytes("target/KiporaKR.png"), "my icon");
     EXPECT_EQ(pf.readBytes("target/MSINET.OCX"), "inet");
     // The target has sites, so the package's refused hosts stay out; it had no statistics.
     EXPECT_FALSE(pf.exists("target/DateKP/NoFO.kpb"));
@@ -44,7 +50,7 @@ TEST_F(Installer, UpgradeKeepsTheUsersDataAndReplacesOnlyTheProgram)
     const auto& link = shell.saved.front();
     EXPECT_EQ(link.path, pf.path("desktop/Kipora KR"));
     EXPECT_EQ(link.shortcut.targetPath, target() + exe("KiporaKR"));
-    EXPECT_EQ(link.shortcut.iconLocation, target() + exe("KiporaKR"));
+    EXPECT_EQ(link.shortcut.iconLocation, target() + QStringLiteral("KiporaKR.png"));
     EXPECT_EQ(link.shortcut.workingDirectory, target());
     EXPECT_EQ(link.shortcut.description, QStringLiteral("Kipora KR"));
     EXPECT_EQ(link.shortcut.windowStyle, 1);
@@ -97,6 +103,11 @@ TEST_F(Installer, DefaultTargetIsMadeOnTheCurrentDrive)
     for (int n = 0; n < 100 && w->Timer1.enabled(); ++n) w->Timer1.tick();
     EXPECT_EQ(pf.readBytes("drive/Prog/Kipora KR/DateKP/NoFO.kpb"), "package nofo");
     EXPECT_EQ(pf.readBytes("drive/Prog/Kipora KR/" + exe("KiporaKR")), "new program");
+    EXPECT_EQ(pf.readBytes("drive/Prog/Kipora KR/KiporaKR.png"), "icon");
+    EXPECT_TRUE(isExecutable("drive/Prog/Kipora KR/" + exe("KiporaKR")));
+    ASSERT_EQ(shell.saved.size(), 1);
+    EXPECT_EQ(shell.saved.front().shortcut.targetPath, pf.path("drive/Prog/Kipora KR/") + exe("KiporaKR"));
+    EXPECT_EQ(shell.saved.front().shortcut.iconLocation, pf.path("drive/Prog/Kipora KR/KiporaKR.png"));
     EXPECT_EQ(w->vStep, 4);
     EXPECT_TRUE(pf.platform().started.isEmpty());   // no batch file in this package
 }
@@ -143,6 +154,69 @@ TEST_F(Installer, FailedStepsReportAndEnd)
         EXPECT_EQ(t.pf.platform().boxes.front().title, QStringLiteral("Kipora KR v 2.7.1"));
         EXPECT_TRUE(t.shell.saved.isEmpty());
     }
+}
+
+// The package folder, the installer's own folder that holds it and a folder inside the package
+// are refused before anything is made or deleted; the user chooses again on the folder page.
+TEST_F(Installer, TargetsAtThePackageAreRefusedAndNothingIsDeleted)
+{
+    const QString refused = QStringLiteral("Ошибка установки!!!\r\n\r\nНевозможно установить программу в папку\r\n%1"
+                                           "\r\n\r\n\r\nНельзя устанавливать программу\r\nв папку с установочными "
+                                           "файлами.\r\n\r\n\r\nВыберите другую папку.");
+    for (const char* target : {"", "Setup/", "Setup/DateKP/", "Setup/Pict/new/", "Setup/../Setup/"}) {
+        SCOPED_TRACE(target);
+        InstallerRig t;
+        t.standardPackage();
+        t.program(exe("KiporaSetup"), "the running installer");
+        t.program(exe("KiporaKR"), "a program beside the installer");
+        t.start();
+        t.toFolderPage();
+        const QString chosen = t.pf.path() + u'/' + QString::fromUtf8(target);
+        t.w->Label10.setCaption(chosen);
+        const QStringList before = QDir(t.pf.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        t.w->PictCom[2].MouseDown(1, 0, 0, 0);
+
+        ASSERT_EQ(t.pf.platform().boxes.size(), 1);
+        EXPECT_EQ(t.pf.platform().lastBox().text, refused.arg(chosen));
+        EXPECT_EQ(t.pf.platform().lastBox().style, rt::vbCritical);
+        EXPECT_EQ(t.pf.platform().lastBox().title, QStringLiteral("Kipora KR v 2.7.1"));
+        // Nothing deleted, nothing made: the package and the installer are as they were.
+        EXPECT_EQ(t.pf.readBytes(exe("KiporaSetup")), "the running installer");
+        EXPECT_EQ(t.pf.readBytes(exe("KiporaKR")), "a program beside the installer");
+        EXPECT_EQ(t.pf.readBytes("Setup/" + exe("KiporaKR")), "new program");
+        EXPECT_EQ(QDir(t.pf.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_FALSE(t.pf.exists("Setup/DateKP/DateKP"));
+        EXPECT_FALSE(t.pf.exists("Setup/Pict/new"));
+        // Back on the folder page with the target kept; no copy runs.
+        EXPECT_FALSE(t.w->Timer1.enabled());
+        EXPECT_EQ(t.w->vStep, 2);
+        EXPECT_TRUE(t.w->Label10.visible());
+        EXPECT_EQ(t.w->Label10.caption(), chosen);
+        EXPECT_TRUE(t.w->Command1.enabled());
+        EXPECT_EQ(t.w->PictCom[2].picture(), t.w->Command1.picture());
+
+        // Another folder then installs as usual.
+        QDir().mkpath(t.pf.path("elsewhere"));
+        t.w->Label10.setCaption(t.pf.path("elsewhere/"));
+        t.w->PictCom[2].MouseDown(1, 0, 0, 0);
+        for (int n = 0; n < 100 && t.w->Timer1.enabled(); ++n) t.w->Timer1.tick();
+        EXPECT_EQ(t.w->vStep, 4);
+        EXPECT_EQ(t.pf.readBytes("elsewhere/" + exe("KiporaKR")), "new program");
+    }
+}
+
+TEST_F(Installer, ATargetReachedThroughALinkToThePackageIsRefused)
+{
+    standardPackage();
+    ASSERT_TRUE(QFile::link(pf.path("Setup"), pf.path("drive/link")));
+    start();
+    toFolderPage();
+    w->Label10.setCaption(pf.path("drive/link/"));
+    w->Command1.press();
+    EXPECT_EQ(pf.platform().boxes.size(), 1);
+    EXPECT_FALSE(w->Timer1.enabled());
+    EXPECT_EQ(pf.readBytes("Setup/" + exe("KiporaKR")), "new program");
+    EXPECT_FALSE(pf.exists("Setup/Pict/Pict"));
 }
 
 TEST_F(Installer, ControlFilesGoToTheSystemFolderOrLeadToTheManualPage)

@@ -8,6 +8,9 @@
 #include "platform/FakeShell.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace installer_tests {
@@ -48,11 +51,24 @@ struct InstallerRig {
     }
     void standardPackage()
     {
-        package({{exe("KiporaKR"), "new program"}, {"MSINET.OCX", "inet"}, {"MSCOMCTL.OCX", "comctl"},
-                 {"Pict/Fon.jpg", "picture"}, {"DateKP/Baza.kpb", "package sites"},
+        package({{exe("KiporaKR"), "new program"}, {"KiporaKR.png", "icon"}, {"MSINET.OCX", "inet"},
+                 {"MSCOMCTL.OCX", "comctl"}, {"Pict/Fon.jpg", "picture"}, {"DateKP/Baza.kpb", "package sites"},
                  {"DateKP/NoFO.kpb", "package nofo"}, {"DateKP/Stat.kpb", "package stat"},
                  {"DateKP/Options.kpb", "package options"}, {"MyNews/NewsCategory.kph", "package categories"}});
+        executable("Setup/" + exe("KiporaKR"));
     }
+    // Writes a file that the user may run.
+    void program(const QString& relative, const QByteArray& bytes)
+    {
+        pf.writeBytes(relative, bytes);
+        executable(relative);
+    }
+    void executable(const QString& relative) const
+    {
+        QFile::setPermissions(pf.path(relative), QFile::permissions(pf.path(relative)) | QFile::ExeOwner
+                                                     | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
+    }
+    bool isExecutable(const QString& relative) const { return QFileInfo(pf.path(relative)).isExecutable(); }
 
     installer::SetupWizard& start()
     {

@@ -90,6 +90,34 @@ TEST_F(Installer, CancelAsksAndEndsOnlyOnYes)
     EXPECT_TRUE(endsProgram([&] { s.PictCom[0].MouseDown(1, 0, 0, 0); }));
 }
 
+// The copy goes on while the question is open; when it finishes meanwhile, "Нет" leaves the
+// now disabled Cancel with its disabled face.
+TEST_F(Installer, CancelAnsweredNoShowsTheButtonsPresentState)
+{
+    standardPackage();
+    start();
+    toFolderPage();
+    QDir().mkpath(pf.path("target"));
+    w->Label10.setCaption(target());
+    w->Command1.press();
+    ASSERT_TRUE(w->Timer1.enabled());
+    pf.platform().answers = {rt::vbNo};
+    pf.platform().duringBox = [this](const platform::RecordedBox&) {
+        for (int n = 0; n < 100 && w->Timer1.enabled(); ++n) w->Timer1.tick();
+    };
+    w->PictCom[0].MouseDown(1, 0, 0, 0);
+    EXPECT_EQ(w->vStep, 4);
+    EXPECT_FALSE(w->Command2.enabled());
+    EXPECT_EQ(w->PictCom[0].picture(), w->Command7.disabledPicture());
+    EXPECT_EQ(w->PictCom[1].picture(), w->Command7.picture());
+    EXPECT_EQ(w->PictCom[2].picture(), w->Command9.picture());
+    // A disabled Cancel neither hovers nor presses.
+    w->PictCom[0].MouseMove(0, 0, 0, 0);
+    w->PictCom[0].MouseDown(1, 0, 0, 0);
+    EXPECT_EQ(w->PictCom[0].picture(), w->Command7.disabledPicture());
+    EXPECT_EQ(pf.platform().boxes.size(), 1);
+}
+
 TEST_F(Installer, ManualPageNeedsDoneTickedAndThenOnlyFinishes)
 {
     SetupWizard& s = start();

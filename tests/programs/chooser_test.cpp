@@ -8,6 +8,7 @@
 #include "runtime/Runtime.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
@@ -181,6 +182,50 @@ TEST_F(Chooser, ChosenProgramBecomesTheEditorsTargetWithAPictureByName)
     EXPECT_EQ(w.f().CheckProg[0].caption(), "SOFT_toolbox.jpg");
     EXPECT_EQ(w.f().sAdressFile, folder);
     EXPECT_EQ(w.f().sDopOption4_1, "NO");   // the file-list options stay
+}
+
+// A program is a file the user may run, or one named ".exe" / ".EXE"; a plain data file,
+// even one without an extension, is none.
+TEST_F(Chooser, ProgramsAreExecutableFilesOrExeFiles)
+{
+    const auto exec = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                    | QFile::ExeUser;
+    for (const char* name : {"notes", "readme.txt", "tool.exe", "OLD.EXE", "Setup.Exe", "viewer", "run.sh"}) file(name);
+    ASSERT_TRUE(QFile::setPermissions(folder + "/viewer", exec));
+    ASSERT_TRUE(QFile::setPermissions(folder + "/run.sh", exec));
+    QDir().mkpath(folder + "/bin");   // a folder may be entered, never run
+    for (const char* name : {"SOFT_view.png", "SOFT_viewer.jpg", "SOFT_other.png"})
+        w.pf.writeBytes(QString("Pict/") + name, "x");
+    script(
+        [&](Form3& d) {
+            d.Pict3Com4[1].MouseDown(1, 0, 0, 0);
+            EXPECT_EQ(d.Label9.toolTipText(), folder + "/viewer");
+            EXPECT_EQ(d.Text3.text(), "viewer");
+            EXPECT_EQ(d.Combo7.text(), "viewer.jpg");
+            d.Command20.press();
+        },
+        [&](Form4& d) {
+            EXPECT_EQ(d.List1.items(), (QStringList{"OLD.EXE", "run.sh", "tool.exe", "viewer"}));
+            for (const char* refused : {"notes", "Setup.Exe"}) {
+                d.List1.addItem(refused);
+                d.List1.setText(refused);
+                d.Command3.press();
+                EXPECT_EQ(w.fake().lastBox().text, "ВНИМАНИЕ!\r\n\r\nПрограмма не выбрана") << refused;
+                EXPECT_TRUE(d.loaded());
+            }
+            EXPECT_EQ(w.fake().boxes.size(), 2);
+            d.List1.setText("viewer");
+            d.Pict4Com[1].MouseDown(1, 0, 0, 0);
+            EXPECT_FALSE(d.loaded());
+        });
+    w.f().ComProgS[0].press();
+    EXPECT_EQ(w.f().ComProgS[0].toolTipText(), folder + "/viewer");
+    EXPECT_EQ(w.f().CheckProg[0].caption(), "SOFT_viewer.jpg");
+
+    // The slot now starts the program.
+    w.f().ComProg[0].press();
+    ASSERT_EQ(w.fake().started.size(), 1);
+    EXPECT_EQ(w.fake().started.front().program, folder + "/viewer");
 }
 
 TEST_F(Chooser, AddedPicturesAreCopiedUnderTheSlotsPrefixInsideThePictureFolder)
