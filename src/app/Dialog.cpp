@@ -251,6 +251,11 @@ void Form3_Load(Form3& d)
     // Both lie behind the page's boxes and buttons, the program page's in front of the web one's.
     d.Pict3Com4[4].zOrder(1);
     d.Pict3Com4[5].zOrder(1);
+    // The program path is shown on the program page's picture, where the web page has its
+    // address box.
+    forms::PictureBox& programPicture = d.Pict3Com4[4];
+    d.Label9.setContainer(&programPicture);
+    d.Label9.move(d.Label9.left() - programPicture.left(), d.Label9.top() - programPicture.top());
 
     chooserColumns(d.Pict3Com5, {&d.Command22, &d.Command23, &d.Command24, &d.Command25, &d.Command28, &d.Command27});
     chooserColumns(d.Pict3Com6, {&d.Command29, &d.Command31, &d.Command32, &d.Command33, &d.Command34, &d.Command35});

@@ -90,7 +90,8 @@ public:
 
     // ZOrder: 0 brings the control in front of every other control of its container, 1 sends
     // it behind them all. stackOrder() ranks the controls of one container, the highest in
-    // front; a control starts in front of every control made before it.
+    // front; a control starts in front of every control made before it (an element loaded at
+    // run time too).
     void zOrder(int position = 0);
     long long stackOrder() const { return stack_; }
 

@@ -78,6 +78,12 @@ SetupWizard::SetupWizard(platform::Platform& platform, platform::Shell& sh)
     Frame1.borderStyle = 0;
     Frame1.setBackColor(WindowColour);
     Frame1.move(0, 0, 8200, 5500);
+    // Every visible element lies on the panel (at the window's client coordinates, the panel
+    // filling the window).
+    for (forms::Control* c : std::initializer_list<forms::Control*>{
+             &Image2, &Image1, &Image3, &Image4, &Image5, &Image6, &Image7, &Image8, &Label8, &Line1, &Label9,
+             &Label10, &Label4, &Command5, &Check1, &Line2, &Label1, &Label2, &PictCom[0]})
+        c->setContainer(&Frame1);
     Image2.move(230, 200, 3795, 3945);
     Image2.setPicture(forms::makeFace(QString(), 253, 263, forms::FaceKind::Plain, White));
     Image1.move(840, 300, 2775, 3810);

@@ -135,7 +135,10 @@ TEST(HelpPages, LoadPlacesEveryPagesPictureButtons)
     EXPECT_EQ(d.Pict3Com4[5].picture(), app::NormalFace(d.ComLoadFO));
     EXPECT_EQ(d.Pict3Com4[0].picture(), app::NormalFace(d.Command20));
     EXPECT_EQ(d.Pict3Com4[3].toolTipText(), "Загрузить картинку");
-    EXPECT_EQ(d.Text1.left(), d.Label9.left());
+    // The address box lies where the program page's picture shows the program path.
+    EXPECT_EQ(d.Label9.container(), &d.Pict3Com4[4]);
+    EXPECT_EQ(d.Text1.left(), d.Pict3Com4[4].left() + d.Label9.left());
+    EXPECT_EQ(d.Text1.top(), d.Pict3Com4[4].top() + d.Label9.top());
     EXPECT_EQ(d.Text1.width(), 4500);
     for (forms::Frame* fr : {&d.Frame1, &d.Frame2, &d.Frame3, &d.Frame4, &d.Frame6, &d.Frame12, &d.Frame13}) {
         EXPECT_EQ(fr->left(), -10);

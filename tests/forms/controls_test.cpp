@@ -173,13 +173,14 @@ TEST_F(Controls, ZOrderRanksControlsFrontAndBack)
     TextBox box(form, "Text1");
     ControlArray<PictureBox> pict(form, "Pict");
     PictureBox& strip = pict.load(1);
-    // Made later, in front; a new element too.
-    EXPECT_LT(box.stackOrder(), strip.stackOrder());
+    PictureBox& later = pict.load(2);
+    // Made later, in front; an element loaded at run time too.
+    EXPECT_LT(box.stackOrder(), pict[0].stackOrder());
     EXPECT_LT(pict[0].stackOrder(), strip.stackOrder());
+    EXPECT_LT(strip.stackOrder(), later.stackOrder());
     strip.observer = &watch;
     strip.zOrder(1);
     EXPECT_LT(strip.stackOrder(), box.stackOrder());
-    EXPECT_LT(strip.stackOrder(), pict[0].stackOrder());
     strip.zOrder(0);
     EXPECT_GT(strip.stackOrder(), box.stackOrder());
     box.zOrder();
