@@ -42,7 +42,9 @@ void ComSaveNews(Form1& f)
         fields.fileInfo = f.Text4.text();
         fields.links = f.Text5.text();
         fields.notes = f.Text9.text();
-        f.platform().writeText(newsPath(f, f.CurrentNewsName + QStringLiteral(".txt")), BuildNewsRecord(fields));
+        const QString fileName = f.CurrentNewsName + QStringLiteral(".txt");
+        f.ListedTitles.remove(fileName);   // read afresh by the relisting, whatever its time
+        f.platform().writeText(newsPath(f, fileName), BuildNewsRecord(fields));
         ComLoadDirList(f);
         f.Check21.setValue(0);
         auto& cats = categories(f);
@@ -111,13 +113,21 @@ void ComLoadDirList(Form1& f)
         QStringList rows;
         rows.reserve(f.File1.listCount());
         try {
+            QHash<QString, Form1::ListedTitle> titles;
+            titles.reserve(f.File1.listCount());
             for (const QString& name : f.File1.items()) {
                 const QString path = newsPath(f, name);
-                const QStringList lines = p.readFirstLines(path, 3);
-                // A file of fewer than three lines is listed with an empty title.
-                const QString title = lines.size() >= 3 ? lines[2] : QString();
-                rows.append(ListDate(p.lastModified(path)) + QStringLiteral(" - ") + title);
+                const platform::Platform::FileStamp stamp = p.fileStamp(path);
+                Form1::ListedTitle known = f.ListedTitles.value(name);
+                if (known.modified != stamp.modified || known.size != stamp.size || known.size < 0) {
+                    const QStringList lines = p.readFirstLines(path, 3);
+                    // A file of fewer than three lines is listed with an empty title.
+                    known = {stamp.modified, stamp.size, lines.size() >= 3 ? lines[2] : QString()};
+                }
+                titles.insert(name, known);
+                rows.append(ListDate(stamp.modified) + QStringLiteral(" - ") + known.title);
             }
+            f.ListedTitles = std::move(titles);
         } catch (const rt::RuntimeError&) {
             f.List6.addItems(rows);
             throw;

@@ -177,6 +177,13 @@ QDateTime Platform::lastModified(const QString& path)
     return fi.lastModified();
 }
 
+Platform::FileStamp Platform::fileStamp(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists()) rt::raise(rt::ErrFileNotFound, path);
+    return {fi.lastModified(), fi.size()};
+}
+
 void Platform::endProgram()
 {
     ended_ = true;

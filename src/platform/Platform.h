@@ -100,6 +100,9 @@ public:
     virtual void removeFile(const QString& path);                    // error 53 when missing
     virtual void makeFolder(const QString& path);
     virtual QDateTime lastModified(const QString& path);
+    // The time of the last change and the size of a file, from one look; error 53 when missing.
+    struct FileStamp { QDateTime modified; qint64 size = -1; };
+    virtual FileStamp fileStamp(const QString& path);
     // The folder of the running program, without a trailing separator.
     virtual QString programFolder() = 0;
 

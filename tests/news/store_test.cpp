@@ -232,6 +232,30 @@ TEST(NewsStore, ListingRows)
     EXPECT_TRUE(w.boxes().isEmpty());
 }
 
+// A relisting reads again only the files that changed since they were last read: one saved by
+// the program at once (same size, same moment), one changed by hand; an unchanged file keeps
+// its title without being opened.
+TEST(NewsStore, RelistingReadsOnlyChangedFiles)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.addThreeNews();
+    news::ComLoadDirList(f);
+    f.List6.setListIndex(0);
+    f.Text1.setText(QStringLiteral("Снежная крепость / Snow Fort (2009/Rus)").replace(u'С', u'Т'));   // same length
+    f.CurrentNewsRow = 0;
+    news::ComSaveNews(f);
+    news::NewsFields edited;
+    edited.title = QStringLiteral("Правка вне программы");
+    w.pf.writeText(QStringLiteral("MyNews/0003.txt"), news::BuildNewsRecord(edited) + QStringLiteral("\r\n"));
+    w.platform().failingReads.insert(w.pf.path(QStringLiteral("MyNews/0002.txt")));
+    news::ComLoadDirList(f);
+    EXPECT_EQ(f.List6.items(), (QStringList{todayRow(QStringLiteral("Тнежная крепость / Snow Fort (2009/Rus)")),
+                                            todayRow(QStringLiteral("Заметки без категории")),
+                                            todayRow(QStringLiteral("Правка вне программы"))}));
+    EXPECT_TRUE(w.boxes().isEmpty());
+}
+
 TEST(NewsStore, TheNumberComesFromTheLeadingDigitsOfTheName)
 {
     NewsWindow w;
