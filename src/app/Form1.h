@@ -7,7 +7,6 @@
 // Each subsystem keeps its members in its own section below.
 #include "forms/Form.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -289,10 +288,10 @@ public:
     bool NewsLoadFailed = false;           // the editor holds no loaded news: saving is skipped
     struct CleanedTexts { QString Text2, Text3, Text4; };
     CleanedTexts CleanedCopies;            // Text2/3/4 as last loaded or cleaned
-    // The title each listed news file had when it was last read, with the file's time and size
+    // The List6 row each listed news file gave when it was last read, with the file's stamp
     // then: a file unchanged since is not read again by the relisting.
-    struct ListedTitle { QDateTime modified; qint64 size = -1; QString title; };
-    QHash<QString, ListedTitle> ListedTitles;
+    struct ListedRow { qint64 modifiedNs = -1, size = -1; QString row; };
+    QHash<QString, ListedRow> ListedRows;
     int RememberedFilterIndex = 0;         // Combo3 entry before a rebuild of the filter
     QString RememberedFilterName;
     forms::FileList File1{*this, "File1"};  // news file names, row for row with List6

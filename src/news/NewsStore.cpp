@@ -43,7 +43,7 @@ void ComSaveNews(Form1& f)
         fields.links = f.Text5.text();
         fields.notes = f.Text9.text();
         const QString fileName = f.CurrentNewsName + QStringLiteral(".txt");
-        f.ListedTitles.remove(fileName);   // read afresh by the relisting, whatever its time
+        f.ListedRows.remove(fileName);   // read afresh by the relisting, whatever its time
         f.platform().writeText(newsPath(f, fileName), BuildNewsRecord(fields));
         ComLoadDirList(f);
         f.Check21.setValue(0);
@@ -113,21 +113,22 @@ void ComLoadDirList(Form1& f)
         QStringList rows;
         rows.reserve(f.File1.listCount());
         try {
-            QHash<QString, Form1::ListedTitle> titles;
-            titles.reserve(f.File1.listCount());
+            QHash<QString, Form1::ListedRow> listed;
+            listed.reserve(f.File1.listCount());
             for (const QString& name : f.File1.items()) {
                 const QString path = newsPath(f, name);
                 const platform::Platform::FileStamp stamp = p.fileStamp(path);
-                Form1::ListedTitle known = f.ListedTitles.value(name);
-                if (known.modified != stamp.modified || known.size != stamp.size || known.size < 0) {
+                Form1::ListedRow known = f.ListedRows.value(name);
+                if (known.modifiedNs != stamp.modifiedNs || known.size != stamp.size) {
                     const QStringList lines = p.readFirstLines(path, 3);
                     // A file of fewer than three lines is listed with an empty title.
-                    known = {stamp.modified, stamp.size, lines.size() >= 3 ? lines[2] : QString()};
+                    const QString title = lines.size() >= 3 ? lines[2] : QString();
+                    known = {stamp.modifiedNs, stamp.size, ListDate(p.lastModified(path)) + QStringLiteral(" - ") + title};
                 }
-                titles.insert(name, known);
-                rows.append(ListDate(stamp.modified) + QStringLiteral(" - ") + known.title);
+                listed.insert(name, known);
+                rows.append(known.row);
             }
-            f.ListedTitles = std::move(titles);
+            f.ListedRows = std::move(listed);
         } catch (const rt::RuntimeError&) {
             f.List6.addItems(rows);
             throw;

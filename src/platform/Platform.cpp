@@ -179,9 +179,10 @@ QDateTime Platform::lastModified(const QString& path)
 
 Platform::FileStamp Platform::fileStamp(const QString& path)
 {
-    const QFileInfo fi(path);
-    if (!fi.exists()) rt::raise(rt::ErrFileNotFound, path);
-    return {fi.lastModified(), fi.size()};
+    // Straight from the file system: a local time would read the time zone for every file.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) rt::raise(rt::ErrFileNotFound, path);
+    return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
 }
 
 void Platform::endProgram()

@@ -100,8 +100,13 @@ public:
     virtual void removeFile(const QString& path);                    // error 53 when missing
     virtual void makeFolder(const QString& path);
     virtual QDateTime lastModified(const QString& path);
-    // The time of the last change and the size of a file, from one look; error 53 when missing.
-    struct FileStamp { QDateTime modified; qint64 size = -1; };
+    // A file's time of last change (in nanoseconds, no time zone applied) and size, from one
+    // look; error 53 when missing. Two stamps differ when the file changed between them.
+    struct FileStamp {
+        qint64 modifiedNs = -1;
+        qint64 size = -1;
+        bool operator==(const FileStamp&) const = default;
+    };
     virtual FileStamp fileStamp(const QString& path);
     // The folder of the running program, without a trailing separator.
     virtual QString programFolder() = 0;
