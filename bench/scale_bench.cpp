@@ -3,9 +3,9 @@
 // and its peak memory. Each figure is the time from the user's action until the view is idle
 // again. The data is generated at run time in the program's own file formats (ScaleData).
 //
-// Peak memory is taken in a process of its own: `scale_bench --rss SITES NEWS` starts the
-// program on a generated folder and prints the peak resident size in kB (BM_StartupPeakMemory
-// runs it).
+// Peak memory is taken in a process of its own: `scale_bench --rss FOLDER` starts the program
+// on a program folder and prints the peak resident size in kB (BM_StartupPeakMemory generates
+// the folder and runs it).
 #include "ScaleData.h"
 
 #include "web/Form6.h"
@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -185,13 +184,14 @@ void BM_CategoryScan(benchmark::State& state)
     }
 }
 
-// Peak resident memory of a start-up, in a process of its own.
+// Peak resident memory of a start-up, in a process of its own that only starts the program.
 void BM_StartupPeakMemory(benchmark::State& state)
 {
+    scale::ensureApp();
+    Folder folder(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--rss"), QString::number(state.range(0)), QString::number(state.range(1))});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--rss"), folder.path()});
         child.waitForFinished(-1);
         const QByteArray out = child.readAllStandardOutput().trimmed();
         state.counters["peak_MB"] = out.toDouble() / 1024.0;
@@ -199,12 +199,10 @@ void BM_StartupPeakMemory(benchmark::State& state)
     }
 }
 
-int peakRss(int sites, int news)
+int peakRss(const QString& folder)
 {
-    QTemporaryDir dir;
-    scale::writeFolder(dir.path(), sites, news);
     {
-        Program p(dir.path());
+        Program p(folder);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -239,8 +237,8 @@ BENCHMARK(BM_StartupPeakMemory)->Args({500, 1000})->Args({20000, 10000})->Iterat
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--rss") == 0) {
-        std::printf("%d\n", peakRss(std::atoi(argv[2]), std::atoi(argv[3])));
+    if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
+        std::printf("%d\n", peakRss(QString::fromLocal8Bit(argv[2])));
         return 0;
     }
     benchmark::Initialize(&argc, argv);
