@@ -5,7 +5,8 @@
 //
 // Peak memory is taken in a process of its own: `scale_bench --rss FOLDER` starts the program
 // on a program folder and prints the peak resident size in kB (BM_StartupPeakMemory generates
-// the folder and runs it).
+// the folder and runs it). `scale_bench --make FOLDER SITES NEWS` writes such a program folder
+// for a look at the program itself.
 #include "ScaleData.h"
 
 #include "web/Form6.h"
@@ -17,6 +18,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using scale::Folder;
@@ -237,6 +239,10 @@ BENCHMARK(BM_StartupPeakMemory)->Args({500, 1000})->Args({20000, 10000})->Iterat
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--make") == 0) {
+        scale::writeFolder(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
         std::printf("%d\n", peakRss(QString::fromLocal8Bit(argv[2])));
         return 0;
