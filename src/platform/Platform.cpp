@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -129,13 +131,22 @@ bool wildcardMatch(const QString& mask, const QString& name)
 QStringList Platform::listFiles(const QString& folder, const QString& mask)
 {
     QStringList out;
-    const QDir dir(folder);
-    if (!dir.exists()) return out;
-    const auto entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo& fi : entries) {
-        if (fi.fileName().startsWith(u'.') || !fi.isFile()) continue;
-        if (wildcardMatch(mask, fi.fileName())) out.append(fi.fileName());
+    // The directory's own entries: a regular file needs no further look, a link or an entry of
+    // unknown type is looked at through the link.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return out;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular) continue;
+        const QString name = QFile::decodeName(e->d_name);
+        if (wildcardMatch(mask, name)) out.append(name);
     }
+    ::closedir(dir);
     std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
     return out;
 }

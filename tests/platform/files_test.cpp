@@ -2,6 +2,7 @@
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,12 @@ TEST(Folders, ListingMatchesMasksSortedAndSkipsHiddenFiles)
     EXPECT_FALSE(p.isNormalFile(pf.path(".hidden.txt")));
     EXPECT_TRUE(p.isNormalFile(pf.path("0001.txt")));
     EXPECT_FALSE(p.isNormalFile(pf.path()));
+    // A folder is no file; a link counts as what it leads to.
+    QDir().mkpath(pf.path("folder.txt"));
+    QFile::link(pf.path("0002.txt"), pf.path("0003.txt"));
+    QFile::link(pf.path("none.txt"), pf.path("0004.txt"));
+    QFile::link(pf.path("folder.txt"), pf.path("0005.txt"));
+    EXPECT_EQ(p.listFiles(pf.path(), "*.txt"), (QStringList{"0001.txt", "0002.txt", "0003.txt", "0010.txt"}));
 }
 
 TEST(Folders, WildcardMatch)
