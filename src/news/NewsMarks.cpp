@@ -54,9 +54,13 @@ void LoadNewsMarks(Form1& f)
     auto& p = f.platform();
     auto showSiteList = [&f] { passOver([&f] { if (f.Check20.value() != 1) f.ListView1.setVisible(true); }); };
     passOver([&f] { f.ListView1.setVisible(false); });
+    // A site the list does not show is passed over (as setMark's failure would be).
+    auto clearMark = [](forms::ListView& list, const QString& site) {
+        if (const int i = list.findKey(site)) list.setSmallIcon(i, QStringLiteral("0"));
+    };
     for (const QString& site : f.List1.items()) {
-        passOver([&] { setMark(f.ListView1, site, 0); });
-        passOver([&] { setMark(f.ListView2, site, 0); });
+        passOver([&] { clearMark(f.ListView1, site); });
+        passOver([&] { clearMark(f.ListView2, site); });
     }
     const QString path = marksPath(f, f.CurrentNewsName);
     if (!p.isNormalFile(path)) {
