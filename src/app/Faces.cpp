@@ -28,6 +28,15 @@ void faces(Twin& twin, const QString& caption, int w, int h, unsigned color = 0)
     twin.setDisabledPicture(makeFace(caption, w, h, FaceKind::Pressed, color));
 }
 
+// The lettering of a twin's three faces in italics or underlined.
+template <class Twin>
+void lettering(Twin& twin, bool italic, bool underline)
+{
+    twin.setPicture(forms::styledFace(twin.picture(), italic, underline));
+    twin.setDownPicture(forms::styledFace(twin.downPicture(), italic, underline));
+    twin.setDisabledPicture(forms::styledFace(twin.disabledPicture(), italic, underline));
+}
+
 // A hidden button used as a store: each slot holds a picture of its own (null: left empty).
 template <class Store>
 void store(Store& s, Picture first, Picture second, Picture third)
@@ -135,7 +144,9 @@ void DesignFaces(Form1& f)
     store(f.ComVIDucoz, {}, normal(QStringLiteral("В БС"), 78, 33), plain(QString(), 729, 39));
     faces(f.ComMyBaza, QStringLiteral("Ж"), 35, 23);
     faces(f.ComVIDEO, QStringLiteral("Ч"), 35, 23);
+    lettering(f.ComVIDEO, false, true);
     faces(f.ComFOvid, QStringLiteral("К"), 35, 23);
+    lettering(f.ComFOvid, true, false);
     faces(f.Command22, QStringLiteral("Left"), 48, 23);
     faces(f.ComLINKvid, QStringLiteral("Center"), 48, 23);
     faces(f.ComText, QStringLiteral("Right"), 48, 23);

@@ -441,7 +441,14 @@ void PictureBox::copyFrom(const Control& other)
     picture_ = o.picture_; autoSize = o.autoSize; borderStyle = o.borderStyle;
 }
 
-void Image::setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
+void Image::setPicture(Picture p)
+{
+    picture_ = std::move(p);
+    changed(Prop::Picture);
+    // Without stretch an image takes the size of its picture.
+    if (!stretch && picture_ && picture_->width > 0 && picture_->height > 0)
+        move(left(), top(), picture_->width * 15, picture_->height * 15);
+}
 
 void Image::copyFrom(const Control& other)
 {

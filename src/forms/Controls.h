@@ -35,6 +35,7 @@ enum class Prop {
     Text, Caption, Value, Items, Index, Selection, Visible, Enabled, Geometry, Picture,
     ToolTip, Font, Colors, Container, Interval, Other,
     ZOrder,     // the control's place in the stacking order of its container changed
+    Look,       // a property of the control's look held in a Look<> (alignment, border ...)
     Focus,      // a form's active control changed (FormObserver::formChanged)
 };
 
@@ -50,6 +51,22 @@ using KeyHandler = std::function<void(int& keyCode, int shift)>;
 using KeyPressHandler = std::function<void(int& keyAscii)>;
 
 inline void fire(const Handler& h) { if (h) h(); }
+
+// A property of a control's look that code may set at any time (a label's alignment, an
+// image's stretch, a frame's border, a scroll bar's range ...). It reads as its value;
+// assigning a different value tells the control's observer (Prop::Look).
+template <class T>
+class Look {
+public:
+    Look(Control* owner, T value) : owner_(owner), value_(value) {}
+    Look(const Look&) = delete;
+    Look& operator=(const Look& other) { return *this = other.value_; }
+    Look& operator=(const T& value);
+    operator T() const { return value_; }
+private:
+    Control* owner_;
+    T value_;
+};
 
 class Control {
 public:
@@ -127,6 +144,7 @@ protected:
     void changed(Prop what);
 
 private:
+    template <class> friend class Look;
     Form* form_;
     QString name_;
     int index_;
@@ -158,7 +176,7 @@ public:
     // Replaces the selection, leaves the caret after the inserted text, fires Change.
     void setSelText(const QString& t);
     bool multiLine = false;
-    bool locked = false;
+    Look<bool> locked{this, false};
     int scrollBars = 0;       // 0 none, 1 horizontal, 2 vertical, 3 both
     // A box that holds text for the program rather than for the eye (a whole fetched page):
     // the view shows at most this many characters of it, read-only. -1: all, editable.
@@ -179,10 +197,10 @@ public:
     Kind kind() const override { return Kind::Label; }
     const QString& caption() const { return caption_; }
     void setCaption(const QString& c);
-    int alignment = 0;        // 0 left, 1 right, 2 centre
-    bool autoSize = false;
-    bool wordWrap = false;
-    bool transparent = false;
+    Look<int> alignment{this, 0};      // 0 left, 1 right, 2 centre
+    Look<bool> autoSize{this, false};
+    Look<bool> wordWrap{this, false};
+    Look<bool> transparent{this, false};
     Handler Change;
     void copyFrom(const Control& other) override;
 private:
@@ -284,7 +302,7 @@ public:
     void setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
     void setDownPicture(Picture p) { down_ = std::move(p); changed(Prop::Picture); }
     void setDisabledPicture(Picture p) { disabled_ = std::move(p); changed(Prop::Picture); }
-    int style = 0;
+    Look<int> style{this, 0};
     void copyFrom(const Control& other) override;
 private:
     QString caption_;
@@ -304,7 +322,7 @@ public:
     void setPicture(Picture p) { picture_ = std::move(p); changed(Prop::Picture); }
     void setDownPicture(Picture p) { down_ = std::move(p); changed(Prop::Picture); }
     void setDisabledPicture(Picture p) { disabled_ = std::move(p); changed(Prop::Picture); }
-    int style = 0;            // 1: graphical
+    Look<int> style{this, 0};          // 1: graphical
     void copyFrom(const Control& other) override;
 private:
     QString caption_;
@@ -323,7 +341,7 @@ public:
     void setPicture(Picture p);
     void setDownPicture(Picture p);
     void setDisabledPicture(Picture p);
-    int style = 0;            // 1: graphical
+    Look<int> style{this, 0};          // 1: graphical
     bool isDefault = false, isCancel = false;
     void copyFrom(const Control& other) override;
 private:
@@ -337,7 +355,7 @@ public:
     const Picture& picture() const { return picture_; }
     void setPicture(Picture p);
     bool autoSize = false;
-    int borderStyle = 0;
+    Look<int> borderStyle{this, 0};
     void copyFrom(const Control& other) override;
 private:
     Picture picture_;
@@ -349,7 +367,7 @@ public:
     Kind kind() const override { return Kind::Image; }
     const Picture& picture() const { return picture_; }
     void setPicture(Picture p);
-    bool stretch = false;
+    Look<bool> stretch{this, false};
     void copyFrom(const Control& other) override;
 private:
     Picture picture_;
@@ -361,7 +379,7 @@ public:
     Kind kind() const override { return Kind::Frame; }
     const QString& caption() const { return caption_; }
     void setCaption(const QString& c);
-    int borderStyle = 1;
+    Look<int> borderStyle{this, 1};
     void copyFrom(const Control& other) override;
 private:
     QString caption_;
@@ -409,7 +427,7 @@ public:
     int value() const { return value_; }
     // Fires Change when the value changes; raises error 380 outside Min … Max.
     void setValue(int v);
-    int min = 0, max = 32767, smallChange = 1, largeChange = 1;
+    Look<int> min{this, 0}, max{this, 32767}, smallChange{this, 1}, largeChange{this, 1};
     bool vertical = true;
     Handler Change, Scroll;
     void copyFrom(const Control& other) override;
@@ -517,5 +535,14 @@ public:
 private:
     QString path_, pattern_ = QStringLiteral("*.*");
 };
+
+template <class T>
+Look<T>& Look<T>::operator=(const T& value)
+{
+    if (value_ == value) return *this;
+    value_ = value;
+    owner_->changed(Prop::Look);
+    return *this;
+}
 
 } // namespace forms

@@ -9,8 +9,9 @@
 namespace forms {
 
 namespace {
-// Frame of a sizable window in twips: borders and title bar.
-constexpr int BorderTwips = 120;
+// Frame of a window in twips: both borders of a sizable and of a fixed window, and the title bar.
+constexpr int SizableBorderTwips = 120;
+constexpr int FixedBorderTwips = 90;
 constexpr int TitleTwips = 450;
 constexpr int ModalTickLimit = 100000;
 }
@@ -45,13 +46,21 @@ void Form::move(int left, int top, int width, int height)
     const int h = height < 0 ? height_ : height;
     const bool resized = w != width_ || h != height_;
     if (left == left_ && top == top_ && !resized) return;
+    if (left != left_ || top != top_) placed_ = true;
     left_ = left; top_ = top; width_ = w; height_ = h;
     changed(Prop::Geometry);
     if (resized) fire(Resize);
 }
 
-int Form::scaleWidth() const { return std::max(0, width_ - BorderTwips); }
-int Form::scaleHeight() const { return std::max(0, height_ - BorderTwips - TitleTwips); }
+int Form::frameWidth() const
+{
+    return borderStyle == 0 ? 0 : borderStyle == 2 ? SizableBorderTwips : FixedBorderTwips;
+}
+
+int Form::frameHeight() const { return borderStyle == 0 ? 0 : frameWidth() + TitleTwips; }
+
+int Form::scaleWidth() const { return std::max(0, width_ - frameWidth()); }
+int Form::scaleHeight() const { return std::max(0, height_ - frameHeight()); }
 
 void Form::setWindowState(WindowState s)
 {

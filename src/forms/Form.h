@@ -51,6 +51,13 @@ public:
     // The inner (client) size the controls can use.
     int scaleWidth() const;
     int scaleHeight() const;
+    // What the window's frame takes of the outer size: both borders across, both borders and
+    // the title bar down. A fixed border is thinner than a sizable one.
+    int frameWidth() const;
+    int frameHeight() const;
+    // Code has given the window a place of its own (Left or Top); otherwise the view places
+    // it when it is first shown: centred on the window that opens it.
+    bool placed() const { return placed_; }
 
     WindowState windowState() const { return state_; }
     void setWindowState(WindowState s);       // fires Resize
@@ -108,7 +115,7 @@ private:
     QString caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     WindowState state_ = vbNormal;
-    bool visible_ = false, modal_ = false, loaded_ = true;
+    bool visible_ = false, modal_ = false, loaded_ = true, placed_ = false;
     std::vector<Control*> controls_;
     Control* active_ = nullptr;
 };

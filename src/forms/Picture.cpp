@@ -3,6 +3,8 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
+#include <QImageReader>
+
 namespace forms {
 
 Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color)
@@ -16,6 +18,15 @@ Picture makeFace(const QString& caption, int width, int height, FaceKind kind, u
     return p;
 }
 
+Picture styledFace(const Picture& face, bool italic, bool underline)
+{
+    if (!face) return face;
+    auto p = std::make_shared<PictureData>(*face);
+    p->italic = italic;
+    p->underline = underline;
+    return p;
+}
+
 Picture loadPicture(platform::Platform& platform, const QString& file)
 {
     if (file.isEmpty()) return {};
@@ -23,6 +34,11 @@ Picture loadPicture(platform::Platform& platform, const QString& file)
     auto p = std::make_shared<PictureData>();
     p->kind = FaceKind::File;
     p->file = file;
+    const QSize size = QImageReader(file).size();
+    if (size.isValid()) {
+        p->width = size.width();
+        p->height = size.height();
+    }
     return p;
 }
 

@@ -18,14 +18,19 @@ struct PictureData {
     QString file;           // for pictures loaded from a file
     unsigned color = 0;     // base colour of a face, &H00BBGGRR; 0 = the painter's own
     bool narrow = false;    // a narrow variant of a face
+    bool italic = false;    // the lettering of a face in italics
+    bool underline = false; // the lettering of a face underlined
 };
 
 using Picture = std::shared_ptr<const PictureData>;
 
 // A face drawn from a caption and a size.
 Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color = 0);
-// A picture loaded from a file (the view reads the file when it draws it). An empty name
-// gives no picture; a missing file raises run-time error 53.
+// The same face with its lettering in italics or underlined.
+Picture styledFace(const Picture& face, bool italic, bool underline);
+// A picture loaded from a file (the view reads the file when it draws it), with the file's
+// size in pixels (0 × 0 when it is no picture the program can read). An empty name gives
+// no picture; a missing file raises run-time error 53.
 Picture loadPicture(platform::Platform& platform, const QString& file);
 
 } // namespace forms

@@ -236,14 +236,21 @@ bool FormView::windowEvent(QEvent* e)
         if (pushing || !form || !window->isVisible() || window->isMinimized()) return false;
         const QSize outer = static_cast<QResizeEvent*>(e)->size();
         const QSize clientSize(outer.width(), outer.height() - menuHeight());
-        if (!requestedSizes.isEmpty() && requestedSizes.last() == clientSize) {
+        // The size the model has already: whatever was asked before it is settled.
+        if (clientSize == QSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()))) {
             requestedSizes.clear();
             return false;
         }
-        if (requestedSizes.contains(clientSize)) return false;
-        if (clientSize == QSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()))) return false;
-        const int width = toTwips(clientSize.width()) + FormBorderTwips;
-        const int height = toTwips(clientSize.height()) + FormBorderTwips + FormTitleTwips;
+        // The window system confirming a size the view asked for on the model's behalf, on
+        // its way to the latest one: that and the requests before it are done.
+        if (const qsizetype at = requestedSizes.indexOf(clientSize); at >= 0) {
+            requestedSizes.remove(0, at + 1);
+            return false;
+        }
+        // The user's size: it supersedes every request still on its way.
+        requestedSizes.clear();
+        const int width = toTwips(clientSize.width()) + form->frameWidth();
+        const int height = toTwips(clientSize.height()) + form->frameHeight();
         call([&] { form->move(form->left(), form->top(), width, height); });
         return false;
     }

@@ -55,13 +55,16 @@ QStringList captionLines(const QString& caption)
     return c.split(u'\n');
 }
 
-void drawCaption(QPainter& p, const QRectF& box, const QString& caption, const QColor& color,
-                 const QColor& shadow, bool narrow)
+void drawCaption(QPainter& p, const QRectF& box, const forms::PictureData& face, const QColor& color,
+                 const QColor& shadow)
 {
-    if (caption.isEmpty()) return;
-    const QStringList lines = captionLines(caption);
+    if (face.caption.isEmpty()) return;
+    const bool narrow = face.narrow;
+    const QStringList lines = captionLines(face.caption);
     QFont font = QGuiApplication::font();
     font.setBold(true);
+    font.setItalic(face.italic);
+    font.setUnderline(face.underline);
     const int n = int(lines.size());
     int px = int(std::min(box.height() * 0.62 / n, narrow ? 11.0 : 13.0));
     px = std::max(px, 6);
@@ -194,7 +197,7 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
-    drawCaption(p, r.translated(textShift).adjusted(2, 1, -2, -1), face.caption, text, shadow, face.narrow);
+    drawCaption(p, r.translated(textShift).adjusted(2, 1, -2, -1), face, text, shadow);
     p.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "view/Widgets.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -13,6 +14,11 @@ namespace view {
 
 // The font the controls use unless the model sets one: the size of the original toolkit's
 // default (8 points).
+QIcon programIcon()
+{
+    return QIcon(QStringLiteral(":/KiporaKR.png"));
+}
+
 QFont baseFont()
 {
     QFont f = QApplication::font();
@@ -67,6 +73,7 @@ void FormView::build()
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setObjectName(form->name());
     window->setFont(baseFont());
+    window->setWindowIcon(programIcon());
     client = new QWidget;
     client->setObjectName(form->name() + QStringLiteral("_client"));
     client->setMouseTracking(true);
@@ -83,7 +90,11 @@ void FormView::build()
     Counter p(pushing);
     std::vector<ControlView*> made;
     for (forms::Control* c : form->controls()) made.push_back(create(*c));
-    for (ControlView* cv : made) syncAll(*cv);
+    {
+        Counter hold(holdStacking);
+        for (ControlView* cv : made) syncAll(*cv);
+    }
+    restackAll();
     window->setWindowTitle(form->caption());
     pushWindowGeometry();
 }
@@ -124,8 +135,12 @@ void FormView::flushPending()
         create(*c);
         made.push_back(c);
     }
-    for (forms::Control* c : made)
-        if (ControlView* cv = viewOf(c)) syncAll(*cv);
+    {
+        Counter hold(holdStacking);
+        for (forms::Control* c : made)
+            if (ControlView* cv = viewOf(c)) syncAll(*cv);
+    }
+    if (!made.empty()) restackAll();
 }
 
 void FormView::controlRemoved(forms::Control& c)
@@ -210,6 +225,10 @@ void FormView::propertyChanged(forms::Control& c, Prop what)
         pushContainer(*cv);
         return;
     }
+    if (what == Prop::ZOrder) {            // at once, also while hidden: it is cheap
+        if (cv->widget && !holdStacking) restack(cv->widget->parentWidget());
+        return;
+    }
     if (cv->kind == Kind::TextBox && (cv->inUserCall || host.callDepth_ > 0) && c.visible()) {
         // Not while the editor is telling us of its edit, and once at the end of a handler
         // that writes a box many times (a post is built section by section).
@@ -282,6 +301,10 @@ void FormView::push(ControlView& cv, Prop what)
     case Prop::Font: pushFont(cv); break;
     case Prop::Colors: pushColors(cv); break;
     case Prop::Container: pushContainer(cv); break;
+    case Prop::Look:
+        pushColors(cv);     // a label's transparency
+        pushContent(cv, what);
+        break;
     default: pushContent(cv, what); break;
     }
 }

@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QMenu>
@@ -43,10 +44,6 @@ namespace view {
 using forms::Kind;
 using forms::Prop;
 
-// The frame of a window as the model counts it (forms::Form): borders and title bar.
-constexpr int FormBorderTwips = 120;
-constexpr int FormTitleTwips = 450;
-
 // Modal loops end with these codes.
 constexpr int LoopFormHidden = 1;
 constexpr int LoopProgramEnded = 2;
@@ -62,6 +59,8 @@ struct Counter {
 // The font the controls use unless the model sets one: the size of the original toolkit's
 // default (8 points).
 QFont baseFont();
+// The program's own icon, carried by every window.
+QIcon programIcon();
 // The editor's text with one "\n" per line break.
 QString plainEditText(const QPlainTextEdit* e);
 // Replaces the rows of a list widget or drop-down so that it shows items; shown is what it showed.
@@ -112,6 +111,7 @@ public:
     std::vector<QEventLoop*> modalLoops;
     QList<QSize> requestedSizes;   // client sizes asked of the window system, not yet seen
     int pushing = 0;
+    int holdStacking = 0;          // containers are restacked once the batch is done
     quint64 nextSerial = 1;
     bool flushScheduled = false;
 
@@ -146,6 +146,10 @@ public:
     void syncListContent(ControlView& cv);
     void push(ControlView& cv, Prop what);
     void pushContainer(ControlView& cv);
+    // Orders the widgets of a container as the controls stack (Geometry.cpp); restackAll
+    // does it for every container of the form.
+    void restack(QWidget* container);
+    void restackAll();
     void pushGeometry(ControlView& cv);
     void pushVisible(ControlView& cv);
     void pushEnabled(ControlView& cv);

@@ -9,6 +9,47 @@
 
 namespace view {
 
+namespace {
+
+// Labels and images are drawn on their container's surface: beneath every windowed control
+// of the same container, whatever their order.
+bool windowless(Kind k) { return k == Kind::Label || k == Kind::Image; }
+
+// The stacking of the controls of one container, bottom first: the windowless ones beneath
+// the windowed ones; within each layer by the model's stacking rank (the order the controls
+// were made, run-time elements in front, as ZOrder moved them).
+bool stacksBelow(const ControlView* a, const ControlView* b)
+{
+    const bool aw = !windowless(a->kind), bw = !windowless(b->kind);
+    if (aw != bw) return bw;
+    return a->control->stackOrder() < b->control->stackOrder();
+}
+
+} // namespace
+
+void FormView::restack(QWidget* container)
+{
+    if (!container) return;
+    std::vector<ControlView*> now;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        forms::Control* c = w ? byObject.value(w, nullptr) : nullptr;
+        ControlView* cv = c ? viewOf(c) : nullptr;
+        if (cv && cv->widget == w) now.push_back(cv);
+    }
+    std::vector<ControlView*> wanted = now;
+    std::stable_sort(wanted.begin(), wanted.end(), stacksBelow);
+    if (wanted == now) return;
+    for (ControlView* cv : wanted) cv->widget->raise();
+}
+
+void FormView::restackAll()
+{
+    restack(client);
+    for (auto& [c, cv] : views)
+        if ((cv->kind == Kind::Frame || cv->kind == Kind::PictureBox) && cv->widget) restack(cv->widget);
+}
+
 void FormView::pushContainer(ControlView& cv)
 {
     if (!cv.widget) return;
@@ -21,6 +62,7 @@ void FormView::pushContainer(ControlView& cv)
     cv.widget->setParent(target);
     pushGeometry(cv);
     pushVisible(cv);
+    if (!holdStacking) restack(target);
 }
 
 void FormView::pushGeometry(ControlView& cv)
@@ -57,9 +99,13 @@ void FormView::pushWindowGeometry()
     if (!window || !form) return;
     Counter p(pushing);
     const QSize clientSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()));
-    requestedSizes.append(clientSize);
-    while (requestedSizes.size() > 4) requestedSizes.removeFirst();
     const QSize outer(clientSize.width(), clientSize.height() + menuHeight());
+    // A size the window has already brings no answer from the window system: only the others
+    // are remembered, to tell their echoes from the user's sizes.
+    if (window->size() != outer) {
+        requestedSizes.append(clientSize);
+        while (requestedSizes.size() > 4) requestedSizes.removeFirst();
+    }
     window->move(toPixels(form->left()), toPixels(form->top()));
     if (form->borderStyle == 2) {
         window->setMinimumSize(0, 0);

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,7 +151,10 @@ void FormView::pushContent(ControlView& cv, Prop what)
         break;
     }
     case Kind::Frame: {
-        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(static_cast<forms::Frame&>(c).caption());
+        auto& f = static_cast<forms::Frame&>(c);
+        auto* q = static_cast<FrameWidget*>(w);
+        q->setTitle(f.caption());
+        q->setBorder(f.borderStyle != 0);
         break;
     }
     case Kind::ScrollBar: {

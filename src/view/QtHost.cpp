@@ -1,8 +1,10 @@
 #include "view/FormView.h"
 
 #include "runtime/Runtime.h"
+#include "view/Keys.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
@@ -65,6 +67,7 @@ void QtHost::formShown(forms::Form& form)
     if (!view) view = attach(form);
     view->flushPending();
     QMainWindow* w = view->window;
+    if (!w->isVisible() && !form.placed()) placeCentred(*view);
     {
         Counter p(view->pushing);
         if (!w->isVisible()) w->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
@@ -79,6 +82,37 @@ void QtHost::formShown(forms::Form& form)
         w->activateWindow();
     }
     view->pushFocus();
+}
+
+QWidget* QtHost::ownerFor(const FormView* view) const
+{
+    auto ours = [this, view](QWidget* w) {
+        for (auto& [form, v] : views_)
+            if (v != view && v->window == w && w->isVisible() && !w->isMinimized()) return true;
+        return false;
+    };
+    if (QWidget* active = QApplication::activeWindow(); active && ours(active)) return active;
+    for (auto& [form, v] : views_)
+        if (v->window && ours(v->window)) return v->window;
+    return nullptr;
+}
+
+void QtHost::placeCentred(FormView& view)
+{
+    forms::Form& form = *view.form;
+    QWidget* owner = ownerFor(&view);
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect around = owner ? owner->frameGeometry() : area;
+    if (!around.isValid()) return;
+    const QSize size(toPixels(form.width()), toPixels(form.height()));
+    QPoint at(around.x() + (around.width() - size.width()) / 2, around.y() + (around.height() - size.height()) / 2);
+    // Never with its title bar off the screen.
+    if (area.isValid()) {
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+    }
+    guardImpl([&form] { return form.caption(); }, [&] { form.move(toTwips(at.x()), toTwips(at.y())); });
 }
 
 void QtHost::formHidden(forms::Form& form)

@@ -73,6 +73,10 @@ private:
     // title: the caption for an error message (read only when one is shown).
     bool guardImpl(const std::function<QString()>& title, const std::function<void()>& call);
     void endProgram();
+    // A window the code has not placed opens centred on the window that opens it (the active
+    // one of ours), or on the screen when there is none.
+    QWidget* ownerFor(const FormView* view) const;
+    void placeCentred(FormView& view);
     void reportError(const std::function<QString()>& title, const QString& text);
 
     // Text boxes written inside a call from Qt, and the rows and selection of the lists that

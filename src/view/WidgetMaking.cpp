@@ -6,7 +6,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -233,8 +232,7 @@ ControlView* FormView::create(forms::Control& c)
         break;
     }
     case Kind::Frame: {
-        if (static_cast<forms::Frame&>(c).borderStyle != 0) cv.widget = new QGroupBox(parent);
-        else cv.widget = new QWidget(parent);
+        cv.widget = new FrameWidget(parent);
         break;
     }
     case Kind::Timer: {

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionComplex>
 #include <QStyleOptionFrame>
 
 namespace view {
@@ -29,6 +30,37 @@ void PictureWidget::setBorder(bool border)
     if (border == border_) return;
     border_ = border;
     update();
+}
+
+FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {}
+
+void FrameWidget::setTitle(const QString& title)
+{
+    if (title == title_) return;
+    title_ = title;
+    update();
+}
+
+void FrameWidget::setBorder(bool border)
+{
+    if (border == border_) return;
+    border_ = border;
+    update();
+}
+
+void FrameWidget::paintEvent(QPaintEvent*)
+{
+    if (!border_) return;
+    QPainter p(this);
+    QStyleOptionGroupBox opt;
+    opt.initFrom(this);
+    opt.text = title_;
+    opt.textAlignment = Qt::AlignLeft;
+    opt.textColor = palette().color(QPalette::WindowText);
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame;
+    if (!title_.isEmpty()) opt.subControls |= QStyle::SC_GroupBoxLabel;
+    style()->drawComplexControl(QStyle::CC_GroupBox, &opt, &p, this);
 }
 
 void PictureWidget::paintEvent(QPaintEvent*)

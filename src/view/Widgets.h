@@ -4,6 +4,7 @@
 #include "forms/Picture.h"
 
 #include <QPushButton>
+#include <QString>
 #include <QWidget>
 
 namespace view {
@@ -15,13 +16,32 @@ public:
     void setPicture(forms::Picture picture);
     const forms::Picture& picture() const { return picture_; }
     void setStretch(bool stretch);
+    bool stretch() const { return stretch_; }
     void setBorder(bool border);
+    bool border() const { return border_; }
 protected:
     void paintEvent(QPaintEvent* event) override;
 private:
     forms::Picture picture_;
     bool stretch_ = false;
     bool border_ = false;
+};
+
+// A frame: a plain area holding other controls, drawn with a group border and its caption
+// at the top left while it has a border.
+class FrameWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrameWidget(QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    const QString& title() const { return title_; }
+    void setBorder(bool border);
+    bool border() const { return border_; }
+protected:
+    void paintEvent(QPaintEvent* event) override;
+private:
+    QString title_;
+    bool border_ = true;
 };
 
 // A push button; a graphical one (style 1) with a picture shows its picture (the down

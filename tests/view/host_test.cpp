@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -152,7 +151,7 @@ TEST_F(Host, OneWidgetPerControlAtItsPlace)
     EXPECT_NE(w<QComboBox>(form->Combo1), nullptr);
     EXPECT_NE(w<QCheckBox>(form->Check1), nullptr);
     EXPECT_NE(w<QRadioButton>(form->Option1), nullptr);
-    EXPECT_NE(w<QGroupBox>(form->Frame1), nullptr);
+    EXPECT_NE(w<view::FrameWidget>(form->Frame1), nullptr);
     EXPECT_NE(w<view::FaceButton>(form->Command1), nullptr);
     EXPECT_NE(w<view::PictureWidget>(form->Picture1), nullptr);
     EXPECT_NE(w<QScrollBar>(form->VScroll1), nullptr);
@@ -198,7 +197,7 @@ TEST_F(Host, PropertyChangesAreMirrored)
     form->Label1.setContainer(nullptr);
     EXPECT_EQ(label->parentWidget(), host.window(*form)->centralWidget());
     form->Frame1.setCaption("Новая");
-    EXPECT_EQ(w<QGroupBox>(form->Frame1)->title(), "Новая");
+    EXPECT_EQ(w<view::FrameWidget>(form->Frame1)->title(), "Новая");
 }
 
 TEST_F(Host, ChangesOfHiddenControlsAreAppliedWhenShown)

@@ -145,3 +145,24 @@ TEST(FacePainter, IconsOfListViews)
     const QColor c = icon.toImage().pixelColor(8, 12);
     EXPECT_GT(c.green(), c.red());
 }
+
+TEST(FacePainter, LetteringInItalicsOrUnderlinedIsDrawnSo)
+{
+    view_test::app();
+    auto paint = [](const Picture& pic) {
+        QImage img = blank(35, 23);
+        QPainter p(&img);
+        paintFace(p, img.rect(), *pic);
+        return img;
+    };
+    const Picture plain = makeFace(QStringLiteral("Ч"), 35, 23, FaceKind::Normal);
+    const QImage upright = paint(plain);
+    const QImage underlined = paint(styledFace(plain, false, true));
+    const QImage italic = paint(styledFace(plain, true, false));
+    EXPECT_NE(upright, underlined);
+    EXPECT_NE(upright, italic);
+    EXPECT_NE(underlined, italic);
+    // The styled face is a picture of its own; the plain one is left as it was.
+    EXPECT_FALSE(plain->underline);
+    EXPECT_TRUE(styledFace(plain, false, true)->underline);
+}
