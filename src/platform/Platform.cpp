@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <unistd.h>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -41,6 +43,57 @@ bool keepPermissions(QFile& source, QSaveFile& copy)
     return true;
 #endif
 }
+
+// Whether Windows-1251 holds the character: the 256 characters its bytes decode to.
+bool inWindows1251(char32_t c)
+{
+    static const QSet<char32_t> held = [] {
+        QSet<char32_t> set;
+        QByteArray all(256, 0);
+        for (int b = 0; b < 256; ++b) all[b] = char(b);
+        for (const char32_t u : fromWindows1251(all).toUcs4())
+            if (u != 0xFFFD) set.insert(u);
+        return set;
+    }();
+    return c < 0x80 || held.contains(c);
+}
+
+// Calls visit(codePoint, text of that character) for every character of text.
+template <class Visit>
+void forEachCharacter(const QString& text, Visit visit)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            visit(QChar::surrogateToUcs4(c, text[i + 1]), text.mid(i, 2));
+            ++i;
+        } else {
+            visit(char32_t(c.unicode()), QString(c));
+        }
+    }
+}
+
+} // namespace
+
+QByteArray toWindows1251(const QString& text)
+{
+    QString held;
+    held.reserve(text.size());
+    forEachCharacter(text, [&](char32_t u, const QString& c) { held += inWindows1251(u) ? c : QStringLiteral("?"); });
+    auto encode = QStringEncoder("windows-1251");
+    return encode(held);
+}
+
+QStringList charactersOutsideWindows1251(const QString& text)
+{
+    QStringList out;
+    forEachCharacter(text, [&](char32_t u, const QString& c) {
+        if (!inWindows1251(u) && !out.contains(c)) out.append(c);
+    });
+    return out;
+}
+
+namespace {
 
 class NoNetwork : public HttpClient {
 public:
@@ -91,13 +144,33 @@ void Platform::writeText(const QString& path, const QString& text) { writeRaw(pa
 
 void Platform::writeRaw(const QString& path, const QString& text)
 {
-    auto encode = QStringEncoder("windows-1251", QStringConverter::Flag::Default);
-    QByteArray bytes = encode(text);
+    writeFileWhole(path, toWindows1251(text));
+}
+
+namespace {
+
+// Writes bytes to path whole or not at all; with permissionsFrom, the new file takes that
+// open file's permissions before it replaces the target.
+void writeWhole(const QString& path, const QByteArray& bytes, QFile* permissionsFrom)
+{
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) rt::raise(rt::ErrPathAccess, path);
-    if (f.write(bytes) != bytes.size()) { f.cancelWriting(); rt::raise(rt::ErrPathAccess, path); }
+    // A short file only fills the device's buffer: the disk's refusal shows first in the
+    // flush, and on some file systems only in the sync. Every step is checked before the
+    // rename, since committing after a failed flush would put an empty file in place.
+    const bool written = f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0 &&
+                         f.error() == QFileDevice::NoError &&
+                         (!permissionsFrom || keepPermissions(*permissionsFrom, f));
+    if (!written) {
+        f.cancelWriting();   // the temporary file goes with f
+        rt::raise(rt::ErrPathAccess, path);
+    }
     if (!f.commit()) rt::raise(rt::ErrPathAccess, path);
 }
+
+} // namespace
+
+void writeFileWhole(const QString& path, const QByteArray& bytes) { writeWhole(path, bytes, nullptr); }
 
 bool Platform::exists(const QString& path) { return QFileInfo::exists(path); }
 bool Platform::isFolder(const QString& path) { return QFileInfo(path).isDir(); }
@@ -114,12 +187,15 @@ bool Platform::isExecutable(const QString& path)
     return fi.isFile() && fi.isExecutable();
 }
 
-bool wildcardMatch(const QString& mask, const QString& name)
+bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity cs)
 {
+    auto same = [cs](QChar a, QChar b) {
+        return a == b || (cs == Qt::CaseInsensitive && a.toCaseFolded() == b.toCaseFolded());
+    };
     // Iterative matcher with back-tracking on the last "*".
     qsizetype m = 0, n = 0, star = -1, mark = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == u'?' || mask[m] == name[n])) { ++m; ++n; }
+        if (m < mask.size() && (mask[m] == u'?' || same(mask[m], name[n]))) { ++m; ++n; }
         else if (m < mask.size() && mask[m] == u'*') { star = m++; mark = n; }
         else if (star >= 0) { m = star + 1; n = ++mark; }
         else return false;
@@ -128,7 +204,7 @@ bool wildcardMatch(const QString& mask, const QString& name)
     return m == mask.size();
 }
 
-QStringList Platform::listFiles(const QString& folder, const QString& mask)
+QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
     QStringList out;
     // The directory's own entries: a regular file needs no further look, a link or an entry of
@@ -144,7 +220,7 @@ QStringList Platform::listFiles(const QString& folder, const QString& mask)
         }
         if (!regular) continue;
         const QString name = QFile::decodeName(e->d_name);
-        if (wildcardMatch(mask, name)) out.append(name);
+        if (wildcardMatch(mask, name, cs)) out.append(name);
     }
     ::closedir(dir);
     std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
@@ -164,10 +240,8 @@ void Platform::copyFile(const QString& from, const QString& to)
     QFile src(from);
     if (!src.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, from);
     const QByteArray bytes = src.readAll();
-    QSaveFile dst(to);
-    if (!dst.open(QIODevice::WriteOnly) || dst.write(bytes) != bytes.size() || !keepPermissions(src, dst)
-        || !dst.commit())
-        rt::raise(rt::ErrPathAccess, to);
+    if (src.error() != QFileDevice::NoError) rt::raise(rt::ErrPathAccess, from);
+    writeWhole(to, bytes, &src);
 }
 
 void Platform::removeFile(const QString& path)

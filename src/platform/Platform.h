@@ -63,6 +63,12 @@ public:
 
 // Bytes as text, one Windows-1251 character per byte (files and fetched pages).
 QString fromWindows1251(const QByteArray& bytes);
+// Text as Windows-1251 bytes; each character the code page cannot hold (an emoji, a CJK
+// letter) becomes "?", so that it stays visible.
+QByteArray toWindows1251(const QString& text);
+// The characters of text that Windows-1251 cannot hold, each once, in order of appearance
+// (a character outside the basic plane is one entry of two code units).
+QStringList charactersOutsideWindows1251(const QString& text);
 
 class Platform {
 public:
@@ -92,8 +98,9 @@ public:
     // A regular file that the user may run.
     virtual bool isExecutable(const QString& path);
     // Names (not paths) of the normal files in folder matching the wildcard mask ("*.txt",
-    // "0???.txt"), sorted by name.
-    virtual QStringList listFiles(const QString& folder, const QString& mask = QStringLiteral("*"));
+    // "0???.txt"), sorted by name. Matching is case-sensitive unless asked otherwise.
+    virtual QStringList listFiles(const QString& folder, const QString& mask = QStringLiteral("*"),
+                                  Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // Names of the sub-folders, sorted by name.
     virtual QStringList listFolders(const QString& folder);
     virtual void copyFile(const QString& from, const QString& to);   // replaces the target
@@ -151,7 +158,13 @@ private:
     std::deque<std::function<void(forms::Form&)>> modalScript_;
 };
 
-// Matches a file name against a wildcard mask with "*" and "?" (case-sensitive).
-bool wildcardMatch(const QString& mask, const QString& name);
+// Matches a file name against a wildcard mask with "*" and "?".
+bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// Writes bytes to path whole or not at all: they go to a temporary file beside it, which is
+// flushed, synced and checked, and only then renamed over the target. On any failure (a full
+// disk included) the temporary file is removed, the old file stays as it was, and run-time
+// error 75 is raised.
+void writeFileWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace platform

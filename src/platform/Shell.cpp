@@ -1,12 +1,12 @@
 #include "platform/Shell.h"
 #include "platform/FakeShell.h"
+#include "platform/Platform.h"
 
 #include "runtime/Runtime.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -64,9 +64,7 @@ void writeDesktopLauncher(const QString& path, const Shortcut& shortcut)
 {
     const QString file = path + shortcutExtension();
     const QByteArray bytes = desktopLauncherText(QFileInfo(path).fileName(), shortcut).toUtf8();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        rt::raise(rt::ErrPathAccess, file);
+    writeFileWhole(file, bytes);
     QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner | QFile::ExeUser);
 }
 

@@ -1,0 +1,102 @@
+// The file writers on a really full file system (a small tmpfs, filled up): every write is
+// whole or nothing, the old file stays as it was, and the caller hears of the failure.
+#include "platform/QtPlatform.h"
+#include "platform/Shell.h"
+#include "runtime/Runtime.h"
+#include "support/SmallDisk.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testing_support::SmallDisk;
+using testing_support::cp1251;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// Every entry of the folder but the filler: a leftover temporary file shows here.
+QStringList entries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QStringLiteral(".filler"));
+    return names;
+}
+
+void expectError75(const std::function<void()>& write)
+{
+    try {
+        write();
+        ADD_FAILURE() << "the write on a full disk reported success";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), rt::ErrPathAccess);
+    }
+}
+
+struct FullDisk : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<SmallDisk> disk;
+    platform::QtPlatform real;
+    QString path(const QString& name) const { return dir.path() + u'/' + name; }
+    void SetUp() override { disk = std::make_unique<SmallDisk>(dir.path(), 256); }
+    void TearDown() override { disk.reset(); }
+};
+
+TEST_F(FullDisk, TextWritesAreWholeOrNothing)
+{
+    KIPORA_REQUIRE_SMALL_DISK(*disk);
+    // A short text only fills the write buffer (the case that once emptied the file); a long
+    // one reaches the disk while it is written.
+    const QString oldText = QStringLiteral("site.ru, 0, ВИД1 (Стандарт), 1, 1, 0, 2\r\n+++\r\n");
+    const QString texts[] = {QStringLiteral("новый текст\r\n"), QString(300 * 1024, u'ж')};
+    for (const QString& text : texts) {
+        real.writeRaw(path("Baza.kpb"), oldText);
+        ASSERT_GT(disk->fill(), 0);
+        expectError75([&] { real.writeText(path("Baza.kpb"), text); });
+        EXPECT_EQ(bytesOf(path("Baza.kpb")), cp1251(oldText));
+        EXPECT_EQ(entries(dir.path()), QStringList{"Baza.kpb"});
+        // A new file that cannot be written is not left behind either.
+        expectError75([&] { real.writeText(path("New.kpb"), text); });
+        EXPECT_EQ(entries(dir.path()), QStringList{"Baza.kpb"});
+        disk->release();
+    }
+    // With room again the same writes go through.
+    real.writeText(path("Baza.kpb"), texts[0]);
+    EXPECT_EQ(bytesOf(path("Baza.kpb")), cp1251(texts[0] + rt::CrLf));
+}
+
+TEST_F(FullDisk, CopyKeepsTheOldTarget)
+{
+    KIPORA_REQUIRE_SMALL_DISK(*disk);
+    real.writeRaw(path("Baza.kpb"), QStringLiteral("new\r\n"));
+    real.writeRaw(path("Baza.kpb.bak"), QStringLiteral("old backup\r\n"));
+    ASSERT_GT(disk->fill(), 0);
+    expectError75([&] { real.copyFile(path("Baza.kpb"), path("Baza.kpb.bak")); });
+    EXPECT_EQ(bytesOf(path("Baza.kpb.bak")), QByteArray("old backup\r\n"));
+    expectError75([&] { real.copyFile(path("Baza.kpb"), path("Other.kpb")); });
+    EXPECT_EQ(entries(dir.path()), QStringList({"Baza.kpb", "Baza.kpb.bak"}));
+}
+
+TEST_F(FullDisk, DesktopLauncherIsNotLeftHalfWritten)
+{
+    KIPORA_REQUIRE_SMALL_DISK(*disk);
+    platform::Shortcut s;
+    s.targetPath = QStringLiteral("/opt/Kipora KR/KiporaKR");
+    platform::writeDesktopLauncher(path("Kipora KR"), s);
+    const QByteArray before = bytesOf(path("Kipora KR.desktop"));
+    ASSERT_GT(disk->fill(), 0);
+    s.targetPath = QStringLiteral("/opt/Other/KiporaKR");
+    expectError75([&] { platform::writeDesktopLauncher(path("Kipora KR"), s); });
+    EXPECT_EQ(bytesOf(path("Kipora KR.desktop")), before);
+    expectError75([&] { platform::writeDesktopLauncher(path("Second"), s); });
+    EXPECT_EQ(entries(dir.path()), QStringList{"Kipora KR.desktop"});
+}
+
+} // namespace
