@@ -137,7 +137,9 @@ double Val(const QString& s)
         int base = k == u'H' ? 16 : (k == u'O' ? 8 : 0);
         if (base) {
             i = 2;
-            long long v = 0;
+            // Accumulated as a double: a run of digits longer than any integer type holds
+            // grows the value instead of overflowing.
+            double v = 0;
             bool any = false;
             while (i < t.size()) {
                 const int d = QStringLiteral("0123456789ABCDEF").indexOf(t[i].toUpper());
@@ -146,7 +148,7 @@ double Val(const QString& s)
                 any = true;
                 ++i;
             }
-            return any ? double(v) : 0.0;
+            return any ? v : 0.0;
         }
     }
     QString num;

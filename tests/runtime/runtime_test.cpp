@@ -1,5 +1,6 @@
 #include "runtime/Runtime.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -84,6 +85,9 @@ TEST(Numbers, ValReadsTheLeadingNumber)
         {" 12abc", 12}, {"x", 0}, {"", 0}, {"02", 2}, {" 1 2 3", 123}, {"-5.5kg", -5.5},
         {"3.14.15", 3.14}, {"&H1F", 31}, {"&O17", 15}, {"1e3x", 1000}, {"+7", 7}, {"\t4", 4},
         {".5", 0.5}, {"-", 0},
+        // Hex and octal runs longer than any integer type: large values, not an overflow.
+        {"&H1234567890ABCDEF1", 0x1234567890ABCDEF1p0}, {"&HFFFFFFFFFFFFFFFFFFFF", std::ldexp(1.0, 80)},
+        {"&O7777777777777777777777777", std::ldexp(1.0, 75)},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.s), c.want) << c.s.toStdString();
 }
