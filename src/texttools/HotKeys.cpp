@@ -28,15 +28,17 @@ std::optional<int> sectionMark(Form1& f, int item)
     return int(std::clamp(value, 0.0, double(length)));
 }
 
-enum class Copy { Done, NoSection, EmptySection };
+enum class Copy { Done, NoSection, EmptySection, ReversedSection };
 
 void putSelectionOnClipboard(Form1& f)
 {
     f.platform().setClipboardText(f.Text7.selText());
 }
 
-// Selects the section of the pair (item, item + 1) in Text7 and copies it. With
-// dropLeadingBreak, a section that begins with a line break is copied without it.
+// Selects the section of the pair (item, item + 1) in Text7 and copies it. An empty section
+// is copied too: the clipboard is left empty, so nothing of an earlier section is pasted in
+// its place. With dropLeadingBreak, a section that begins with a line break is copied
+// without it.
 Copy copySection(Form1& f, int item, bool dropLeadingBreak)
 {
     const auto start = sectionMark(f, item);
@@ -44,9 +46,10 @@ Copy copySection(Form1& f, int item, bool dropLeadingBreak)
     if (!start || !end) return Copy::NoSection;
     FocusIfPossible(f.Text7);
     f.Text7.setSelStart(*start);
-    if (*end <= *start) return Copy::EmptySection;   // the caret waits at the section's place
+    if (*end < *start) return Copy::ReversedSection;   // marks no view writes: nothing copied
     f.Text7.setSelLength(*end - *start);
     putSelectionOnClipboard(f);
+    if (*end == *start) return Copy::EmptySection;   // the caret waits at the section's place
     if (dropLeadingBreak && f.Text7.selText().startsWith(rt::CrLf)) {
         f.Text7.setSelStart(*start + 2);
         f.Text7.setSelLength(*end - *start - 2);
@@ -97,8 +100,16 @@ void HotKeyHandler(Form1& f, int keyCode, int /*shift*/)
         copySection(f, 0, false);
     if (keyCode == f.vHotKeys2 && !siteSettingsMode(f) && BringPostUpToDate(f))
         copySection(f, 2, false);
-    if (keyCode == f.vHotKeys3 && !siteSettingsMode(f) && BringPostUpToDate(f))
-        copySection(f, 4, true);
+    if (keyCode == f.vHotKeys3 && !siteSettingsMode(f) && BringPostUpToDate(f)) {
+        // By key, an empty short news only places the caret: the clipboard keeps what it held.
+        const auto start = sectionMark(f, 4);
+        const auto end = sectionMark(f, 5);
+        if (start && end && *start < *end) copySection(f, 4, true);
+        else if (start) {
+            FocusIfPossible(f.Text7);
+            f.Text7.setSelStart(*start);
+        }
+    }
     if (keyCode == f.vHotKeys4 && !siteSettingsMode(f)) {
         const QString view = currentViewName(f);
         if (view != QStringLiteral("ВИД7") && view != QStringLiteral("ВИД8") && BringPostUpToDate(f) &&
@@ -109,9 +120,11 @@ void HotKeyHandler(Form1& f, int keyCode, int /*shift*/)
             putSelectionOnClipboard(f);
         }
     }
-    if (keyCode == f.vHotKeys5 && !siteSettingsMode(f) && f.HotKeys5.enabled() && BringPostUpToDate(f) &&
-        copySection(f, 8, false) != Copy::Done)
-        reportNoLinks(f);
+    if (keyCode == f.vHotKeys5 && !siteSettingsMode(f) && f.HotKeys5.enabled() && BringPostUpToDate(f)) {
+        // A links pair that is there but empty copies the empty text; a missing pair fails.
+        const Copy copied = copySection(f, 8, false);
+        if (copied == Copy::NoSection || copied == Copy::ReversedSection) reportNoLinks(f);
+    }
 }
 
 void HotKeys_Click(Form1& f, int n)

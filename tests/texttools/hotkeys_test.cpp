@@ -171,18 +171,32 @@ TEST_F(HotKeys, SameKeyForTwoCommandsRunsBoth)
     EXPECT_EQ(fake.clipboard, "tag1, tag2");
 }
 
-TEST_F(HotKeys, EmptySectionsCopyNothing)
+TEST_F(HotKeys, EmptySectionsLeaveNothingOfAnEarlierSectionOnTheClipboard)
 {
-    build({"Title", "", "", "Full news"}, false);
+    // A news without tags: the title copied first must not be pasted into the tags field.
+    build({"Title", "", "", "Full news", ""});
+    key(rt::vk::F5);
+    EXPECT_EQ(fake.clipboard, "Title");
     key(rt::vk::F6);
-    EXPECT_EQ(fake.clipboard, "before");
+    EXPECT_EQ(fake.clipboard, "");
+    // Only the short-news key on an empty short news keeps the clipboard, caret at its place.
+    fake.clipboard = "before";
     key(rt::vk::F7);
     EXPECT_EQ(fake.clipboard, "before");
-    EXPECT_EQ(f.Text7.selStart(), f.ListHK.list(4).toInt());   // the caret waits at the short news
+    EXPECT_EQ(f.Text7.selStart(), f.ListHK.list(4).toInt());
+    EXPECT_EQ(f.Text7.selLength(), 0);
+    // The menu item copies the empty section.
     texttools::HotKeys_Click(f, 3);
-    EXPECT_EQ(fake.clipboard, "before");
+    EXPECT_EQ(fake.clipboard, "");
+    fake.clipboard = "before";
+    texttools::HotKeys_Click(f, 2);
+    EXPECT_EQ(fake.clipboard, "");
     key(rt::vk::F8);
     EXPECT_EQ(fake.clipboard, "Full news");
+    // An empty links pair copies the empty text, without the no-links message.
+    key(rt::vk::F9);
+    EXPECT_EQ(fake.clipboard, "");
+    EXPECT_TRUE(fake.boxes.isEmpty());
 }
 
 TEST_F(HotKeys, BadMarksChangeNothing)
@@ -216,10 +230,10 @@ TEST_F(HotKeys, LinksKeyWithoutLinksSaysSo)
     EXPECT_EQ(fake.boxes[0].style, rt::vbOKOnly + rt::vbCritical);
     EXPECT_EQ(fake.boxes[0].title, f.caption() + " - Ошибка");
 
-    f.ListHK.addItem(f.ListHK.list(8));   // an empty links section
+    f.ListHK.addItem(f.ListHK.list(8));   // an empty links section: copied, no message
     key(rt::vk::F9);
-    EXPECT_EQ(fake.boxes.size(), 2);
-    EXPECT_EQ(fake.clipboard, "before");
+    EXPECT_EQ(fake.boxes.size(), 1);
+    EXPECT_EQ(fake.clipboard, "");
 }
 
 TEST_F(HotKeys, LinksKeyDisabledWithTheMenuItem)
