@@ -280,12 +280,14 @@ public:
     // ==== end post =======================================================================
 
     // ==== news: news store, categories, examples ==========================================
-    int CurrentNewsNumber = 0;             // 0: no news is current
-    QString CurrentNewsName;               // the current number as file stem ("0007"); "" for none
+    qint64 CurrentNewsNumber = 0;          // the number the current news file's name begins with
+    QString CurrentNewsFile;               // the current news' file in MyNews ("0007.txt"); "" for none
+    QString CurrentNewsName;               // that file's stem ("0007"), stem of its marks file; "" for none
     int LastLoadedRow = -1;                // List6 row loaded last; -1 forces the next load
     int CurrentNewsRow = 0;                // List6 row of the current news
     int CurrentFilteredRow = 0;            // ListFiltrNews row of the current news
     bool NewsLoadFailed = false;           // the editor holds no loaded news: saving is skipped
+    QStringList NewsCharactersReported;    // characters the current news file cannot hold, already reported
     struct CleanedTexts { QString Text2, Text3, Text4; };
     CleanedTexts CleanedCopies;            // Text2/3/4 as last loaded or cleaned
     // The List6 row each listed news file gave when it was last read, with the file's stamp

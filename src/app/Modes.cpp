@@ -114,7 +114,7 @@ QString ProgramSitePage(const QString& path) { return QStringLiteral("http://") 
 
 void ReselectCurrentNews(Form1& f)
 {
-    const int row = int(f.File1.items().indexOf(f.CurrentNewsName + QStringLiteral(".txt")));
+    const int row = int(f.File1.items().indexOf(f.CurrentNewsFile));
     if (row < 0 || row >= f.List6.listCount()) return;
     f.File1.setListIndex(row);
     f.List6.setListIndex(f.File1.listIndex());

@@ -737,7 +737,8 @@ void FileList::refresh()
     auto& pf = form().platform();
     for (const QString& raw : masks) {
         const QString mask = raw.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : raw.trimmed();
-        for (const QString& n : pf.listFiles(path_, mask))
+        // Masks match in any case, as on the system the users' files come from.
+        for (const QString& n : pf.listFiles(path_, mask, Qt::CaseInsensitive))
             if (!seen.contains(n)) {
                 seen.insert(n);
                 names.append(n);

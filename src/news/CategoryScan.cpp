@@ -70,7 +70,8 @@ void Timer3_Timer(Form6& d)
         if (d.ScanIndex != 0)
             d.Command1.setWidth(int(std::lround(double(d.Label1.width()) * d.ScanIndex / (listed - 1))));
         const QString name = d.File1.list(d.ScanIndex);
-        if (rt::Right(name, 4) == QStringLiteral(".txt")) d.List2.addItem(scannedCategory(d, name));
+        // The news list counts every ".txt" in any case; the scan counts the same files.
+        if (IsNewsFileName(name)) d.List2.addItem(scannedCategory(d, name));
         d.Command1.setVisible(true);
         ++d.ScanIndex;
     } while (slice.elapsed() < d.ScanSliceMs);

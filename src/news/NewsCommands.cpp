@@ -32,17 +32,19 @@ int listedRow(const Form1& f, const QString& fileName)
     return row < f.List6.listCount() ? row : -1;
 }
 
-// The number for a new news: one above the largest among the news files of the folder.
-int newNewsNumber(Form1& f)
+// The file name for a new news: one above the largest number among the news files of the
+// folder, whatever the case of their ".txt".
+QString newNewsFile(Form1& f)
 {
-    return NextNewsNumber(f.platform().listFiles(newsFolder(f), QStringLiteral("*.txt")));
+    return NextNewsStem(f.platform().listFiles(newsFolder(f), QStringLiteral("*.txt"), Qt::CaseInsensitive)) +
+           QStringLiteral(".txt");
 }
 
-// Takes the number for a news about to be created: no leftover marks file of an earlier news
+// Takes the file for a news about to be created: no leftover marks file of an earlier news
 // of that number may stay with it, and the editor now holds this news.
-void takeNewNumber(Form1& f, int number)
+void takeNewFile(Form1& f, const QString& fileName)
 {
-    const QString marks = marksPath(f, NewsFileStem(number));
+    const QString marks = marksPath(f, NewsStemOfFile(fileName));
     auto& p = f.platform();
     if (p.exists(marks)) {
         try {
@@ -51,7 +53,7 @@ void takeNewNumber(Form1& f, int number)
             // A marks file that cannot go keeps its marks; the news itself is still created.
         }
     }
-    f.CurrentNewsNumber = number;
+    SetCurrentNewsFile(f, fileName);
     f.NewsLoadFailed = false;
 }
 
@@ -131,9 +133,8 @@ void Command18_Click(Form1& f)
 {
     static const QString Kinds[] = {QStringLiteral("Игры"), QStringLiteral("Видео"), QStringLiteral("Программы"),
                                     QStringLiteral("Музыка"), QStringLiteral("Другое")};
-    const int number = newNewsNumber(f);
-    const QString fileName = NewsFileStem(number) + QStringLiteral(".txt");
-    takeNewNumber(f, number);
+    const QString fileName = newNewsFile(f);
+    takeNewFile(f, fileName);
     clearEditorTexts(f);
 
     const bool all = AllNewsShown(f);
@@ -163,9 +164,8 @@ void Command18_Click(Form1& f)
 
 void Command31_Click(Form1& f)
 {
-    const int number = newNewsNumber(f);
-    const QString fileName = NewsFileStem(number) + QStringLiteral(".txt");
-    takeNewNumber(f, number);
+    const QString fileName = newNewsFile(f);
+    takeNewFile(f, fileName);
     const QString category = f.Combo2.text();
     addCategoryRow(f, fileName, category.isEmpty() ? QStringLiteral("-") : category);
     ComSaveNews(f);
@@ -182,8 +182,8 @@ void Command31_Click(Form1& f)
 void Command19_Click(Form1& f)
 {
     deleteCommand(f, QStringLiteral("Точно удалить выбранную новость?"), 2, f.Command19, [&f](platform::Platform& p) {
-        f.CurrentNewsName = NewsFileStem(f.CurrentNewsNumber);
-        p.removeFile(newsPath(f, f.CurrentNewsName + QStringLiteral(".txt")));
+        f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
+        p.removeFile(newsPath(f, f.CurrentNewsFile));
         const QString marks = marksPath(f, f.CurrentNewsName);
         if (p.isNormalFile(marks)) p.removeFile(marks);
         auto& cats = categories(f);
@@ -191,7 +191,7 @@ void Command19_Click(Form1& f)
         SaveNewsCategories(f);
         ComLoadDirList(f);
         // No news is current until one is selected: nothing may write its marks.
-        f.CurrentNewsNumber = 0;
+        SetCurrentNewsFile(f, QString());
         f.CurrentNewsName.clear();
         RebuildCategoryFilter(f);
         if (!AllNewsShown(f)) refillFilteredList(f);
@@ -207,12 +207,12 @@ void Command20_Click(Form1& f)
         for (const QString& name : f.File1.items()) p.removeFile(newsPath(f, name));
         f.ListFiltrNews.setVisible(false);
         f.List6.clear();
-        for (const QString& marks : p.listFiles(newsFolder(f), QStringLiteral("*.kpb")))
+        for (const QString& marks : p.listFiles(newsFolder(f), QStringLiteral("*.kpb"), Qt::CaseInsensitive))
             p.removeFile(newsPath(f, marks));
         categories(f).clear();
         SaveNewsCategories(f);
         ComLoadDirList(f);
-        f.CurrentNewsNumber = 0;
+        SetCurrentNewsFile(f, QString());
         f.CurrentNewsName.clear();
         RebuildCategoryFilter(f);
         DisableNewsButtons(f);

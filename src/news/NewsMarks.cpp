@@ -1,6 +1,7 @@
 // The per-news marks of the user's sites: the small icons of the site lists, kept per news
 // in MyNews/NNNN_Stat.kpb as lines "site name, mark".
 #include "app/Form1.h"
+#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "news/NewsStore.h"
@@ -79,6 +80,18 @@ void LoadNewsMarks(Form1& f)
         }
     });
     showSiteList();
+}
+
+void SaveNewsMarksOrReport(Form1& f)
+{
+    try {
+        SaveNewsMarks(f);
+    } catch (const rt::RuntimeError&) {
+        // The marks stay on the site lists; the user learns that their file was not written.
+        f.platform().msgBox(app::FileDamagedMessage(QStringLiteral("...\\MyNews\\") + f.CurrentNewsName +
+                                                    QStringLiteral("_Stat.kpb")),
+                            rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Ошибка"));
+    }
 }
 
 void SaveNewsMarks(Form1& f)

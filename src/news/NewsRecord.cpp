@@ -4,13 +4,47 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <limits>
 
 namespace news {
 
 namespace {
+
 const QString Separator = rt::CrLf + SeparatorLine + rt::CrLf;
-constexpr qint64 LargestNewsNumber = 999999999;
+
+// A line of ten or more "+" and nothing else.
+bool isPlusRun(const QString& line)
+{
+    if (line.size() < SeparatorLine.size()) return false;
+    for (const QChar c : line)
+        if (c != u'+') return false;
+    return true;
 }
+
+// A field as written: every run line gets one "+" more, so none equals the separator. Lines
+// are taken the way the reader takes them (a CR LF or a lone CR ends one).
+QString storedField(const QString& field)
+{
+    if (!field.contains(SeparatorLine)) return field;
+    QString out;
+    qsizetype start = 0;
+    auto line = [&](qsizetype end) {
+        const QString text = field.mid(start, end - start);
+        out += isPlusRun(text) ? text + u'+' : text;
+    };
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != u'\r') continue;
+        line(i);
+        const bool crlf = i + 1 < field.size() && field[i + 1] == u'\n';
+        out += crlf ? rt::CrLf : QStringLiteral("\r");
+        if (crlf) ++i;
+        start = i + 1;
+    }
+    line(field.size());
+    return out;
+}
+
+} // namespace
 
 QString BuildNewsRecord(const NewsFields& f)
 {
@@ -18,8 +52,13 @@ QString BuildNewsRecord(const NewsFields& f)
     const QString parts[FieldCount] = {f.title, f.tags, f.category, f.shortNews, f.fullNews,
                                        f.fileInfo, dash, f.links, f.notes, dash};
     QString record = Separator;
-    for (const QString& part : parts) record += part + Separator;
+    for (const QString& part : parts) record += storedField(part) + Separator;
     return record;
+}
+
+QString NewsFieldLine(const QString& storedLine)
+{
+    return storedLine.size() > SeparatorLine.size() && isPlusRun(storedLine) ? storedLine.chopped(1) : storedLine;
 }
 
 NewsRecordRead ReadNewsRecord(const QStringList& lines)
@@ -44,7 +83,9 @@ NewsRecordRead ReadNewsRecord(const QStringList& lines)
     for (int k = 1; k < SeparatorCount; ++k) {
         const int first = separatorLines[k - 1] + 1;
         const int last = separatorLines[k] - 1;
-        out.fields.append(lines.mid(first, last - first + 1).join(rt::CrLf));
+        QStringList field = lines.mid(first, last - first + 1);
+        for (QString& line : field) line = NewsFieldLine(line);
+        out.fields.append(field.join(rt::CrLf));
         out.positions.append(lineStart[separatorLines[k]] - 2);
     }
     out.positions.append(offset);
@@ -52,30 +93,64 @@ NewsRecordRead ReadNewsRecord(const QStringList& lines)
     return out;
 }
 
-QString NewsFileStem(int n)
+QString NewsFileStem(qint64 n)
 {
     const QString digits = QString::number(n);
     return digits.size() >= 4 ? digits : QString(4 - digits.size(), u'0') + digits;
 }
 
-QString CurrentNameFor(int n) { return n == 0 ? QString() : NewsFileStem(n); }
-
-int NewsNumberFromName(const QString& fileName)
+QString NewsStemOfFile(const QString& fileName)
 {
-    qint64 value = 0;
-    for (const QChar c : fileName) {
-        if (c < u'0' || c > u'9') break;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > LargestNewsNumber) return 0;
-    }
-    return int(value);
+    return IsNewsFileName(fileName) ? fileName.chopped(4) : fileName;
 }
 
-int NextNewsNumber(const QStringList& fileNames)
+bool IsNewsFileName(const QString& fileName)
 {
-    int largest = 0;
-    for (const QString& name : fileNames) largest = std::max(largest, NewsNumberFromName(name));
-    return largest + 1;
+    return fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The leading digits of a name without their leading zeros ("0012abc" "12", "x" "").
+QString leadingNumber(const QString& name)
+{
+    qsizetype end = 0;
+    while (end < name.size() && name[end] >= u'0' && name[end] <= u'9') ++end;
+    qsizetype start = 0;
+    while (start < end && name[start] == u'0') ++start;
+    return name.mid(start, end - start);
+}
+
+} // namespace
+
+qint64 NewsNumberFromName(const QString& fileName)
+{
+    const QString digits = leadingNumber(fileName);
+    constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        const int d = c.unicode() - u'0';
+        if (value > (Largest - d) / 10) return Largest;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+QString NextNewsStem(const QStringList& fileNames)
+{
+    // Numbers compared as digit strings: longer is larger, then by digits.
+    QString largest;
+    for (const QString& name : fileNames) {
+        const QString digits = leadingNumber(name);
+        if (digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest))
+            largest = digits;
+    }
+    QString next = largest.isEmpty() ? QStringLiteral("0") : largest;
+    qsizetype i = next.size() - 1;
+    while (i >= 0 && next[i] == u'9') next[i--] = u'0';
+    if (i < 0) next.prepend(u'1');
+    else next[i] = QChar(next[i].unicode() + 1);
+    return next.size() >= 4 ? next : QString(4 - next.size(), u'0') + next;
 }
 
 QStringList ReadInputItems(const QString& text)

@@ -6,7 +6,10 @@
 //   CR LF "++++++++++" CR LF  field 1  CR LF "++++++++++" CR LF  field 2 … field 10
 //   CR LF "++++++++++" CR LF  CR LF
 // so its first line is empty, its second line is the first separator, its third line is the
-// first line of the title, and its last line is empty. Fields are the editor texts verbatim.
+// first line of the title, and its last line is empty. Fields are the editor texts verbatim,
+// with one exception that keeps every text readable: a field line made of ten or more "+"
+// alone is written with one "+" more, so that no field line can pass for a separator, and
+// reading takes that "+" away again. Files that hold no such line read as they always did.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -45,16 +48,25 @@ struct NewsRecordRead {
 // the second line after an empty first line, with at least one line between two of them.
 // Anything else is not a record (ok false): nothing is guessed from a damaged file.
 NewsRecordRead ReadNewsRecord(const QStringList& lines);
+// A line of a field as the editor holds it, from the line as the file holds it (the title of
+// a news list row is the file's third line read this way).
+QString NewsFieldLine(const QString& storedLine);
 
 // The stem of the files of news n: "0007", "0042", "0512", "1000", "10000".
-QString NewsFileStem(int n);
-// The current news name for number n: its stem, or "" when n is 0 (no news).
-QString CurrentNameFor(int n);
+QString NewsFileStem(qint64 n);
+// The stem of a news file's name, the name without its ".txt" ("12abc.txt" "12abc"); the
+// stem also names the news' marks file.
+QString NewsStemOfFile(const QString& fileName);
+// Whether a file name ends in ".txt", in any mix of capitals and small letters (the news
+// files come from a system that does not tell them apart).
+bool IsNewsFileName(const QString& fileName);
 // The number a news file name stands for: the value of its leading digits ("0007.txt" 7,
-// "12abc.txt" 12, "readme.txt" 0). A run of digits too long for a news number gives 0.
-int NewsNumberFromName(const QString& fileName);
-// One above the largest number among the names (1 when there is none).
-int NextNewsNumber(const QStringList& fileNames);
+// "12abc.txt" 12, "readme.txt" 0). A run of digits too long for the type gives its largest
+// value, never 0.
+qint64 NewsNumberFromName(const QString& fileName);
+// The stem for a new news: one above the largest number among the names (of any length of
+// digits), padded to four digits ("0001" when there is none).
+QString NextNewsStem(const QStringList& fileNames);
 
 // Splits text into items the way a comma-separated input statement reads them: an item ends
 // at a comma or at a line end; blanks and tabs around an unquoted item are dropped; an item

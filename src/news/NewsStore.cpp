@@ -16,23 +16,55 @@ using namespace detail;
 
 namespace {
 
-// The number of the news in File1's row (0 when there is no such row).
-int numberAtRow(const Form1& f, int row)
+// The file name in File1's row ("" when there is no such row).
+QString fileAtRow(const Form1& f, int row)
 {
-    if (row < 0 || row >= f.File1.listCount()) return 0;
-    return NewsNumberFromName(f.File1.list(row));
+    return row >= 0 && row < f.File1.listCount() ? f.File1.list(row) : QString();
+}
+
+// A news that could not be loaded is neither edited nor posted: what the editor holds is not
+// that news, and nothing typed there could be saved to its file. The editor and template
+// modes and the copy command stay off until a news loads; delete stays, for a damaged file.
+void lockFailedNews(Form1& f)
+{
+    if (!f.NewsLoadFailed) return;
+    setEnabled({&f.Option1, &f.Option2, &f.Command31}, false);
+    for (int i = 1; i <= 2; ++i) setPictureButton(f.PictCom, i, app::DisabledFace(f, f.PictCom, i), false);
+    setPictureButton(f.PictCom1, 1, app::DisabledFace(f, f.PictCom1, 1), false);
+}
+
+// Tells the user, once per news, which of its characters the news file cannot hold (they are
+// stored as "?").
+void reportCharactersNotHeld(Form1& f, const QString& record)
+{
+    QStringList fresh;
+    for (const QString& c : platform::charactersOutsideWindows1251(record))
+        if (!f.NewsCharactersReported.contains(c)) fresh.append(c);
+    if (fresh.isEmpty()) return;
+    f.NewsCharactersReported += fresh;
+    f.platform().msgBox(QStringLiteral("Файл новости не может сохранить эти знаки:") + rt::CrLf + rt::CrLf +
+                            fresh.join(u' ') + rt::CrLf + rt::CrLf +
+                            QStringLiteral("В файле они сохранены как знак \"?\"."),
+                        rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
 } // namespace
+
+void SetCurrentNewsFile(Form1& f, const QString& fileName)
+{
+    if (fileName != f.CurrentNewsFile) f.NewsCharactersReported.clear();
+    f.CurrentNewsFile = fileName;
+    f.CurrentNewsNumber = fileName.isEmpty() ? 0 : NewsNumberFromName(fileName);
+}
 
 // ---- News files --------------------------------------------------------------------------
 
 void ComSaveNews(Form1& f)
 {
     // A news whose load failed is not written over: the editor does not hold it.
-    if (f.CurrentNewsNumber == 0 || f.NewsLoadFailed) return;
+    if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return;
     try {
-        f.CurrentNewsName = NewsFileStem(f.CurrentNewsNumber);
+        f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         NewsFields fields;
         fields.title = f.Text1.text();
         fields.tags = f.Text8.text();
@@ -42,9 +74,10 @@ void ComSaveNews(Form1& f)
         fields.fileInfo = f.Text4.text();
         fields.links = f.Text5.text();
         fields.notes = f.Text9.text();
-        const QString fileName = f.CurrentNewsName + QStringLiteral(".txt");
-        f.ListedRows.remove(fileName);   // read afresh by the relisting, whatever its time
-        f.platform().writeText(newsPath(f, fileName), BuildNewsRecord(fields));
+        const QString record = BuildNewsRecord(fields);
+        f.ListedRows.remove(f.CurrentNewsFile);   // read afresh by the relisting, whatever its time
+        f.platform().writeText(newsPath(f, f.CurrentNewsFile), record);
+        reportCharactersNotHeld(f, record);
         ComLoadDirList(f);
         f.Check21.setValue(0);
         auto& cats = categories(f);
@@ -65,12 +98,11 @@ void ComLOADnews(Form1& f)
     if (row == f.LastLoadedRow && f.LastLoadedRow != -1) return;
     f.LastLoadedRow = row;
     try {
-        f.CurrentNewsName = CurrentNameFor(f.CurrentNewsNumber);
+        f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         post::ComFOvid(f);
         f.ListNews.clear();
-        if (f.CurrentNewsNumber == 0) return;
-        const QStringList lines =
-            f.platform().readLines(newsPath(f, f.CurrentNewsName + QStringLiteral(".txt")));
+        if (f.CurrentNewsFile.isEmpty()) return;
+        const QStringList lines = f.platform().readLines(newsPath(f, f.CurrentNewsFile));
         const NewsRecordRead record = ReadNewsRecord(lines);
         for (const int p : record.positions) f.ListNews.addItem(QString::number(p));
         if (!record.ok) rt::raise(rt::ErrInvalidCall, QStringLiteral("not a news record"));
@@ -96,6 +128,14 @@ void ComLOADnews(Form1& f)
         // Until a load succeeds the editor holds no loaded news, so nothing saves over the file.
         f.NewsLoadFailed = true;
         showNumberedError(f, 4);
+        lockFailedNews(f);
+        // Nothing typed in the editor could reach the file: the window goes back to the news
+        // list. Its reselection of the news must not read the file a second time.
+        if (f.Option1.value() || f.Option2.value()) {
+            const int listed = int(f.File1.items().indexOf(f.CurrentNewsFile));
+            if (listed >= 0) f.LastLoadedRow = listed;
+            f.Option8.setValue(true);
+        }
     }
 }
 
@@ -122,7 +162,7 @@ void ComLoadDirList(Form1& f)
                 if (known.modifiedNs != stamp.modifiedNs || known.size != stamp.size) {
                     const QStringList lines = p.readFirstLines(path, 3);
                     // A file of fewer than three lines is listed with an empty title.
-                    const QString title = lines.size() >= 3 ? lines[2] : QString();
+                    const QString title = lines.size() >= 3 ? NewsFieldLine(lines[2]) : QString();
                     known = {stamp.modifiedNs, stamp.size, ListDate(p.lastModified(path)) + QStringLiteral(" - ") + title};
                 }
                 listed.insert(name, known);
@@ -150,8 +190,8 @@ void ComDir(Form1& f)
         if (!f.platform().isFolder(newsFolder(f))) ComNewDir(f);
         ComLoadDirList(f);
         f.List6.setListIndex(f.List6.listCount() - 1);
-        f.CurrentNewsNumber = numberAtRow(f, f.List6.listIndex());
-        if (f.CurrentNewsNumber == 0) f.CurrentNewsName.clear();
+        SetCurrentNewsFile(f, fileAtRow(f, f.List6.listIndex()));
+        if (f.CurrentNewsFile.isEmpty()) f.CurrentNewsName.clear();
         if (f.List6.listIndex() < 0) DisableNewsButtons(f);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 2);
@@ -222,8 +262,9 @@ void SetPrevNextState(Form1& f)
 void List6_Click(Form1& f)
 {
     EnableNewsButtons(f);
-    f.CurrentNewsNumber = numberAtRow(f, f.List6.listIndex());
+    SetCurrentNewsFile(f, fileAtRow(f, f.List6.listIndex()));
     ComLOADnews(f);
+    lockFailedNews(f);
     f.CurrentNewsRow = f.List6.listIndex();
     SetPrevNextState(f);
 }
@@ -236,10 +277,11 @@ namespace {
 void openInTemplates(Form1& f)
 {
     const int row = f.List6.listIndex();
-    f.CurrentNewsNumber = numberAtRow(f, row);
+    SetCurrentNewsFile(f, fileAtRow(f, row));
     EnableNewsButtons(f);
     ComLOADnews(f);
-    f.Option2.setValue(true);
+    lockFailedNews(f);
+    if (!f.NewsLoadFailed) f.Option2.setValue(true);
     f.CurrentNewsRow = row;
     SetPrevNextState(f);
 }
@@ -262,8 +304,9 @@ void ListFiltrNews_Click(Form1& f)
 {
     EnableNewsButtons(f);
     selectMappedRow(f);
-    f.CurrentNewsNumber = numberAtRow(f, f.List6.listIndex());
+    SetCurrentNewsFile(f, fileAtRow(f, f.List6.listIndex()));
     ComLOADnews(f);
+    lockFailedNews(f);
     f.CurrentNewsRow = f.List6.listIndex();
     f.CurrentFilteredRow = f.ListFiltrNews.listIndex();
     SetPrevNextState(f);

@@ -11,7 +11,7 @@ class Form3;
 namespace news {
 
 // ---- News files --------------------------------------------------------------------------
-// Writes the news being edited to the file of CurrentNewsNumber, relists the folder, stores
+// Writes the news being edited to the file CurrentNewsFile, relists the folder, stores
 // the news' category in ListBAZA(6) row CurrentNewsRow and rewrites MyNews/NewsCategory.kph.
 // Does nothing while no news is current or while the editor holds a news whose load failed.
 void ComSaveNews(Form1& f);
@@ -26,6 +26,9 @@ void ComDir(Form1& f);
 void ComNewDir(Form1& f);
 // Writes ListBAZA(6), one line per List6 row, to MyNews/NewsCategory.kph.
 void SaveNewsCategories(Form1& f);
+// Makes the file of that name in MyNews the current news ("" for none): CurrentNewsFile and
+// CurrentNewsNumber. Load, save, delete and the marks all act on this file by its name.
+void SetCurrentNewsFile(Form1& f, const QString& fileName);
 
 // ---- News list selection ------------------------------------------------------------------
 void List6_Click(Form1& f);
@@ -62,6 +65,9 @@ void Command33_Click(Form1& f);   // search Text12
 void LoadNewsMarks(Form1& f);
 // Stores the non-zero icons of ListView2 as the current news' marks. Failures reach the caller.
 void SaveNewsMarks(Form1& f);
+// SaveNewsMarks for a caller without a handler of its own: a failure shows the damaged-file
+// message for the marks file (the program goes on).
+void SaveNewsMarksOrReport(Form1& f);
 
 // ---- Stepping on the "ШАБЛОНЫ" page ---------------------------------------------------------
 void Command7_Click(Form1& f);    // previous news

@@ -80,7 +80,7 @@ void Command40(Form1& f)
     d.showModal();
 
     showFace(f.PictCom6, 7, app::NormalFace(f.Command40));
-    news::SaveNewsMarks(f);
+    news::SaveNewsMarksOrReport(f);
     RefreshSiteLists(f);
     if (f.SiteListMode == AllSitesMode && f.List7.listCount() > 0) f.List7.setText(f.List7.text());
     if (f.SiteListMode == BlackListMode && f.List8.listCount() > 0) f.List8.setText(f.List8.text());

@@ -121,8 +121,9 @@ void LoadForbiddenHosts(Form1& f)
         try {
             lines = f.platform().readLines(path);
         } catch (const rt::RuntimeError&) {
-            markDamaged(f, NoFOFile);
-            throw;
+            // The rest of the start-up needs this column: the user is told which file stops
+            // it, instead of a window left half prepared without a word.
+            FileDamaged(f, NoFOFile);
         }
         for (const QString& line : lines)
             if (!isBlankLine(line)) hosts.addItem(line);

@@ -3,6 +3,7 @@
 #include "runtime/Runtime.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace news;
 
@@ -80,6 +81,53 @@ TEST(NewsRecord, PositionsAreThoseOfTheCharacterScanForAWellFormedFile)
     EXPECT_EQ(r.positions.size(), 12);
 }
 
+TEST(NewsRecord, EveryFieldReadsBackWhateverItHolds)
+{
+    const QString plus10 = QString(10, u'+');
+    const QStringList awkward = {
+        QString(), QStringLiteral("\r\n"), QStringLiteral("\r\n\r\n"), plus10, plus10 + u'+', QString(9, u'+'),
+        QString(25, u'+'), QStringLiteral("a\r\n") + plus10 + QStringLiteral("\r\nb"),
+        plus10 + QStringLiteral("\r\n") + plus10 + u'+' + QStringLiteral("\r\n") + plus10,
+        QStringLiteral("\r\n") + plus10 + QStringLiteral("\r\n"), QStringLiteral(" ") + plus10, plus10 + QStringLiteral(" "),
+        QStringLiteral("x") + plus10 + QStringLiteral("x"), QStringLiteral("-"), QStringLiteral("\"кавычки\", запятые,"),
+        QStringLiteral("a\nb"), QStringLiteral("\tтаб\t"),
+    };
+    // Each field in turn holds each text while the others hold their usual contents.
+    for (int field = 0; field < 8; ++field) {
+        for (const QString& text : awkward) {
+            NewsFields in = sampleFields();
+            QString* parts[] = {&in.title, &in.tags, &in.category, &in.shortNews,
+                                &in.fullNews, &in.fileInfo, &in.links, &in.notes};
+            *parts[field] = text;
+            const QString file = BuildNewsRecord(in) + rt::CrLf;
+            const NewsRecordRead r = ReadNewsRecord(rt::ReadLines(file));
+            ASSERT_TRUE(r.ok) << field << " " << text.toStdString();
+            const QStringList want = {in.title, in.tags, in.category, in.shortNews, in.fullNews, in.fileInfo,
+                                      QStringLiteral("-"), in.links, in.notes, QStringLiteral("-")};
+            EXPECT_EQ(r.fields, want) << field << " " << text.toStdString();
+            // The first line of the title is what the news list shows.
+            if (field == 0) {
+                EXPECT_EQ(NewsFieldLine(rt::ReadLines(file)[2]), text.split(rt::CrLf)[0]);
+            }
+        }
+    }
+}
+
+TEST(NewsRecord, OnlyLinesOfPlusesAloneAreWrittenDifferently)
+{
+    NewsFields in;
+    in.fullNews = QStringLiteral("++++++++++\r\n+++++++++++\r\nа ++++++++++ б\r\n+++++++++");
+    const QString file = BuildNewsRecord(in);
+    EXPECT_TRUE(file.contains(QStringLiteral("\r\n+++++++++++\r\n++++++++++++\r\nа ++++++++++ б\r\n+++++++++\r\n")));
+    // A record without such lines is written exactly as before.
+    const NewsFields plain = sampleFields();
+    QString expected = rt::CrLf + SeparatorLine + rt::CrLf;
+    for (const QString& part : {plain.title, plain.tags, plain.category, plain.shortNews, plain.fullNews,
+                                plain.fileInfo, QStringLiteral("-"), plain.links, plain.notes, QStringLiteral("-")})
+        expected += part + rt::CrLf + SeparatorLine + rt::CrLf;
+    EXPECT_EQ(BuildNewsRecord(plain), expected);
+}
+
 TEST(NewsRecord, DamagedRecordsAreNotRead)
 {
     const QString good = BuildNewsRecord(sampleFields()) + rt::CrLf;
@@ -87,8 +135,8 @@ TEST(NewsRecord, DamagedRecordsAreNotRead)
     struct Case { const char* what; QString text; };
     const Case cases[] = {
         {"one separator missing at the end", good.left(good.lastIndexOf(sep)) + rt::CrLf},
-        {"a field holding a separator line", BuildNewsRecord([] {
-             NewsFields f; f.fullNews = QStringLiteral("a\r\n++++++++++\r\nb"); return f; }()) + rt::CrLf},
+        {"a separator line in a field of a file from elsewhere",
+         QString(good).replace(QStringLiteral("строка 3"), SeparatorLine)},
         {"no empty first line", good.mid(2)},
         {"two separators without a line between", QString(good).replace(sep + QStringLiteral("-") + sep, sep + sep.mid(2))},
         {"empty file", QString()},
@@ -103,31 +151,43 @@ TEST(NewsRecord, DamagedRecordsAreNotRead)
 
 TEST(NewsRecord, FileStemsAndNames)
 {
-    const std::pair<int, const char*> stems[] = {
-        {1, "0001"}, {7, "0007"}, {42, "0042"}, {999, "0999"}, {1000, "1000"}, {10000, "10000"}, {0, "0000"}};
+    const std::pair<qint64, const char*> stems[] = {
+        {1, "0001"}, {7, "0007"}, {42, "0042"}, {999, "0999"}, {1000, "1000"}, {10000, "10000"}, {0, "0000"},
+        {1000000000, "1000000000"}};
     for (const auto& [n, stem] : stems) EXPECT_EQ(NewsFileStem(n), QString::fromLatin1(stem)) << n;
-    EXPECT_EQ(CurrentNameFor(0), QString());
-    EXPECT_EQ(CurrentNameFor(12), QStringLiteral("0012"));
+    EXPECT_EQ(NewsStemOfFile(QStringLiteral("12abc.txt")), QStringLiteral("12abc"));
+    EXPECT_EQ(NewsStemOfFile(QStringLiteral("0001.TXT")), QStringLiteral("0001"));
+    EXPECT_TRUE(IsNewsFileName(QStringLiteral("0001.Txt")));
+    EXPECT_FALSE(IsNewsFileName(QStringLiteral("0001_Stat.kpb")));
 }
 
 TEST(NewsRecord, NumberFromFileName)
 {
-    const std::pair<const char*, int> names[] = {
+    const std::pair<const char*, qint64> names[] = {
         {"0007.txt", 7}, {"0042.txt", 42}, {"10000.txt", 10000}, {"123456.txt", 123456},
         {"12abc.txt", 12}, {"readme.txt", 0}, {" 12.txt", 0}, {"1e3.txt", 1},
-        {"12345678901234567890.txt", 0}, {"", 0}};
+        {"999999999.txt", 999999999}, {"1000000000.txt", 1000000000},
+        {"12345678901234567890.txt", std::numeric_limits<qint64>::max()}, {"", 0}};
     for (const auto& [name, n] : names) EXPECT_EQ(NewsNumberFromName(QString::fromLatin1(name)), n) << name;
 }
 
 TEST(NewsRecord, NextNumberIsAboveEveryNewsFile)
 {
-    EXPECT_EQ(NextNewsNumber({}), 1);
-    EXPECT_EQ(NextNewsNumber({QStringLiteral("0001.txt"), QStringLiteral("0012.txt")}), 13);
-    // Listed by name, neither the stray file nor the five-digit one is last or first.
-    EXPECT_EQ(NextNewsNumber({QStringLiteral("0001.txt"), QStringLiteral("10000.txt"), QStringLiteral("0999.txt"),
-                              QStringLiteral("readme.txt")}),
-              10001);
-    EXPECT_EQ(NextNewsNumber({QStringLiteral("0003.txt"), QStringLiteral("readme.txt")}), 4);
+    struct Case { QStringList names; const char* next; };
+    const Case cases[] = {
+        {{}, "0001"},
+        {{"0001.txt", "0012.txt"}, "0013"},
+        // Listed by name, neither the stray file nor the five-digit one is last or first.
+        {{"0001.txt", "10000.txt", "0999.txt", "readme.txt"}, "10001"},
+        {{"0003.txt", "readme.txt"}, "0004"},
+        {{"0009.txt"}, "0010"},
+        {{"999999999.txt"}, "1000000000"},
+        {{"999999999.txt", "1000000000.txt"}, "1000000001"},
+        // No number is too long to count: the next is one above it, whatever its length.
+        {{"99999999999999999999999.txt", "0001.txt"}, "100000000000000000000000"},
+        {{"000000000000000000000000123.txt"}, "0124"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NextNewsStem(c.names), QString::fromLatin1(c.next)) << c.names.join(' ').toStdString();
 }
 
 TEST(NewsRecord, InputItems)

@@ -38,7 +38,7 @@ TEST(NewsStore, SaveWritesTheFileExactlyAsTheProgramWritesIt)
     NewsWindow w;
     Form1& f = w.f();
     typeFirstFixture(f);
-    f.CurrentNewsNumber = 1;
+    news::SetCurrentNewsFile(f, QStringLiteral("0001.txt"));
     f.CurrentNewsRow = 0;
     news::ComSaveNews(f);
     EXPECT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0001.txt")), fixture(QStringLiteral("0001.txt")));
@@ -140,7 +140,7 @@ TEST(NewsStore, NoCurrentNewsSavesNothing)
     Form1& f = w.f();
     f.Check21.setValue(1);
     f.Text1.setText(QStringLiteral("не сохранять"));
-    f.CurrentNewsNumber = 0;
+    news::SetCurrentNewsFile(f, QString());
     news::ComSaveNews(f);
     EXPECT_EQ(f.File1.listCount(), 0);   // not relisted
     EXPECT_EQ(f.Check21.value(), 1);
@@ -256,22 +256,53 @@ TEST(NewsStore, RelistingReadsOnlyChangedFiles)
     EXPECT_TRUE(w.boxes().isEmpty());
 }
 
-TEST(NewsStore, TheNumberComesFromTheLeadingDigitsOfTheName)
+TEST(NewsStore, TheSelectedFileIsLoadedAndSavedByItsName)
 {
     NewsWindow w;
     Form1& f = w.f();
     w.addNews(QStringLiteral("0012.txt"), QStringLiteral("0003.txt"));
+    w.addNews(QStringLiteral("00012.txt"), QStringLiteral("0002.txt"));
     w.addNews(QStringLiteral("12abc.txt"), QStringLiteral("0001.txt"));
-    w.pf.writeText(QStringLiteral("MyNews/readme.txt"), QStringLiteral("не новость\r\n"));
     news::ComLoadDirList(f);
-    f.List6.setListIndex(1);                 // 12abc.txt stands for news 12
+    ASSERT_EQ(f.File1.items(), (QStringList{"00012.txt", "0012.txt", "12abc.txt"}));
+    // Three names of number 12: each row is its own file.
+    f.List6.setListIndex(2);
     EXPECT_EQ(f.CurrentNewsNumber, 12);
-    EXPECT_EQ(f.Text1.text(), QStringLiteral("Гонки на льду"));
-    f.List6.setListIndex(2);                 // readme.txt is no news: nothing is loaded
-    EXPECT_EQ(f.CurrentNewsNumber, 0);
-    EXPECT_EQ(f.CurrentNewsName, QString());
-    EXPECT_EQ(f.Text1.text(), QStringLiteral("Гонки на льду"));
+    EXPECT_EQ(f.CurrentNewsFile, QStringLiteral("12abc.txt"));
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Снежная крепость / Snow Fort (2009/Rus)"));
+    f.List6.setListIndex(0);
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Заметки без категории"));
+    EXPECT_EQ(f.CurrentNewsName, QStringLiteral("00012"));
+    f.Text9.setText(QStringLiteral("правка пятизначной"));
+    news::ComSaveNews(f);
+    EXPECT_TRUE(w.newsText(QStringLiteral("00012.txt")).contains(QStringLiteral("правка пятизначной")));
+    EXPECT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0012.txt")), fixture(QStringLiteral("0003.txt")));
     EXPECT_TRUE(w.boxes().isEmpty());
+}
+
+TEST(NewsStore, AFileThatIsNoNewsIsToldAndCannotBeEdited)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.addNews(QStringLiteral("0001.txt"), QStringLiteral("0001.txt"));
+    w.pf.writeText(QStringLiteral("MyNews/readme.txt"), QStringLiteral("не новость\r\nвторая\r\nтретья\r\n"));
+    // As at start-up: the last row, readme.txt, is selected.
+    news::ComDir(f);
+    EXPECT_EQ(f.CurrentNewsFile, QStringLiteral("readme.txt"));
+    EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("Произошла ошибка № 4")});
+    // Neither the editor nor the templates can be reached, so nothing can be typed in vain;
+    // the stray file can still be deleted.
+    EXPECT_FALSE(f.Option1.enabled());
+    EXPECT_FALSE(f.Option2.enabled());
+    EXPECT_FALSE(f.Command31.enabled());
+    EXPECT_TRUE(f.Command19.enabled());
+    news::ComSaveNews(f);
+    EXPECT_EQ(w.newsText(QStringLiteral("readme.txt")), QStringLiteral("не новость\r\nвторая\r\nтретья\r\n"));
+    // A news that loads opens them again.
+    f.List6.setListIndex(0);
+    EXPECT_TRUE(f.Option1.enabled());
+    EXPECT_TRUE(f.Option2.enabled());
+    EXPECT_TRUE(f.Command31.enabled());
 }
 
 TEST(NewsStore, UnreadableFileStopsTheListingWithErrorThree)
@@ -341,7 +372,7 @@ TEST(NewsStore, SaveFailures)
     {   // A write-protected news file: error 19, nothing relisted.
         NewsWindow w;
         Form1& f = w.f();
-        f.CurrentNewsNumber = 3;
+        news::SetCurrentNewsFile(f, QStringLiteral("0003.txt"));
         w.platform().failingWrites.insert(w.pf.path(QStringLiteral("MyNews/0003.txt")));
         news::ComSaveNews(f);
         EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("Произошла ошибка № 19")});
@@ -351,7 +382,7 @@ TEST(NewsStore, SaveFailures)
     {   // A write-protected category file ends the program after its message.
         NewsWindow w;
         Form1& f = w.f();
-        f.CurrentNewsNumber = 1;
+        news::SetCurrentNewsFile(f, QStringLiteral("0001.txt"));
         w.platform().failingWrites.insert(w.pf.path(QStringLiteral("MyNews/NewsCategory.kph")));
         EXPECT_THROW(news::ComSaveNews(f), platform::ProgramEnded);
         EXPECT_EQ(w.platform().lastBox().text, QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\MyNews\\NewsCategory.kph]\r\n"
