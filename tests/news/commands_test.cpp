@@ -338,3 +338,64 @@ TEST(NewsCommands, ToolbarPressShowsThePressedFaceAndRunsTheCommand)
     f.PictCom1.MouseDown(5, 1, 0, 0, 0);
     EXPECT_EQ(w.boxes().size(), 1);
 }
+
+TEST(NewsCommands, DeleteRemovesTheSelectedFileByItsName)
+{
+    // Names that stand for the same number: the one selected goes, with its own marks.
+    struct Case { QStringList names; int selected; };
+    const Case cases[] = {
+        {{"00001.txt", "0001.txt", "0002.txt"}, 0},
+        {{"0012.txt", "12abc.txt"}, 1},
+        {{"0001.TXT", "0001.txt"}, 0},
+    };
+    for (const Case& c : cases) {
+        NewsWindow w;
+        Form1& f = w.f();
+        for (const QString& name : c.names) {
+            w.addNews(name, QStringLiteral("0001.txt"));
+            w.pf.writeText(QStringLiteral("MyNews/") + news::NewsStemOfFile(name) + QStringLiteral("_Stat.kpb"),
+                           name + QStringLiteral(", 2\r\n\r\n"));
+        }
+        news::ComLoadDirList(f);
+        ASSERT_EQ(f.File1.items(), c.names);
+        f.List6.setListIndex(c.selected);
+        const QString gone = c.names[c.selected];
+        w.platform().answers.push_back(rt::vbYes);
+        f.Command19.press();
+        for (const QString& name : c.names) {
+            EXPECT_EQ(w.hasNews(name), name != gone) << name.toStdString();
+            if (news::NewsStemOfFile(name) != news::NewsStemOfFile(gone))
+                EXPECT_TRUE(w.hasNews(news::NewsStemOfFile(name) + QStringLiteral("_Stat.kpb"))) << name.toStdString();
+        }
+        EXPECT_FALSE(w.hasNews(news::NewsStemOfFile(gone) + QStringLiteral("_Stat.kpb")));
+    }
+}
+
+TEST(NewsCommands, NumbersBeyondNineDigitsAndCapitalisedNamesAreNeverTakenAgain)
+{
+    struct Case { QStringList names; const char* made; };
+    const Case cases[] = {
+        {{"999999999.txt", "1000000000.txt"}, "1000000001.txt"},
+        {{"999999999.txt"}, "1000000000.txt"},
+        {{"0001.txt", "0002.TXT"}, "0003.txt"},
+    };
+    for (const Case& c : cases) {
+        NewsWindow w;
+        Form1& f = w.f();
+        for (const QString& name : c.names) w.addNews(name, QStringLiteral("0002.txt"));
+        news::ComDir(f);
+        news::RebuildCategoryFilter(f);
+        // Every file of the folder is listed, whatever the case of its ".txt".
+        EXPECT_EQ(f.File1.listCount(), c.names.size());
+        f.Command18.press();
+        const QString made = QString::fromLatin1(c.made);
+        EXPECT_EQ(f.CurrentNewsFile, made);
+        for (const QString& name : c.names)
+            EXPECT_EQ(w.pf.readBytes(QStringLiteral("MyNews/") + name), news_test::fixture(QStringLiteral("0002.txt")));
+        // The new news is current: what is typed into it reaches its file.
+        f.Text1.setText(QStringLiteral("набрано в новой"));
+        news::ComSaveNews(f);
+        EXPECT_TRUE(w.newsText(made).contains(QStringLiteral("набрано в новой"))) << c.made;
+        EXPECT_EQ(f.List6.listCount(), c.names.size() + 1);
+    }
+}

@@ -440,3 +440,71 @@ TEST(NewsStore, StartWithoutNews)
         EXPECT_FALSE(w.f().Option1.enabled());
     }
 }
+
+TEST(NewsStore, CharactersTheFileCannotHoldAreToldOncePerNewsAndStoredVisibly)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.addThreeNews();
+    news::ComLoadDirList(f);
+    f.List6.setListIndex(0);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // outside the basic plane
+    f.Text1.setText(QStringLiteral("Игра ") + emoji + QStringLiteral(" 游戏 ") + emoji);
+    news::ComSaveNews(f);
+    ASSERT_EQ(w.boxes().size(), 1);
+    EXPECT_EQ(w.boxes()[0], QStringLiteral("Файл новости не может сохранить эти знаки:\r\n\r\n") + emoji +
+                                QStringLiteral(" 游 戏\r\n\r\nВ файле они сохранены как знак \"?\"."));
+    EXPECT_EQ(w.platform().lastBox().style, rt::vbOKOnly + rt::vbExclamation);
+    EXPECT_EQ(w.platform().lastBox().title, f.caption());
+    // Each character became one visible "?" in Windows-1251; no control character is stored.
+    const QByteArray bytes = w.pf.readBytes(QStringLiteral("MyNews/0001.txt"));
+    EXPECT_TRUE(bytes.contains(testing_support::cp1251(QStringLiteral("Игра ? ?? ?\r\n"))));
+    EXPECT_FALSE(bytes.contains('\x1A'));
+    // The list and a reload show the question marks.
+    EXPECT_EQ(f.List6.list(0), todayRow(QStringLiteral("Игра ? ?? ?")));
+
+    // Saved again, or with only characters already told of: no second message.
+    news::ComSaveNews(f);
+    f.Text9.setText(QStringLiteral("游"));
+    news::ComSaveNews(f);
+    EXPECT_EQ(w.boxes().size(), 1);
+    // A character not told of yet is told of.
+    f.Text9.setText(QStringLiteral("한"));
+    news::ComSaveNews(f);
+    ASSERT_EQ(w.boxes().size(), 2);
+    EXPECT_TRUE(w.boxes()[1].contains(QStringLiteral("\r\n\r\n한\r\n\r\n")));
+    // Another news is told afresh.
+    f.List6.setListIndex(1);
+    f.Text1.setText(QStringLiteral("游"));
+    news::ComSaveNews(f);
+    EXPECT_EQ(w.boxes().size(), 3);
+}
+
+TEST(NewsStore, AFieldLineOfPlusesSurvivesSaveLoadAndScan)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.addThreeNews();
+    w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), NewsWindow::ThreeCategories);
+    news::ComLoadDirList(f);
+    f.List6.setListIndex(0);
+    const QString plus = QString(10, u'+');
+    f.Text1.setText(plus);
+    f.Text3.setText(QStringLiteral("Полная\r\n") + plus + QStringLiteral("\r\n") + plus + QStringLiteral("+\r\nконец"));
+    const QStringList typed = w.boxTexts();
+    news::ComSaveNews(f);
+    EXPECT_EQ(f.List6.list(0), todayRow(plus));
+    f.LastLoadedRow = -1;
+    f.Text1.setText(QString());
+    f.Text3.setText(QString());
+    f.List6.setListIndex(0);
+    EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(' ').toStdString();
+    EXPECT_EQ(w.boxTexts(), typed);
+    // Later edits still reach the file, whose category stays in its place for the scan.
+    f.Text9.setText(QStringLiteral("после"));
+    news::ComSaveNews(f);
+    const news::NewsRecordRead r = news::ReadNewsRecord(rt::ReadLines(w.newsText(QStringLiteral("0001.txt"))));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.fields[2], QStringLiteral("Игры"));
+    EXPECT_EQ(r.fields[8], QStringLiteral("после"));
+}
