@@ -5,6 +5,8 @@
 #include "post/core/PostConstants.h"
 #include "sitebase/Form5.h"
 
+#include <QDir>
+
 using namespace sitetest;
 using sitebase::ExtraSite;
 
@@ -92,6 +94,25 @@ TEST_F(SitePageTest, AFailedWriteOfTheStatisticsEndsTheProgram)
     EXPECT_THROW(openPage([](Form3& d) { d.Command12.press(); }), platform::ProgramEnded);
     EXPECT_EQ(p.lastBox().text,
               QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\Stat.kpb]\r\nповреждён или защищён от записи."));
+}
+
+TEST_F(SitePageTest, AMarksFileThatCannotBeWrittenIsReportedAndTheListsAreStillRebuilt)
+{
+    // The current news' marks file cannot be written: a folder stands at its path.
+    f().CurrentNewsName = QStringLiteral("0001");
+    QDir().mkpath(pf.path(QStringLiteral("MyNews/0001_Stat.kpb")));
+    f().ListView2.clear();
+    openPage([](Form3& d) {
+        d.Combo10.setListIndex(1);
+        d.Command12.press();
+    });
+    ASSERT_EQ(p.boxes.size(), 1);
+    EXPECT_EQ(p.lastBox().text, QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\MyNews\\0001_Stat.kpb]\r\n"
+                                               "повреждён или защищён от записи."));
+    EXPECT_EQ(p.lastBox().title, f().caption() + QStringLiteral(" - Ошибка"));
+    // The program goes on: the site lists were rebuilt and the site selected again.
+    EXPECT_EQ(f().ListView2.count(), f().List1.listCount());
+    EXPECT_EQ(f().List7.text(), QStringLiteral("kino-portal.ru"));
 }
 
 // ---- Form5 --------------------------------------------------------------------------------
