@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a fixed time, all at once, seeded from the data
+# package and the test fixtures. Fails when a target finds a crash.
+# Usage: scripts/fuzz.sh [seconds-per-target] [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-20}"
+dir="${2:-build-fuzz}"
+bash scripts/setup.sh
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ not found, the fuzz targets are not built"
+  exit 0
+fi
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKIPORA_FUZZ=ON -DKIPORA_TESTS=OFF -DKIPORA_BENCH=OFF >/dev/null
+cmake --build "$dir" --target fuzzers -j"$(nproc)"
+
+# Seeds: the package's files and the fixtures each target reads.
+seeds="$dir/seeds"
+rm -rf "$seeds" "$dir/corpus" "$dir/logs"
+mkdir -p "$dir/logs"
+seed() {   # seed <target> <file>...
+  mkdir -p "$seeds/$1" "$dir/corpus/$1"
+  local t="$1"; shift
+  for f in "$@"; do [ -f "$f" ] && cp "$f" "$seeds/$t/$(basename "$f")"; done
+  return 0
+}
+seed fuzz_baza package/DateKP/Baza.kpb tests/fixtures/sitebase/baza_*.kpb
+seed fuzz_newbaza tests/fixtures/sitebase/newbaza_three.kpb package/DateKP/Baza.kpb
+seed fuzz_options package/DateKP/Options.kpb
+seed fuzz_programs package/DateKP/Programs.kpb tests/fixtures/programs/Programs.kpb
+seed fuzz_news tests/fixtures/news/*.txt
+seed fuzz_categories
+printf 'Игры\r\n-\r\n\r\n' | iconv -f UTF-8 -t CP1251 > "$seeds/fuzz_categories/two"
+seed fuzz_marks
+printf 'kino-portal.ru, 2\r\npublikator-kr.net, 3\r\n\r\n' > "$seeds/fuzz_marks/two"
+seed fuzz_sitefiles
+i=0
+for f in BlackBaza Stat NoFO NoFOlist; do
+  { printf "\\x$(printf %02x $i)"; cat "package/DateKP/$f.kpb"; } > "$seeds/fuzz_sitefiles/$f"
+  i=$((i + 1))
+done
+seed fuzz_constructor
+printf ' 1 2 0 1 1 0 3 2 1 0 0 1 2 1 0 1 1 0 2 1 0 0 1 1 2 0 1 0 0 1 1 2 0 1 1' > "$seeds/fuzz_constructor/code"
+seed fuzz_web
+printf '<html><head><title>Добавить новость</title></head><body>/engine/ Файл не найден</body></html>' |
+  iconv -f UTF-8 -t CP1251 > "$seeds/fuzz_web/page"
+
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen
+pids=()
+names=()
+for exe in "$dir"/tests/fuzz/fuzz_*; do
+  [ -x "$exe" ] || continue
+  name="$(basename "$exe")"
+  mkdir -p "$seeds/$name" "$dir/corpus/$name"
+  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$dir/logs/$name-" \
+    "$dir/corpus/$name" "$seeds/$name" > "$dir/logs/$name.log" 2>&1 &
+  pids+=($!)
+  names+=("$name")
+done
+failed=0
+for k in "${!pids[@]}"; do
+  if wait "${pids[$k]}"; then
+    echo "fuzz: ${names[$k]}: $(grep -Eo 'Done [0-9]+ runs' "$dir/logs/${names[$k]}.log" | tail -1)"
+  else
+    echo "fuzz: ${names[$k]} FOUND A CRASH (log $dir/logs/${names[$k]}.log)"
+    tail -n 40 "$dir/logs/${names[$k]}.log"
+    failed=1
+  fi
+done
+exit "$failed"

@@ -1,0 +1,32 @@
+// The web page matchers: the add-news title test, the dead-file markers of the link check,
+// the site probe (engine and state) and the update notice, each given the fuzzer's page.
+#include "FuzzSupport.h"
+
+#include "platform/Platform.h"
+#include "post/core/PostConstants.h"
+#include "web/Jobs.h"
+#include "web/Probe.h"
+#include "web/UpdateCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Pages are read byte for byte as Windows-1251 characters, as the HTTP client reads them.
+    const QString page = platform::fromWindows1251(fuzz::bytes(data, size));
+    web::IsAddNewsTitle(web::TitleWindow(page));
+    for (const QString& host : post::DefaultRefusableHosts) {
+        web::DeadFileCode(QStringLiteral("http://") + host + QStringLiteral("/files/1/a.rar.html"), page);
+        web::DeadFileCode(QStringLiteral("http://www.") + host + QStringLiteral("/?d=ABC"), page);
+    }
+
+    fuzz::Program p;
+    if (!p.start()) return 0;
+    Form1& f = p.window();
+    p.platform().net.during = [&](const QString& url) { p.platform().net.pages[url] = page; };
+    p.run([&] {
+        f.List1.setText(QStringLiteral("kino-portal.ru"));
+        if (f.List1.text() != QStringLiteral("kino-portal.ru")) f.List1.setListIndex(f.List1.listCount() - 1);
+        web::ProbeSite(f);
+    });
+    p.run([&] { web::CheckForNewVersion(f); });
+    return 0;
+}
