@@ -51,7 +51,7 @@ export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATF
 pids=()
 names=()
 for exe in "$dir"/tests/fuzz/fuzz_*; do
-  [ -x "$exe" ] || continue
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
   name="$(basename "$exe")"
   mkdir -p "$seeds/$name" "$dir/corpus/$name"
   "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$dir/logs/$name-" \

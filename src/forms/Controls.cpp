@@ -737,8 +737,7 @@ void FileList::refresh()
     auto& pf = form().platform();
     for (const QString& raw : masks) {
         const QString mask = raw.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : raw.trimmed();
-        // Masks match in any case, as on the system the users' files come from.
-        for (const QString& n : pf.listFiles(path_, mask, Qt::CaseInsensitive))
+        for (const QString& n : pf.listFiles(path_, mask, anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive))
             if (!seen.contains(n)) {
                 seen.insert(n);
                 names.append(n);

@@ -527,6 +527,9 @@ public:
     void refresh();
     // Lists, besides the files of the pattern, every file the user may run: a list of programs.
     bool executables = false;
+    // The pattern matches names in any mix of capitals and small letters ("*.txt" lists
+    // "0001.TXT"), as on the system the users' files come from.
+    bool anyCase = false;
     // Selects a row and fires Click (also for the row already selected).
     void setListIndex(int i);
     QString fileName() const;                    // the selected name, "" when none

@@ -147,6 +147,7 @@ void ComLoadDirList(Form1& f)
         f.File1.clear();
         // The folder is listed once: with the pattern already set, the new path lists it.
         const QString pattern = QStringLiteral("*.txt");
+        f.File1.anyCase = true;
         f.File1.setPath(newsFolder(f));
         if (f.File1.pattern() != pattern) f.File1.setPattern(pattern);
         auto& p = f.platform();
