@@ -13,8 +13,12 @@
 
 namespace view {
 
-// Replaces the rows of a list widget so that it shows items; shown is what it showed.
-void syncListWidget(QListWidget* w, QStringList& shown, const QStringList& items)
+namespace {
+
+// Brings the rows of a list or drop-down widget from shown to items, touching only the run of
+// rows that differs; removeRow takes one row out at an index.
+template <class Widget, class RemoveRow>
+void syncRows(Widget* w, QStringList& shown, const QStringList& items, RemoveRow removeRow)
 {
     const ListEdit e = diffLists(shown, items);
     if (e.removed == 0 && e.inserted == 0) return;
@@ -22,26 +26,22 @@ void syncListWidget(QListWidget* w, QStringList& shown, const QStringList& items
         w->clear();
         w->addItems(items);
     } else {
-        for (int i = 0; i < e.removed; ++i) delete w->takeItem(e.at);
-        if (e.at == w->count()) w->addItems(items.mid(e.at, e.inserted));
-        else
-            for (int i = 0; i < e.inserted; ++i) w->insertItem(e.at + i, items.at(e.at + i));
+        for (int i = 0; i < e.removed; ++i) removeRow(e.at);
+        w->insertItems(e.at, items.mid(e.at, e.inserted));
     }
     shown = items;
 }
 
+} // namespace
+
+void syncListWidget(QListWidget* w, QStringList& shown, const QStringList& items)
+{
+    syncRows(w, shown, items, [w](int row) { delete w->takeItem(row); });
+}
+
 void syncComboWidget(QComboBox* w, QStringList& shown, const QStringList& items)
 {
-    const ListEdit e = diffLists(shown, items);
-    if (e.removed == 0 && e.inserted == 0) return;
-    if (e.removed == int(shown.size()) && e.removed > 0) {
-        w->clear();
-        w->addItems(items);
-    } else {
-        for (int i = 0; i < e.removed; ++i) w->removeItem(e.at);
-        w->insertItems(e.at, items.mid(e.at, e.inserted));
-    }
-    shown = items;
+    syncRows(w, shown, items, [w](int row) { w->removeItem(row); });
 }
 
 void FormView::pushList(ControlView& cv, bool withItems)

@@ -364,8 +364,9 @@ TEST(NewsCommands, DeleteRemovesTheSelectedFileByItsName)
         f.Command19.press();
         for (const QString& name : c.names) {
             EXPECT_EQ(w.hasNews(name), name != gone) << name.toStdString();
-            if (news::NewsStemOfFile(name) != news::NewsStemOfFile(gone))
+            if (news::NewsStemOfFile(name) != news::NewsStemOfFile(gone)) {
                 EXPECT_TRUE(w.hasNews(news::NewsStemOfFile(name) + QStringLiteral("_Stat.kpb"))) << name.toStdString();
+            }
         }
         EXPECT_FALSE(w.hasNews(news::NewsStemOfFile(gone) + QStringLiteral("_Stat.kpb")));
     }
