@@ -291,9 +291,11 @@ public:
     struct CleanedTexts { QString Text2, Text3, Text4; };
     CleanedTexts CleanedCopies;            // Text2/3/4 as last loaded or cleaned
     // The List6 row each listed news file gave when it was last read, with the file's stamp
-    // then: a file unchanged since is not read again by the relisting.
-    struct ListedRow { qint64 modifiedNs = -1, size = -1; QString row; };
-    QHash<QString, ListedRow> ListedRows;
+    // then: a file unchanged since is not read again by the relisting. The names are in
+    // File1's order, the rows beside them.
+    struct ListedRow { platform::Platform::FileStamp stamp; QString row; };
+    QStringList ListedNames;
+    QList<ListedRow> ListedRows;
     int RememberedFilterIndex = 0;         // Combo3 entry before a rebuild of the filter
     QString RememberedFilterName;
     forms::FileList File1{*this, "File1"};  // news file names, row for row with List6

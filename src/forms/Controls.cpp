@@ -735,9 +735,23 @@ void FileList::refresh()
     QSet<QString> seen;
     const QStringList masks = pattern_.split(u';', Qt::SkipEmptyParts);
     auto& pf = form().platform();
+    const Qt::CaseSensitivity cs = anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    stamps_.clear();
+    if (stamped && masks.size() == 1 && !executables) {
+        // One mask: the platform's listing is already sorted and has each name once.
+        const QString mask = masks[0].trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : masks[0].trimmed();
+        platform::Platform::StampedNames listed = pf.listStampedFiles(path_, mask, cs);
+        items_ = std::move(listed.names);
+        stamps_ = std::move(listed.stamps);
+        stampedItems_ = items_;
+        data_ = QVector<int>(items_.size(), 0);
+        listIndex_ = -1;
+        changed(Prop::Items);
+        return;
+    }
     for (const QString& raw : masks) {
         const QString mask = raw.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : raw.trimmed();
-        for (const QString& n : pf.listFiles(path_, mask, anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive))
+        for (const QString& n : pf.listFiles(path_, mask, cs))
             if (!seen.contains(n)) {
                 seen.insert(n);
                 names.append(n);
@@ -752,7 +766,21 @@ void FileList::refresh()
             }
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    if (stamped) {
+        const QString base = path_.endsWith(u'/') ? path_ : path_ + u'/';
+        QStringList kept;
+        for (const QString& n : names) {
+            try {
+                stamps_.append(pf.fileStamp(base + n));
+                kept.append(n);
+            } catch (const rt::RuntimeError&) {
+                // gone since the listing
+            }
+        }
+        names = kept;
+    }
     items_ = names;
+    stampedItems_ = stamped ? items_ : QStringList();
     data_ = QVector<int>(items_.size(), 0);
     listIndex_ = -1;
     changed(Prop::Items);
@@ -764,6 +792,15 @@ void FileList::setListIndex(int i)
     listIndex_ = i;
     changed(Prop::Index);
     fire(Click);
+}
+
+platform::Platform::FileStamp FileList::stamp(int row) const
+{
+    checkIndex(row);
+    // Rows changed since the listing (cleared, added by code) carry no stamp: any change to
+    // the rows gives items_ data of its own.
+    const bool listed = items_.constData() == stampedItems_.constData() && items_.size() == stampedItems_.size();
+    return listed && row < stamps_.size() ? stamps_[row] : platform::Platform::FileStamp{};
 }
 
 QString FileList::fileName() const { return listIndex_ >= 0 ? items_[listIndex_] : QString(); }

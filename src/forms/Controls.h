@@ -11,6 +11,7 @@
 //  - a command button's value set to true ("pressed") fires Click.
 // Geometry is in twips. Offsets of a text box count CR LF as two characters.
 #include "forms/Picture.h"
+#include "platform/Platform.h"
 
 #include <QString>
 #include <QStringList>
@@ -530,6 +531,10 @@ public:
     // The pattern matches names in any mix of capitals and small letters ("*.txt" lists
     // "0001.TXT"), as on the system the users' files come from.
     bool anyCase = false;
+    // The listing also keeps each file's stamp (as Platform::fileStamp gives it), from the
+    // same look at the folder. A row the listing did not stamp has an empty stamp.
+    bool stamped = false;
+    platform::Platform::FileStamp stamp(int row) const;
     // Selects a row and fires Click (also for the row already selected).
     void setListIndex(int i);
     QString fileName() const;                    // the selected name, "" when none
@@ -537,6 +542,8 @@ public:
     Handler PathChange, PatternChange;
 private:
     QString path_, pattern_ = QStringLiteral("*.*");
+    QList<platform::Platform::FileStamp> stamps_;
+    QStringList stampedItems_;   // shares items_ until the rows change after the listing
 };
 
 template <class T>

@@ -10,6 +10,8 @@
 #include "post/core/PostCore.h"
 #include "runtime/Runtime.h"
 
+#include <algorithm>
+
 namespace news {
 
 using namespace detail;
@@ -48,6 +50,15 @@ void reportCharactersNotHeld(Form1& f, const QString& record)
                         rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
+bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; }
+
+// The relisting reads the named file again, whatever its stamp.
+void forgetListedRow(Form1& f, const QString& name)
+{
+    const auto at = std::lower_bound(f.ListedNames.cbegin(), f.ListedNames.cend(), name, byName);
+    if (at != f.ListedNames.cend() && *at == name) f.ListedRows[at - f.ListedNames.cbegin()].stamp = {};
+}
+
 } // namespace
 
 void SetCurrentNewsFile(Form1& f, const QString& fileName)
@@ -75,7 +86,7 @@ void ComSaveNews(Form1& f)
         fields.links = f.Text5.text();
         fields.notes = f.Text9.text();
         const QString record = BuildNewsRecord(fields);
-        f.ListedRows.remove(f.CurrentNewsFile);   // read afresh by the relisting, whatever its time
+        forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
         f.platform().writeText(newsPath(f, f.CurrentNewsFile), record);
         reportCharactersNotHeld(f, record);
         ComLoadDirList(f);
@@ -145,35 +156,48 @@ void ComLoadDirList(Form1& f)
     try {
         f.List6.clear();
         f.File1.clear();
-        // The folder is listed once: with the pattern already set, the new path lists it.
+        // The folder is listed once, each file's stamp taken in the same pass: with the pattern
+        // already set, the new path lists it.
         const QString pattern = QStringLiteral("*.txt");
         f.File1.anyCase = true;
+        f.File1.stamped = true;
         f.File1.setPath(newsFolder(f));
         if (f.File1.pattern() != pattern) f.File1.setPattern(pattern);
         auto& p = f.platform();
+        const QStringList& names = f.File1.items();
         QStringList rows;
-        rows.reserve(f.File1.listCount());
+        rows.reserve(names.size());
+        QList<Form1::ListedRow> listed;
+        listed.reserve(names.size());
         try {
-            QHash<QString, Form1::ListedRow> listed;
-            listed.reserve(f.File1.listCount());
-            for (const QString& name : f.File1.items()) {
+            // Both listings are sorted by name: one walk pairs each file with what it gave last.
+            qsizetype old = 0;
+            for (int r = 0; r < names.size(); ++r) {
+                const QString& name = names[r];
+                while (old < f.ListedNames.size() && byName(f.ListedNames[old], name)) ++old;
+                const bool known = old < f.ListedNames.size() && f.ListedNames[old] == name;
+                platform::Platform::FileStamp stamp = f.File1.stamp(r);
                 const QString path = newsPath(f, name);
-                const platform::Platform::FileStamp stamp = p.fileStamp(path);
-                Form1::ListedRow known = f.ListedRows.value(name);
-                if (known.modifiedNs != stamp.modifiedNs || known.size != stamp.size) {
+                if (stamp == platform::Platform::FileStamp{}) stamp = p.fileStamp(path);
+                if (known && f.ListedRows[old].stamp == stamp) {
+                    listed.append(f.ListedRows[old]);
+                } else {
                     const QStringList lines = p.readFirstLines(path, 3);
                     // A file of fewer than three lines is listed with an empty title.
                     const QString title = lines.size() >= 3 ? NewsFieldLine(lines[2]) : QString();
-                    known = {stamp.modifiedNs, stamp.size, ListDate(p.lastModified(path)) + QStringLiteral(" - ") + title};
+                    listed.append({stamp, ListDate(platform::Platform::modifiedTime(stamp)) + QStringLiteral(" - ") + title});
                 }
-                listed.insert(name, known);
-                rows.append(known.row);
+                rows.append(listed.constLast().row);
             }
-            f.ListedRows = std::move(listed);
         } catch (const rt::RuntimeError&) {
+            // What was read stays known; the rest is read again next time.
+            f.ListedNames = names.first(listed.size());
+            f.ListedRows = std::move(listed);
             f.List6.addItems(rows);
             throw;
         }
+        f.ListedNames = names;
+        f.ListedRows = std::move(listed);
         f.List6.addItems(rows);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 3);

@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #ifdef Q_OS_UNIX
@@ -204,33 +206,107 @@ bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity
     return m == mask.size();
 }
 
-QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
+namespace {
+
+Platform::FileStamp stampOf(const struct stat& st)
+{
+    return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size),
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino)};
+}
+
+bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; }
+
+// Looks at every entry (by name, relative to the open folder: no walk of the whole path) and
+// keeps its stat in st; ok[i] tells whether entry i is a regular file. A large folder is looked
+// at by several threads at once: each look waits on the kernel, not on the others.
+void lookAtEntries(int folderFd, const std::vector<QByteArray>& entries, std::vector<struct stat>& st,
+                   std::vector<char>& ok)
+{
+    st.assign(entries.size(), {});
+    ok.assign(entries.size(), 0);
+    auto look = [&](size_t from, size_t step) {
+        for (size_t i = from; i < entries.size(); i += step)
+            ok[i] = ::fstatat(folderFd, entries[i].constData(), &st[i], 0) == 0 && S_ISREG(st[i].st_mode);
+    };
+    constexpr size_t perThread = 1024;
+    const size_t threads = std::min<size_t>({entries.size() / perThread, std::thread::hardware_concurrency(), 8});
+    if (threads < 2) {
+        look(0, 1);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(look, t, threads);
+    look(0, threads);
+    for (std::thread& t : pool) t.join();
+}
+
+// The normal files of a folder matching mask, in the directory's own order, each with its
+// stamp when stamps is given. A regular file needs no further look for the names alone; a link
+// or an entry of unknown type is looked at through the link.
+QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs,
+                       QList<Platform::FileStamp>* stamps)
 {
     QStringList out;
-    // The directory's own entries: a regular file needs no further look, a link or an entry of
-    // unknown type is looked at through the link.
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return out;
+    QStringList looked;
+    std::vector<QByteArray> entries;
     while (const dirent* e = ::readdir(dir)) {
         if (e->d_name[0] == '.') continue;
-        bool regular = e->d_type == DT_REG;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            regular = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-        }
-        if (!regular) continue;
+        const bool look = stamps || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
+        if (!look && e->d_type != DT_REG) continue;
         const QString name = QFile::decodeName(e->d_name);
-        if (wildcardMatch(mask, name, cs)) out.append(name);
+        if (!wildcardMatch(mask, name, cs)) continue;
+        if (look) {
+            looked.append(name);
+            entries.emplace_back(e->d_name);
+        } else {
+            out.append(name);
+        }
     }
+    std::vector<struct stat> st;
+    std::vector<char> ok;
+    lookAtEntries(::dirfd(dir), entries, st, ok);
     ::closedir(dir);
-    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!ok[i]) continue;
+        out.append(looked[qsizetype(i)]);
+        if (stamps) stamps->append(stampOf(st[i]));
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
+{
+    QStringList out = scanFolder(folder, mask, cs, nullptr);
+    std::sort(out.begin(), out.end(), byName);
+    return out;
+}
+
+Platform::StampedNames Platform::listStampedFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
+{
+    QList<FileStamp> stamps;
+    const QStringList names = scanFolder(folder, mask, cs, &stamps);
+    QList<qsizetype> order(names.size());
+    for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return byName(names[a], names[b]); });
+    StampedNames out;
+    out.names.reserve(names.size());
+    out.stamps.reserve(names.size());
+    for (const qsizetype i : order) {
+        out.names.append(names[i]);
+        out.stamps.append(stamps[i]);
+    }
     return out;
 }
 
 QStringList Platform::listFolders(const QString& folder)
 {
     QStringList out = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    std::sort(out.begin(), out.end(), byName);
     return out;
 }
 
@@ -267,7 +343,12 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
     // Straight from the file system: a local time would read the time zone for every file.
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) rt::raise(rt::ErrFileNotFound, path);
-    return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+    return stampOf(st);
+}
+
+QDateTime Platform::modifiedTime(const FileStamp& stamp)
+{
+    return QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000);
 }
 
 void Platform::endProgram()

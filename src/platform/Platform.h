@@ -107,14 +107,28 @@ public:
     virtual void removeFile(const QString& path);                    // error 53 when missing
     virtual void makeFolder(const QString& path);
     virtual QDateTime lastModified(const QString& path);
-    // A file's time of last change (in nanoseconds, no time zone applied) and size, from one
-    // look; error 53 when missing. Two stamps differ when the file changed between them.
+    // A file's time of last change of its contents (in nanoseconds, no time zone applied),
+    // size, time of last change of its contents or rights, and file number, from one look;
+    // error 53 when missing. Two stamps differ when the file was written, replaced or had its
+    // rights changed between them.
     struct FileStamp {
         qint64 modifiedNs = -1;
         qint64 size = -1;
+        qint64 changedNs = -1;
+        quint64 fileId = 0;
         bool operator==(const FileStamp&) const = default;
     };
     virtual FileStamp fileStamp(const QString& path);
+    // listFiles with each name's stamp beside it (the same order), from the one pass over the
+    // folder. A file gone between the listing and its look is left out.
+    struct StampedNames {
+        QStringList names;
+        QList<FileStamp> stamps;
+    };
+    virtual StampedNames listStampedFiles(const QString& folder, const QString& mask,
+                                          Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // The local time of a stamp's change of contents, as lastModified gives it.
+    static QDateTime modifiedTime(const FileStamp& stamp);
     // The folder of the running program, without a trailing separator.
     virtual QString programFolder() = 0;
 
