@@ -296,6 +296,10 @@ public:
     struct ListedRow { platform::Platform::FileStamp stamp; QString row; };
     QStringList ListedNames;
     QList<ListedRow> ListedRows;
+    // The text last written to NewsCategory.kph and the file's stamp just after: a save of the
+    // same text to the unchanged file is left out.
+    struct WrittenText { QString text; platform::Platform::FileStamp stamp; };
+    WrittenText WrittenCategories;
     int RememberedFilterIndex = 0;         // Combo3 entry before a rebuild of the filter
     QString RememberedFilterName;
     forms::FileList File1{*this, "File1"};  // news file names, row for row with List6

@@ -239,7 +239,19 @@ void SaveNewsCategories(Form1& f)
         QString text;
         for (int r = 0; r < f.List6.listCount(); ++r)
             text += (r < cats.listCount() ? cats.list(r) : QString()) + rt::CrLf;
-        f.platform().writeText(categoryFilePath(f), text);
+        // The file already holds this text when it is still the one last written.
+        auto& p = f.platform();
+        const QString path = categoryFilePath(f);
+        if (text == f.WrittenCategories.text && f.WrittenCategories.stamp != platform::Platform::FileStamp{}) {
+            try {
+                if (p.fileStamp(path) == f.WrittenCategories.stamp) return;
+            } catch (const rt::RuntimeError&) {
+                // gone: written again below
+            }
+        }
+        f.WrittenCategories = {};
+        p.writeText(path, text);
+        f.WrittenCategories = {text, p.fileStamp(path)};
     } catch (const rt::RuntimeError&) {
         categoryFileDamaged(f);
     }

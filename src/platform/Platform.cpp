@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/FolderJournal.h"
+
 #include "runtime/Runtime.h"
 
 #include <QDir>
@@ -208,13 +210,8 @@ bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity
 
 namespace {
 
-Platform::FileStamp stampOf(const struct stat& st)
-{
-    return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size),
-            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino)};
-}
-
-bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; }
+using detail::byName;
+using detail::stampOf;
 
 // Looks at every entry (by name, relative to the open folder: no walk of the whole path) and
 // keeps its stat in st; ok[i] tells whether entry i is a regular file. A large folder is looked
@@ -245,13 +242,14 @@ void lookAtEntries(int folderFd, const std::vector<QByteArray>& entries, std::ve
 // stamp when stamps is given. A regular file needs no further look for the names alone; a link
 // or an entry of unknown type is looked at through the link.
 QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs,
-                       QList<Platform::FileStamp>* stamps)
+                       QList<Platform::FileStamp>* stamps, QSet<QByteArray>* volatileNames)
 {
     QStringList out;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) return out;
     QStringList looked;
     std::vector<QByteArray> entries;
+    std::vector<char> linked;
     while (const dirent* e = ::readdir(dir)) {
         if (e->d_name[0] == '.') continue;
         const bool look = stamps || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
@@ -261,6 +259,7 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
         if (look) {
             looked.append(name);
             entries.emplace_back(e->d_name);
+            linked.push_back(e->d_type == DT_LNK || e->d_type == DT_UNKNOWN);
         } else {
             out.append(name);
         }
@@ -273,23 +272,34 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
         if (!ok[i]) continue;
         out.append(looked[qsizetype(i)]);
         if (stamps) stamps->append(stampOf(st[i]));
+        // A change through a link or another name of the file is not told to this folder.
+        if (volatileNames && (linked[i] || st[i].st_nlink > 1)) volatileNames->insert(entries[i]);
     }
     return out;
 }
 
 } // namespace
 
+Platform::Platform() : journal_(std::make_unique<FolderJournal>()) {}
+
+Platform::~Platform() = default;
+
 QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
-    QStringList out = scanFolder(folder, mask, cs, nullptr);
+    // The folder the journal keeps for this mask needs no look of its own.
+    if (auto held = journal_->listing(folder, mask, cs)) return held->names;
+    QStringList out = scanFolder(folder, mask, cs, nullptr, nullptr);
     std::sort(out.begin(), out.end(), byName);
     return out;
 }
 
 Platform::StampedNames Platform::listStampedFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
+    if (auto held = journal_->listing(folder, mask, cs)) return *held;
+    const bool kept = journal_->begin(folder, mask, cs);
     QList<FileStamp> stamps;
-    const QStringList names = scanFolder(folder, mask, cs, &stamps);
+    QSet<QByteArray> volatileNames;
+    const QStringList names = scanFolder(folder, mask, cs, &stamps, &volatileNames);
     QList<qsizetype> order(names.size());
     for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return byName(names[a], names[b]); });
@@ -300,6 +310,7 @@ Platform::StampedNames Platform::listStampedFiles(const QString& folder, const Q
         out.names.append(names[i]);
         out.stamps.append(stamps[i]);
     }
+    if (kept) journal_->keep(out, volatileNames);
     return out;
 }
 

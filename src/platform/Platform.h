@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace forms { class Form; }
 
@@ -70,9 +71,14 @@ QByteArray toWindows1251(const QString& text);
 // (a character outside the basic plane is one entry of two code units).
 QStringList charactersOutsideWindows1251(const QString& text);
 
+class FolderJournal;
+
 class Platform {
 public:
-    virtual ~Platform() = default;
+    Platform();
+    virtual ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
 
     // ---- Text files in the Windows-1251 code page ------------------------------------
     // Whole text of a file; raises run-time error 53 when it is missing, 75 when unreadable.
@@ -168,6 +174,7 @@ protected:
 
 private:
     bool ended_ = false;
+    std::unique_ptr<FolderJournal> journal_;
     FormHost* host_ = nullptr;
     std::deque<std::function<void(forms::Form&)>> modalScript_;
 };

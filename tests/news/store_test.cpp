@@ -131,6 +131,14 @@ TEST(NewsStore, CategoryFileHoldsOneLinePerNewsAndAnEmptyLast)
     f.ListBAZA[6].removeItem(2);
     news::SaveNewsCategories(f);
     EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\n-\r\n\r\n\r\n"));
+    // The same text again needs no write, but a file changed or removed since is written anew.
+    const QString expected = QStringLiteral("Игры\r\n-\r\n\r\n\r\n");
+    w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), QStringLiteral("Видео\r\n-\r\n\r\n\r\n"));
+    news::SaveNewsCategories(f);
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), expected);
+    w.pf.remove(QStringLiteral("MyNews/NewsCategory.kph"));
+    news::SaveNewsCategories(f);
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), expected);
 }
 
 TEST(NewsStore, NoCurrentNewsSavesNothing)

@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::ProgramFolder;
 using testing_support::cp1251;
@@ -176,4 +180,99 @@ TEST(FakeUser, BoxesAreRecordedAndAnsweredFromTheScript)
     EXPECT_EQ(p.lastBox().text, "info");
     EXPECT_THROW(p.endProgram(), platform::ProgramEnded);
     EXPECT_TRUE(p.programEnded());
+}
+
+// A folder listed with stamps, changed by another program, listed again: the second listing is
+// what a fresh look at the folder gives, and the changed file's stamp is not the one it had.
+TEST(Folders, StampedListingFollowsEveryChangeMadeOutside)
+{
+    using Stamped = platform::Platform::StampedNames;
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    // Rewrites a file in place with as many bytes, its time of change put back as it was.
+    auto rewriteInPlace = [&](const QString& path) {
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        write(path, QByteArray(int(before.st_size), 'Z'));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        const char* changed;   // the file whose stamp must differ ("" when none stays)
+        std::function<void(const QString& folder, const QString& outside)> change;
+    };
+    const Case cases[] = {
+        {"rewritten in place, same size and time", "0002.txt",
+         [&](const QString& d, const QString&) { rewriteInPlace(d + "/0002.txt"); }},
+        {"rights changed", "0002.txt",
+         [](const QString& d, const QString&) { QFile::setPermissions(d + "/0002.txt", QFile::ReadOwner); }},
+        {"added, beside a file of another mask", "0003.txt",
+         [&](const QString& d, const QString&) { write(d + "/0003.txt", "new"); write(d + "/0003_Stat.kpb", "m"); }},
+        {"removed", "", [](const QString& d, const QString&) { QFile::remove(d + "/0001.txt"); }},
+        {"renamed within the folder", "0009.txt",
+         [](const QString& d, const QString&) { QFile::rename(d + "/0001.txt", d + "/0009.txt"); }},
+        {"moved in from outside", "0005.txt",
+         [&](const QString& d, const QString& o) { write(o + "/x", "in"); QFile::rename(o + "/x", d + "/0005.txt"); }},
+        {"replaced by a folder", "",
+         [](const QString& d, const QString&) { QFile::remove(d + "/0002.txt"); QDir().mkpath(d + "/0002.txt"); }},
+        {"link target rewritten", "0004.txt", [&](const QString&, const QString& o) { rewriteInPlace(o + "/target"); }},
+        {"other name of the file rewritten", "0006.txt",
+         [&](const QString&, const QString& o) { rewriteInPlace(o + "/second"); }},
+        {"the whole folder put in another's place", "0007.txt",
+         [&](const QString& d, const QString& o) {
+             QDir().rename(d, o + "/old");
+             QDir().mkpath(d);
+             write(d + "/0007.txt", "fresh");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder pf(false);
+        const QString folder = pf.path("MyNews"), outside = pf.path("elsewhere");
+        QDir().mkpath(folder);
+        QDir().mkpath(outside);
+        for (const char* n : {"0001.txt", "0002.txt"}) write(folder + '/' + n, "news");
+        write(outside + "/target", "linked");
+        ASSERT_TRUE(QFile::link(outside + "/target", folder + "/0004.txt"));
+        write(outside + "/second", "two names");
+        ASSERT_EQ(::link(QFile::encodeName(outside + "/second").constData(),
+                         QFile::encodeName(folder + "/0006.txt").constData()), 0);
+        auto& p = pf.platform();
+        const Stamped before = p.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive);
+        p.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive);   // nothing changed in between
+        c.change(folder, outside);
+        const Stamped after = p.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive);
+        platform::FakePlatform fresh;
+        const Stamped truth = fresh.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive);
+        EXPECT_EQ(after.names, truth.names);
+        EXPECT_EQ(after.stamps, truth.stamps);
+        EXPECT_EQ(p.listFiles(folder, "*.txt", Qt::CaseInsensitive), truth.names);
+        const QString changed = QString::fromLatin1(c.changed);
+        if (!changed.isEmpty()) {
+            const qsizetype was = before.names.indexOf(changed), now = after.names.indexOf(changed);
+            ASSERT_GE(now, 0);
+            if (was >= 0) {
+                EXPECT_NE(before.stamps[was], after.stamps[now]);
+            }
+        }
+    }
+}
+
+// Another mask, or another case rule, on the same folder is its own listing.
+TEST(Folders, StampedListingOfAnotherMaskLooksAgain)
+{
+    ProgramFolder pf(false);
+    for (const char* n : {"0001.txt", "0002.TXT", "0001_Stat.kpb"}) pf.writeText(n, "x");
+    auto& p = pf.platform();
+    EXPECT_EQ(p.listStampedFiles(pf.path(), "*.txt", Qt::CaseInsensitive).names, (QStringList{"0001.txt", "0002.TXT"}));
+    EXPECT_EQ(p.listStampedFiles(pf.path(), "*.txt").names, QStringList{"0001.txt"});
+    EXPECT_EQ(p.listFiles(pf.path(), "*.kpb"), QStringList{"0001_Stat.kpb"});
+    EXPECT_EQ(p.listStampedFiles(pf.path(), "*.kpb").stamps.size(), 1);
+    pf.writeText("0003.txt", "y");
+    EXPECT_EQ(p.listStampedFiles(pf.path(), "*.txt", Qt::CaseInsensitive).names,
+              (QStringList{"0001.txt", "0002.TXT", "0003.txt"}));
 }

@@ -1,0 +1,63 @@
+// Keeps the stamped listing of one folder up to date from the system's notices of changes in
+// it, so that listing the folder again looks only at the files changed since the last look.
+//
+// Where no such notice can be had (another system, a network or unknown file system, no watch
+// left) the journal holds nothing and every listing looks at the whole folder. A notice lost
+// (the queue ran over), the folder removed, moved or replaced, or another mask asked for, also
+// makes the next listing a whole one. Entries whose change would not be told to a watch on this
+// folder (links, files with other names elsewhere) are looked at on every listing.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace detail {
+
+inline Platform::FileStamp stampOf(const struct stat& st)
+{
+    return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size),
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino)};
+}
+
+// The order of every listing: by name, capitals and small letters told apart.
+inline bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; }
+
+} // namespace detail
+
+class FolderJournal {
+public:
+    FolderJournal() = default;
+    ~FolderJournal();
+    FolderJournal(const FolderJournal&) = delete;
+    FolderJournal& operator=(const FolderJournal&) = delete;
+
+    // The listing of folder for mask and cs, brought up to date, when the journal holds it.
+    std::optional<Platform::StampedNames> listing(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
+    // Starts keeping folder for mask and cs; called before the whole look at the folder, so a
+    // change made during the look is caught. False when the folder cannot be kept.
+    bool begin(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
+    // The whole look's result; names of entries to look at on every listing in volatileNames.
+    void keep(const Platform::StampedNames& listed, const QSet<QByteArray>& volatileNames);
+
+private:
+    void drain();
+    void drop();
+
+    int fd_ = -1;
+    int wd_ = -1;
+    bool valid_ = false;
+    QString folder_, mask_;
+    Qt::CaseSensitivity cs_ = Qt::CaseSensitive;
+    quint64 device_ = 0, node_ = 0;
+    Platform::StampedNames held_;
+    QSet<QByteArray> dirty_, volatile_;
+};
+
+} // namespace platform
