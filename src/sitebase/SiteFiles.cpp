@@ -44,12 +44,12 @@ bool readRecord(RecordReader& in, bool settingsAsItem, SiteRecord& r)
         name = in.item();
     }
     r.name = name;
-    r.pathIndex = normalisedNumber(in.item());
-    r.viewName = in.item();
-    r.heading = normalisedNumber(in.item());
-    r.pictureMode = normalisedNumber(in.item());
-    r.mainHost = normalisedNumber(in.item());
-    r.viewSettings = settingsAsItem ? in.item() : in.restOfLine();
+    r.pathIndex = in.shared(normalisedNumber(in.item()));
+    r.viewName = in.shared(in.item());
+    r.heading = in.shared(normalisedNumber(in.item()));
+    r.pictureMode = in.shared(normalisedNumber(in.item()));
+    r.mainHost = in.shared(normalisedNumber(in.item()));
+    r.viewSettings = in.shared(settingsAsItem ? in.item() : in.restOfLine());
     r.notes = in.restOfLine();
     return true;
 }

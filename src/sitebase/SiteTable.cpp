@@ -190,13 +190,16 @@ QString RecordReader::item(bool* endedAtComma)
     while (!atEnd() && text_[pos_] == u' ') ++pos_;
     QString value;
     if (!atEnd() && text_[pos_] == u'"') {
-        ++pos_;
-        while (!atLineEnd() && text_[pos_] != u'"') value += text_[pos_++];
+        const int start = ++pos_;
+        while (!atLineEnd() && text_[pos_] != u'"') ++pos_;
+        value = text_.mid(start, pos_ - start);
         if (!atEnd() && text_[pos_] == u'"') ++pos_;
         // Whatever follows the closing quote up to the delimiter is not part of the item.
         while (!atLineEnd() && text_[pos_] != u',') ++pos_;
     } else {
-        while (!atLineEnd() && text_[pos_] != u',') value += text_[pos_++];
+        const int start = pos_;
+        while (!atLineEnd() && text_[pos_] != u',') ++pos_;
+        value = text_.mid(start, pos_ - start);
     }
     const bool comma = !atEnd() && text_[pos_] == u',';
     if (comma) ++pos_;
@@ -208,9 +211,19 @@ QString RecordReader::item(bool* endedAtComma)
 QString RecordReader::restOfLine()
 {
     if (atEnd()) rt::raise(62, QStringLiteral("input past end of file"));
-    QString value;
-    while (!atLineEnd()) value += text_[pos_++];
+    const int start = pos_;
+    while (!atLineEnd()) ++pos_;
+    QString value = text_.mid(start, pos_ - start);
     skipLineEnd();
+    return value;
+}
+
+QString RecordReader::shared(const QString& value)
+{
+    if (value.isEmpty()) return QString();
+    const auto known = pool_.constFind(value);
+    if (known != pool_.cend()) return *known;
+    pool_.insert(value);
     return value;
 }
 

@@ -6,6 +6,7 @@
 #include "forms/Picture.h"
 #include "runtime/Runtime.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -97,11 +98,15 @@ public:
     QString item(bool* endedAtComma = nullptr);
     // The rest of the current line, unchanged; moves to the next line.
     QString restOfLine();
+    // value, sharing its text with an equal value given before: the columns repeat a few
+    // values (numbers, view names) over thousands of sites.
+    QString shared(const QString& value);
 private:
     bool atLineEnd() const;
     void skipLineEnd();
     QString text_;
     int pos_ = 0;
+    QSet<QString> pool_;
 };
 
 // ---- Faces of the picture buttons ---------------------------------------------------------

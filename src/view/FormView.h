@@ -88,7 +88,7 @@ struct ControlView {
     QPointer<QAction> action;
     QPointer<QMenu> menu;          // a menu item's drop-down (top level, or one with children)
     QStringList shownItems;        // list widgets: the rows they show
-    std::vector<forms::ListView::Item> shownRows;   // list views: the rows they show
+    std::vector<size_t> shownRows;   // list views: a print of each row they show
     QStringList shownHeaders;      // list views: the column headers they show
     bool dirty = false;            // changes wait: the control is hidden or being edited
     int inUserCall = 0;

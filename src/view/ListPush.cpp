@@ -74,9 +74,12 @@ void FormView::pushList(ControlView& cv, bool withItems)
 
 namespace {
 
-bool sameRow(const forms::ListView::Item& a, const forms::ListView::Item& b)
+// What a row shows, folded into one number: the rows shown are remembered by these alone.
+size_t rowPrint(const forms::ListView::Item& it)
 {
-    return a.text == b.text && a.smallIcon == b.smallIcon && a.subItems == b.subItems;
+    size_t seed = qHashMulti(0, it.text, it.smallIcon, it.subItems.size());
+    for (const QString& sub : it.subItems) seed = qHashMulti(seed, sub);
+    return seed;
 }
 
 // Writes a model row into a tree item made for columns columns.
@@ -99,7 +102,7 @@ void FormView::pushListView(ControlView& cv, bool withItems)
     if (withItems) {
         int columns = std::max(1, int(l.columnHeaders.size()));
         for (int i = 1; i <= l.count(); ++i) columns = std::max(columns, 1 + int(l.item(i).subItems.size()));
-        std::vector<forms::ListView::Item>& shown = cv.shownRows;
+        std::vector<size_t>& shown = cv.shownRows;
         if (q->columnCount() != columns || int(shown.size()) != q->topLevelItemCount()) {
             q->clear();
             shown.clear();
@@ -121,17 +124,19 @@ void FormView::pushListView(ControlView& cv, bool withItems)
             }
             return ic.value();
         };
-        // The rows alike at both ends stay; those between are rewritten, removed or added.
         const int n = l.count();
+        std::vector<size_t> prints(size_t(n), 0);
+        for (int i = 0; i < n; ++i) prints[size_t(i)] = rowPrint(l.item(i + 1));
+        // The rows alike at both ends stay; those between are rewritten, removed or added.
         const int old = int(shown.size());
         int head = 0;
-        while (head < n && head < old && sameRow(shown[size_t(head)], l.item(head + 1))) ++head;
+        while (head < n && head < old && shown[size_t(head)] == prints[size_t(head)]) ++head;
         int tail = 0;
-        while (tail < n - head && tail < old - head && sameRow(shown[size_t(old - 1 - tail)], l.item(n - tail))) ++tail;
+        while (tail < n - head && tail < old - head && shown[size_t(old - 1 - tail)] == prints[size_t(n - 1 - tail)]) ++tail;
         const int common = std::min(n, old) - head - tail;
         for (int i = head; i < head + common; ++i) {
             const auto& it = l.item(i + 1);
-            if (!sameRow(shown[size_t(i)], it)) fillRow(q->topLevelItem(i), it, columns, iconOf(it.smallIcon));
+            if (shown[size_t(i)] != prints[size_t(i)]) fillRow(q->topLevelItem(i), it, columns, iconOf(it.smallIcon));
         }
         if (old > n) {
             for (int i = old - tail - 1; i >= head + common; --i) delete q->takeTopLevelItem(i);
@@ -146,8 +151,7 @@ void FormView::pushListView(ControlView& cv, bool withItems)
             }
             q->insertTopLevelItems(head + common, rows);
         }
-        shown.assign(n, {});
-        for (int i = 0; i < n; ++i) shown[size_t(i)] = l.item(i + 1);
+        shown = std::move(prints);
     }
     const int sel = l.selectedIndex();
     if (sel >= 1 && sel <= q->topLevelItemCount()) {
