@@ -13,9 +13,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -201,14 +201,18 @@ void BM_StartupPeakMemory(benchmark::State& state)
     }
 }
 
+// The peak resident size of this process image in kB. getrusage would not do: across the
+// exec its maximum keeps the forking benchmark's own size.
 int peakRss(const QString& folder)
 {
     {
         Program p(folder);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return int(usage.ru_maxrss);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toInt();
+    return -1;
 }
 
 void sites(benchmark::internal::Benchmark* b)
