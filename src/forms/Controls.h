@@ -464,7 +464,6 @@ public:
     std::map<QString, Picture> smallIcons;      // the image list, by key
     int view = 3;                                // 3: report
     std::function<void(int item)> ItemClick;
-    void notifyItemsChanged() { changed(Prop::Items); }
     void copyFrom(const Control& other) override;
 private:
     std::vector<Item> items_;

@@ -28,8 +28,8 @@ forms::ListView::Item& keyed(forms::ListView& list, const QString& key)
 
 void setIcon(forms::ListView& list, const QString& key, int icon)
 {
-    keyed(list, key).smallIcon = QString::number(icon);
-    list.notifyItemsChanged();
+    keyed(list, key);
+    list.setSmallIcon(list.findKey(key), QString::number(icon));
 }
 
 void setEngine(Form1& f, const QString& key, const QString& code, const QString& name)
