@@ -205,10 +205,12 @@ Form5::Form5(platform::Platform& platform, Form1& mainForm)
 {
     borderStyle = 3;
     maxButton = false;
-    Label3.move(120, 60, 5235, 255);
+    Label3.move(120, 30, 5235, 240);
     Label3.setCaption(QStringLiteral("ВНИМАНИЕ!!!"));
     Label3.setFontBold(true);
-    Label2.move(120, 330, 5235, 480);
+    // Room for three lines: a long line of the hint wraps in a wider font.
+    Label2.move(120, 270, 5235, 570);
+    Label2.setFontSize(8);
     Text1.move(120, 840, 5235, 4650);
     Text1.multiLine = true;
     Text1.scrollBars = 2;
