@@ -156,13 +156,13 @@ void ComLoadDirList(Form1& f)
     try {
         f.List6.clear();
         f.File1.clear();
-        // The folder is listed once, each file's stamp taken in the same pass: with the pattern
-        // already set, the new path lists it.
+        // The folder is listed once, each file's stamp taken in the same pass: the pattern is
+        // set before the path (while the path is still empty the first time), so the path lists it.
         const QString pattern = QStringLiteral("*.txt");
         f.File1.anyCase = true;
         f.File1.stamped = true;
-        f.File1.setPath(newsFolder(f));
         if (f.File1.pattern() != pattern) f.File1.setPattern(pattern);
+        f.File1.setPath(newsFolder(f));
         auto& p = f.platform();
         const QStringList& names = f.File1.items();
         QStringList rows;

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 #include <vector>
 #include <unistd.h>
@@ -24,10 +25,48 @@
 
 namespace platform {
 
+namespace {
+
+// The code page's 256 characters, by byte, as the system's decoder gives them (a byte the code
+// page leaves undefined gives U+FFFD); empty when the decoder does not give one per byte.
+const QString& windows1251Table()
+{
+    static const QString table = [] {
+        QByteArray all(256, 0);
+        for (int b = 0; b < 256; ++b) all[b] = char(b);
+        auto decode = QStringDecoder("windows-1251");
+        const QString chars = decode(all);
+        return chars.size() == 256 ? chars : QString();
+    }();
+    return table;
+}
+
+// The byte of each character the code page holds besides ASCII.
+const QHash<char16_t, char>& windows1251Bytes()
+{
+    static const QHash<char16_t, char> bytes = [] {
+        QHash<char16_t, char> map;
+        const QString& table = windows1251Table();
+        for (int b = 0x80; b < table.size(); ++b)
+            if (table[b] != QChar(0xFFFD)) map.insert(table[b].unicode(), char(b));
+        return map;
+    }();
+    return bytes;
+}
+
+} // namespace
+
 QString fromWindows1251(const QByteArray& bytes)
 {
-    auto decode = QStringDecoder("windows-1251");
-    return decode(bytes);
+    const QString& table = windows1251Table();
+    if (table.isEmpty()) {
+        auto decode = QStringDecoder("windows-1251");
+        return decode(bytes);
+    }
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char b : bytes) *out++ = table[uchar(b)];
+    return text;
 }
 
 namespace {
@@ -81,11 +120,29 @@ void forEachCharacter(const QString& text, Visit visit)
 
 QByteArray toWindows1251(const QString& text)
 {
-    QString held;
-    held.reserve(text.size());
-    forEachCharacter(text, [&](char32_t u, const QString& c) { held += inWindows1251(u) ? c : QStringLiteral("?"); });
-    auto encode = QStringEncoder("windows-1251");
-    return encode(held);
+    if (windows1251Table().isEmpty()) {
+        QString held;
+        held.reserve(text.size());
+        forEachCharacter(text, [&](char32_t u, const QString& c) { held += inWindows1251(u) ? c : QStringLiteral("?"); });
+        auto encode = QStringEncoder("windows-1251");
+        return encode(held);
+    }
+    // One byte a character: a character the code page cannot hold (one outside the basic
+    // plane is two code units) becomes "?".
+    const QHash<char16_t, char>& bytes = windows1251Bytes();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        const auto held = bytes.constFind(c);
+        out.append(held != bytes.cend() && !QChar::isSurrogate(c) ? *held : '?');
+    }
+    return out;
 }
 
 QStringList charactersOutsideWindows1251(const QString& text)
@@ -114,22 +171,58 @@ HttpClient& Platform::http()
     return none;
 }
 
-QString Platform::readText(const QString& path)
+namespace {
+
+// At most maxBytes (all when negative) from the start of the file: error 53 when path is no
+// regular file, 75 when it cannot be opened or read.
+QByteArray readFileBytes(const QString& path, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile()) rt::raise(rt::ErrFileNotFound, path);
-    if (!f.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, path);
-    return fromWindows1251(f.readAll());
+    const QByteArray name = QFile::encodeName(path);
+    auto isRegular = [&name] {
+        struct stat st {};
+        return ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    // Not blocking: a pipe or device by that name is refused below, not waited on.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) rt::raise(isRegular() ? rt::ErrPathAccess : rt::ErrFileNotFound, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        rt::raise(rt::ErrFileNotFound, path);
+    }
+    const qint64 want = maxBytes < 0 ? qint64(st.st_size) : std::min<qint64>(maxBytes, qint64(st.st_size));
+    QByteArray bytes(want, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (maxBytes >= 0 && got >= maxBytes) break;
+            // The file grew since its size was taken: read on to its end (or the limit).
+            const qint64 more = maxBytes < 0 ? 65536 : std::min<qint64>(65536, maxBytes - got);
+            bytes.resize(got + more);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            rt::raise(rt::ErrPathAccess, path);
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return bytes;
 }
+
+} // namespace
+
+QString Platform::readText(const QString& path) { return fromWindows1251(readFileBytes(path, -1)); }
 
 QStringList Platform::readLines(const QString& path) { return rt::ReadLines(readText(path)); }
 
 QString Platform::readTextHead(const QString& path, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile()) rt::raise(rt::ErrFileNotFound, path);
-    if (!f.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, path);
-    return fromWindows1251(f.read(maxBytes));
+    return fromWindows1251(readFileBytes(path, std::max<qint64>(maxBytes, 0)));
 }
 
 QStringList Platform::readFirstLines(const QString& path, int count)
@@ -137,8 +230,16 @@ QStringList Platform::readFirstLines(const QString& path, int count)
     // One byte is one character, so a head cut anywhere decodes as the file's start. Its
     // first count lines are whole once count line ends lie in it, or when it is the whole file.
     constexpr qint64 HeadBytes = 4096;
-    const QString head = readTextHead(path, HeadBytes);
-    const QString text = head.size() < HeadBytes || head.count(u'\r') >= count ? head : readText(path);
+    QString text = readTextHead(path, HeadBytes);
+    // Only the lines asked for are split: the text is cut after the count-th line end.
+    qsizetype ends = 0, cut = -1;
+    for (qsizetype i = 0; i < text.size() && ends < count; ++i) {
+        if (text[i] != u'\r') continue;
+        ++ends;
+        cut = i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+    }
+    if (ends >= count && count > 0) text.truncate(cut);
+    else if (text.size() >= HeadBytes) text = readText(path);
     QStringList lines = rt::ReadLines(text);
     if (lines.size() > count) lines.resize(count);
     return lines;

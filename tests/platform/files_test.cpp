@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -275,4 +278,31 @@ TEST(Folders, StampedListingOfAnotherMaskLooksAgain)
     pf.writeText("0003.txt", "y");
     EXPECT_EQ(p.listStampedFiles(pf.path(), "*.txt", Qt::CaseInsensitive).names,
               (QStringList{"0001.txt", "0002.TXT", "0003.txt"}));
+}
+
+// The code page both ways, against the system's own converter: every byte decodes to what the
+// converter gives, and every character of the basic plane encodes to its byte or to "?".
+TEST(TextFiles, Windows1251BothWaysAsTheSystemConverter)
+{
+    QByteArray all(256, 0);
+    for (int b = 0; b < 256; ++b) all[b] = char(b);
+    auto decode = QStringDecoder("windows-1251");
+    const QString chars = decode(all);
+    ASSERT_EQ(platform::fromWindows1251(all), chars);
+    QSet<char16_t> held;
+    for (const QChar c : chars)
+        if (c != QChar(0xFFFD)) held.insert(c.unicode());
+    QString every;
+    QByteArray expected;
+    auto encode = QStringEncoder("windows-1251");
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        if (QChar::isSurrogate(u)) continue;
+        const QString c{QChar(char16_t(u))};
+        every += c;
+        expected += held.contains(char16_t(u)) || u < 0x80 ? QByteArray(encode(c)) : QByteArray("?");
+    }
+    EXPECT_EQ(platform::toWindows1251(every), expected);
+    // A character outside the basic plane is one "?", as is a lone half of one.
+    EXPECT_EQ(platform::toWindows1251(QStringLiteral("a\U0001F600b") + QChar(0xD800) + QStringLiteral("Ж")),
+              QByteArray("a?b?\xC6"));
 }
