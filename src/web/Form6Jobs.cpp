@@ -83,6 +83,9 @@ void Form6_Command4(Form6& d)
 
 void wireForm6(Form6& d)
 {
+    // A window closed while a page is on its way (by its title bar too) wants nothing more of
+    // that page: the fetch is dropped, so the wait for it ends with the window.
+    d.Unload = [&d] { d.platform().http().cancel(); };
     d.Command2.Click = [&d] { Form6_Command2(d); };
     d.List1.Click = [&d] { Form6_List1_Click(d); };
     d.List1.DblClick = [&d] { Form6_List1_DblClick(d); };

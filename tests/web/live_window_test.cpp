@@ -1,7 +1,7 @@
 // The link check in the real progress window (Qt view, offscreen) with the real HTTP client
 // against a server of the test's own: a page of one 1 MB line does not hold the event loop up,
-// Cancel ends a slow fetch at once, and a check whose window was closed by its title bar does
-// not stand in the way of the next one.
+// Cancel ends a slow fetch at once, and so does closing the window by its title bar.
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
@@ -173,13 +173,16 @@ TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNex
     EXPECT_FALSE(platform.http().stillExecuting());
 }
 
-TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchThenCheckingAgainWorks)
+// Closing the window by its title bar ends the check at once: the fetch under way is dropped,
+// "Проверить" gets its normal face back, and the next check runs to its end.
+TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchEndsTheCheckAtOnce)
 {
     server.stream(QStringLiteral("/slow"), QByteArray(10, 's'), 50, 1000000);
     server.page(QStringLiteral("/ok"), "<html>download</html>");
 
     LoopWatch watch;
-    int stage = 0;
+    bool closed = false;
+    QElapsedTimer sinceClose;
     // A check that never ends is let go after a while, so that the test fails instead of hanging.
     bool gaveUp = false;
     QTimer::singleShot(30000, [&] {
@@ -188,27 +191,31 @@ TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchThenCheckingAgai
         if (Form6* d = progress()) host.guard(*d, [d] { d->Command2.press(); });
     });
     watch.step = [&] {
-        if (stage == 0 && progress() && server.requests(QStringLiteral("/slow")) == 1) {
-            stage = 1;
+        if (!closed && progress() && server.requests(QStringLiteral("/slow")) == 1) {
+            closed = true;
+            sinceClose.start();
             host.window(*progress())->close();   // the close button of the title bar
-        } else if (stage == 1) {
-            stage = 2;
-            EXPECT_EQ(progress(), nullptr);
-            check({url("/ok")});   // the user starts the check again at once
         }
     };
     check({url("/slow")});
+    watch.step = nullptr;
 
+    ASSERT_TRUE(closed);
     EXPECT_FALSE(gaveUp);
-    EXPECT_EQ(stage, 2);
+    EXPECT_LT(sinceClose.elapsed(), 5000) << "the check went on " << sinceClose.elapsed() << " ms after the close";
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_TRUE(f().PictCom2[5].picture() == app::NormalFace(f().Command6));
+    EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("\n").toStdString();
+    // The transfer the closed window left behind was dropped, not left to run out.
+    EXPECT_EQ(server.waitForDrop(QStringLiteral("/slow")), 1);
+    EXPECT_FALSE(platform.http().stillExecuting());
+
+    check({url("/ok")});   // the user checks again
     EXPECT_EQ(server.requests(QStringLiteral("/ok")), 1);
     EXPECT_EQ(platform.messages,
               QStringList{f().caption() + QStringLiteral(" - Проверка ссылок: ПРОВЕРКА ЗАВЕРШЕНА!\r\n\r\n"
                                                          "Все ссылки в рабочем состоянии")});
     EXPECT_EQ(progress(), nullptr);
-    // The transfer the closed window left behind was dropped, not left to run out.
-    EXPECT_EQ(server.waitForDrop(QStringLiteral("/slow")), 1);
-    EXPECT_FALSE(platform.http().stillExecuting());
 }
 
 } // namespace
