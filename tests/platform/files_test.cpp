@@ -257,8 +257,8 @@ TEST(Folders, StampedListingFollowsEveryChangeMadeOutside)
         const QString changed = QString::fromLatin1(c.changed);
         if (!changed.isEmpty()) {
             const qsizetype was = before.names.indexOf(changed), now = after.names.indexOf(changed);
-            ASSERT_GE(now, 0);
-            if (was >= 0) {
+            EXPECT_GE(now, 0);
+            if (was >= 0 && now >= 0) {
                 EXPECT_NE(before.stamps[was], after.stamps[now]);
             }
         }
