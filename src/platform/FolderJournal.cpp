@@ -95,21 +95,15 @@ bool FolderJournal::begin(const QString& folder, const QString& mask, Qt::CaseSe
     const QByteArray path = QFile::encodeName(folder);
     if (fd_ < 0) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) return false;
-    if (wd_ >= 0 && folder != folder_) drop();
-    valid_ = false;
-    held_ = {};
-    volatile_.clear();
+    // The watch is made anew: the path may lead to another folder than the one watched so far
+    // (the old one moved away, a new one made in its place).
+    drop();
     struct stat st {};
-    if (!toldOfEveryChange(path) || ::stat(path.constData(), &st) != 0) {
-        drop();
-        return false;
-    }
-    if (wd_ < 0) {
-        constexpr uint32_t told = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
-                                  | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-        wd_ = ::inotify_add_watch(fd_, path.constData(), told);
-        if (wd_ < 0) return false;
-    }
+    if (!toldOfEveryChange(path) || ::stat(path.constData(), &st) != 0) return false;
+    constexpr uint32_t told = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
+                              | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    wd_ = ::inotify_add_watch(fd_, path.constData(), told);
+    if (wd_ < 0) return false;
     // Notices from before the look are covered by it; those during it are kept.
     drain();
     dirty_.clear();

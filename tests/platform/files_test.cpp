@@ -262,6 +262,10 @@ TEST(Folders, StampedListingFollowsEveryChangeMadeOutside)
                 EXPECT_NE(before.stamps[was], after.stamps[now]);
             }
         }
+        // And the listing follows the folder after that change too.
+        write(folder + "/0010.txt", "later");
+        EXPECT_EQ(p.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive).names,
+                  fresh.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive).names);
     }
 }
 
