@@ -65,9 +65,12 @@ void FormView::pushColors(ControlView& cv)
     const forms::Control& c = *cv.control;
     const QColor back = vbColor(c.backColor());
     const QColor fore = vbColor(c.foreColor());
+    // A frame is opaque: it hides what lies behind it, in the window's colour when it has none
+    // of its own.
+    const bool opaque = cv.kind == Kind::Frame;
     if (!back.isValid() && !fore.isValid()) {
         if (cv.widget->testAttribute(Qt::WA_SetPalette)) cv.widget->setPalette(QPalette());
-        cv.widget->setAutoFillBackground(false);
+        cv.widget->setAutoFillBackground(opaque);
         return;
     }
     QPalette pal = cv.widget->palette();
@@ -77,7 +80,7 @@ void FormView::pushColors(ControlView& cv)
         for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(r, fore);
     cv.widget->setPalette(pal);
     const bool transparent = cv.kind == Kind::Label && static_cast<const forms::Label&>(c).transparent;
-    cv.widget->setAutoFillBackground(back.isValid() && !transparent);
+    cv.widget->setAutoFillBackground(opaque || (back.isValid() && !transparent));
 }
 
 void FormView::pushContent(ControlView& cv, Prop what)

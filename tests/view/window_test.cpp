@@ -158,6 +158,47 @@ TEST_F(Window, AClickIntoACoveredTextBoxTypesIntoIt)
     EXPECT_EQ(f.activeControl(), &f.Text1);
 }
 
+// A frame in front of a text box, as a settings panel lies over the post it replaces.
+class PanelOverText : public Form {
+public:
+    explicit PanelOverText(platform::Platform& p) : Form(p, QStringLiteral("PanelOverText"))
+    {
+        move(300, 450, 6000, 4000);
+        Text1.move(150, 150, 4000, 3000);
+        Text1.multiLine = true;
+        Frame1.move(600, 600, 3000, 2000);   // made later, so in front
+    }
+    TextBox Text1{*this, "Text1"};
+    Frame Frame1{*this, "Frame1"};
+};
+
+// A frame is opaque, with a colour of its own or without: what lies behind it does not show
+// through where it holds no control.
+TEST_F(Window, AFrameHidesWhatLiesBehindIt)
+{
+    PanelOverText f(platform);
+    f.show();
+    settle();
+    QWidget* frame = host.widget(f.Frame1);
+    ASSERT_NE(frame, nullptr);
+    // The colour at the frame's centre with the text box behind it full of black blocks.
+    auto inside = [&](const QString& behind) {
+        f.Text1.setText(behind);
+        settle();
+        const QImage shot = frame->window()->grab().toImage();
+        return shot.pixelColor(frame->mapTo(frame->window(), frame->rect().center()));
+    };
+    const QString blocks(3000, u'█');
+    EXPECT_EQ(inside(blocks), inside(QString()));
+    f.Frame1.setBackColor(0x00FFFF);   // yellow, as the model writes colours
+    const QColor yellow = inside(blocks);
+    EXPECT_GT(yellow.red(), 200);
+    EXPECT_GT(yellow.green(), 200);
+    EXPECT_LT(yellow.blue(), 64);
+    f.Frame1.setBackColor(-1);
+    EXPECT_EQ(inside(blocks), inside(QString()));
+}
+
 // A form with one control of each kind whose look the view draws.
 class Looks : public Form {
 public:
