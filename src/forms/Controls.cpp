@@ -731,56 +731,40 @@ void FileList::setPattern(const QString& p)
 
 void FileList::refresh()
 {
-    QStringList names;
-    QSet<QString> seen;
-    const QStringList masks = pattern_.split(u';', Qt::SkipEmptyParts);
+    QStringList masks;
+    for (const QString& raw : pattern_.split(u';', Qt::SkipEmptyParts))
+        masks.append(raw.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : raw.trimmed());
     auto& pf = form().platform();
     const Qt::CaseSensitivity cs = anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     stamps_.clear();
+    stampedItems_.clear();
     if (stamped && masks.size() == 1 && !executables) {
-        // One mask: the platform's listing is already sorted and has each name once.
-        const QString mask = masks[0].trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : masks[0].trimmed();
-        platform::Platform::StampedNames listed = pf.listStampedFiles(path_, mask, cs);
+        // One mask: the platform's listing is already sorted and has each name once. (A listing
+        // of several masks leaves its rows unstamped.)
+        platform::Platform::StampedNames listed = pf.listStampedFiles(path_, masks[0], cs);
         items_ = std::move(listed.names);
         stamps_ = std::move(listed.stamps);
         stampedItems_ = items_;
-        data_ = QVector<int>(items_.size(), 0);
-        listIndex_ = -1;
-        changed(Prop::Items);
-        return;
-    }
-    for (const QString& raw : masks) {
-        const QString mask = raw.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : raw.trimmed();
-        for (const QString& n : pf.listFiles(path_, mask, cs))
-            if (!seen.contains(n)) {
-                seen.insert(n);
-                names.append(n);
-            }
-    }
-    if (executables) {
-        const QString base = path_.endsWith(u'/') ? path_ : path_ + u'/';
-        for (const QString& n : pf.listFiles(path_))
-            if (!seen.contains(n) && pf.isExecutable(base + n)) {
-                seen.insert(n);
-                names.append(n);
-            }
-    }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
-    if (stamped) {
-        const QString base = path_.endsWith(u'/') ? path_ : path_ + u'/';
-        QStringList kept;
-        for (const QString& n : names) {
-            try {
-                stamps_.append(pf.fileStamp(base + n));
-                kept.append(n);
-            } catch (const rt::RuntimeError&) {
-                // gone since the listing
-            }
+    } else {
+        QStringList names;
+        QSet<QString> seen;
+        for (const QString& mask : masks)
+            for (const QString& n : pf.listFiles(path_, mask, cs))
+                if (!seen.contains(n)) {
+                    seen.insert(n);
+                    names.append(n);
+                }
+        if (executables) {
+            const QString base = path_.endsWith(u'/') ? path_ : path_ + u'/';
+            for (const QString& n : pf.listFiles(path_))
+                if (!seen.contains(n) && pf.isExecutable(base + n)) {
+                    seen.insert(n);
+                    names.append(n);
+                }
         }
-        names = kept;
+        std::sort(names.begin(), names.end(), platform::byName);
+        items_ = names;
     }
-    items_ = names;
-    stampedItems_ = stamped ? items_ : QStringList();
     data_ = QVector<int>(items_.size(), 0);
     listIndex_ = -1;
     changed(Prop::Items);

@@ -50,12 +50,10 @@ void reportCharactersNotHeld(Form1& f, const QString& record)
                         rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
-bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; }
-
 // The relisting reads the named file again, whatever its stamp.
 void forgetListedRow(Form1& f, const QString& name)
 {
-    const auto at = std::lower_bound(f.ListedNames.cbegin(), f.ListedNames.cend(), name, byName);
+    const auto at = std::lower_bound(f.ListedNames.cbegin(), f.ListedNames.cend(), name, platform::byName);
     if (at != f.ListedNames.cend() && *at == name) f.ListedRows[at - f.ListedNames.cbegin()].stamp = {};
 }
 
@@ -174,7 +172,7 @@ void ComLoadDirList(Form1& f)
             qsizetype old = 0;
             for (int r = 0; r < names.size(); ++r) {
                 const QString& name = names[r];
-                while (old < f.ListedNames.size() && byName(f.ListedNames[old], name)) ++old;
+                while (old < f.ListedNames.size() && platform::byName(f.ListedNames[old], name)) ++old;
                 const bool known = old < f.ListedNames.size() && f.ListedNames[old] == name;
                 platform::Platform::FileStamp stamp = f.File1.stamp(r);
                 const QString path = newsPath(f, name);

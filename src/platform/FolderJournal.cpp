@@ -12,7 +12,6 @@
 
 namespace platform {
 
-using detail::byName;
 using detail::stampOf;
 
 namespace {

@@ -26,9 +26,6 @@ inline Platform::FileStamp stampOf(const struct stat& st)
             qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino)};
 }
 
-// The order of every listing: by name, capitals and small letters told apart.
-inline bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; }
-
 } // namespace detail
 
 class FolderJournal {

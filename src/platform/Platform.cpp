@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <thread>
@@ -28,15 +27,17 @@ namespace platform {
 namespace {
 
 // The code page's 256 characters, by byte, as the system's decoder gives them (a byte the code
-// page leaves undefined gives U+FFFD); empty when the decoder does not give one per byte.
+// page leaves undefined gives U+FFFD).
 const QString& windows1251Table()
 {
     static const QString table = [] {
-        QByteArray all(256, 0);
-        for (int b = 0; b < 256; ++b) all[b] = char(b);
-        auto decode = QStringDecoder("windows-1251");
-        const QString chars = decode(all);
-        return chars.size() == 256 ? chars : QString();
+        QString chars(256, QChar(0xFFFD));
+        for (int b = 0; b < 256; ++b) {
+            auto decode = QStringDecoder("windows-1251");
+            const QString c = decode(QByteArray(1, char(b)));
+            if (c.size() == 1) chars[b] = c[0];
+        }
+        return chars;
     }();
     return table;
 }
@@ -59,10 +60,6 @@ const QHash<char16_t, char>& windows1251Bytes()
 QString fromWindows1251(const QByteArray& bytes)
 {
     const QString& table = windows1251Table();
-    if (table.isEmpty()) {
-        auto decode = QStringDecoder("windows-1251");
-        return decode(bytes);
-    }
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char b : bytes) *out++ = table[uchar(b)];
@@ -90,15 +87,7 @@ bool keepPermissions(QFile& source, QSaveFile& copy)
 // Whether Windows-1251 holds the character: the 256 characters its bytes decode to.
 bool inWindows1251(char32_t c)
 {
-    static const QSet<char32_t> held = [] {
-        QSet<char32_t> set;
-        QByteArray all(256, 0);
-        for (int b = 0; b < 256; ++b) all[b] = char(b);
-        for (const char32_t u : fromWindows1251(all).toUcs4())
-            if (u != 0xFFFD) set.insert(u);
-        return set;
-    }();
-    return c < 0x80 || held.contains(c);
+    return c < 0x80 || (c <= 0xFFFF && windows1251Bytes().contains(char16_t(c)));
 }
 
 // Calls visit(codePoint, text of that character) for every character of text.
@@ -120,13 +109,6 @@ void forEachCharacter(const QString& text, Visit visit)
 
 QByteArray toWindows1251(const QString& text)
 {
-    if (windows1251Table().isEmpty()) {
-        QString held;
-        held.reserve(text.size());
-        forEachCharacter(text, [&](char32_t u, const QString& c) { held += inWindows1251(u) ? c : QStringLiteral("?"); });
-        auto encode = QStringEncoder("windows-1251");
-        return encode(held);
-    }
     // One byte a character: a character the code page cannot hold (one outside the basic
     // plane is two code units) becomes "?".
     const QHash<char16_t, char>& bytes = windows1251Bytes();
@@ -311,7 +293,6 @@ bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity
 
 namespace {
 
-using detail::byName;
 using detail::stampOf;
 
 // Looks at every entry (by name, relative to the open folder: no walk of the whole path) and

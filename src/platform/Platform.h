@@ -180,6 +180,9 @@ private:
 };
 
 // Matches a file name against a wildcard mask with "*" and "?".
+// The order of every listing of a folder: by name, capitals and small letters told apart.
+inline bool byName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; }
+
 bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // Writes bytes to path whole or not at all: they go to a temporary file beside it, which is

@@ -218,7 +218,7 @@ QString RecordReader::restOfLine()
     return value;
 }
 
-QString RecordReader::shared(const QString& value)
+QString SharedTexts::operator()(const QString& value)
 {
     if (value.isEmpty()) return QString();
     const auto known = pool_.constFind(value);

@@ -90,6 +90,15 @@ QString shownFile(const QString& file);
 // an item are skipped, an item ends at a comma (consumed) or at the end of the line, an item
 // that begins with a double quote runs to the next one. CR LF, a lone CR and a lone LF end a
 // line. Reading past the end raises run-time error 62.
+// Gives each text sharing the data of an equal text given before: the site columns repeat a
+// few values (numbers, view names, status letters) over thousands of sites.
+class SharedTexts {
+public:
+    QString operator()(const QString& value);
+private:
+    QSet<QString> pool_;
+};
+
 class RecordReader {
 public:
     explicit RecordReader(QString text) : text_(std::move(text)) {}
@@ -98,15 +107,14 @@ public:
     QString item(bool* endedAtComma = nullptr);
     // The rest of the current line, unchanged; moves to the next line.
     QString restOfLine();
-    // value, sharing its text with an equal value given before: the columns repeat a few
-    // values (numbers, view names) over thousands of sites.
-    QString shared(const QString& value);
+    // value, sharing its text with an equal value the reader gave before.
+    QString shared(const QString& value) { return shared_(value); }
 private:
     bool atLineEnd() const;
     void skipLineEnd();
     QString text_;
     int pos_ = 0;
-    QSet<QString> pool_;
+    SharedTexts shared_;
 };
 
 // ---- Faces of the picture buttons ---------------------------------------------------------

@@ -31,14 +31,7 @@ void FormView::listRowChosen(forms::Control* c, int row, bool fromPress)
     auto* l = static_cast<forms::ListControl*>(c);
     if (cv->kind == Kind::ListBox && static_cast<forms::ListBox*>(c)->multiSelect) return;
     if (row < 0 || row >= l->listCount()) return;
-    if (fromPress) {
-        // A press on the row already selected: the original list reports the click too.
-        if (cv->pressReported) return;
-    } else if (row == l->listIndex()) {
-        cv->pressReported = true;
-        return;
-    }
-    cv->pressReported = true;
+    if (!cv->takeRowChoice(fromPress, row == l->listIndex())) return;
     auto choose = [c, cv, row] {
         switch (cv->kind) {
         case Kind::ListBox: static_cast<forms::ListBox*>(c)->userSelected(row); break;

@@ -94,6 +94,16 @@ struct ControlView {
     int inUserCall = 0;
     bool pressReported = false;    // a click of the current mouse press reached the model
     bool afterDoubleClick = false;
+
+    // Whether a row the user chose in a list reaches the model: the row the widget makes
+    // current, once per mouse press, and a press on the row already selected, which the
+    // original lists report too.
+    bool takeRowChoice(bool fromPress, bool alreadySelected)
+    {
+        const bool report = fromPress ? !pressReported : !alreadySelected;
+        pressReported = true;
+        return report;
+    }
 };
 
 class FormView : public QObject, public forms::FormObserver, public forms::ControlObserver {

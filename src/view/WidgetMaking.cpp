@@ -338,13 +338,7 @@ ControlView* FormView::create(forms::Control& c)
             auto* lv = static_cast<forms::ListView*>(cp);
             const int i = static_cast<QTreeWidget*>(v->widget.data())->indexOfTopLevelItem(item) + 1;
             if (i < 1 || i > lv->count()) return;
-            if (fromPress) {
-                if (v->pressReported) return;
-            } else if (i == lv->selectedIndex()) {
-                v->pressReported = true;
-                return;
-            }
-            v->pressReported = true;
+            if (!v->takeRowChoice(fromPress, i == lv->selectedIndex())) return;
             userCall(cp, [&] { lv->select(i); });
         };
         QObject::connect(w, &QTreeWidget::currentItemChanged, w,
