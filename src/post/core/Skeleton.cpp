@@ -44,7 +44,7 @@ bool IsTemplateRow(const QString& siteName)
 
 bool IsSiteRow(const Form1& f) { return !IsTemplateRow(f.List1.text()); }
 
-int CurrentRow(const Form1& f) { return rt::CInt(double(f.CurrentSiteIndex)); }
+int CurrentRow(const Form1& f) { return f.CurrentSiteIndex; }
 
 QString RowText(const Form1& f, int column) { return f.ListBAZA[column].list(CurrentRow(f)); }
 

@@ -37,7 +37,8 @@ QString SectionHeader(const Form1& f, const QString& label);
 bool IsTemplateRow(const QString& siteName);
 // Whether the current site (List1's text) is a site row, not a template row.
 bool IsSiteRow(const Form1& f);
-// CurrentSiteIndex as a row number (overflow error beyond the 16-bit range).
+// CurrentSiteIndex as a row number. Any row of the site table: a base may hold more sites
+// than a 16-bit index reaches.
 int CurrentRow(const Form1& f);
 // Column `column` of ListBAZA at the current row, as text and as a number.
 QString RowText(const Form1& f, int column);

@@ -109,17 +109,26 @@ TEST(ForbiddenHostsRow, NoCurrentRowMeansNoRefusedHosts)
     EXPECT_TRUE(rig.platform().boxes.isEmpty());
 }
 
-TEST(ForbiddenHostsRow, ARowBeyondTheRowRangeShowsError36AndReturns)
+// A base can hold more sites than a 16-bit index reaches: the rows past it are rows like
+// any other.
+TEST(ForbiddenHostsRow, ARowPastTheSixteenBitRangeIsReadLikeAnyOther)
 {
     BuildRig rig;
     Form1& f = rig.f();
-    f.CurrentSiteIndex = 40000;
+    Site s;
+    for (int i = 0; i < 40000; ++i) {
+        s.name = QStringLiteral("site%1.test").arg(i);
+        rig.addSite(s);
+    }
+    s.name = QStringLiteral("last.test");
+    s.refused = QStringLiteral("gruzovik.cc, megasklad.org, ");
+    const int last = rig.addSite(s);
+    ASSERT_EQ(last, 40000);
+    f.Text5.setText(QStringLiteral("http://gruzovik.cc/1"));
+    f.CurrentSiteIndex = last;
     post::ExpandForbiddenHosts(f);
-    ASSERT_EQ(rig.platform().boxes.size(), 1);
-    const auto& box = rig.platform().lastBox();
-    EXPECT_EQ(box.text, QStringLiteral("Произошла ошибка № 36"));
-    EXPECT_EQ(box.icon(), int(rt::vbCritical));
-    EXPECT_EQ(box.title, f.caption() + QStringLiteral(" - Критическая ошибка"));
+    EXPECT_EQ(f.ListBAZA[11].items(), QStringList{QStringLiteral("gruzovik.cc")});
+    EXPECT_TRUE(rig.platform().boxes.isEmpty());
 }
 
 } // namespace
