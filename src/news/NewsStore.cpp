@@ -57,6 +57,17 @@ void forgetListedRow(Form1& f, const QString& name)
     if (at != f.ListedNames.cend() && *at == name) f.ListedRows[at - f.ListedNames.cbegin()].stamp = {};
 }
 
+// The file-host naming the load refreshes for the current site. It belongs to the post, not
+// to the news: a site whose post cannot be built (its own build says so, under its own number)
+// must not make the news unreadable, so whatever fails here is left to the next build.
+void refreshHostNaming(Form1& f)
+{
+    try {
+        post::ComFOvid(f);
+    } catch (const rt::RuntimeError&) {
+    }
+}
+
 } // namespace
 
 void SetCurrentNewsFile(Form1& f, const QString& fileName)
@@ -108,7 +119,7 @@ void ComLOADnews(Form1& f)
     f.LastLoadedRow = row;
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
-        post::ComFOvid(f);
+        refreshHostNaming(f);
         f.ListNews.clear();
         if (f.CurrentNewsFile.isEmpty()) return;
         const QStringList lines = f.platform().readLines(newsPath(f, f.CurrentNewsFile));
@@ -130,7 +141,7 @@ void ComLOADnews(Form1& f)
         f.Text9.setText(field[8]);
         f.CleanedCopies = {f.Text2.text(), f.Text3.text(), f.Text4.text()};
         f.NewsLoadFailed = false;
-        post::ComFOvid(f);
+        refreshHostNaming(f);
         // The editor matches the file: the revert button shows its disabled look.
         showPicture(f.PictCom2, 20, app::DisabledFace(f, f.PictCom2, 20));
     } catch (const rt::RuntimeError&) {

@@ -221,6 +221,35 @@ TEST(NewsStore, UnknownCategoryOrMissingFileIsErrorFour)
     EXPECT_EQ(w.boxes().size(), 2);
 }
 
+// The load names the current site's file hosts for the post; a site whose row cannot be read
+// (its columns out of step) is the post's trouble, not the news': the news loads, unlocked.
+TEST(NewsStore, ASiteThePostCannotReadLeavesTheLoadAlone)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.addNews(QStringLiteral("0001.txt"), QStringLiteral("0001.txt"));
+    w.addNews(QStringLiteral("0002.txt"), QStringLiteral("0002.txt"));
+    if (!f.ListBAZA.exists(2)) f.ListBAZA.load(2);
+    f.List1.addItem(QStringLiteral("site.test"));
+    f.ListBAZA[2].addItem(QStringLiteral("ВИД1 (Стандарт)"));   // ListBIG holds no row for it
+    f.List1.setListIndex(0);   // its post fails, under the post's own numbers
+    ASSERT_FALSE(w.boxes().isEmpty());
+    w.platform().boxes.clear();
+    news::ComLoadDirList(f);
+    for (int row : {0, 1}) {
+        f.List6.setListIndex(row);
+        EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(u'|').toStdString();
+        EXPECT_FALSE(f.NewsLoadFailed) << row;
+        const QString file = testing_support::fromCp1251(fixture(QStringLiteral("000%1.txt").arg(row + 1)));
+        EXPECT_EQ(f.Text1.text(), file.split(QStringLiteral("\r\n")).value(2)) << row;
+        EXPECT_TRUE(f.Option1.enabled() && f.Option2.enabled() && f.Command31.enabled()) << row;
+    }
+    // The editor holds the loaded news, so a save writes it.
+    f.Text9.setText(QStringLiteral("заметка"));
+    news::ComSaveNews(f);
+    EXPECT_TRUE(w.newsText(QStringLiteral("0002.txt")).contains(QStringLiteral("заметка")));
+}
+
 TEST(NewsStore, ListingRows)
 {
     NewsWindow w;
