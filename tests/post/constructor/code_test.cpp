@@ -49,6 +49,15 @@ protected:
     }
 
     int row(const QString& name) { return int(f().List1.items().indexOf(name)); }
+
+    // The options without the two that the panel's load sets before the code is read: the
+    // heading (from the site's download heading) and the part labels (the preview the
+    // heading box runs may clear them).
+    static QVector<int> withoutPanelSet(QVector<int> v)
+    {
+        v[7] = v[18] = -2;
+        return v;
+    }
 };
 
 } // namespace
@@ -113,9 +122,66 @@ TEST_F(ConstructorCodeTest, OlderShortAndForeignCells)
     EXPECT_EQ(options(), full);
     EXPECT_TRUE(p.boxes.isEmpty());
 
-    // An ordinary view's cell: options 0 … 2 take item 2; option 3 has no item 2 and takes
-    // item 0, as every value beyond its list does.
+    // An ordinary view's cell: options 0 … 2 take item 2; option 3 has no item 2, and the
+    // selection stops there with its numbered error. The options from 3 on keep what they
+    // held, no post is built, and the copy of the last post stays.
+    const QString lastPost = f().sLastPost;
+    ASSERT_FALSE(lastPost.isEmpty());
     clickSite(QStringLiteral("site3.ru"));
-    EXPECT_TRUE(p.boxes.isEmpty());
-    EXPECT_EQ(options().mid(0, 4), (QVector<int>{2, 2, 2, 0}));
+    ASSERT_EQ(p.boxes.size(), 1);
+    EXPECT_EQ(p.lastBox().text, QStringLiteral("Произошла ошибка № 8-24"));
+    EXPECT_EQ(p.lastBox().title, f().caption() + QStringLiteral(" - Критическая ошибка"));
+    EXPECT_EQ(p.lastBox().icon(), int(rt::vbCritical));
+    QVector<int> expectStopped = full;
+    expectStopped[0] = expectStopped[1] = expectStopped[2] = 2;
+    EXPECT_EQ(withoutPanelSet(options()), withoutPanelSet(expectStopped));
+    EXPECT_TRUE(f().Text7.text().isEmpty());
+    EXPECT_EQ(f().sLastPost, lastPost);
+    EXPECT_EQ(f().sComboLive, QStringLiteral("NO"));
+
+    // The next site loads as usual.
+    clickSite(QStringLiteral("site1.ru"));
+    EXPECT_EQ(p.boxes.size(), 1);
+    EXPECT_EQ(options(), QVector<int>(post::OptionCount, 0));
+    EXPECT_EQ(f().sComboLive, QStringLiteral("YES"));
+}
+
+// A number beyond its option's items anywhere in a whole code stops the selection at that
+// option, with nothing of it replaced by another item.
+TEST_F(ConstructorCodeTest, ANumberThatIsNoItemOfItsOptionStopsTheSelection)
+{
+    struct Case {
+        const char* name;
+        int option;
+        QString piece;
+    };
+    const Case cases[] = {
+        {"beyond a two-item option", 3, QStringLiteral("02")},
+        {"beyond the longest option", 7, QStringLiteral("14")},
+        {"the last option", 34, QStringLiteral("99")},
+        {"a negative number", 5, QStringLiteral("-1")},
+    };
+    QStringList cells;
+    QVector<int> good(post::OptionCount, 1);
+    for (const Case& c : cases) {
+        QString code = codeOf(good);
+        code.replace(4 + 3 * c.option, 2, c.piece);
+        cells << code;
+    }
+    cells << codeOf(QVector<int>(post::OptionCount, 0));
+    load(cells);
+    const QString clean = QStringLiteral("site%1.ru").arg(cells.size() - 1);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        clickSite(clean);
+        p.boxes.clear();
+        clickSite(QStringLiteral("site%1.ru").arg(i));
+        ASSERT_EQ(p.boxes.size(), 1);
+        EXPECT_EQ(p.lastBox().text, QStringLiteral("Произошла ошибка № 8-24"));
+        QVector<int> expected(post::OptionCount, 0);
+        for (int k = 0; k < c.option; ++k) expected[k] = 1;
+        EXPECT_EQ(withoutPanelSet(options()), withoutPanelSet(expected));
+        EXPECT_TRUE(f().Text7.text().isEmpty());
+    }
 }
