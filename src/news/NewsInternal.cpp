@@ -28,9 +28,9 @@ forms::ListBox& column(Form1& f, int index)
     return f.ListBAZA[index];
 }
 
-void showNumberedError(Form1& f, int number)
+void showNumberedError(Form1& f, int number, std::source_location where)
 {
-    f.platform().msgBox(rt::numberedErrorText(number), rt::vbOKOnly + rt::vbCritical,
+    f.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <initializer_list>
+#include <source_location>
 
 namespace news::detail {
 
@@ -21,8 +22,9 @@ inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 // Refills ListFiltrNews (and its row map ListBAZA(9)) with the news of the chosen category.
 void refillFilteredList(Form1& f);
 
-// "Произошла ошибка № n" titled with the caption and " - Критическая ошибка".
-void showNumberedError(Form1& f, int number);
+// "Произошла ошибка № n" titled with the caption and " - Критическая ошибка"; where names the
+// procedure in the log.
+void showNumberedError(Form1& f, int number, std::source_location where = std::source_location::current());
 // The message for the damaged or write-protected category file; ends the program.
 [[noreturn]] void categoryFileDamaged(Form1& f);
 

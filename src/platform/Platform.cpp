@@ -2,6 +2,7 @@
 
 #include "platform/FolderJournal.h"
 
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
 #include <QDir>
@@ -166,10 +167,20 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
     };
     // Not blocking: a pipe or device by that name is refused below, not waited on.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) rt::raise(isRegular() ? rt::ErrPathAccess : rt::ErrFileNotFound, path);
+    if (fd < 0) {
+        const int why = errno;
+        // A missing file is often what the caller looks for; an unreadable one is a fault.
+        if (!isRegular()) {
+            qCDebug(rt::lcFiles).noquote() << "no file to read:" << path;
+            rt::raise(rt::ErrFileNotFound, path);
+        }
+        qCWarning(rt::lcFiles).noquote() << "cannot read" << path << "-" << rt::systemErrorText(why);
+        rt::raise(rt::ErrPathAccess, path);
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        qCDebug(rt::lcFiles).noquote() << "not a regular file:" << path;
         rt::raise(rt::ErrFileNotFound, path);
     }
     const qint64 want = maxBytes < 0 ? qint64(st.st_size) : std::min<qint64>(maxBytes, qint64(st.st_size));
@@ -185,6 +196,7 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            qCWarning(rt::lcFiles).noquote() << "cannot read" << path << "-" << rt::systemErrorText(errno);
             ::close(fd);
             rt::raise(rt::ErrPathAccess, path);
         }
@@ -240,19 +252,27 @@ namespace {
 // open file's permissions before it replaces the target.
 void writeWhole(const QString& path, const QByteArray& bytes, QFile* permissionsFrom)
 {
+    // The box says only "75": the path and the system's reason go to the log.
+    auto fail = [&path](const QString& reason) {
+        qCWarning(rt::lcFiles).noquote() << "cannot write" << path << "-" << reason;
+        rt::raise(rt::ErrPathAccess, path);
+    };
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) rt::raise(rt::ErrPathAccess, path);
+    if (!f.open(QIODevice::WriteOnly)) fail(f.errorString());
     // A short file only fills the device's buffer: the disk's refusal shows first in the
     // flush, and on some file systems only in the sync. Every step is checked before the
     // rename, since committing after a failed flush would put an empty file in place.
-    const bool written = f.write(bytes) == bytes.size() && f.flush() && ::fsync(f.handle()) == 0 &&
-                         f.error() == QFileDevice::NoError &&
-                         (!permissionsFrom || keepPermissions(*permissionsFrom, f));
-    if (!written) {
+    QString reason;
+    if (f.write(bytes) != bytes.size() || !f.flush()) reason = f.errorString();
+    else if (::fsync(f.handle()) != 0) reason = rt::systemErrorText(errno);
+    else if (f.error() != QFileDevice::NoError) reason = f.errorString();
+    else if (permissionsFrom && !keepPermissions(*permissionsFrom, f))
+        reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);
+    if (!reason.isEmpty()) {
         f.cancelWriting();   // the temporary file goes with f
-        rt::raise(rt::ErrPathAccess, path);
+        fail(reason);
     }
-    if (!f.commit()) rt::raise(rt::ErrPathAccess, path);
+    if (!f.commit()) fail(f.errorString());
 }
 
 } // namespace
@@ -407,16 +427,22 @@ void Platform::copyFile(const QString& from, const QString& to)
 {
     if (!QFileInfo(from).isFile()) rt::raise(rt::ErrFileNotFound, from);
     QFile src(from);
-    if (!src.open(QIODevice::ReadOnly)) rt::raise(rt::ErrPathAccess, from);
-    const QByteArray bytes = src.readAll();
-    if (src.error() != QFileDevice::NoError) rt::raise(rt::ErrPathAccess, from);
+    const QByteArray bytes = src.open(QIODevice::ReadOnly) ? src.readAll() : QByteArray();
+    if (!src.isOpen() || src.error() != QFileDevice::NoError) {
+        qCWarning(rt::lcFiles).noquote() << "cannot copy" << from << "-" << src.errorString();
+        rt::raise(rt::ErrPathAccess, from);
+    }
     writeWhole(to, bytes, &src);
 }
 
 void Platform::removeFile(const QString& path)
 {
     if (!QFileInfo(path).isFile()) rt::raise(rt::ErrFileNotFound, path);
-    if (!QFile::remove(path)) rt::raise(rt::ErrPermissionDenied, path);
+    QFile file(path);
+    if (!file.remove()) {
+        qCWarning(rt::lcFiles).noquote() << "cannot remove" << path << "-" << file.errorString();
+        rt::raise(rt::ErrPermissionDenied, path);
+    }
 }
 
 void Platform::makeFolder(const QString& path)

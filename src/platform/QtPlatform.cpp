@@ -1,5 +1,6 @@
 #include "platform/QtPlatform.h"
 
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
 #include <QApplication>
@@ -112,8 +113,12 @@ QString QtHttpClient::openUrl(const QString& url, Wait wait)
     const QUrl address(url);
     // Web pages only: the manager would also read local files for other schemes.
     const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || address.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+    // What the log shows of an address: no login and no query, which may carry one.
+    const QString shown = address.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!address.isValid() || address.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        qCWarning(rt::lcWeb).noquote() << "not fetched, no web address:" << shown;
         return QString();
+    }
     // A fetch still waiting beneath this one was left behind by its caller: it ends now, so
     // that nothing keeps reading for a job that is gone.
     for (Transfer* earlier : transfers_) stop(*earlier, Transfer::Cancelled);
@@ -156,18 +161,27 @@ QString QtHttpClient::openUrl(const QString& url, Wait wait)
 
     switch (t.end) {
     case Transfer::Capped:
+        qCDebug(rt::lcWeb).noquote() << "page cut at" << t.cap << "bytes:" << shown;
         return fromWindows1251(t.body);   // the first bytes of a long body
     case Transfer::Finished: {
         // An error page's body is a page like any other; no answer at all, or redirects that
         // lead nowhere, are not.
         const QNetworkReply::NetworkError error = t.reply->error();
-        if (!t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
-            error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError)
+        const QVariant status = t.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || error == QNetworkReply::TooManyRedirectsError ||
+            error == QNetworkReply::InsecureRedirectError) {
+            qCWarning(rt::lcWeb).noquote() << "fetch failed:" << shown << "-" << t.reply->errorString();
             return QString();
+        }
+        qCDebug(rt::lcWeb).noquote() << "fetched" << shown << "status" << status.toInt() << t.body.size() << "bytes";
         return fromWindows1251(t.body);
     }
+    case Transfer::TimedOut:
+        qCWarning(rt::lcWeb).noquote() << "fetch timed out after" << deadlineMs_ << "ms:" << shown;
+        return QString();
     default:
-        return QString();   // timed out or cancelled
+        qCDebug(rt::lcWeb).noquote() << "fetch cancelled:" << shown;
+        return QString();
     }
 }
 

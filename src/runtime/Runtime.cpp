@@ -1,5 +1,7 @@
 #include "runtime/Runtime.h"
 
+#include "runtime/Log.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
@@ -13,9 +15,41 @@ RuntimeError::RuntimeError(int number, QString detail)
 
 void raise(int number, const QString& detail) { throw RuntimeError(number, detail); }
 
-QString numberedErrorText(int handlerNumber) { return numberedErrorText(QString::number(handlerNumber)); }
-QString numberedErrorText(const QString& handlerNumber)
+namespace {
+
+// Logs why the box of handler number shows: the error being handled, if any.
+void logHandledError(const QString& handlerNumber, const std::source_location& where)
 {
+    const QString procedure = QString::fromUtf8(where.function_name());
+    const std::exception_ptr current = std::current_exception();
+    if (!current) {
+        qCDebug(lcErrors).noquote() << "error box" << handlerNumber << "in" << procedure;
+        return;
+    }
+    try {
+        std::rethrow_exception(current);
+    } catch (const RuntimeError& e) {
+        qCWarning(lcErrors).noquote() << "error box" << handlerNumber << "in" << procedure
+                                      << "after run-time error" << e.number() << e.detail();
+    } catch (const std::exception& e) {
+        qCWarning(lcErrors).noquote() << "error box" << handlerNumber << "in" << procedure << "after"
+                                      << QString::fromUtf8(e.what());
+    } catch (...) {
+        qCWarning(lcErrors).noquote() << "error box" << handlerNumber << "in" << procedure
+                                      << "after an unknown error";
+    }
+}
+
+} // namespace
+
+QString numberedErrorText(int handlerNumber, std::source_location where)
+{
+    return numberedErrorText(QString::number(handlerNumber), where);
+}
+
+QString numberedErrorText(const QString& handlerNumber, std::source_location where)
+{
+    logHandledError(handlerNumber, where);
     return QStringLiteral("Произошла ошибка № ") + handlerNumber;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <source_location>
 #include <string>
 
 namespace rt {
@@ -36,9 +37,13 @@ private:
 
 [[noreturn]] void raise(int number, const QString& detail = {});
 
-// "Произошла ошибка № N" — the message a numbered handler shows.
-QString numberedErrorText(int handlerNumber);
-QString numberedErrorText(const QString& handlerNumber);
+// "Произошла ошибка № N" — the message a numbered handler shows. Since the box keeps only the
+// number, the reason goes to the log (kipora.errors): called inside the handler's catch, the
+// procedure (where) and the error being handled, its number and detail, as a warning; called
+// with no error being handled, the procedure alone, as debug detail.
+QString numberedErrorText(int handlerNumber, std::source_location where = std::source_location::current());
+QString numberedErrorText(const QString& handlerNumber,
+                          std::source_location where = std::source_location::current());
 
 // The carriage-return line feed pair.
 inline const QString CrLf = QStringLiteral("\r\n");

@@ -14,9 +14,9 @@ namespace {
 
 const QString NoticeStart = QStringLiteral("Доступна новая версия!!!");
 
-void ShowNumberedError(Form1& f, int number)
+void ShowNumberedError(Form1& f, int number, std::source_location where = std::source_location::current())
 {
-    f.platform().msgBox(rt::numberedErrorText(number), rt::vbOKOnly + rt::vbCritical,
+    f.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteBase.h"
+#include "support/LogCapture.h"
 #include "support/SmallDisk.h"
 #include "texttools/TextTools.h"
 
@@ -44,6 +45,32 @@ TEST(FullDisk, StartUpKeepsTheOptionsFileAndSaysWhichFileItCannotWrite)
     EXPECT_EQ(w.fake().lastBox().icon(), rt::vbCritical);
     EXPECT_EQ(w.pf.readBytes("DateKP/Options.kpb"), options);
     EXPECT_EQ(entries(w, "DateKP"), before);
+}
+
+// The box of a failed save keeps only its number; the log says which procedure failed, on which
+// file, and why.
+TEST(FullDisk, ANumberedErrorBoxLogsTheProcedureTheFileAndTheReason)
+{
+    Window w;
+    app_test::addNews(w.pf, 1, "Первая", "Игры");
+    SmallDisk disk(w.pf.path());
+    KIPORA_REQUIRE_SMALL_DISK(disk);
+    w.start();
+    disk.fill();
+    testing_support::LogCapture log;
+    w.f.Text1.setText(QStringLiteral("правка на полном диске"));
+    news::ComSaveNews(w.f);
+    EXPECT_EQ(w.fake().lastBox().text, QStringLiteral("Произошла ошибка № 19"));
+    const QString file = w.pf.path("MyNews/0001.txt");
+    const QStringList errors = log.warnings(QStringLiteral("kipora.errors"));
+    ASSERT_EQ(errors.size(), 1) << log.all().toStdString();
+    for (const char* part : {"19", "ComSaveNews", "run-time error 75"})
+        EXPECT_TRUE(errors[0].contains(QString::fromUtf8(part))) << part << " not in: " << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(file)) << errors[0].toStdString();
+    const QStringList files = log.warnings(QStringLiteral("kipora.files"));
+    ASSERT_FALSE(files.isEmpty()) << log.all().toStdString();
+    EXPECT_TRUE(files[0].contains(file)) << files[0].toStdString();
+    EXPECT_TRUE(files[0].contains(QStringLiteral("No space left on device"))) << files[0].toStdString();
 }
 
 TEST(FullDisk, SavingTheSitesAndTheNewsKeepsTheirFiles)

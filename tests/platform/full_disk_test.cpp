@@ -3,16 +3,20 @@
 #include "platform/QtPlatform.h"
 #include "platform/Shell.h"
 #include "runtime/Runtime.h"
+#include "support/LogCapture.h"
 #include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using testing_support::SmallDisk;
 using testing_support::cp1251;
+using testing_support::LogCapture;
 
 namespace {
 
@@ -97,6 +101,46 @@ TEST_F(FullDisk, DesktopLauncherIsNotLeftHalfWritten)
     EXPECT_EQ(bytesOf(path("Kipora KR.desktop")), before);
     expectError75([&] { platform::writeDesktopLauncher(path("Second"), s); });
     EXPECT_EQ(entries(dir.path()), QStringList{"Kipora KR.desktop"});
+}
+
+// The box only says "75": the log keeps which file could not be written and the system's reason.
+TEST_F(FullDisk, AFailedWriteLogsItsPathAndTheSystemsReason)
+{
+    KIPORA_REQUIRE_SMALL_DISK(*disk);
+    real.writeRaw(path("Baza.kpb"), QStringLiteral("old\r\n"));
+    ASSERT_GT(disk->fill(), 0);
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    struct Case {
+        const char* what;
+        QString file;
+        std::function<void()> write;
+    } cases[] = {
+        {"a text", path("Baza.kpb"), [&] { real.writeText(path("Baza.kpb"), QStringLiteral("новый")); }},
+        {"a copy", path("Copy.kpb"), [&] { real.copyFile(path("Baza.kpb"), path("Copy.kpb")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        expectError75(c.write);
+        const QStringList warnings = log.warnings(QStringLiteral("kipora.files"));
+        ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
+        EXPECT_TRUE(warnings[0].contains(c.file)) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(noSpace)) << warnings[0].toStdString();
+    }
+}
+
+// A folder that is not there refuses the write on any machine, a root's included.
+TEST(FailedWrite, IntoAMissingFolderLogsItsPathAndTheSystemsReason)
+{
+    QTemporaryDir dir;
+    platform::QtPlatform real;
+    const QString target = dir.path() + QStringLiteral("/gone/Baza.kpb");
+    LogCapture log;
+    expectError75([&] { real.writeText(target, QStringLiteral("text")); });
+    const QStringList warnings = log.warnings(QStringLiteral("kipora.files"));
+    ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(warnings[0].contains(target)) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << warnings[0].toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The Qt HTTP client against a small server of the test's own on 127.0.0.1: pages, failures,
 // and the bounds every fetch keeps against slow, endless and huge bodies.
 #include "platform/QtPlatform.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,31 @@ TEST_F(QtHttpClientTest, FailuresGiveTheEmptyText)
     server.redirect(QStringLiteral("/here"), QStringLiteral("/there"));
     EXPECT_EQ(http.openUrl(url("/here")), QStringLiteral("arrived"));
     EXPECT_FALSE(http.stillExecuting());
+}
+
+// A failed fetch gives "" to its caller; the log keeps the address (without its login or query)
+// and the reason.
+TEST_F(QtHttpClientTest, AFailedFetchLogsTheAddressAndTheReason)
+{
+    quint16 closedPort;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    server.stream(QStringLiteral("/trickle"), QByteArray(100, 'x'), 100, 4000);
+    http.setDeadline(300);
+    testing_support::LogCapture log;
+    const QString refused = QStringLiteral("http://user:secret@127.0.0.1:%1/add?key=secret").arg(closedPort);
+    EXPECT_EQ(http.openUrl(refused), QString());
+    EXPECT_EQ(http.openUrl(url("/trickle")), QString());
+    const QStringList warnings = log.warnings(QStringLiteral("kipora.web"));
+    ASSERT_EQ(warnings.size(), 2) << log.all().toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("http://127.0.0.1:%1/add").arg(closedPort))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << warnings[0].toStdString();
+    EXPECT_FALSE(log.all().contains(QStringLiteral("secret"))) << log.all().toStdString();
+    EXPECT_TRUE(warnings[1].contains(url("/trickle"))) << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("timed out"))) << warnings[1].toStdString();
 }
 
 TEST_F(QtHttpClientTest, CancelStopsAnOutstandingTransfer)

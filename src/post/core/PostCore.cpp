@@ -11,9 +11,9 @@ namespace post {
 
 namespace {
 
-void showNumberedError(Form1& f, int number)
+void showNumberedError(Form1& f, int number, std::source_location where = std::source_location::current())
 {
-    f.platform().msgBox(rt::numberedErrorText(number), rt::vbOKOnly + rt::vbCritical,
+    f.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
