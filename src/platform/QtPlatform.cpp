@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <zlib.h>
 
 namespace platform {
 
@@ -95,14 +96,91 @@ void QtPlatform::onProgramEnded()
     QCoreApplication::exit(0);
 }
 
+namespace {
+
+// What comes in one read of the reply: a packed body is unpacked this much at a time.
+constexpr qint64 ReadPiece = 64 * 1024;
+
+// Unpacks a body sent with Content-Encoding gzip or deflate, piece by piece as it comes in, so
+// that the size cap counts the unpacked bytes and the fetch stops as soon as they reach it.
+class Unpacker {
+public:
+    explicit Unpacker(bool deflate) : deflate_(deflate) { ok_ = inflateInit2(&z_, MAX_WBITS + 32) == Z_OK; }
+    ~Unpacker() { inflateEnd(&z_); }
+    Unpacker(const Unpacker&) = delete;
+    Unpacker& operator=(const Unpacker&) = delete;
+
+    // The encodings unpacked here; a body in any other is taken as it comes.
+    static bool handles(const QByteArray& encoding)
+    {
+        return encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate";
+    }
+
+    // Unpacks packed onto the end of body, no further than room bytes; what is left of the
+    // input when the room runs out is dropped with the rest of the body. False when the data
+    // does not unpack.
+    bool unpack(const QByteArray& packed, QByteArray& body, qint64 room)
+    {
+        if (ended_) return ok_;   // what follows the end of the stream is not part of the body
+        input_ += packed;
+        while (ok_ && room > 0 && !input_.isEmpty()) {
+            char out[ReadPiece];
+            z_.next_in = reinterpret_cast<Bytef*>(input_.data());
+            z_.avail_in = uInt(input_.size());
+            z_.next_out = reinterpret_cast<Bytef*>(out);
+            const uInt given = uInt(std::min<qint64>(room, qint64(sizeof out)));
+            z_.avail_out = given;
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            if (rc == Z_DATA_ERROR && deflate_ && !started_) {
+                // "deflate" as some servers send it: the bare stream, without its zlib wrapping.
+                inflateEnd(&z_);
+                z_ = z_stream{};
+                ok_ = inflateInit2(&z_, -MAX_WBITS) == Z_OK;
+                started_ = true;
+                continue;
+            }
+            const qint64 made = given - z_.avail_out;
+            const qint64 used = input_.size() - qint64(z_.avail_in);
+            body.append(out, made);
+            room -= made;
+            input_.remove(0, used);
+            started_ = started_ || used > 0;
+            if (rc == Z_STREAM_END) {
+                // gzip members one after another make one body; two bytes tell whether one follows.
+                if (input_.size() < 2) break;
+                if (uchar(input_[0]) == 0x1f && uchar(input_[1]) == 0x8b && inflateReset(&z_) == Z_OK) continue;
+                ended_ = true;
+                input_.clear();
+            } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                ok_ = false;
+            } else if (made == 0 && used == 0) {
+                break;   // it needs more input than has come
+            }
+        }
+        return ok_;
+    }
+
+private:
+    z_stream z_{};
+    QByteArray input_;
+    bool deflate_;
+    bool ok_ = false;
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+} // namespace
+
 // One fetch, alive while its openUrl runs.
 struct QtHttpClient::Transfer {
-    enum End { Running, Finished, Capped, TimedOut, Cancelled };
+    enum End { Running, Finished, Capped, TimedOut, Cancelled, Broken };
     QNetworkReply* reply = nullptr;
     QEventLoop* loop = nullptr;
     QByteArray body;
     qint64 cap = 0;
     int end = Running;
+    bool sawHeaders = false;
+    std::unique_ptr<Unpacker> unpacker;   // for a packed body
 };
 
 QtHttpClient::QtHttpClient() = default;
@@ -126,6 +204,10 @@ QString QtHttpClient::openUrl(const QString& url, Wait wait)
 
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Naming the encodings here keeps Qt from unpacking the body itself: it would unpack all
+    // that arrives, ahead of what is read, so a small packed body could grow to gigabytes
+    // before the cap saw any of it. The client unpacks as it reads instead.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     QEventLoop loop;   // also the context of every connection below: they end with this call
     Transfer t;
     t.loop = &loop;
@@ -179,6 +261,9 @@ QString QtHttpClient::openUrl(const QString& url, Wait wait)
     case Transfer::TimedOut:
         qCWarning(rt::lcWeb).noquote() << "fetch timed out after" << deadlineMs_ << "ms:" << shown;
         return QString();
+    case Transfer::Broken:
+        qCWarning(rt::lcWeb).noquote() << "fetch failed:" << shown << "- the packed body does not unpack";
+        return QString();
     default:
         qCDebug(rt::lcWeb).noquote() << "fetch cancelled:" << shown;
         return QString();
@@ -199,8 +284,25 @@ void QtHttpClient::cancel()
 void QtHttpClient::take(Transfer& t)
 {
     if (t.end != Transfer::Running) return;
-    const qint64 room = t.cap - t.body.size();
-    if (room > 0) t.body += t.reply->read(room);
+    if (!t.sawHeaders) {
+        t.sawHeaders = true;
+        const QByteArray encoding = t.reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (Unpacker::handles(encoding)) t.unpacker = std::make_unique<Unpacker>(encoding == "deflate");
+    }
+    if (!t.unpacker) {
+        const qint64 room = t.cap - t.body.size();
+        if (room > 0) t.body += t.reply->read(room);
+    } else {
+        // A packed piece at a time, so that no more is unpacked than the cap lets in.
+        while (t.body.size() < t.cap) {
+            const QByteArray packed = t.reply->read(ReadPiece);
+            if (packed.isEmpty()) break;
+            if (!t.unpacker->unpack(packed, t.body, t.cap - t.body.size())) {
+                stop(t, Transfer::Broken);
+                return;
+            }
+        }
+    }
     if (t.body.size() >= t.cap) stop(t, Transfer::Capped);
 }
 

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -31,6 +32,32 @@ protected:
     platform::QtHttpClient http;
     QString url(const char* path) const { return server.url(QString::fromLatin1(path)); }
 };
+
+// The body packed by zlib as a server packs it: gzip (windowBits 31), deflate in its zlib
+// wrapping (15) or bare (-15). Without a body, count zero bytes are packed (about 1:1000).
+QByteArray pack(int windowBits, const QByteArray& body, qint64 count = 0)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_RLE);
+    const QByteArray zeros(1024 * 1024, '\0');
+    QByteArray out;
+    char buffer[64 * 1024];
+    auto run = [&](const QByteArray& in, qint64 n, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        z.avail_in = uInt(n);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    if (!body.isEmpty()) run(body, body.size(), Z_NO_FLUSH);
+    for (qint64 left = count; left > 0; left -= zeros.size()) run(zeros, std::min<qint64>(left, zeros.size()), Z_NO_FLUSH);
+    run(QByteArray(), 0, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
 
 } // namespace
 
@@ -201,4 +228,56 @@ TEST_F(QtHttpClientTest, AWaitEndedByTheProgramsEndDropsTheTransfer)
     EXPECT_EQ(page, QString());
     EXPECT_FALSE(http.stillExecuting());
     EXPECT_EQ(server.waitForDrop(QStringLiteral("/slow")), 1);
+}
+
+
+// A packed body counts by what it unpacks to: a page comes back unpacked and whole, and a
+// small body that unpacks to far more than the cap (a gzip bomb) ends as soon as its unpacked
+// bytes reach the cap, with the first of them as the page, like any other body beyond it.
+TEST_F(QtHttpClientTest, APackedBodyIsCappedByWhatItUnpacksTo)
+{
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i) text += "<p>\xc4\xee\xe1\xe0\xe2\xeb\xe5\xed\xe8\xe5 " + QByteArray::number(i) + "</p>\r\n";
+    const QByteArray twoTexts = pack(31, text) + pack(31, "<end>");
+    const QString page = platform::fromWindows1251(text);
+    struct Case {
+        const char* path;
+        QByteArray encoding, body;
+        QString expected;   // the page; a null text for one cut at the cap
+    };
+    const qint64 MiB = 1024 * 1024;
+    const Case cases[] = {
+        {"/gzip", "gzip", pack(31, text), page},
+        {"/deflate", "deflate", pack(15, text), page},
+        {"/bare-deflate", "deflate", pack(-15, text), page},
+        {"/x-gzip", "X-GZIP", pack(31, text), page},
+        {"/members", "gzip", twoTexts, page + QStringLiteral("<end>")},
+        {"/not-packed", "", pack(31, text), platform::fromWindows1251(pack(31, text))},
+        {"/broken", "gzip", pack(31, text).left(20) + QByteArray(200, 'x'), QString()},
+        {"/bomb-16M", "gzip", pack(31, "<html>", 16 * MiB), QString()},
+        {"/bomb-64M", "deflate", pack(15, "<html>", 64 * MiB), QString()},
+        {"/bomb-1G", "gzip", pack(31, "<html>", 1024 * MiB), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = QString::fromLatin1(c.path);
+        server.page(path, c.body, 200, c.encoding.isEmpty() ? QByteArray() : "Content-Encoding: " + c.encoding + "\r\n");
+        const QString got = http.openUrl(server.url(path));
+        EXPECT_FALSE(http.stillExecuting());
+        if (QByteArray(c.path).startsWith("/bomb")) {
+            ASSERT_EQ(got.size(), platform::HttpClient::MaxPageBytes);
+            EXPECT_TRUE(got.startsWith(QStringLiteral("<html>")));
+            EXPECT_EQ(got.count(QChar(u'\0')), got.size() - 6);
+        } else if (QByteArray(c.path) == "/broken") {
+            EXPECT_EQ(got, QString());   // a body that does not unpack is no page
+        } else {
+            EXPECT_EQ(got, c.expected);
+        }
+    }
+    // With a small cap the unpacked size is what is cut.
+    http.setMaxBytes(1000);
+    server.page(QStringLiteral("/small"), pack(31, text), 200, "Content-Encoding: gzip\r\n");
+    const QString small = http.openUrl(url("/small"));
+    EXPECT_EQ(small.size(), 1000);
+    EXPECT_EQ(small, page.left(1000));
 }

@@ -70,11 +70,12 @@ int LoopbackServer::waitForDrop(const QString& path, int ms)
     return dropped(path);
 }
 
-void LoopbackServer::page(const QString& path, const QByteArray& body, int status)
+void LoopbackServer::page(const QString& path, const QByteArray& body, int status, const QByteArray& headers)
 {
     Route r;
     r.status = status;
     r.body = body;
+    r.headers = headers;
     routes_[path] = r;
 }
 
@@ -110,7 +111,7 @@ void LoopbackServer::answer(QTcpSocket* s, const QByteArray& request)
         startStream(s, path, r);
         return;
     }
-    QByteArray head = statusLine(r.status) + "Content-Type: text/html\r\nConnection: close\r\n";
+    QByteArray head = statusLine(r.status) + "Content-Type: text/html\r\nConnection: close\r\n" + r.headers;
     if (!r.location.isEmpty()) head += "Location: " + r.location.toLatin1() + "\r\n";
     head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
     s->write(head + r.body);

@@ -20,8 +20,9 @@ public:
     QString url(const QString& path) const;
     quint16 port() const { return server_.serverPort(); }
 
-    // GET path answers status with body and closes the connection.
-    void page(const QString& path, const QByteArray& body, int status = 200);
+    // GET path answers status with body and closes the connection; headers, when given, are
+    // more header lines, each ended by CR LF ("Content-Encoding: gzip\r\n").
+    void page(const QString& path, const QByteArray& body, int status = 200, const QByteArray& headers = {});
     // GET path answers 302 with the given Location.
     void redirect(const QString& path, const QString& location);
     // GET path answers 200, then sends chunk every intervalMs (0: as fast as the client takes
@@ -42,6 +43,7 @@ private:
     struct Route {
         int status = 200;
         QByteArray body;
+        QByteArray headers;
         QString location;
         bool streams = false;
         QByteArray chunk;
