@@ -11,12 +11,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -26,12 +29,99 @@ namespace platform {
 
 QString QtPlatform::programFolder() { return QCoreApplication::applicationDirPath(); }
 
+namespace {
+
+// The first count characters of text, ended at its last line break within them when it has
+// one, and a last line "…" that says there was more.
+QString headWithEllipsis(const QString& text, qsizetype count)
+{
+    QString head = text.left(count);
+    const qsizetype lineEnd = std::max(head.lastIndexOf(u'\n'), head.lastIndexOf(u'\r'));
+    if (lineEnd > 0) head.truncate(lineEnd);
+    while (head.endsWith(u'\r') || head.endsWith(u'\n')) head.chop(1);
+    return head + QStringLiteral("\n…");
+}
+
+// A message box never taller than the screen it shows on, so that its buttons stay in reach:
+// a text too long for the screen keeps the lines that fit and ends with a line "…".
+class ScreenFittingBox : public QMessageBox {
+public:
+    void setWholeText(const QString& text)
+    {
+        whole_ = text;
+        // No text taller than the screen is laid out whole (a megabyte of it would take Qt
+        // seconds): at most the lines of its height, of at most a few hundred characters each.
+        const int lines = std::max(1, room().height() / std::max(1, fontMetrics().lineSpacing()));
+        const qsizetype most = std::min<qsizetype>(whole_.size(), qsizetype(lines) * 200);
+        qsizetype count = 0;
+        for (int seen = 0; count < most && seen <= lines; ++count)
+            if (whole_[count] == u'\n') ++seen;
+        if (count < whole_.size()) whole_ = headWithEllipsis(whole_, count);
+        setText(whole_);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);   // sizes the box to its text
+        narrow();
+        if (!fits()) shorten();
+        // Placed while it was larger: moved onto the screen where it reaches beyond.
+        const QRect r = room();
+        const QPoint at(std::clamp(x(), r.left(), std::max(r.left(), r.right() + 1 - width() - borderWidth())),
+                        std::clamp(y(), r.top(), std::max(r.top(), r.bottom() + 1 - height() - frameHeight())));
+        if (at != pos()) move(at);
+    }
+
+private:
+    // Keeps the longest head of the text with which the box fits.
+    void shorten()
+    {
+        qsizetype lo = 0, hi = whole_.size();
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            setShownText(headWithEllipsis(whole_, mid));
+            if (fits()) lo = mid;
+            else hi = mid - 1;
+        }
+        setShownText(headWithEllipsis(whole_, lo));
+    }
+
+    QRect room() const
+    {
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        return s ? s->availableGeometry() : QRect(0, 0, 640, 480);
+    }
+    // The borders and title bar the window manager adds around the box.
+    int borderWidth() const { return 2 * std::max(4, style()->pixelMetric(QStyle::PM_DefaultFrameWidth)); }
+    int frameHeight() const { return style()->pixelMetric(QStyle::PM_TitleBarHeight) + borderWidth(); }
+    bool fits() const { return height() + frameHeight() <= room().height(); }
+    // Qt lets a box with a long line take the whole width of a small screen, its borders
+    // beyond it: the box is narrowed to leave room for them.
+    void narrow()
+    {
+        const int most = room().width() - borderWidth();
+        if (width() <= most) return;
+        const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(most) : height();
+        setFixedSize(most, h);
+    }
+    void setShownText(const QString& text)
+    {
+        setText(text);   // Qt sizes the shown box anew
+        narrow();
+    }
+
+    QString whole_;
+};
+
+} // namespace
+
 int QtPlatform::msgBox(const QString& text, int style, const QString& title)
 {
-    QMessageBox box;
+    ScreenFittingBox box;
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);   // messages may carry downloaded text
-    box.setText(text);
+    box.setWholeText(text);
     switch (style & 0x70) {
     case rt::vbCritical: box.setIcon(QMessageBox::Critical); break;
     case rt::vbQuestion: box.setIcon(QMessageBox::Question); break;

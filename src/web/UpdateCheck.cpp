@@ -13,6 +13,10 @@ namespace web {
 namespace {
 
 const QString NoticeStart = QStringLiteral("Доступна новая версия!!!");
+// The most of a notice the message shows, and the line that then says the rest is left out.
+constexpr int NoticeLines = 40;
+constexpr int NoticeChars = 2000;
+const QString NoticeCut = QStringLiteral("… (текст сокращён)");
 
 void ShowNumberedError(Form1& f, int number, std::source_location where = std::source_location::current())
 {
@@ -34,6 +38,25 @@ QString ProgramVersion(const QString& caption)
     return at == 0 ? QString() : rt::Mid(caption, at + 2);
 }
 
+QString UpdateNoticeShown(const QString& reply)
+{
+    // The end of the last line shown: after NoticeLines lines or NoticeChars characters.
+    qsizetype end = 0;
+    for (int lines = 0; end < reply.size() && end < NoticeChars; ++end) {
+        const QChar c = reply[end];
+        if (c == u'\n' || (c == u'\r' && (end + 1 == reply.size() || reply[end + 1] != u'\n'))) {
+            if (++lines == NoticeLines) break;
+        }
+    }
+    // Only line breaks after it: the whole text is shown.
+    qsizetype rest = end;
+    while (rest < reply.size() && (reply[rest] == u'\r' || reply[rest] == u'\n')) ++rest;
+    if (rest == reply.size()) return reply;
+    QString shown = reply.left(end);
+    while (shown.endsWith(u'\r') || shown.endsWith(u'\n')) shown.chop(1);
+    return shown + rt::CrLf + NoticeCut;
+}
+
 QString UpdateNoticeAddress(const QString& version)
 {
     return app::ProgramSitePage(QStringLiteral("/Kipora/Kipora-") + version + QStringLiteral(".txt"));
@@ -44,7 +67,7 @@ void CheckForNewVersion(Form1& f)
     // The reply is only ever shown as text.
     const QString reply = f.platform().http().openUrl(UpdateNoticeAddress(ProgramVersion(f.caption())));
     if (!reply.startsWith(NoticeStart)) return;
-    f.platform().msgBox(reply, rt::vbOKOnly + rt::vbInformation, f.caption());
+    f.platform().msgBox(UpdateNoticeShown(reply), rt::vbOKOnly + rt::vbInformation, f.caption());
     OpenPage(f, app::ProgramSitePage(QStringLiteral("/forum/9-7-1")));
     f.platform().endProgram();
 }

@@ -13,6 +13,10 @@ QString ProgramVersion(const QString& caption);
 // The update notice of a version on the program's web site.
 QString UpdateNoticeAddress(const QString& version);
 
+// The notice as its message shows it: the whole reply when it is short; else its first 40
+// lines or 2,000 characters, whichever ends sooner, and a last line saying it was cut.
+QString UpdateNoticeShown(const QString& reply);
+
 // Fetches the update notice of this version; a reply beginning "Доступна новая версия!!!" is
 // shown, the new-version page opened and the program ended.
 void CheckForNewVersion(Form1& f);

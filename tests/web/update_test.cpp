@@ -44,6 +44,52 @@ TEST_F(UpdateTest, ANoticeIsShownTheNewVersionPageOpensAndTheProgramEnds)
     EXPECT_EQ(f().Text12.text(), QStringLiteral("поиск"));
 }
 
+// A long notice is shown by its beginning: 40 lines or 2,000 characters at most, whichever
+// ends sooner, and a line that says the text was cut; a notice within both is shown whole.
+TEST_F(UpdateTest, ALongNoticeShowsItsBeginningAndSaysItWasCut)
+{
+    const QString start = QStringLiteral("Доступна новая версия!!!");
+    const QString cut = QStringLiteral("… (текст сокращён)");
+    auto lines = [&](int count, const QString& end = rt::CrLf) {
+        QStringList all{start};
+        for (int i = 2; i <= count; ++i) all << QStringLiteral("Строка %1").arg(i);
+        return all.join(rt::CrLf) + end;
+    };
+    struct Case {
+        const char* what;
+        QString reply, shown;
+    };
+    const Case cases[] = {
+        {"two lines", start + QStringLiteral("\r\nKipora KR v 2.8"), start + QStringLiteral("\r\nKipora KR v 2.8")},
+        {"40 lines", lines(40), lines(40)},
+        {"40 lines and empty ones", lines(40, QStringLiteral("\r\n\r\n\r\n")), lines(40, QStringLiteral("\r\n\r\n\r\n"))},
+        {"41 lines", lines(41), lines(40, QString()) + rt::CrLf + cut},
+        {"lines ended by LF", lines(45).replace(rt::CrLf, QStringLiteral("\n")),
+         lines(40, QString()).replace(rt::CrLf, QStringLiteral("\n")) + rt::CrLf + cut},
+        {"2000 characters", start + QString(1976, u'я'), start + QString(1976, u'я')},
+        {"one long line", start + QString(5000, u'я'), start + QString(1976, u'я') + rt::CrLf + cut},
+        {"a line break at the cut", start + QString(1975, u'я') + rt::CrLf + QStringLiteral("ещё"),
+         start + QString(1975, u'я') + rt::CrLf + cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(web::UpdateNoticeShown(c.reply), c.shown);
+    }
+
+    // A reply of nearly 2 MB: the message holds its beginning only.
+    QString huge = start;
+    while (huge.size() < 1900000) huge += QStringLiteral("\r\nИзменения");   // 40 lines of it stay within 2000 characters
+    p.net.pages[Notice] = huge;
+    EXPECT_THROW(web::ComOBNOVLENIE(f()), platform::ProgramEnded);
+    ASSERT_EQ(p.boxes.size(), 1);
+    const QString shown = p.boxes[0].text;
+    EXPECT_LE(shown.size(), 2000 + 2 + cut.size());
+    EXPECT_EQ(shown.count(rt::CrLf), 40);
+    EXPECT_TRUE(huge.startsWith(shown.chopped(cut.size() + 2)));
+    EXPECT_TRUE(shown.endsWith(rt::CrLf + cut));
+    EXPECT_EQ(p.opened, QStringList{QStringLiteral("http://publikator-kr.net/forum/9-7-1")});
+}
+
 TEST_F(UpdateTest, OtherRepliesAreNoNoticeAndTheDayIsSaved)
 {
     const QStringList replies = {
