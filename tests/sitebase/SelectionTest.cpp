@@ -25,7 +25,7 @@ protected:
                      fileText({QStringLiteral("kino-portal.ru, 3, ВИД2 (Стандарт), 4, 2, 0, 2"),
                                QStringLiteral("+++Только фильмы"),
                                QStringLiteral("bez-vida.ru, 0, -, 1, 1, 0, 0"), QStringLiteral("+++"),
-                               QStringLiteral("shirokii.ru, 40, Vardel, 1, 9, 0, 7"), QStringLiteral("+++"),
+                               QStringLiteral("shirokii.ru, 24, Vardel, 11, 7, 0, 3"), QStringLiteral("+++"),
                                ExtraSite + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 0, 1"),
                                QStringLiteral("+++")}));
         pf.remove(QStringLiteral("DateKP/Stat.kpb"));
@@ -106,17 +106,73 @@ TEST_F(SelectionTest, RowWithoutViewGivesAnEmptyPost)
     EXPECT_NE(f().Label1.caption(), QStringLiteral("описание"));
 }
 
-TEST_F(SelectionTest, StoredIndexesOutOfRangeSelectTheFirstItem)
+TEST_F(SelectionTest, StoredNumbersAtTheEndOfEachListLoad)
 {
     clickSite(QStringLiteral("shirokii.ru"));
     EXPECT_TRUE(p.boxes.isEmpty());
-    EXPECT_EQ(f().Combo1.listIndex(), 0);
-    EXPECT_EQ(f().Combo5.listIndex(), 0);
-    EXPECT_EQ(f().Combo6.listIndex(), 1);
-    EXPECT_EQ(f().Combo7.listIndex(), 0);
+    EXPECT_EQ(f().Combo1.listIndex(), 24);
+    EXPECT_EQ(f().Combo5.listIndex(), 7);
+    EXPECT_EQ(f().Combo6.listIndex(), 11);
+    EXPECT_EQ(f().Combo7.listIndex(), 3);
     // A view the chooser does not offer shows "-".
     EXPECT_EQ(f().Combo4.text(), QStringLiteral("-"));
     EXPECT_EQ(f().sComboLive, QStringLiteral("YES"));
+}
+
+// A stored number that is no item of its box ends the selection at the panel's load: the
+// boxes before it show the new site, it and those after it the previous one; the notes, the
+// copy of the post and the row itself are left as they were.
+TEST_F(SelectionTest, AStoredNumberThatIsNoItemOfItsBoxStopsTheLoad)
+{
+    struct Case {
+        const char* name;
+        int column;        // 1, 3, 4: the row's column; 7: the view settings (ListBIG)
+        QString stored;
+        int loaded;        // how many of Combo1, Combo5, Combo6, Combo7 took the new row's value
+    };
+    const Case cases[] = {
+        {"an add-news path past the last", 1, QStringLiteral("25"), 0},
+        {"a negative add-news path", 1, QStringLiteral("-1"), 0},
+        {"a picture placement past the last", 4, QStringLiteral("8"), 1},
+        {"a download heading past the last", 3, QStringLiteral("12"), 2},
+        {"a host-name style past the last", 7, QStringLiteral("4"), 3},
+        {"a number too large for any list", 3, QStringLiteral("99999999999"), 2},
+    };
+    const int r = row(QStringLiteral("shirokii.ru"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadBase();
+        forms::ListBox& target = c.column == 7 ? f().ListBIG : f().ListBAZA[c.column];
+        target.setList(r, c.stored);
+        clickSite(QStringLiteral("kino-portal.ru"));
+        const QString kinoPost = f().sLastPost;
+        ASSERT_FALSE(kinoPost.isEmpty());
+        p.boxes.clear();
+
+        clickSite(QStringLiteral("shirokii.ru"));
+        ASSERT_EQ(p.boxes.size(), 1);
+        EXPECT_EQ(p.lastBox().text, QStringLiteral("Произошла ошибка № 8-18"));
+        EXPECT_EQ(p.lastBox().title, f().caption() + QStringLiteral(" - Критическая ошибка"));
+        EXPECT_EQ(p.lastBox().icon(), int(rt::vbCritical));
+        const int now[] = {f().Combo1.listIndex(), f().Combo5.listIndex(), f().Combo6.listIndex(),
+                           f().Combo7.listIndex()};
+        const int shirokii[] = {24, 7, 11, 3};
+        const int kino[] = {3, 2, 4, 2};
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(now[k], k < c.loaded ? shirokii[k] : kino[k]) << "box " << k;
+        EXPECT_EQ(f().Combo4.text(), c.loaded > 0 ? QStringLiteral("-") : QStringLiteral("ВИД2 (Стандарт)"));
+        EXPECT_EQ(f().CurrentSiteIndex, r);
+        EXPECT_TRUE(f().Text10.text().isEmpty());
+        EXPECT_EQ(f().sLastPost, kinoPost);
+        EXPECT_EQ(f().sComboLive, QStringLiteral("NO"));
+        EXPECT_EQ(target.list(r), c.stored);
+
+        // The next site loads as usual.
+        clickSite(QStringLiteral("kino-portal.ru"));
+        EXPECT_EQ(p.boxes.size(), 1);
+        EXPECT_EQ(f().Combo1.listIndex(), 3);
+        EXPECT_EQ(f().Text10.text(), QStringLiteral("Только фильмы"));
+        EXPECT_EQ(f().sComboLive, QStringLiteral("YES"));
+    }
 }
 
 TEST_F(SelectionTest, TemplateRowKeepsThePanelAndLocksStoring)
