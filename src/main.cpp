@@ -16,8 +16,10 @@ int main(int argc, char* argv[])
     Form1 f(platform);
     // The start-up (the window's load handler) may end the program with its message.
     host.guard(f, [&f] { if (f.Load) f.Load(); });
-    if (host.ended()) return 0;
+    if (host.ended()) return platform.exitStatus();
     host.guard(f, [&f] { f.show(); });
-    if (host.ended()) return 0;
-    return QApplication::exec();
+    if (host.ended()) return platform.exitStatus();
+    const int status = QApplication::exec();
+    // A fatal message ends the program with a failure status, whatever the event loop returns.
+    return platform.programEnded() ? platform.exitStatus() : status;
 }

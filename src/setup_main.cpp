@@ -17,8 +17,10 @@ int main(int argc, char* argv[])
 
     installer::SetupWizard wizard(platform, shell);
     host.guard(wizard, [&wizard] { if (wizard.Load) wizard.Load(); });
-    if (host.ended()) return 0;
+    if (host.ended()) return platform.exitStatus();
     host.guard(wizard, [&wizard] { wizard.show(); });
-    if (host.ended()) return 0;
-    return QApplication::exec();
+    if (host.ended()) return platform.exitStatus();
+    const int status = QApplication::exec();
+    // A fatal message ends the program with a failure status, whatever the event loop returns.
+    return platform.programEnded() ? platform.exitStatus() : status;
 }

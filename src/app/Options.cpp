@@ -128,7 +128,7 @@ void ShowFileDamaged(Form1& f, const QString& shownFile)
 {
     f.platform().msgBox(FileDamagedMessage(shownFile), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
-    f.platform().endProgram();
+    f.platform().failProgram();
 }
 
 } // namespace app

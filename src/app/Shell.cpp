@@ -44,7 +44,7 @@ constexpr InstallItem RequiredFiles[] = {
     auto& p = f.platform();
     p.msgBox(MissingInstallMessage(kind, f.sAdress + item), rt::vbOKOnly + rt::vbCritical,
              f.caption() + QStringLiteral(" - Критическая ошибка"));
-    p.endProgram();
+    p.failProgram();
 }
 
 } // namespace

@@ -21,7 +21,6 @@ const QString NoFO = QStringLiteral("NoFO.kpb");
 const QString Stat = QStringLiteral("Stat.kpb");
 const QString Yes = QStringLiteral("YES");
 const QString No = QStringLiteral("NO");
-const QStringList ControlFiles{QStringLiteral("MSINET.OCX"), QStringLiteral("MSCOMCTL.OCX")};
 const QStringList DataFolders{QStringLiteral("Pict"), QStringLiteral("DateKP"), QStringLiteral("MyNews")};
 
 // A step of the chain: its errors are passed over and the chain goes on.
@@ -63,7 +62,7 @@ bool sameOrInside(const QString& folder, const QString& path)
 void SetupWizard::failInstall(const QString& text)
 {
     platform().msgBox(text, rt::vbCritical, caption());
-    platform().endProgram();
+    platform().failProgram();
 }
 
 void SetupWizard::installChain()
@@ -161,21 +160,13 @@ void SetupWizard::statFlag()
     sStatFlag = platform().isNormalFile(Label10.caption() + QStringLiteral("DateKP/") + Stat) ? No : Yes;
 }
 
-// The two control files go into the Windows system folder. Where the shell names no Windows
-// folder (no "windir"), there is no such folder to fill and the step has nothing to do.
+// The control files that a Windows install places into its system folder have no counterpart
+// on this system: there is nothing to place, whatever the environment names as a Windows
+// folder, so the install always goes on to the finish with its launchers.
 void SetupWizard::systemFolder()
 {
     sOCXFlag = No;
-    sWindowsFolder = shell.environmentVariable(QStringLiteral("windir"));
-    if (sWindowsFolder.isEmpty()) return;
-    try {
-        for (const QString& name : ControlFiles) {
-            const QString placed = sWindowsFolder + QStringLiteral("/system32/") + name;
-            if (!platform().isNormalFile(placed)) platform().copyFile(sSetupFolder + QStringLiteral("Setup/") + name, placed);
-        }
-    } catch (const rt::RuntimeError&) {
-        sOCXFlag = Yes;
-    }
+    sWindowsFolder.clear();
 }
 
 // Removes an older copy of the main program from the target: executable files under the
@@ -259,7 +250,14 @@ void SetupWizard::shortcutStep()
     const QString exe = target + (exes.isEmpty() ? QString() : exes.last());
     // The launcher shows the program's icon where it was installed with the program.
     const QString icon = platform().isNormalFile(target + IconFile) ? target + IconFile : exe;
-    CreateLink(0, QStringLiteral("Kipora KR"), exe, QString(), icon, target, QString(), 1);
+    // The applications menu always gets the launcher, so that every user can start the program;
+    // the desktop gets one too where the user has a desktop folder. Each is passed over on its
+    // own when it cannot be written.
+    for (int dest : {1, 0}) {
+        try {
+            CreateLink(dest, LauncherName, exe, QString(), icon, target, QString(), 1);
+        } catch (const rt::RuntimeError&) {}
+    }
 }
 
 void SetupWizard::regOcxStep()
@@ -286,8 +284,11 @@ void SetupWizard::CreateLink(int dest, const QString& sName, const QString& sPat
     link.hotKey = HotKey;
     link.targetPath = sPath;
     link.iconLocation = sIcon;
-    link.description = sName;
+    // The launcher's name is sName already; its comment says what the program is for.
+    link.description = LauncherComment;
     link.workingDirectory = sWorkingDirectory;
+    link.windowClass = ProgramWindowClass;
+    link.categories = LauncherCategories;
     shell.saveShortcut(folder + u'/' + sName, link);
 }
 

@@ -24,6 +24,12 @@ bool isProgramName(const QString& name);
 QStringList programFiles(platform::Platform& platform, const QString& folder);
 // The program's icon, packaged and installed beside it; the launcher shows it.
 inline const QString IconFile = QStringLiteral("KiporaKR.png");
+// The program's launcher: its name, its comment, its menu categories, and the class of the
+// window the program opens (its application name), by which a desktop ties the window to it.
+inline const QString LauncherName = QStringLiteral("Kipora KR");
+inline const QString LauncherComment = QStringLiteral("Новости о релизах в BB-коде для форумов и сайтов");
+inline const QString LauncherCategories = QStringLiteral("Utility;");
+inline const QString ProgramWindowClass = QStringLiteral("KiporaKR");
 
 class SetupWizard : public forms::Form {
 public:

@@ -470,8 +470,14 @@ QDateTime Platform::modifiedTime(const FileStamp& stamp)
     return QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000);
 }
 
-void Platform::endProgram()
+void Platform::endProgram() { end(0); }
+
+void Platform::failProgram() { end(1); }
+
+void Platform::end(int status)
 {
+    // The first ending decides the status; a later one (a window closing on the way out) keeps it.
+    if (!ended_) exitStatus_ = status;
     ended_ = true;
     onProgramEnded();
     throw ProgramEnded();

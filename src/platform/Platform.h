@@ -152,7 +152,11 @@ public:
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
     // Ends the program at once.
     [[noreturn]] void endProgram();
+    // Ends the program at once after a fatal message: the process ends with a failure status.
+    [[noreturn]] void failProgram();
     bool programEnded() const { return ended_; }
+    // The process's exit status once the program has ended: 0, or 1 after failProgram.
+    int exitStatus() const { return exitStatus_; }
 
     // ---- Network -------------------------------------------------------------------------
     // The program's one HTTP client. The base answers every fetch with "" (no network).
@@ -173,7 +177,9 @@ protected:
     virtual void onProgramEnded() {}
 
 private:
+    [[noreturn]] void end(int status);
     bool ended_ = false;
+    int exitStatus_ = 0;
     std::unique_ptr<FolderJournal> journal_;
     FormHost* host_ = nullptr;
     std::deque<std::function<void(forms::Form&)>> modalScript_;

@@ -183,7 +183,7 @@ void QtPlatform::onProgramEnded()
 {
     // Every window goes at once; the event loops return and main() ends.
     QApplication::closeAllWindows();
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(exitStatus());
 }
 
 namespace {

@@ -49,11 +49,14 @@ QString desktopLauncherText(const QString& name, const Shortcut& s)
 {
     QString t = QStringLiteral("[Desktop Entry]\nType=Application\n");
     t += QStringLiteral("Name=") + keyValue(name) + u'\n';
-    t += QStringLiteral("Comment=") + keyValue(s.description) + u'\n';
-    t += QStringLiteral("Exec=") + execArgument(s.targetPath) + u'\n';
+    if (!s.description.isEmpty()) t += QStringLiteral("Comment=") + keyValue(s.description) + u'\n';
+    t += QStringLiteral("Exec=") + (s.targetPath.contains(u'%') ? QStringLiteral("env ") : QString())
+        + execArgument(s.targetPath) + u'\n';
     if (!s.iconLocation.isEmpty()) t += QStringLiteral("Icon=") + keyValue(s.iconLocation) + u'\n';
     if (!s.workingDirectory.isEmpty()) t += QStringLiteral("Path=") + keyValue(s.workingDirectory) + u'\n';
     t += QStringLiteral("Terminal=false\n");
+    if (!s.categories.isEmpty()) t += QStringLiteral("Categories=") + keyValue(s.categories) + u'\n';
+    if (!s.windowClass.isEmpty()) t += QStringLiteral("StartupWMClass=") + keyValue(s.windowClass) + u'\n';
     // The launcher format has no hot key; the start-up window style is kept as a key of our own.
     if (!s.hotKey.isEmpty()) t += QStringLiteral("X-HotKey=") + keyValue(s.hotKey) + u'\n';
     t += QStringLiteral("X-WindowStyle=") + QString::number(s.windowStyle) + u'\n';
@@ -70,12 +73,22 @@ void writeDesktopLauncher(const QString& path, const Shortcut& shortcut)
 
 QString QtShell::specialFolder(const QString& name)
 {
-    if (name == u"Desktop") return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (name == u"Desktop") {
+        // A desktop that is the home folder itself is how the user-folder settings say "none".
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        const QFileInfo info(desktop);
+        if (desktop.isEmpty() || !info.isDir() || QDir(desktop) == QDir::home()) rt::raise(rt::ErrPathNotFound, name);
+        return desktop;
+    }
+    QString folder;
     if (name == u"Programs" || name == u"StartMenu")
-        return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    if (name == u"StartUp")
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
-    rt::raise(rt::ErrInvalidCall, name);
+        folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    else if (name == u"StartUp")
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    else
+        rt::raise(rt::ErrInvalidCall, name);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QString QtShell::environmentVariable(const QString& name) { return qEnvironmentVariable(name.toUtf8().constData()); }

@@ -15,13 +15,17 @@ struct Shortcut {
     QString iconLocation;
     QString description;
     QString workingDirectory;
+    QString windowClass;          // the class of the window the program opens ("" unknown)
+    QString categories;           // menu categories, each ended by ";" ("" none)
 };
 
 class Shell {
 public:
     virtual ~Shell() = default;
     // The full path of a special folder by its name ("Desktop", "Programs", "StartMenu",
-    // "StartUp"); raises run-time error 5 for a name the shell does not know.
+    // "StartUp"); raises run-time error 5 for a name the shell does not know. Here the menu
+    // folders are made when missing, while a user without a desktop folder has no "Desktop"
+    // (error 76).
     virtual QString specialFolder(const QString& name) = 0;
     // An environment variable's value, "" when unset.
     virtual QString environmentVariable(const QString& name) = 0;
@@ -44,7 +48,9 @@ public:
 // The file extension of a saved shortcut (".desktop").
 QString shortcutExtension();
 // The launcher file's text for a shortcut: the target and working folder are quoted for the
-// launcher's command line, so no character of a path can turn into a command of its own.
+// launcher's command line, so no character of a path can turn into a command of its own. A
+// target with "%" is started through env: GLib looks the command up with its "%%" unescaped
+// and refuses the launcher, while an argument's "%%" reaches the program as "%".
 QString desktopLauncherText(const QString& name, const Shortcut& shortcut);
 // Writes path + shortcutExtension() (UTF-8, whole or nothing) and marks it executable, as
 // desktops require of launchers they are to trust.

@@ -113,6 +113,7 @@ TEST(StartUpFaults, UnreadableRefusedHostsFileIsNamedNotSkippedSilently)
     w.pf.remove("DateKP/NoFO.kpb");
     QDir().mkpath(w.pf.path("DateKP/NoFO.kpb"));
     EXPECT_THROW(w.start(), platform::ProgramEnded);
+    EXPECT_EQ(w.fake().exitStatus(), 1);
     ASSERT_FALSE(w.fake().boxes.isEmpty());
     EXPECT_EQ(w.fake().lastBox().text, damagedText("...\\DateKP\\NoFO.kpb"));
     EXPECT_EQ(w.fake().lastBox().title, w.f.caption() + QStringLiteral(" - Критическая ошибка"));

@@ -129,6 +129,7 @@ TEST(StartUp, MissingInstallationItemIsNamedAndEndsTheProgram)
         w.pf.remove(c.remove);
         if (*c.alsoRemove) w.pf.remove(c.alsoRemove);
         EXPECT_THROW(w.start(), platform::ProgramEnded) << c.remove;
+        EXPECT_EQ(w.fake().exitStatus(), 1) << c.remove;   // the process reports the failure
         ASSERT_EQ(w.fake().boxes.size(), 1) << c.remove;
         const auto& box = w.fake().boxes[0];
         EXPECT_EQ(box.text, QString("ВНИМАНИЕ!!!\r\n\r\n") + c.kind + "\r\n" + w.pf.path() + "/" + c.named +
@@ -188,6 +189,7 @@ TEST(ExitCommand, YesEndsTheProgram)
     w.start();
     w.fake().answers.push_back(rt::vbYes);
     EXPECT_THROW(w.f.File_Exit.Click(), platform::ProgramEnded);
+    EXPECT_EQ(w.fake().exitStatus(), 0);
     EXPECT_TRUE(w.fake().programEnded());
 }
 
@@ -198,6 +200,7 @@ TEST(CloseWindow, TitleBarCloseSavesTheNewsThenEnds)
     w.start();
     w.f.Text1.setText("Правка перед закрытием");
     EXPECT_THROW(w.f.userClosed(), platform::ProgramEnded);
+    EXPECT_EQ(w.fake().exitStatus(), 0);
     EXPECT_TRUE(w.fake().boxes.isEmpty());
     EXPECT_TRUE(w.pf.readText("MyNews/0001.txt").contains("Правка перед закрытием"));
 }

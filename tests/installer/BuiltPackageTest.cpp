@@ -34,7 +34,7 @@ TEST(BuiltPackage, InstallsAnExecutableProgramWithItsIconAndData)
     }
     EXPECT_TRUE(QFileInfo(target + "MyNews").isDir());
 
-    ASSERT_EQ(t.shell.saved.size(), 1);
+    ASSERT_EQ(t.shell.saved.size(), 2);
     EXPECT_EQ(t.shell.saved.front().shortcut.targetPath, target + "KiporaKR");
     EXPECT_EQ(t.shell.saved.front().shortcut.iconLocation, target + "KiporaKR.png");
     EXPECT_EQ(t.shell.saved.front().shortcut.workingDirectory, target);

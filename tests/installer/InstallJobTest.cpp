@@ -46,14 +46,19 @@ TEST_F(Installer, UpgradeKeepsTheUsersDataAndReplacesOnlyTheProgram)
     EXPECT_FALSE(w->Command2.enabled());
     EXPECT_TRUE(pf.platform().boxes.isEmpty());
 
-    ASSERT_EQ(shell.saved.size(), 1);
-    const auto& link = shell.saved.front();
-    EXPECT_EQ(link.path, pf.path("desktop/Kipora KR"));
-    EXPECT_EQ(link.shortcut.targetPath, target() + exe("KiporaKR"));
-    EXPECT_EQ(link.shortcut.iconLocation, target() + QStringLiteral("KiporaKR.png"));
-    EXPECT_EQ(link.shortcut.workingDirectory, target());
-    EXPECT_EQ(link.shortcut.description, QStringLiteral("Kipora KR"));
-    EXPECT_EQ(link.shortcut.windowStyle, 1);
+    // The launcher goes into the applications menu and onto the desktop.
+    ASSERT_EQ(shell.saved.size(), 2);
+    EXPECT_EQ(shell.saved[0].path, pf.path("applications/Kipora KR"));
+    EXPECT_EQ(shell.saved[1].path, pf.path("desktop/Kipora KR"));
+    for (const auto& link : shell.saved) {
+        EXPECT_EQ(link.shortcut.targetPath, target() + exe("KiporaKR"));
+        EXPECT_EQ(link.shortcut.iconLocation, target() + QStringLiteral("KiporaKR.png"));
+        EXPECT_EQ(link.shortcut.workingDirectory, target());
+        EXPECT_EQ(link.shortcut.description, installer::LauncherComment);
+        EXPECT_EQ(link.shortcut.windowClass, QStringLiteral("KiporaKR"));
+        EXPECT_EQ(link.shortcut.categories, QStringLiteral("Utility;"));
+        EXPECT_EQ(link.shortcut.windowStyle, 1);
+    }
     ASSERT_EQ(pf.platform().started.size(), 1);
     EXPECT_EQ(pf.platform().started.front().program, pf.path("RegOCX.bat"));
 }
@@ -105,7 +110,7 @@ TEST_F(Installer, DefaultTargetIsMadeOnTheCurrentDrive)
     EXPECT_EQ(pf.readBytes("drive/Prog/Kipora KR/" + exe("KiporaKR")), "new program");
     EXPECT_EQ(pf.readBytes("drive/Prog/Kipora KR/KiporaKR.png"), "icon");
     EXPECT_TRUE(isExecutable("drive/Prog/Kipora KR/" + exe("KiporaKR")));
-    ASSERT_EQ(shell.saved.size(), 1);
+    ASSERT_EQ(shell.saved.size(), 2);
     EXPECT_EQ(shell.saved.front().shortcut.targetPath, pf.path("drive/Prog/Kipora KR/") + exe("KiporaKR"));
     EXPECT_EQ(shell.saved.front().shortcut.iconLocation, pf.path("drive/Prog/Kipora KR/KiporaKR.png"));
     EXPECT_EQ(w->vStep, 4);
@@ -146,6 +151,7 @@ TEST_F(Installer, FailedStepsReportAndEnd)
             for (int n = 0; n < 100 && t.w->Timer1.enabled(); ++n) t.w->Timer1.tick();
         });
         EXPECT_TRUE(ended);
+        EXPECT_EQ(t.pf.platform().exitStatus(), 1);   // the installer's process reports the failure
         QString text = c.text;
         if (text.endsWith(advice)) text += t.pf.path("drive") + QStringLiteral("/Prog/Kipora KR/");
         ASSERT_EQ(t.pf.platform().boxes.size(), 1);
@@ -219,33 +225,43 @@ TEST_F(Installer, ATargetReachedThroughALinkToThePackageIsRefused)
     EXPECT_FALSE(pf.exists("Setup/Pict/Pict"));
 }
 
-TEST_F(Installer, ControlFilesGoToTheSystemFolderOrLeadToTheManualPage)
+// No control files are placed on this system: a Windows folder named by the environment
+// neither receives them nor leads to the page about copying them by hand.
+TEST_F(Installer, AWindowsFolderInTheEnvironmentChangesNothing)
 {
     standardPackage();
-    // A system folder holding one of the two files: it stays, the other is placed.
+    pf.writeBytes("RegOCX.bat", "rem");
     QDir().mkpath(pf.path("windows/system32"));
-    pf.writeBytes("windows/system32/MSINET.OCX", "installed");
     shell.environment.insert(QStringLiteral("windir"), pf.path("windows"));
     install(target());
-    EXPECT_EQ(pf.readBytes("windows/system32/MSINET.OCX"), "installed");
-    EXPECT_EQ(pf.readBytes("windows/system32/MSCOMCTL.OCX"), "comctl");
+    EXPECT_TRUE(QDir(pf.path("windows/system32")).isEmpty());
+    EXPECT_EQ(w->sOCXFlag, QStringLiteral("NO"));
     EXPECT_EQ(w->vStep, 4);
+    EXPECT_EQ(w->Label8.caption(), QStringLiteral("Установка\r\nзавершена"));
+    EXPECT_FALSE(w->Check1.visible());
+    EXPECT_EQ(shell.saved.size(), 2);
+    EXPECT_EQ(pf.platform().started.size(), 1);
+    EXPECT_TRUE(pf.platform().boxes.isEmpty());
+}
 
-    // No system folder to write to: the manual page, no shortcut, no batch file.
+// A user without a desktop folder still gets the launcher in the applications menu; a menu
+// launcher that cannot be written does not keep the desktop one from being written.
+TEST_F(Installer, LaunchersGoWhereTheyCan)
+{
+    standardPackage();
+    shell.folders.remove(QStringLiteral("Desktop"));
+    install(target());
+    EXPECT_EQ(w->vStep, 4);
+    ASSERT_EQ(shell.saved.size(), 1);
+    EXPECT_EQ(shell.saved.front().path, pf.path("applications/Kipora KR"));
+
     InstallerRig t;
     t.standardPackage();
-    t.pf.writeBytes("RegOCX.bat", "rem");
-    t.shell.environment.insert(QStringLiteral("windir"), t.pf.path("no-windows"));
+    t.shell.folders.remove(QStringLiteral("Programs"));
     t.install(t.target());
-    EXPECT_EQ(t.w->vStep, 3);
-    EXPECT_EQ(t.w->sOCXFlag, QStringLiteral("YES"));
-    EXPECT_EQ(t.w->Label8.caption(), QStringLiteral("MSINET.OCX и MSCOMCTL.OCX не скопированы в папку <System32>"));
-    EXPECT_TRUE(t.w->Label9.caption().contains(t.pf.path("no-windows") + QStringLiteral("\\system32\\>")));
-    EXPECT_TRUE(t.w->Check1.visible());
-    EXPECT_FALSE(t.w->Timer1.enabled());
-    EXPECT_EQ(t.pf.readBytes("target/" + exe("KiporaKR")), "new program");
-    EXPECT_TRUE(t.shell.saved.isEmpty());
-    EXPECT_TRUE(t.pf.platform().started.isEmpty());
+    EXPECT_EQ(t.w->vStep, 4);
+    ASSERT_EQ(t.shell.saved.size(), 1);
+    EXPECT_EQ(t.shell.saved.front().path, t.pf.path("desktop/Kipora KR"));
 }
 
 TEST_F(Installer, ShortcutFailureStillFinishes)
@@ -262,7 +278,7 @@ TEST_F(Installer, EmptyPackageFinishesInTheFirstTickAndLinksTheTargetFolder)
     package({});
     install(target());
     EXPECT_EQ(w->vStep, 4);
-    ASSERT_EQ(shell.saved.size(), 1);
+    ASSERT_EQ(shell.saved.size(), 2);
     EXPECT_EQ(shell.saved.front().shortcut.targetPath, target());
 }
 
@@ -289,20 +305,30 @@ TEST_F(Installer, CreateLinkPutsTheShortcutIntoASpecialFolderOrItsSubfolder)
 TEST(DesktopLauncher, QuotesTheCommandSoNoPathRunsAsACommand)
 {
     platform::Shortcut s;
-    s.targetPath = QStringLiteral("/home/u/Prog/Kipora KR/$(rm x) \"a\" `b` 100%\\KiporaKR");
+    s.targetPath = QStringLiteral("/home/u/Prog/Kipora KR/$(rm x) \"a\" `b` 100\\KiporaKR");
     s.workingDirectory = QStringLiteral("/home/u/Prog/Kipora KR/");
-    s.description = QStringLiteral("Kipora KR");
+    s.description = QStringLiteral("Что делает программа");
+    s.windowClass = QStringLiteral("KiporaKR");
+    s.categories = QStringLiteral("Utility;");
     const QString text = platform::desktopLauncherText(QStringLiteral("Kipora KR"), s);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\nType=Application\nName=Kipora KR\n")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\nType=Application\nName=Kipora KR\n"
+                                                "Comment=Что делает программа\n")));
     EXPECT_TRUE(text.contains(QStringLiteral(
-        "\nExec=\"/home/u/Prog/Kipora KR/\\\\$(rm x) \\\\\"a\\\\\" \\\\`b\\\\` 100%%\\\\\\\\KiporaKR\"\n")))
+        "\nExec=\"/home/u/Prog/Kipora KR/\\\\$(rm x) \\\\\"a\\\\\" \\\\`b\\\\` 100\\\\\\\\KiporaKR\"\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nPath=/home/u/Prog/Kipora KR/\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nCategories=Utility;\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nStartupWMClass=KiporaKR\n")));
+
+    // A "%" in the path is escaped and the program started through env (see the launch test).
+    s.targetPath = QStringLiteral("/home/u/100% KR/KiporaKR");
+    EXPECT_TRUE(platform::desktopLauncherText(QStringLiteral("Kipora KR"), s)
+                    .contains(QStringLiteral("\nExec=env \"/home/u/100%% KR/KiporaKR\"\n")));
 
     QTemporaryDir dir;
     platform::writeDesktopLauncher(dir.path() + QStringLiteral("/Kipora KR"), s);
     QFile f(dir.path() + QStringLiteral("/Kipora KR.desktop"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), text);
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), platform::desktopLauncherText(QStringLiteral("Kipora KR"), s));
     EXPECT_TRUE(f.permissions() & QFile::ExeOwner);
 }

@@ -32,6 +32,7 @@ inline QString exe(const QString& stem)
 struct InstallerRig {
     testing_support::ProgramFolder pf{false};
     platform::FakeShell shell;
+    platform::Shell* shellInUse = &shell;   // the shell the wizard is given
     std::unique_ptr<installer::SetupWizard> w;
 
     InstallerRig()
@@ -39,6 +40,8 @@ struct InstallerRig {
         pf.platform().folder = pf.path();
         shell.driveRoots = {pf.path("drive"), pf.path("missing-drive")};
         shell.folders.insert(QStringLiteral("Desktop"), pf.path("desktop"));
+        shell.folders.insert(QStringLiteral("Programs"), pf.path("applications"));
+        QDir().mkpath(pf.path("applications"));
         QDir().mkpath(pf.path("drive"));
         QDir().mkpath(pf.path("desktop"));
     }
@@ -72,7 +75,7 @@ struct InstallerRig {
 
     installer::SetupWizard& start()
     {
-        w = std::make_unique<installer::SetupWizard>(pf.platform(), shell);
+        w = std::make_unique<installer::SetupWizard>(pf.platform(), *shellInUse);
         w->Load();
         return *w;
     }

@@ -88,6 +88,7 @@ TEST_F(Installer, CancelAsksAndEndsOnlyOnYes)
     EXPECT_EQ(s.vStep, 0);
     pf.platform().answers = {rt::vbYes};
     EXPECT_TRUE(endsProgram([&] { s.PictCom[0].MouseDown(1, 0, 0, 0); }));
+    EXPECT_EQ(pf.platform().exitStatus(), 0);
 }
 
 // The copy goes on while the question is open; when it finishes meanwhile, "Нет" leaves the
@@ -143,6 +144,7 @@ TEST_F(Installer, ManualPageNeedsDoneTickedAndThenOnlyFinishes)
     s.PictCom[2].MouseMove(0, 0, 0, 0);
     EXPECT_EQ(s.PictCom[2].picture(), s.Command9.downPicture());
     EXPECT_TRUE(endsProgram([&] { s.PictCom[2].MouseDown(1, 0, 0, 0); }));
+    EXPECT_EQ(pf.platform().exitStatus(), 0);
     EXPECT_EQ(s.PictCom[2].picture(), s.Command9.disabledPicture());
 }
 
@@ -180,5 +182,6 @@ TEST_F(Installer, ClosingTheWindowEndsWithoutAsking)
 {
     SetupWizard& s = start();
     EXPECT_TRUE(endsProgram([&] { s.userClosed(); }));
+    EXPECT_EQ(pf.platform().exitStatus(), 0);
     EXPECT_TRUE(pf.platform().boxes.isEmpty());
 }
