@@ -251,6 +251,7 @@ TEST_F(SelectionTest, SiteSettingsModeShowsThePanelsAndRebuildsOnEverySelection)
     EXPECT_TRUE(w.Frame16.visible());
     EXPECT_TRUE(w.Frame17.visible());
     EXPECT_TRUE(w.Frame24.visible());
+    EXPECT_FALSE(w.Text7.visible());
     EXPECT_TRUE(w.PictCom4[8].visible());
     EXPECT_FALSE(w.PictCom4[6].visible());
     EXPECT_FALSE(w.ListView1.visible());
@@ -272,6 +273,26 @@ TEST_F(SelectionTest, SiteSettingsModeShowsThePanelsAndRebuildsOnEverySelection)
     EXPECT_FALSE(w.PictCom4[8].visible());
     EXPECT_TRUE(readFile(QStringLiteral("DateKP/Stat.kpb")).contains(QStringLiteral("kino-portal.ru, 1, А, \r\n")));
     EXPECT_EQ(w.LabS.caption(), QStringLiteral("Шаблоны: 1 / 2"));
+}
+
+TEST_F(SelectionTest, InTheSiteSettingsModeThePostStaysHiddenUnderThePanel)
+{
+    // Sites with notes and without: a site without notes runs no preview refresh while it is
+    // selected, and the post must not stay shown (and able to take keys) under the panel.
+    Form1& w = f();
+    for (const QString& site : {QStringLiteral("kino-portal.ru"), QStringLiteral("shirokii.ru"),
+                                QStringLiteral("bez-vida.ru")}) {
+        w.Check20.setValue(0);
+        clickSite(site);
+        EXPECT_TRUE(w.Text7.visible()) << site.toStdString();
+        w.Check20.setValue(1);
+        EXPECT_TRUE(w.Frame17.visible()) << site.toStdString();
+        EXPECT_FALSE(w.Text7.visible()) << site.toStdString();
+        EXPECT_THROW(w.Text7.setFocus(), rt::RuntimeError) << site.toStdString();
+    }
+    // Leaving the mode shows the post again.
+    w.Check20.setValue(0);
+    EXPECT_TRUE(w.Text7.visible());
 }
 
 TEST_F(SelectionTest, SiteSettingsModeOnAnEmptyBlackListClearsEverything)
