@@ -11,6 +11,10 @@
 Form3::Form3(platform::Platform& platform, Form1& mainForm)
     : forms::Form(platform, QStringLiteral("Form3")), main(mainForm)
 {
+    // A modal dialog whose every page has its own fixed size: nothing to resize, minimise or
+    // maximise.
+    borderStyle = 3;
+    maxButton = false;
     // Each subsystem connects its page here.
     app::wireForm3(*this);
     news::wireForm3(*this);

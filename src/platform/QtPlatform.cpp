@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <zlib.h>
 
@@ -46,6 +47,7 @@ QString headWithEllipsis(const QString& text, qsizetype count)
 // a text too long for the screen keeps the lines that fit and ends with a line "…".
 class ScreenFittingBox : public QMessageBox {
 public:
+    explicit ScreenFittingBox(QWidget* owner) : QMessageBox(owner) {}
     void setWholeText(const QString& text)
     {
         whole_ = text;
@@ -114,11 +116,33 @@ private:
     QString whole_;
 };
 
+// The window a message belongs to: the modal window on top, else the active one, else any of
+// the program's windows on the screen. Null when none shows (the message stands alone).
+QWidget* ownerWindow()
+{
+    auto shows = [](QWidget* w) {
+        if (!w || !w->isWindow() || !w->isVisible()) return false;
+        if (!w->isMinimized()) return true;
+        const QWindow* handle = w->windowHandle();
+        return handle && handle->isExposed();
+    };
+    if (QWidget* w = QApplication::activeModalWidget(); shows(w)) return w;
+    if (QWidget* w = QApplication::activeWindow(); shows(w)) return w;
+    QWidget* any = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!shows(w) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        if (w->isModal()) return w;
+        if (!any) any = w;
+    }
+    return any;
+}
+
 } // namespace
 
 int QtPlatform::msgBox(const QString& text, int style, const QString& title)
 {
-    ScreenFittingBox box;
+    // Centred on the window that asks, and carrying its icon.
+    ScreenFittingBox box(ownerWindow());
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);   // messages may carry downloaded text
     box.setWholeText(text);
@@ -155,7 +179,7 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)
 {
     bool ok = false;
-    const QString t = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, initial, &ok);
+    const QString t = QInputDialog::getText(ownerWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
     return ok ? t : QString();
 }
 

@@ -4,10 +4,13 @@
 #include "view/Keys.h"
 #include "view/TextMapping.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace view {
 
@@ -102,6 +105,35 @@ bool FormView::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
         return true;
     }
     return false;
+}
+
+bool FormView::wheelEvent(ControlView& cv, QWheelEvent* e)
+{
+    // A closed drop-down changes its choice by the wheel only while it has the focus: one the
+    // mouse merely passes over must not change a setting unseen. Its wheel, and the wheel over
+    // a frame or picture box, scrolls the panel: the vertical scroll bar of the nearest
+    // container that has one.
+    const bool dropDown = cv.kind == Kind::ComboBox || cv.kind == Kind::DriveList;
+    if (dropDown && cv.widget->hasFocus()) return false;
+    if (!dropDown && !isContainerKind(cv.kind)) return false;
+    for (QWidget* area = dropDown ? cv.widget->parentWidget() : cv.widget.data(); area; area = area->parentWidget()) {
+        for (QObject* o : area->children()) {
+            auto* bar = qobject_cast<QScrollBar*>(o);
+            if (!bar || bar->orientation() != Qt::Vertical || !bar->isVisible() || !bar->isEnabled() ||
+                !byObject.contains(bar))
+                continue;
+            const QPointF at = bar->mapFromGlobal(e->globalPosition());
+            QWheelEvent passed(at, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
+                               e->modifiers(), e->phase(), e->inverted(), e->source());
+            QCoreApplication::sendEvent(bar, &passed);
+                    e->accept();
+            return true;
+        }
+        if (area == client) break;
+    }
+    if (!dropDown) return false;
+    e->accept();                 // the drop-down keeps its choice
+    return true;
 }
 
 bool FormView::formMouseEvent(QMouseEvent* e)
@@ -216,9 +248,23 @@ bool FormView::windowEvent(QEvent* e)
         e->ignore();
         call([&] { form->userClosed(); });
         return true;
+    case QEvent::Show:
+        // The window manager mapped a minimised window again (the user restored it) and Qt
+        // still holds it minimised: it is in the normal state, which the model learns from the
+        // state change this sends.
+        if (e->spontaneous() && !pushing && form && window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        return false;
     case QEvent::WindowStateChange: {
         if (pushing || !form) return false;
         const Qt::WindowStates s = window->windowState();
+        if (form->borderStyle != 2 && (s & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+            // A window of fixed border cannot be minimised or maximised, though some window
+            // managers offer it anyway: it comes back as it was (a minimised modal dialog would
+            // leave the program blocked with nothing to click).
+            QMetaObject::invokeMethod(window, [w = window] { if (w) w->showNormal(); }, Qt::QueuedConnection);
+            return false;
+        }
         const forms::WindowState state = s.testFlag(Qt::WindowMinimized) ? forms::vbMinimized
                                        : s.testFlag(Qt::WindowMaximized) ? forms::vbMaximized
                                                                           : forms::vbNormal;
@@ -244,7 +290,13 @@ bool FormView::windowEvent(QEvent* e)
         requestedSizes.clear();
         const int width = toTwips(clientSize.width()) + form->frameWidth();
         const int height = toTwips(clientSize.height()) + form->frameHeight();
-        call([&] { form->move(form->left(), form->top(), width, height); });
+        // In the normal state the window stands where the window system has it now (a move
+        // may come with the new size, its own event still on the way); maximised, the model
+        // keeps the normal place.
+        const bool normal = !window->isMaximized() && !window->isFullScreen();
+        const int left = normal && window->x() != toPixels(form->left()) ? toTwips(window->x()) : form->left();
+        const int top = normal && window->y() != toPixels(form->top()) ? toTwips(window->y()) : form->top();
+        call([&] { form->move(left, top, width, height); });
         return false;
     }
     case QEvent::Move: {
@@ -280,6 +332,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* e)
     ControlView* cv = viewOf(c);
     if (!cv) return false;
     if (mouse) return mouseEvent(*cv, watched, static_cast<QMouseEvent*>(e));
+    if (type == QEvent::Wheel && watched == cv->widget) return wheelEvent(*cv, static_cast<QWheelEvent*>(e));
     if (key && watched == cv->widget) return keyEvent(c, cv->widget, static_cast<QKeyEvent*>(e));
     // A list whose frame was hidden gets the rows it waited for as it shows.
     if (type == QEvent::Show && watched == cv->widget && cv->dirty && !cv->inUserCall && isListKind(cv->kind) &&

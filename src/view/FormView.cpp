@@ -74,16 +74,21 @@ void FormView::build()
     window->setObjectName(form->name());
     window->setFont(baseFont());
     window->setWindowIcon(programIcon());
+    // The program's other windows (message boxes, input boxes) carry its icon too.
+    if (QGuiApplication::windowIcon().isNull()) QGuiApplication::setWindowIcon(programIcon());
     client = new QWidget;
     client->setObjectName(form->name() + QStringLiteral("_client"));
     client->setMouseTracking(true);
     window->setCentralWidget(client);
     window->installEventFilter(this);
     client->installEventFilter(this);
-    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A sizable window is a main window with the boxes its form asks for; a window of fixed
+    // border is a dialog: a close box only, nothing to minimise or maximise.
+    const bool sizable = form->borderStyle == 2;
+    Qt::WindowFlags flags = (sizable ? Qt::Window : Qt::Dialog) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
-    if (form->borderStyle != 3) flags |= Qt::WindowMinimizeButtonHint;
-    if (form->maxButton && form->borderStyle == 2) flags |= Qt::WindowMaximizeButtonHint;
+    if (sizable) flags |= Qt::WindowMinimizeButtonHint;
+    if (sizable && form->maxButton) flags |= Qt::WindowMaximizeButtonHint;
     window->setWindowFlags(flags);
 
     form->observer = this;

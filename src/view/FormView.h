@@ -37,6 +37,7 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QMouseEvent;
+class QWheelEvent;
 class QPlainTextEdit;
 
 namespace view {
@@ -61,6 +62,9 @@ struct Counter {
 QFont baseFont();
 // The program's own icon, carried by every window.
 QIcon programIcon();
+// The window shows on the screen: visible, and not minimised (or minimised in name only, where
+// no window manager could take it off the screen).
+bool onScreen(const QWidget* w);
 // The editor's text with one "\n" per line break.
 QString plainEditText(const QPlainTextEdit* e);
 // Replaces the rows of a list widget or drop-down so that it shows items; shown is what it showed.
@@ -162,6 +166,10 @@ public:
     void restackAll();
     void pushGeometry(ControlView& cv);
     void pushVisible(ControlView& cv);
+    // Takes the focus from the control's widget (or a widget inside it) before it goes.
+    void releaseFocus(ControlView& cv);
+    // Gives the focus back to the model's active control once it shows (and is enabled) again.
+    void regainFocus(ControlView& cv);
     void pushEnabled(ControlView& cv);
     void pushFont(ControlView& cv);
     void pushColors(ControlView& cv);
@@ -174,12 +182,15 @@ public:
     void updateMenuBar();
     void pushWindowGeometry();
     void pushWindowState();
+    // The window system cannot minimise the window (X11 without a window manager).
+    void minimiseRefused();
     void pushFocus();
     int menuHeight() const;
 
     // Widgets → model.
     bool mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e);
     bool formMouseEvent(QMouseEvent* e);
+    bool wheelEvent(ControlView& cv, QWheelEvent* e);
     bool keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e);
     bool windowEvent(QEvent* e);
     void listRowChosen(forms::Control* c, int row, bool fromPress);

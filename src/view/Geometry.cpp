@@ -2,6 +2,7 @@
 
 #include "view/Keys.h"
 #include "view/TextMapping.h"
+#include "view/X11Window.h"
 
 #include <QMenuBar>
 #include <QWidget>
@@ -74,7 +75,35 @@ void FormView::pushGeometry(ControlView& cv)
 
 void FormView::pushVisible(ControlView& cv)
 {
-    cv.widget->setVisible(cv.control->visible());
+    const bool shown = cv.control->visible();
+    if (!shown) releaseFocus(cv);
+    cv.widget->setVisible(shown);
+    if (shown) regainFocus(cv);
+}
+
+void FormView::regainFocus(ControlView& cv)
+{
+    // The box the model holds active gets the keys back when it can take them again, unless
+    // the user has put the focus somewhere else meanwhile.
+    if (!window || !form || !form->activeControl()) return;
+    ControlView* active = viewOf(form->activeControl());
+    QWidget* target = active ? active->widget.data() : nullptr;
+    if (!target || (target != cv.widget && !cv.widget->isAncestorOf(target))) return;
+    QWidget* focused = window->focusWidget();
+    if ((!focused || focused == client) && target->isVisibleTo(window) && target->isEnabled())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void FormView::releaseFocus(ControlView& cv)
+{
+    // A widget that goes while it has the focus would pass it on to the next one of the
+    // window's chain, as if the user had pressed Tab: a line edit then selects all its text and
+    // the next key replaces it. The focus goes nowhere instead (the window's own surface), and
+    // the keys reach only the window until the user chooses a control.
+    if (!window || !client || !cv.widget) return;
+    QWidget* focused = window->focusWidget();
+    if (!focused || (focused != cv.widget && !cv.widget->isAncestorOf(focused))) return;
+    client->setFocus(Qt::OtherFocusReason);
 }
 
 void FormView::updateMenuBar()
@@ -97,6 +126,10 @@ int FormView::menuHeight() const
 void FormView::pushWindowGeometry()
 {
     if (!window || !form) return;
+    // A maximised or minimised window has the place and size its state gives it: moving or
+    // resizing it would take it out of that state, half off the screen. The model's size is
+    // then the one the window reported, and its normal place comes back with the normal state.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
     Counter p(pushing);
     const QSize clientSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()));
     const QSize outer(clientSize.width(), clientSize.height() + menuHeight());
@@ -106,14 +139,29 @@ void FormView::pushWindowGeometry()
         requestedSizes.append(clientSize);
         while (requestedSizes.size() > 4) requestedSizes.removeFirst();
     }
-    window->move(toPixels(form->left()), toPixels(form->top()));
+    const QPoint at(toPixels(form->left()), toPixels(form->top()));
+    if (window->pos() != at) window->move(at);
     if (form->borderStyle == 2) {
-        window->setMinimumSize(0, 0);
-        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        window->resize(outer);
-    } else {
+        if (window->minimumSize() != QSize(0, 0)) window->setMinimumSize(0, 0);
+        if (window->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+            window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (window->size() != outer) window->resize(outer);
+    } else if (window->minimumSize() != outer || window->maximumSize() != outer) {
         window->setFixedSize(outer);
     }
+}
+
+void FormView::minimiseRefused()
+{
+    // Without a window manager nothing can minimise the window: it stays on the screen as it
+    // was, and the model learns it is in the normal state again (and lays it out for it) once
+    // the handler that asked has returned.
+    QPointer<FormView> self(this);
+    QMetaObject::invokeMethod(this, [self] {
+        if (!self || !self->form || !self->window || !self->window->isVisible()) return;
+        if (self->form->windowState() != forms::vbMinimized) return;
+        self->call([&] { self->form->setWindowState(forms::vbNormal); });
+    }, Qt::QueuedConnection);
 }
 
 void FormView::pushWindowState()
@@ -121,7 +169,11 @@ void FormView::pushWindowState()
     if (!window || !form || !window->isVisible()) return;
     Counter p(pushing);
     switch (form->windowState()) {
-    case forms::vbMinimized: if (!window->isMinimized()) window->showMinimized(); break;
+    case forms::vbMinimized:
+        if (window->isMinimized()) break;
+        if (x11::windowManagerPresent()) window->showMinimized();
+        else minimiseRefused();
+        break;
     case forms::vbMaximized: if (!window->isMaximized()) window->showMaximized(); break;
     default: if (window->isMinimized() || window->isMaximized()) window->showNormal(); break;
     }

@@ -46,7 +46,10 @@ QString labelText(const QString& caption)
 
 void FormView::pushEnabled(ControlView& cv)
 {
-    cv.widget->setEnabled(cv.control->enabled());
+    const bool enabled = cv.control->enabled();
+    if (!enabled) releaseFocus(cv);
+    cv.widget->setEnabled(enabled);
+    if (enabled) regainFocus(cv);
 }
 
 void FormView::pushFont(ControlView& cv)
@@ -166,7 +169,9 @@ void FormView::pushContent(ControlView& cv, Prop what)
         q->setOrientation(s.vertical ? Qt::Vertical : Qt::Horizontal);
         const bool inverted = s.min > s.max;
         q->setInvertedAppearance(inverted);
-        q->setInvertedControls(inverted);
+        // A scroll bar's controls run the other way from a slider's by default (the wheel and
+        // the arrow keys down go towards the maximum); a bar whose Min exceeds its Max turns them.
+        q->setInvertedControls(!inverted);
         q->setRange(std::min(s.min, s.max), std::max(s.min, s.max));
         q->setSingleStep(s.smallChange);
         q->setPageStep(s.largeChange);

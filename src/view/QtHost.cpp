@@ -2,11 +2,13 @@
 
 #include "runtime/Runtime.h"
 #include "view/Keys.h"
+#include "view/X11Window.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 
 namespace view {
@@ -70,11 +72,21 @@ void QtHost::formShown(forms::Form& form)
     if (!w->isVisible() && !form.placed()) placeCentred(*view);
     {
         Counter p(view->pushing);
-        if (!w->isVisible()) w->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
+        if (!w->isVisible()) {
+            w->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
+            // A fixed dialog has no entry of its own in the task bar.
+            if (form.borderStyle == 3) x11::skipTaskbar(w);
+        }
         w->setWindowTitle(form.caption());
         view->pushWindowGeometry();
         switch (form.windowState()) {
-        case forms::vbMinimized: w->showMinimized(); break;
+        case forms::vbMinimized:
+            if (x11::windowManagerPresent()) w->showMinimized();
+            else {
+                w->show();
+                view->minimiseRefused();
+            }
+            break;
         case forms::vbMaximized: w->showMaximized(); break;
         default: w->show(); break;
         }
@@ -84,11 +96,20 @@ void QtHost::formShown(forms::Form& form)
     view->pushFocus();
 }
 
+bool onScreen(const QWidget* w)
+{
+    if (!w || !w->isVisible()) return false;
+    if (!w->isMinimized()) return true;
+    // Minimised in name only: the window system kept it on the screen.
+    const QWindow* handle = w->windowHandle();
+    return handle && handle->isExposed() && !x11::windowManagerPresent();
+}
+
 QWidget* QtHost::ownerFor(const FormView* view) const
 {
     auto ours = [this, view](QWidget* w) {
         for (auto& [form, v] : views_)
-            if (v != view && v->window == w && w->isVisible() && !w->isMinimized()) return true;
+            if (v != view && v->window == w && onScreen(w)) return true;
         return false;
     };
     if (QWidget* active = QApplication::activeWindow(); active && ours(active)) return active;

@@ -174,6 +174,9 @@ ControlView* FormView::create(forms::Control& c)
     case Kind::DriveList: {
         auto* w = new QComboBox(parent);
         w->setEditable(false);
+        // The wheel never gives a drop-down the focus: a closed one without the focus leaves
+        // the wheel to the panel it lies on (Events.cpp).
+        w->setFocusPolicy(Qt::StrongFocus);
         w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         cv.widget = w;
         QObject::connect(w, &QComboBox::activated, w, [this, cp](int index) {

@@ -575,6 +575,53 @@ TEST_F(Host, FocusBothWays)
     EXPECT_EQ(log, (QStringList{"lost 1", "got 2"}));
 }
 
+TEST_F(Host, AHiddenOrDisabledFocusedBoxPassesTheKeysToNoOtherBox)
+{
+    // The focused box goes while a handler runs (a tab shows another box): the focus must not
+    // move on to the next box of the chain, where a line edit would select all its text and
+    // the next key would replace it.
+    for (bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        form->Text1.setText(QStringLiteral("Заголовок"));
+        form->Text2.setVisible(true);
+        form->Text2.setEnabled(true);
+        form->Text2.setText(QString());
+        show();
+        QMainWindow* win = host.window(*form);
+        win->activateWindow();
+        settle();
+        QWidget* t2 = host.widget(form->Text2);
+        QWidget::setTabOrder(t2, host.widget(form->Text1));   // the title follows, as in the editor
+        t2->setFocus(Qt::MouseFocusReason);
+        settle();
+        ASSERT_EQ(form->activeControl(), &form->Text2);
+        form->Command1.Click = [&] {
+            if (hide) form->Text2.setVisible(false);
+            else form->Text2.setEnabled(false);
+        };
+        click(host.widget(form->Command1));
+        settle();
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : win;
+        for (auto* box : {host.widget(form->Text1), host.widget(form->Text2)})
+            EXPECT_NE(focused, box);
+        type(focused, QStringLiteral("Y"));
+        settle();
+        EXPECT_EQ(form->Text1.text(), QStringLiteral("Заголовок"));
+        EXPECT_EQ(form->Text2.text(), QString());
+        EXPECT_FALSE(w<QLineEdit>(form->Text1)->hasSelectedText());
+
+        // Shown (or enabled) again, the box the model holds active takes the keys again.
+        if (hide) form->Text2.setVisible(true);
+        else form->Text2.setEnabled(true);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), t2);
+        type(QApplication::focusWidget() ? QApplication::focusWidget() : win, QStringLiteral("Z"));
+        settle();
+        EXPECT_EQ(form->Text1.text(), QStringLiteral("Заголовок"));
+        EXPECT_EQ(form->Text2.text(), QStringLiteral("Z"));
+    }
+}
+
 TEST_F(Host, ClosingByTheTitleBarAsksTheModel)
 {
     int cancelNext = 1;

@@ -1,0 +1,73 @@
+#pragma once
+// A real X display for the tests of this folder: Xvfb on a display number it picks itself (so
+// several test programs run side by side), with openbox as window manager when a test wants
+// one, and the Qt application of the test program drawn on it (xcb). The X tools (xprop,
+// wmctrl, xdotool) act on the display as a user and another program would.
+//
+// Each test program process gets one display: its QApplication stays bound to it. A test that
+// needs no window manager stops openbox; the next one that needs it starts it again.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <sys/types.h>
+
+class QWidget;
+
+namespace wm_test {
+
+class XSession {
+public:
+    // The session of this process, started on first use. Null (with why()) when a tool the
+    // tests need is not installed or the display cannot start.
+    static XSession* get();
+    static QString why();
+
+    // Starts or stops openbox; each returns once the change is seen on the display.
+    bool startWindowManager();
+    void stopWindowManager();
+    bool windowManagerRunning();
+
+    // Runs an X tool on the display; its standard output.
+    QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
+    // A property of a window as xprop prints it ("" when it has none).
+    QString property(quint64 window, const QString& name);
+    // The window's place and size on the screen, as the X server has them.
+    QRect frameOf(quint64 window);
+    QRect screen() const { return QRect(0, 0, 1280, 1024); }
+
+    ~XSession();
+
+private:
+    XSession() = default;
+    bool start();
+    pid_t xvfb_ = 0;
+    QProcess* openbox_ = nullptr;
+    QString display_;
+};
+
+// Lets the event loop run until cond holds or ms pass; whether it held.
+inline bool waitFor(const std::function<bool()>& cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms) return cond();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// The native id of a top-level widget's window.
+quint64 idOf(QWidget* window);
+
+} // namespace wm_test
+
+// Skips the test when the display cannot be had; otherwise binds `x` to the session.
+#define WM_SESSION(x)                                                                  \
+    wm_test::XSession* x = wm_test::XSession::get();                                   \
+    if (!x) GTEST_SKIP() << wm_test::XSession::why().toStdString()

@@ -1,0 +1,407 @@
+// The program's windows on a real X display, with openbox as window manager and without one,
+// worked by the X tools as a user and another program would: moving, resizing, maximising,
+// minimising and restoring the main window, message boxes, fixed dialogs, typing after a tab
+// click, and the mouse wheel over a closed drop-down list.
+#include "XSession.h"
+
+#include "app/Form1.h"
+#include "forms/Form.h"
+#include "installer/SetupWizard.h"
+#include "platform/FakeShell.h"
+#include "platform/QtPlatform.h"
+#include "runtime/Runtime.h"
+#include "support/TestSupport.h"
+#include "view/QtHost.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+using wm_test::idOf;
+using wm_test::waitFor;
+
+namespace {
+
+QApplication& app()
+{
+    static QApplication* instance = [] {
+        static int argc = 1;
+        static char name[] = "kipora_wm_test";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+// The program's platform in a copied program folder: message boxes are noted and answered,
+// and no browser or other program starts. msgBox of QtPlatform itself stays reachable.
+class WmPlatform : public platform::QtPlatform {
+public:
+    QString folder;
+    QStringList messages, started;
+    QString programFolder() override { return folder; }
+    int msgBox(const QString& text, int style, const QString& title) override
+    {
+        messages << title + QStringLiteral(": ") + text;
+        return (style & 7) == rt::vbYesNo ? rt::vbYes : rt::vbOK;
+    }
+    bool openDocument(const QString& target) override { started << target; return true; }
+    bool startProgram(const QString& program, const QStringList&) override { started << program; return true; }
+};
+
+// The main window of the program on a copy of the data package with one site and one news.
+class MainWindow {
+public:
+    explicit MainWindow(wm_test::XSession& x) : x(x)
+    {
+        app();
+        for (const char* name : {"Baza.kpb", "0001.txt", "NewsCategory.kph"}) {
+            QFile file(testing_support::fixtureDir() + QStringLiteral("/texttools/road/") + QString::fromLatin1(name));
+            if (file.open(QIODevice::ReadOnly))
+                pf.writeBytes((QString::fromLatin1(name).endsWith(QStringLiteral(".kpb")) ? QStringLiteral("DateKP/")
+                                                                                        : QStringLiteral("MyNews/")) +
+                                  QString::fromLatin1(name),
+                              file.readAll());
+        }
+        platform.folder = pf.path();
+        platform.setFormHost(&host);
+        f = std::make_unique<Form1>(platform);
+        host.guard(*f, [this] { if (f->Load) f->Load(); });
+        host.guard(*f, [this] { f->show(); });
+        window = host.window(*f);
+        waitFor([this] { return window && window->windowHandle() && window->windowHandle()->isExposed(); });
+    }
+    ~MainWindow()
+    {
+        f.reset();
+        waitFor([] { return false; }, 50);
+    }
+
+    // The exit face stands at the right edge of the client area, as the layout places it for
+    // the window's present width.
+    ::testing::AssertionResult laidOut()
+    {
+        QWidget* exitFace = host.widget(f->PictCom[7]);
+        if (!exitFace || !exitFace->isVisible()) return ::testing::AssertionFailure() << "no exit face";
+        const int right = exitFace->mapTo(window, QPoint(exitFace->width(), 0)).x();
+        if (right <= window->width() && right >= window->width() - 60) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the exit face ends at " << right << " in a window "
+                                             << window->width() << " wide";
+    }
+    // Where the user clicks a control: its centre on the screen.
+    QPoint centreOf(const forms::Control& c)
+    {
+        QWidget* w = host.widget(c);
+        return w ? w->mapToGlobal(w->rect().center()) : QPoint();
+    }
+    void click(const forms::Control& c)
+    {
+        const QPoint at = centreOf(c);
+        x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                          QStringLiteral("click"), QStringLiteral("1")});
+        waitFor([] { return false; }, 150);
+    }
+    void keys(const QStringList& arguments)
+    {
+        x.run(QStringLiteral("xdotool"), arguments);
+        waitFor([] { return false; }, 150);
+    }
+    QString id() { return QString::number(idOf(window)); }
+
+    wm_test::XSession& x;
+    testing_support::ProgramFolder pf;
+    WmPlatform platform;
+    view::QtHost host{platform};
+    std::unique_ptr<Form1> f;
+    QMainWindow* window = nullptr;
+};
+
+// A window of its own for the dialog and wheel cases.
+class Probe : public forms::Form {
+public:
+    Probe(platform::Platform& p, int border) : Form(p, QStringLiteral("Probe"))
+    {
+        borderStyle = border;
+        maxButton = border == 2;
+        setCaption(QStringLiteral("Проба"));
+        setWidth(6000);                             // placed by the view: centred on its owner
+        setHeight(4500);
+        Text1.move(4300, 150, 1500, 300);           // first in the focus chain
+        Frame1.move(150, 150, 4000, 3000);
+        Combo1.setContainer(&Frame1);
+        Combo1.move(150, 300, 2500, 315);
+        for (const char* item : {"Любой", "Максимальный размер 300x300", "Максимальный размер 500x500"})
+            Combo1.addItem(QString::fromUtf8(item));
+        Combo1.setListIndex(0);
+        VScroll1.setContainer(&Frame1);
+        VScroll1.move(3700, 0, 255, 3000);
+        VScroll1.max = 50;
+    }
+    forms::TextBox Text1{*this, "Text1"};
+    forms::Frame Frame1{*this, "Frame1"};
+    forms::ComboBox Combo1{*this, "Combo1"};
+    forms::ScrollBar VScroll1{*this, "VScroll1"};
+};
+
+bool has(const QString& text, const char* what) { return text.contains(QString::fromLatin1(what)); }
+
+} // namespace
+
+TEST(WindowManager, MaximiseAfterAMoveFillsTheScreenAndRestoreLaysTheWindowOutAgain)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), m.id(), QStringLiteral("-e"),
+                                      QStringLiteral("0,200,100,900,700")});
+    ASSERT_TRUE(waitFor([&] { return m.window->width() == 900 && m.window->height() == 700; }))
+        << m.window->width() << "x" << m.window->height();
+    EXPECT_TRUE(waitFor([&] { return bool(m.laidOut()); })) << m.laidOut().message();
+
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), m.id(), QStringLiteral("-b"),
+                                      QStringLiteral("add,maximized_vert,maximized_horz")});
+    auto maximised = [&] {
+        const QString state = x->property(idOf(m.window), QStringLiteral("_NET_WM_STATE"));
+        return has(state, "_NET_WM_STATE_MAXIMIZED_VERT") && has(state, "_NET_WM_STATE_MAXIMIZED_HORZ") &&
+               m.window->isMaximized() && m.f->windowState() == forms::vbMaximized && m.window->width() > 1200;
+    };
+    ASSERT_TRUE(waitFor(maximised)) << x->property(idOf(m.window), QStringLiteral("_NET_WM_STATE")).toStdString();
+    // It stays so: nothing of the program moves it back to its old place.
+    waitFor([] { return false; }, 500);
+    EXPECT_TRUE(maximised());
+    const QRect onScreen = x->frameOf(idOf(m.window));
+    EXPECT_TRUE(x->screen().contains(onScreen)) << onScreen.x() << "," << onScreen.y() << " " << onScreen.width()
+                                               << "x" << onScreen.height();
+    EXPECT_GE(onScreen.width(), x->screen().width() - 10);
+    EXPECT_GE(onScreen.height(), x->screen().height() - 60);
+    EXPECT_TRUE(waitFor([&] { return bool(m.laidOut()); })) << m.laidOut().message();
+
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), m.id(), QStringLiteral("-b"),
+                                      QStringLiteral("remove,maximized_vert,maximized_horz")});
+    ASSERT_TRUE(waitFor([&] {
+        return !m.window->isMaximized() && m.f->windowState() == forms::vbNormal && m.window->width() == 900;
+    })) << m.window->width();
+    EXPECT_TRUE(waitFor([&] { return bool(m.laidOut()); })) << m.laidOut().message();
+    EXPECT_TRUE(m.platform.messages.isEmpty()) << m.platform.messages.join("\n").toStdString();
+}
+
+TEST(WindowManager, MinimisedForAProgramAndRestoredTheWindowIsLaidOutAgain)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+
+    m.host.guard(*m.f, [&] { m.f->Command2.press(); });
+    ASSERT_TRUE(waitFor([&] { return has(x->property(idOf(m.window), QStringLiteral("WM_STATE")), "Iconic"); }));
+    EXPECT_EQ(m.f->windowState(), forms::vbMinimized);
+
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), m.id()});
+    ASSERT_TRUE(waitFor([&] { return m.f->windowState() == forms::vbNormal && !m.window->isMinimized(); }));
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), m.id(), QStringLiteral("-e"),
+                                      QStringLiteral("0,40,40,1000,760")});
+    ASSERT_TRUE(waitFor([&] { return m.window->width() == 1000; })) << m.window->width();
+    EXPECT_TRUE(waitFor([&] { return bool(m.laidOut()); })) << m.laidOut().message();
+}
+
+TEST(WindowManager, WithoutOneAMinimisedWindowStaysOnTheScreenInTheNormalState)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+
+    // Nothing can take the window off the screen: once the command has run it is a normal
+    // window again, laid out for every later size, and dialogs open on it.
+    m.host.guard(*m.f, [&] { m.f->Command2.press(); });
+    ASSERT_TRUE(waitFor([&] { return m.f->windowState() == forms::vbNormal; }));
+    EXPECT_FALSE(m.window->isMinimized());
+    EXPECT_TRUE(m.window->windowHandle()->isExposed());
+
+    x->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), m.id(), QStringLiteral("1000"), QStringLiteral("700")});
+    ASSERT_TRUE(waitFor([&] { return m.window->width() == 1000 && m.f->scaleWidth() == 15000; }))
+        << m.window->width() << " " << m.f->scaleWidth();
+    EXPECT_TRUE(waitFor([&] { return bool(m.laidOut()); })) << m.laidOut().message();
+
+    Probe dialog(m.platform, 3);
+    m.host.guard(dialog, [&] { dialog.show(); });
+    QMainWindow* d = m.host.window(dialog);
+    ASSERT_TRUE(waitFor([&] { return d->windowHandle() && d->windowHandle()->isExposed(); }));
+    const QPoint offset = d->frameGeometry().center() - m.window->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
+    m.host.guard(dialog, [&] { dialog.hide(); });
+}
+
+TEST(WindowManager, AMessageBoxOpensCentredOnItsOwnerWithTheProgramsIcon)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), m.id(), QStringLiteral("-e"),
+                                      QStringLiteral("0,30,30,900,700")});
+    ASSERT_TRUE(waitFor([&] { return m.window->width() == 900 && m.window->x() < 100; }));
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), m.id()});
+    waitFor([&] { return m.window->isActiveWindow(); });
+
+    // The box waits for a user: a watcher looks at it once it shows, then closes it.
+    QPoint offset(9999, 9999);
+    QString icon, transientFor;
+    bool seen = false;
+    QTimer watcher;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        const bool shown = box->windowHandle() && box->windowHandle()->isExposed();
+        icon = x->property(idOf(box), QStringLiteral("_NET_WM_ICON"));
+        if ((!shown || icon.isEmpty()) && since.elapsed() < 8000) return;
+        seen = shown;
+        offset = box->frameGeometry().center() - m.window->frameGeometry().center();
+        transientFor = x->property(idOf(box), QStringLiteral("WM_TRANSIENT_FOR"));
+        box->reject();
+    });
+    watcher.start(50);
+    const int answer = m.platform.QtPlatform::msgBox(QStringLiteral("Проверка"), rt::vbOKOnly + rt::vbExclamation,
+                                                     QStringLiteral("Kipora KR"));
+    watcher.stop();
+    EXPECT_EQ(answer, rt::vbOK);
+    ASSERT_TRUE(seen);
+    EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
+    EXPECT_FALSE(icon.isEmpty());
+    EXPECT_TRUE(transientFor.contains(QStringLiteral("0x%1").arg(idOf(m.window), 0, 16))) << transientFor.toStdString();
+}
+
+TEST(WindowManager, AFixedDialogOffersNoMaximiseAndStaysInTheNormalState)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    app();
+    platform::FakePlatform platform;
+    view::QtHost host(platform);
+    platform.setFormHost(&host);
+
+    struct Case { int border; bool maximise; };
+    for (const Case c : {Case{2, true}, Case{3, false}, Case{1, false}}) {
+        SCOPED_TRACE(c.border);
+        Probe probe(platform, c.border);
+        host.guard(probe, [&] { probe.show(); });
+        QMainWindow* w = host.window(probe);
+        const quint64 id = idOf(w);
+        ASSERT_TRUE(waitFor([&] { return !x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).isEmpty(); }));
+        const QString actions = x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+        EXPECT_EQ(has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"), c.maximise) << actions.toStdString();
+        EXPECT_EQ(has(x->property(id, QStringLiteral("_NET_WM_WINDOW_TYPE")), "_NET_WM_WINDOW_TYPE_DIALOG"),
+                  c.border != 2);
+        EXPECT_EQ(has(x->property(id, QStringLiteral("_NET_WM_STATE")), "_NET_WM_STATE_SKIP_TASKBAR"), c.border == 3);
+        if (c.border != 2) {
+            const QSize before = w->size();
+            x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
+                                              QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
+            waitFor([] { return false; }, 300);
+            EXPECT_EQ(w->size(), before);
+            // Minimised all the same by the window manager's own button, it comes back.
+            x->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
+            EXPECT_TRUE(waitFor([&] { return has(x->property(id, QStringLiteral("WM_STATE")), "Iconic"); }, 2000));
+            EXPECT_TRUE(waitFor([&] {
+                return has(x->property(id, QStringLiteral("WM_STATE")), "Normal") && !w->isMinimized();
+            }));
+            EXPECT_EQ(probe.windowState(), forms::vbNormal);
+        }
+        host.guard(probe, [&] { probe.hide(); });
+    }
+
+    // The installer's wizard: no maximise and no task-bar entry.
+    platform::FakeShell shell;
+    installer::SetupWizard wizard(platform, shell);
+    host.guard(wizard, [&] { if (wizard.Load) wizard.Load(); });
+    host.guard(wizard, [&] { wizard.show(); });
+    const quint64 id = idOf(host.window(wizard));
+    ASSERT_TRUE(waitFor([&] { return !x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).isEmpty(); }));
+    EXPECT_FALSE(has(x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")), "MAXIMIZE"));
+    EXPECT_TRUE(has(x->property(id, QStringLiteral("_NET_WM_STATE")), "_NET_WM_STATE_SKIP_TASKBAR"));
+    host.guard(wizard, [&] { wizard.hide(); });
+}
+
+TEST(WindowManager, AKeyAfterATabClickNeverReplacesTheTitle)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), m.id()});
+    waitFor([&] { return m.window->isActiveWindow(); });
+    Form1& f = *m.f;
+
+    m.click(f.PictCom[1]);                          // РЕДАКТОР
+    ASSERT_TRUE(waitFor([&] { return f.Option1.value(); }));
+    m.click(f.Text1);
+    m.keys({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    m.keys({QStringLiteral("type"), QStringLiteral("Title X")});
+    ASSERT_TRUE(waitFor([&] { return f.Text1.text() == QStringLiteral("Title X"); })) << f.Text1.text().toStdString();
+    m.click(f.Text2);
+    m.keys({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    m.keys({QStringLiteral("type"), QStringLiteral(" abc")});
+    ASSERT_TRUE(waitFor([&] { return f.Text2.text().endsWith(QStringLiteral(" abc")); }));
+    const QString fullNews = f.Text3.text();
+
+    m.click(f.PictCom2[1]);                         // "Полная новость"
+    ASSERT_TRUE(waitFor([&] { return f.Option4.value() && !f.Text2.visible(); }));
+    m.keys({QStringLiteral("type"), QStringLiteral("Y")});
+    m.click(f.PictCom2[0]);                         // back to "Краткая новость": saves the news
+    ASSERT_TRUE(waitFor([&] { return f.Option3.value(); }));
+
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Title X"));
+    EXPECT_EQ(f.Text3.text(), fullNews);
+    const QString saved = m.pf.readText(QStringLiteral("MyNews/0001.txt"));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\r\nTitle X\r\n"))) << saved.left(200).toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral(" abc\r\n"))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QStringLiteral("\r\nY\r\n"))) << saved.left(200).toStdString();
+    EXPECT_TRUE(m.platform.messages.isEmpty()) << m.platform.messages.join("\n").toStdString();
+}
+
+TEST(WindowManager, TheWheelOverAClosedListScrollsThePanelUnlessTheListHasTheFocus)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    app();
+    platform::FakePlatform platform;
+    view::QtHost host(platform);
+    platform.setFormHost(&host);
+    Probe probe(platform, 2);
+    host.guard(probe, [&] { probe.show(); });
+    QMainWindow* w = host.window(probe);
+    ASSERT_TRUE(waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), QString::number(idOf(w))});
+    waitFor([&] { return w->isActiveWindow(); });
+
+    QWidget* combo = host.widget(probe.Combo1);
+    auto wheelDownOver = [&](QWidget* target) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                           QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"),
+                                           QStringLiteral("5")});
+    };
+    wheelDownOver(combo);
+    EXPECT_TRUE(waitFor([&] { return probe.VScroll1.value() > 0; })) << probe.VScroll1.value();
+    EXPECT_EQ(probe.Combo1.listIndex(), 0);
+    EXPECT_FALSE(combo->hasFocus());
+
+    // With the focus the list is the user's to turn.
+    host.guard(probe, [&] { probe.Combo1.setFocus(); });
+    ASSERT_TRUE(waitFor([&] { return combo->hasFocus(); }));
+    const int scrolled = probe.VScroll1.value();
+    wheelDownOver(combo);
+    EXPECT_TRUE(waitFor([&] { return probe.Combo1.listIndex() > 0; }));
+    EXPECT_EQ(probe.VScroll1.value(), scrolled);
+    host.guard(probe, [&] { probe.hide(); });
+}
