@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -27,14 +28,27 @@ bool isContainerKind(Kind k) { return k == Kind::PictureBox || k == Kind::Frame;
 
 // ---- Widgets → model ----------------------------------------------------------------------
 
-void FormView::listRowChosen(forms::Control* c, int row, bool fromPress)
+bool EventRouter::takeRowChoice(ControlView& cv, bool fromPress, bool alreadySelected)
 {
-    ControlView* cv = viewOf(c);
-    if (pushing || !cv) return;
+    const bool report = fromPress ? !cv.press.reported : !alreadySelected;
+    cv.press.reported = true;
+    return report;
+}
+
+void EventRouter::sizeRequested(QSize clientSize)
+{
+    requestedSizes_.append(clientSize);
+    while (requestedSizes_.size() > 4) requestedSizes_.removeFirst();
+}
+
+void EventRouter::listRowChosen(forms::Control* c, int row, bool fromPress)
+{
+    ControlView* cv = v_.viewOf(c);
+    if (v_.pushing() || !cv) return;
     auto* l = static_cast<forms::ListControl*>(c);
     if (cv->kind == Kind::ListBox && static_cast<forms::ListBox*>(c)->multiSelect) return;
     if (row < 0 || row >= l->listCount()) return;
-    if (!cv->takeRowChoice(fromPress, row == l->listIndex())) return;
+    if (!takeRowChoice(*cv, fromPress, row == l->listIndex())) return;
     auto choose = [c, cv, row] {
         switch (cv->kind) {
         case Kind::ListBox: static_cast<forms::ListBox*>(c)->userSelected(row); break;
@@ -43,10 +57,10 @@ void FormView::listRowChosen(forms::Control* c, int row, bool fromPress)
         default: break;
         }
     };
-    if (ControlView* after = userCall(c, choose)) syncAll(*after);
+    if (ControlView* after = v_.userCall(c, choose)) v_.syncAll(*after);
 }
 
-bool FormView::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
+bool EventRouter::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
 {
     QWidget* w = cv.widget;
     const bool consume = consumesMouse(cv.kind);
@@ -65,36 +79,36 @@ bool FormView::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
     ControlView* alive = &cv;
     switch (e->type()) {
     case QEvent::MouseButtonPress: {
-        cv.pressReported = false;
-        cv.afterDoubleClick = false;
+        cv.press.reported = false;
+        cv.press.afterDoubleClick = false;
         const int b = mouseButton(e->button());
-        alive = userCall(c, [&] { if (c->MouseDown) c->MouseDown(b, shift, x, y); });
+        alive = v_.userCall(c, [&] { if (c->MouseDown) c->MouseDown(b, shift, x, y); });
         break;
     }
     case QEvent::MouseButtonDblClick: {
-        cv.pressReported = false;
+        cv.press.reported = false;
         if (consume) {
-            cv.afterDoubleClick = true;
-            alive = userCall(c, [&] { forms::fire(c->DblClick); });
+            cv.press.afterDoubleClick = true;
+            alive = v_.userCall(c, [&] { forms::fire(c->DblClick); });
         } else {
             const int b = mouseButton(e->button());
-            alive = userCall(c, [&] { if (c->MouseDown) c->MouseDown(b, shift, x, y); });
+            alive = v_.userCall(c, [&] { if (c->MouseDown) c->MouseDown(b, shift, x, y); });
         }
         break;
     }
     case QEvent::MouseMove: {
         const int b = mouseButtons(e->buttons());
-        alive = userCall(c, [&] { if (c->MouseMove) c->MouseMove(b, shift, x, y); });
+        alive = v_.userCall(c, [&] { if (c->MouseMove) c->MouseMove(b, shift, x, y); });
         break;
     }
     case QEvent::MouseButtonRelease: {
         const int b = mouseButton(e->button());
         const bool inside = w->rect().contains(pos);
-        const bool afterDouble = cv.afterDoubleClick;
-        cv.afterDoubleClick = false;
-        alive = userCall(c, [&] { if (c->MouseUp) c->MouseUp(b, shift, x, y); });
+        const bool afterDouble = cv.press.afterDoubleClick;
+        cv.press.afterDoubleClick = false;
+        alive = v_.userCall(c, [&] { if (c->MouseUp) c->MouseUp(b, shift, x, y); });
         if (alive && consume && inside && !afterDouble && e->button() != Qt::NoButton)
-            alive = userCall(c, [&] { forms::fire(c->Click); });
+            alive = v_.userCall(c, [&] { forms::fire(c->Click); });
         break;
     }
     default: break;
@@ -107,7 +121,7 @@ bool FormView::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
     return false;
 }
 
-bool FormView::wheelEvent(ControlView& cv, QWheelEvent* e)
+bool EventRouter::wheelEvent(ControlView& cv, QWheelEvent* e)
 {
     // A closed drop-down changes its choice by the wheel only while it has the focus: one the
     // mouse merely passes over must not change a setting unseen. Its wheel, and the wheel over
@@ -120,26 +134,27 @@ bool FormView::wheelEvent(ControlView& cv, QWheelEvent* e)
         for (QObject* o : area->children()) {
             auto* bar = qobject_cast<QScrollBar*>(o);
             if (!bar || bar->orientation() != Qt::Vertical || !bar->isVisible() || !bar->isEnabled() ||
-                !byObject.contains(bar))
+                !v_.controlOf(bar))
                 continue;
             const QPointF at = bar->mapFromGlobal(e->globalPosition());
             QWheelEvent passed(at, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
                                e->modifiers(), e->phase(), e->inverted(), e->source());
             QCoreApplication::sendEvent(bar, &passed);
-                    e->accept();
+            e->accept();
             return true;
         }
-        if (area == client) break;
+        if (area == v_.client()) break;
     }
     if (!dropDown) return false;
     e->accept();                 // the drop-down keeps its choice
     return true;
 }
 
-bool FormView::formMouseEvent(QMouseEvent* e)
+bool EventRouter::formMouseEvent(QMouseEvent* e)
 {
+    forms::Form* form = v_.form();
     const QPoint pos = e->position().toPoint();
-    QWidget* child = client->childAt(pos);
+    QWidget* child = v_.client()->childAt(pos);
     if (child && child->isEnabled()) return true;   // passed on by a control
     const int x = toTwips(pos.x()), y = toTwips(pos.y());
     const int shift = shiftMask(e->modifiers());
@@ -147,17 +162,17 @@ bool FormView::formMouseEvent(QMouseEvent* e)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         const int b = mouseButton(e->button());
-        call([&] { if (form && form->MouseDown) form->MouseDown(b, shift, x, y); });
+        v_.call([&] { if (form && form->MouseDown) form->MouseDown(b, shift, x, y); });
         break;
     }
     case QEvent::MouseMove: {
         const int b = mouseButtons(e->buttons());
-        call([&] { if (form && form->MouseMove) form->MouseMove(b, shift, x, y); });
+        v_.call([&] { if (form && form->MouseMove) form->MouseMove(b, shift, x, y); });
         break;
     }
     case QEvent::MouseButtonRelease: {
         const int b = mouseButton(e->button());
-        call([&] { if (form && form->MouseUp) form->MouseUp(b, shift, x, y); });
+        v_.call([&] { if (form && form->MouseUp) form->MouseUp(b, shift, x, y); });
         break;
     }
     default: break;
@@ -166,10 +181,10 @@ bool FormView::formMouseEvent(QMouseEvent* e)
     return true;
 }
 
-forms::CommandButton* FormView::buttonFor(bool isDefault) const
+forms::CommandButton* EventRouter::buttonFor(bool isDefault) const
 {
-    if (!form) return nullptr;
-    for (forms::Control* c : form->controls()) {
+    if (!v_.form()) return nullptr;
+    for (forms::Control* c : v_.form()->controls()) {
         if (c->kind() != Kind::CommandButton || !c->visible() || !c->enabled()) continue;
         auto* b = static_cast<forms::CommandButton*>(c);
         if (isDefault ? b->isDefault : b->isCancel) return b;
@@ -177,15 +192,15 @@ forms::CommandButton* FormView::buttonFor(bool isDefault) const
     return nullptr;
 }
 
-bool FormView::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e)
+bool EventRouter::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e)
 {
-    ControlView* cv = target ? viewOf(target) : nullptr;
+    ControlView* cv = target ? v_.viewOf(target) : nullptr;
     const quint64 serial = cv ? cv->serial : 0;
     QPointer<QWidget> w(receiver);
     auto gone = [&] {
-        if (!form || !w) return true;
+        if (!v_.form() || !w) return true;
         if (!target) return false;
-        ControlView* now = viewOf(target);
+        ControlView* now = v_.viewOf(target);
         return !now || now->serial != serial;
     };
     const int code = virtualKey(e->key(), e->modifiers());
@@ -193,7 +208,7 @@ bool FormView::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e)
     if (e->type() == QEvent::KeyPress) {
         int result = code;
         if (code) {
-            call([&] { result = form->keyDown(target, code, shift); });
+            v_.call([&] { result = v_.form()->keyDown(target, code, shift); });
             if (gone()) return true;
             if (result == 0) { e->accept(); return true; }
         }
@@ -205,7 +220,7 @@ bool FormView::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e)
             else
                 b = buttonFor(code == rt::vk::Return);
             if (b) {
-                call([&] { b->press(); });
+                v_.call([&] { b->press(); });
                 e->accept();
                 return true;
             }
@@ -216,11 +231,11 @@ bool FormView::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e)
         const int ascii = none ? 0 : keyAscii(e->text());
         if (ascii) {
             int typed = ascii;
-            call([&] { typed = form->keyPress(target, ascii); });
+            v_.call([&] { typed = v_.form()->keyPress(target, ascii); });
             if (gone()) return true;
             if (typed == 0) { e->accept(); return true; }
             if (typed != ascii) {
-                if (w.data() != window.data()) {
+                if (w.data() != v_.window()) {
                     QKeyEvent changed(QEvent::KeyPress, e->key(), e->modifiers(), keyAsciiText(typed),
                                       e->isAutoRepeat(), ushort(e->count()));
                     static_cast<QObject*>(w.data())->event(&changed);
@@ -230,64 +245,67 @@ bool FormView::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e)
             }
         }
     } else if (code && !e->isAutoRepeat()) {
-        call([&] { form->keyUp(target, code, shift); });
+        v_.call([&] { v_.form()->keyUp(target, code, shift); });
         if (gone()) return true;
     }
-    if (w.data() == window.data()) return false;   // the window's own keys go on as usual
+    if (w.data() == v_.window()) return false;   // the window's own keys go on as usual
     // The control takes the key itself, so it never travels on to the frames around it.
     static_cast<QObject*>(w.data())->event(e);
     e->accept();
     return true;
 }
 
-bool FormView::windowEvent(QEvent* e)
+bool EventRouter::windowEvent(QEvent* e)
 {
+    QMainWindow* window = v_.window();
+    forms::Form* form = v_.form();
     switch (e->type()) {
     case QEvent::Close:
-        if (host.ended() || !form) return false;
+        if (v_.host().ended() || !form) return false;
         e->ignore();
-        call([&] { form->userClosed(); });
+        v_.call([&] { form->userClosed(); });
         return true;
     case QEvent::Show:
         // The window manager mapped a minimised window again (the user restored it) and Qt
         // still holds it minimised: it is in the normal state, which the model learns from the
         // state change this sends.
-        if (e->spontaneous() && !pushing && form && window->isMinimized())
+        if (e->spontaneous() && !v_.pushing() && form && window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         return false;
     case QEvent::WindowStateChange: {
-        if (pushing || !form) return false;
+        if (v_.pushing() || !form) return false;
         const Qt::WindowStates s = window->windowState();
         if (form->borderStyle != 2 && (s & (Qt::WindowMinimized | Qt::WindowMaximized))) {
             // A window of fixed border cannot be minimised or maximised, though some window
             // managers offer it anyway: it comes back as it was (a minimised modal dialog would
             // leave the program blocked with nothing to click).
-            QMetaObject::invokeMethod(window, [w = window] { if (w) w->showNormal(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(window, [w = QPointer<QMainWindow>(window)] { if (w) w->showNormal(); },
+                                      Qt::QueuedConnection);
             return false;
         }
         const forms::WindowState state = s.testFlag(Qt::WindowMinimized) ? forms::vbMinimized
                                        : s.testFlag(Qt::WindowMaximized) ? forms::vbMaximized
                                                                           : forms::vbNormal;
-        if (state != form->windowState()) call([&] { form->setWindowState(state); });
+        if (state != form->windowState()) v_.call([&] { form->setWindowState(state); });
         return false;
     }
     case QEvent::Resize: {
-        if (pushing || !form || !window->isVisible() || window->isMinimized()) return false;
+        if (v_.pushing() || !form || !window->isVisible() || window->isMinimized()) return false;
         const QSize outer = static_cast<QResizeEvent*>(e)->size();
-        const QSize clientSize(outer.width(), outer.height() - menuHeight());
+        const QSize clientSize(outer.width(), outer.height() - v_.menuHeight());
         // The size the model has already: whatever was asked before it is settled.
         if (clientSize == QSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()))) {
-            requestedSizes.clear();
+            requestedSizes_.clear();
             return false;
         }
         // The window system confirming a size the view asked for on the model's behalf, on
         // its way to the latest one: that and the requests before it are done.
-        if (const qsizetype at = requestedSizes.indexOf(clientSize); at >= 0) {
-            requestedSizes.remove(0, at + 1);
+        if (const qsizetype at = requestedSizes_.indexOf(clientSize); at >= 0) {
+            requestedSizes_.remove(0, at + 1);
             return false;
         }
         // The user's size: it supersedes every request still on its way.
-        requestedSizes.clear();
+        requestedSizes_.clear();
         const int width = toTwips(clientSize.width()) + form->frameWidth();
         const int height = toTwips(clientSize.height()) + form->frameHeight();
         // In the normal state the window stands where the window system has it now (a move
@@ -296,15 +314,16 @@ bool FormView::windowEvent(QEvent* e)
         const bool normal = !window->isMaximized() && !window->isFullScreen();
         const int left = normal && window->x() != toPixels(form->left()) ? toTwips(window->x()) : form->left();
         const int top = normal && window->y() != toPixels(form->top()) ? toTwips(window->y()) : form->top();
-        call([&] { form->move(left, top, width, height); });
+        v_.call([&] { form->move(left, top, width, height); });
         return false;
     }
     case QEvent::Move: {
-        if (pushing || !form || !window->isVisible() || window->isMinimized() || window->isMaximized()) return false;
+        if (v_.pushing() || !form || !window->isVisible() || window->isMinimized() || window->isMaximized())
+            return false;
         const QPoint at = window->pos();
         if (at == QPoint(toPixels(form->left()), toPixels(form->top()))) return false;
         const int left = toTwips(at.x()), top = toTwips(at.y());
-        call([&] { form->move(left, top); });
+        v_.call([&] { form->move(left, top); });
         return false;
     }
     default:
@@ -312,34 +331,34 @@ bool FormView::windowEvent(QEvent* e)
     }
 }
 
-bool FormView::eventFilter(QObject* watched, QEvent* e)
+bool EventRouter::eventFilter(QObject* watched, QEvent* e)
 {
-    if (!form) return false;
+    if (!v_.form()) return false;
     const QEvent::Type type = e->type();
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                        type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
     const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
-    if (watched == window) {
-        if (key) return keyEvent(nullptr, window, static_cast<QKeyEvent*>(e));
+    if (watched == v_.window()) {
+        if (key) return keyEvent(nullptr, v_.window(), static_cast<QKeyEvent*>(e));
         return windowEvent(e);
     }
-    if (watched == client) {
+    if (watched == v_.client()) {
         if (mouse) return formMouseEvent(static_cast<QMouseEvent*>(e));
         return false;
     }
-    forms::Control* c = byObject.value(watched, nullptr);
+    forms::Control* c = v_.controlOf(watched);
     if (!c) return false;
-    ControlView* cv = viewOf(c);
+    ControlView* cv = v_.viewOf(c);
     if (!cv) return false;
     if (mouse) return mouseEvent(*cv, watched, static_cast<QMouseEvent*>(e));
     if (type == QEvent::Wheel && watched == cv->widget) return wheelEvent(*cv, static_cast<QWheelEvent*>(e));
     if (key && watched == cv->widget) return keyEvent(c, cv->widget, static_cast<QKeyEvent*>(e));
     // A list whose frame was hidden gets the rows it waited for as it shows.
-    if (type == QEvent::Show && watched == cv->widget && cv->dirty && !cv->inUserCall && isListKind(cv->kind) &&
+    if (type == QEvent::Show && watched == cv->widget && cv->dirty && !cv->inUserCall && ListPush::isList(cv->kind) &&
         c->visible())
-        syncListContent(*cv);
-    if (type == QEvent::FocusIn && watched == cv->widget && !pushing) {
-        if (form->activeControl() != c) call([&] { form->setActiveControl(c); });
+        v_.syncListContent(*cv);
+    if (type == QEvent::FocusIn && watched == cv->widget && !v_.pushing()) {
+        if (v_.form()->activeControl() != c) v_.call([&] { v_.form()->setActiveControl(c); });
     }
     return false;
 }

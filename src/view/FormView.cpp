@@ -34,12 +34,17 @@ QString plainEditText(const QPlainTextEdit* e)
     return s;
 }
 
+FormView::FormView(QtHost& host, forms::Form& form)
+    : host_(host), form_(&form), makePending_(this, [this] { flushPending(); }), events_(*this), props_(*this)
+{
+}
+
 FormView::~FormView() { detach(); }
 
 ControlView* FormView::viewOf(const forms::Control* c) const
 {
-    auto it = views.find(c);
-    return it == views.end() ? nullptr : it->second.get();
+    auto it = views_.find(c);
+    return it == views_.end() ? nullptr : it->second.get();
 }
 
 ControlView* FormView::ready(const forms::Control& c)
@@ -52,63 +57,81 @@ ControlView* FormView::ready(const forms::Control& c)
 
 void FormView::detach()
 {
-    if (form) {
-        if (form->observer == this) form->observer = nullptr;
-        for (forms::Control* c : form->controls())
+    if (form_) {
+        if (form_->observer == this) form_->observer = nullptr;
+        for (forms::Control* c : form_->controls())
             if (c->observer == this) c->observer = nullptr;
     }
-    form = nullptr;
-    for (auto& [c, cv] : views) {
+    form_ = nullptr;
+    for (auto& [c, cv] : views_) {
         if (cv->timer) cv->timer->stop();
     }
-    views.clear();
-    byObject.clear();
-    pending.clear();
-    for (QEventLoop* loop : modalLoops) loop->exit(LoopFormHidden);
+    views_.clear();
+    byObject_.clear();
+    pending_.clear();
+    exitModalLoops(LoopFormHidden);
+}
+
+void FormView::closeWindow()
+{
+    if (!window_) return;
+    window_->removeEventFilter(&events_);
+    window_->hide();
+    window_->deleteLater();
+}
+
+void FormView::removeModalLoop(QEventLoop* loop)
+{
+    modalLoops_.erase(std::remove(modalLoops_.begin(), modalLoops_.end(), loop), modalLoops_.end());
+}
+
+void FormView::exitModalLoops(int code)
+{
+    for (QEventLoop* loop : modalLoops_) loop->exit(code);
 }
 
 void FormView::build()
 {
-    window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setObjectName(form->name());
-    window->setFont(baseFont());
-    window->setWindowIcon(programIcon());
+    window_ = new QMainWindow;
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->setObjectName(form_->name());
+    window_->setFont(baseFont());
+    window_->setWindowIcon(programIcon());
     // The program's other windows (message boxes, input boxes) carry its icon too.
     if (QGuiApplication::windowIcon().isNull()) QGuiApplication::setWindowIcon(programIcon());
-    client = new QWidget;
-    client->setObjectName(form->name() + QStringLiteral("_client"));
-    client->setMouseTracking(true);
-    window->setCentralWidget(client);
-    window->installEventFilter(this);
-    client->installEventFilter(this);
+    client_ = new QWidget;
+    client_->setObjectName(form_->name() + QStringLiteral("_client"));
+    client_->setMouseTracking(true);
+    window_->setCentralWidget(client_);
+    window_->installEventFilter(&events_);
+    client_->installEventFilter(&events_);
     // A sizable window is a main window with the boxes its form asks for; a window of fixed
     // border is a dialog: a close box only, nothing to minimise or maximise.
-    const bool sizable = form->borderStyle == 2;
+    const bool sizable = form_->borderStyle == 2;
     Qt::WindowFlags flags = (sizable ? Qt::Window : Qt::Dialog) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
     if (sizable) flags |= Qt::WindowMinimizeButtonHint;
-    if (sizable && form->maxButton) flags |= Qt::WindowMaximizeButtonHint;
-    window->setWindowFlags(flags);
+    if (sizable && form_->maxButton) flags |= Qt::WindowMaximizeButtonHint;
+    window_->setWindowFlags(flags);
 
-    form->observer = this;
-    Counter p(pushing);
+    form_->observer = this;
+    Counter p(pushing_);
     std::vector<ControlView*> made;
-    for (forms::Control* c : form->controls()) made.push_back(create(*c));
+    for (forms::Control* c : form_->controls()) made.push_back(create(*c));
     {
-        Counter hold(holdStacking);
+        Counter hold(holdStacking_);
         for (ControlView* cv : made) syncAll(*cv);
     }
     restackAll();
-    window->setWindowTitle(form->caption());
+    window_->setWindowTitle(form_->caption());
     pushWindowGeometry();
 }
 
 void FormView::track(ControlView& cv, QWidget* w)
 {
-    w->installEventFilter(this);
+    w->installEventFilter(&events_);
     w->setMouseTracking(true);
-    byObject.insert(w, cv.control);
+    byObject_.insert(w, cv.control);
 }
 
 // ---- Control life -----------------------------------------------------------------------
@@ -118,22 +141,16 @@ void FormView::controlAdded(forms::Control& c)
     // The control is still being constructed (and an array element not yet copied from
     // element 0): its widget is made once control returns to the event loop.
     c.observer = this;
-    pending.push_back(&c);
-    if (!flushScheduled) {
-        flushScheduled = true;
-        QMetaObject::invokeMethod(this, [this] {
-            flushScheduled = false;
-            flushPending();
-        }, Qt::QueuedConnection);
-    }
+    pending_.push_back(&c);
+    makePending_.request();
 }
 
 void FormView::flushPending()
 {
-    if (pending.empty() || !form) return;
-    const std::vector<forms::Control*> list = std::move(pending);
-    pending.clear();
-    Counter p(pushing);
+    if (pending_.empty() || !form_) return;
+    const std::vector<forms::Control*> list = std::move(pending_);
+    pending_.clear();
+    Counter p(pushing_);
     std::vector<forms::Control*> made;
     for (forms::Control* c : list) {
         if (viewOf(c)) continue;
@@ -141,7 +158,7 @@ void FormView::flushPending()
         made.push_back(c);
     }
     {
-        Counter hold(holdStacking);
+        Counter hold(holdStacking_);
         for (forms::Control* c : made)
             if (ControlView* cv = viewOf(c)) syncAll(*cv);
     }
@@ -150,18 +167,18 @@ void FormView::flushPending()
 
 void FormView::controlRemoved(forms::Control& c)
 {
-    pending.erase(std::remove(pending.begin(), pending.end(), &c), pending.end());
-    auto it = views.find(&c);
-    if (it == views.end()) return;
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), &c), pending_.end());
+    auto it = views_.find(&c);
+    if (it == views_.end()) return;
     ControlView& cv = *it->second;
     // The control is being destroyed: whatever the widgets report while they go (a focus
     // change finishing an edit) must not reach it.
-    Counter p(pushing);
+    Counter p(pushing_);
     if (cv.widget) {
-        byObject.remove(cv.widget);
-        if (cv.viewport) byObject.remove(cv.viewport);
-        cv.widget->removeEventFilter(this);
-        if (cv.viewport) cv.viewport->removeEventFilter(this);
+        byObject_.remove(cv.widget);
+        if (cv.viewport) byObject_.remove(cv.viewport);
+        cv.widget->removeEventFilter(&events_);
+        if (cv.viewport) cv.viewport->removeEventFilter(&events_);
         cv.widget->hide();
         cv.widget->deleteLater();
     }
@@ -170,17 +187,17 @@ void FormView::controlRemoved(forms::Control& c)
         cv.timer->deleteLater();
     }
     if (cv.action) {
-        byObject.remove(cv.action);
+        byObject_.remove(cv.action);
         cv.action->setVisible(false);
         if (!cv.menu || cv.action != cv.menu->menuAction()) cv.action->deleteLater();
     }
     if (cv.menu) cv.menu->deleteLater();
-    views.erase(it);
+    views_.erase(it);
 }
 
 void FormView::formDestroyed(forms::Form&)
 {
-    host.release(this);
+    host_.release(this);
 }
 
 // ---- Calls into the model -----------------------------------------------------------------
@@ -188,7 +205,7 @@ void FormView::formDestroyed(forms::Form&)
 bool FormView::call(const std::function<void()>& fn)
 {
     QPointer<FormView> self(this);
-    return host.guardImpl([self] { return self && self->form ? self->form->caption() : QString(); }, fn);
+    return host_.guardImpl([self] { return self && self->form_ ? self->form_->caption() : QString(); }, fn);
 }
 
 ControlView* FormView::userCall(forms::Control* c, const std::function<void()>& fn)
@@ -226,26 +243,26 @@ void FormView::propertyChanged(forms::Control& c, Prop what)
     ControlView* cv = viewOf(&c);
     if (!cv) return;                       // not made yet: it is made with all it holds
     if (what == Prop::Container) {         // at once, so no widget is lost with its parent
-        Counter p(pushing);
+        Counter p(pushing_);
         pushContainer(*cv);
         return;
     }
     if (what == Prop::ZOrder) {            // at once, also while hidden: it is cheap
-        if (cv->widget && !holdStacking) restack(cv->widget->parentWidget());
+        if (cv->widget && !holdStacking_) restack(cv->widget->parentWidget());
         return;
     }
-    if (cv->kind == Kind::TextBox && (cv->inUserCall || host.callDepth_ > 0) && c.visible()) {
+    if (cv->kind == Kind::TextBox && (cv->inUserCall || host_.callDepth_ > 0) && c.visible()) {
         // Not while the editor is telling us of its edit, and once at the end of a handler
         // that writes a box many times (a post is built section by section).
         cv->dirty = true;
-        host.postTextFlush();
+        host_.postTextFlush();
         return;
     }
-    if (isListKind(cv->kind) && (what == Prop::Items || what == Prop::Index || what == Prop::Selection)) {
+    if (ListPush::waits(cv->kind, what)) {
         // Rows and selection once control returns to the event loop (a list is filled row by
         // row), and for a list that does not show, once it shows.
         cv->dirty = true;
-        host.postTextFlush();
+        host_.postTextFlush();
         return;
     }
     if (cv->kind != Kind::Timer && cv->kind != Kind::Menu && !c.visible() && what != Prop::Visible) {
@@ -268,49 +285,64 @@ bool shownInModel(const forms::Control& c)
 
 void FormView::syncAll(ControlView& cv, bool evenHidden)
 {
-    Counter p(pushing);
+    Counter p(pushing_);
     cv.dirty = false;
     if (cv.kind == Kind::Timer) { pushTimer(cv); return; }
     if (cv.kind == Kind::Menu) { pushMenu(cv); return; }
     if (!cv.widget) return;
     pushContainer(cv);
     pushGeometry(cv);
-    pushFont(cv);
-    pushColors(cv);
-    cv.widget->setToolTip(cv.control->toolTipText());
-    pushEnabled(cv);
-    if (evenHidden || !isListKind(cv.kind) || shownInModel(*cv.control)) pushContent(cv, Prop::Other);
+    props_.font(cv);
+    props_.colors(cv);
+    props_.toolTip(cv);
+    props_.enabled(cv);
+    if (evenHidden || !ListPush::isList(cv.kind) || shownInModel(*cv.control)) props_.content(cv, Prop::Other);
     else cv.dirty = true;                  // its rows wait until it shows
     pushVisible(cv);
+}
+
+void FormView::flushDirty()
+{
+    std::vector<ControlView*> due, lists;
+    for (auto& [c, cv] : views_) {
+        if (!cv->dirty || cv->inUserCall) continue;
+        if (cv->kind == Kind::TextBox && c->visible()) due.push_back(cv.get());
+        // A list hidden in the model waits for its own Visible; one in a hidden frame, for
+        // its widget's Show.
+        else if (ListPush::isList(cv->kind) && c->visible() && shownInModel(*c)) lists.push_back(cv.get());
+    }
+    for (ControlView* cv : due) syncAll(*cv);
+    for (ControlView* cv : lists)
+        if (cv->dirty) syncListContent(*cv);
 }
 
 void FormView::syncListContent(ControlView& cv)
 {
     if (!cv.widget) return;
-    Counter p(pushing);
+    Counter p(pushing_);
     cv.dirty = false;
-    pushContent(cv, Prop::Other);
+    props_.content(cv, Prop::Other);
 }
 
 void FormView::push(ControlView& cv, Prop what)
 {
-    Counter p(pushing);
+    Counter p(pushing_);
     if (cv.kind == Kind::Timer) { pushTimer(cv); return; }
     if (cv.kind == Kind::Menu) { pushMenu(cv); return; }
     if (!cv.widget) return;
     switch (what) {
     case Prop::Geometry: pushGeometry(cv); break;
     case Prop::Visible: pushVisible(cv); break;
-    case Prop::Enabled: pushEnabled(cv); break;
-    case Prop::ToolTip: cv.widget->setToolTip(cv.control->toolTipText()); break;
-    case Prop::Font: pushFont(cv); break;
-    case Prop::Colors: pushColors(cv); break;
+    case Prop::Enabled: props_.enabled(cv); break;
+    case Prop::ToolTip: props_.toolTip(cv); break;
+    case Prop::Font: props_.font(cv); break;
+    case Prop::Colors: props_.colors(cv); break;
     case Prop::Container: pushContainer(cv); break;
     case Prop::Look:
-        pushColors(cv);     // a label's transparency
-        pushContent(cv, what);
+        props_.colors(cv);     // a label's transparency
+        props_.content(cv, what);
         break;
-    default: pushContent(cv, what); break;
+    default: props_.content(cv, what); break;
     }
 }
 
@@ -342,20 +374,20 @@ void FormView::pushMenu(ControlView& cv)
 
 void FormView::pushFocus()
 {
-    if (!form || !window) return;
-    forms::Control* c = form->activeControl();
+    if (!form_ || !window_) return;
+    forms::Control* c = form_->activeControl();
     if (!c) return;
     ControlView* cv = ready(*c);
     if (!cv || !cv->widget || cv->widget->hasFocus()) return;
-    Counter p(pushing);
+    Counter p(pushing_);
     cv->widget->setFocus(Qt::OtherFocusReason);
 }
 
 void FormView::formChanged(Prop what)
 {
-    if (!window || !form) return;
+    if (!window_ || !form_) return;
     switch (what) {
-    case Prop::Caption: window->setWindowTitle(form->caption()); break;
+    case Prop::Caption: window_->setWindowTitle(form_->caption()); break;
     case Prop::Geometry: pushWindowGeometry(); break;
     case Prop::Focus: pushFocus(); break;
     case Prop::Other: pushWindowState(); break;

@@ -6,10 +6,16 @@
 // FormView's work lies in several files, one per concern:
 //   FormView.cpp      the form's window, control life, calls into the model, the push dispatch
 //   WidgetMaking.cpp  the widget made for each kind of control and its signals
-//   PropertyPush.cpp  model → widget: enabled, font, colours, captions, pictures, texts
-//   ListPush.cpp      model → widget: list boxes, drop-downs and list views
+//   PropertyPush      model → widget: enabled, font, colours, captions, pictures, texts
+//   ListPush          model → widget: list boxes, drop-downs and list views
 //   Geometry.cpp      places, sizes, containers and visibility; the window's size and state
-//   Events.cpp        widget → model: mouse, keys and window events
+//   Events            widget → model: mouse, keys and window events (EventRouter)
+// Each concern with a header of its own is a class that keeps its state to itself; FormView
+// holds them. DeferredFlush batches work until control returns to the event loop.
+#include "view/DeferredFlush.h"
+#include "view/Events.h"
+#include "view/ListPush.h"
+#include "view/PropertyPush.h"
 #include "view/QtHost.h"
 
 #include "forms/Form.h"
@@ -32,12 +38,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QComboBox;
-class QKeyEvent;
-class QLineEdit;
-class QListWidget;
-class QMouseEvent;
-class QWheelEvent;
 class QPlainTextEdit;
 
 namespace view {
@@ -67,18 +67,6 @@ QIcon programIcon();
 bool onScreen(const QWidget* w);
 // The editor's text with one "\n" per line break.
 QString plainEditText(const QPlainTextEdit* e);
-// Replaces the rows of a list widget or drop-down so that it shows items; shown is what it showed.
-void syncListWidget(QListWidget* w, QStringList& shown, const QStringList& items);
-void syncComboWidget(QComboBox* w, QStringList& shown, const QStringList& items);
-
-// Lists whose rows and selection the view brings up to date once control returns to the event
-// loop, and only while they show.
-inline bool isListKind(Kind k)
-{
-    return k == Kind::ListBox || k == Kind::ComboBox || k == Kind::FileList || k == Kind::DirList ||
-           k == Kind::ListView;
-}
-
 // The control and every frame or picture box it lies in are visible in the model.
 bool shownInModel(const forms::Control& c);
 
@@ -91,43 +79,16 @@ struct ControlView {
     QPointer<QTimer> timer;
     QPointer<QAction> action;
     QPointer<QMenu> menu;          // a menu item's drop-down (top level, or one with children)
-    QStringList shownItems;        // list widgets: the rows they show
-    std::vector<size_t> shownRows;   // list views: a print of each row they show
-    QStringList shownHeaders;      // list views: the column headers they show
     bool dirty = false;            // changes wait: the control is hidden or being edited
     int inUserCall = 0;
-    bool pressReported = false;    // a click of the current mouse press reached the model
-    bool afterDoubleClick = false;
-
-    // Whether a row the user chose in a list reaches the model: the row the widget makes
-    // current, once per mouse press, and a press on the row already selected, which the
-    // original lists report too.
-    bool takeRowChoice(bool fromPress, bool alreadySelected)
-    {
-        const bool report = fromPress ? !pressReported : !alreadySelected;
-        pressReported = true;
-        return report;
-    }
+    ListPush::Shown shown;         // lists: what the widget shows
+    EventRouter::Press press;      // the mouse press the control is in
 };
 
 class FormView : public QObject, public forms::FormObserver, public forms::ControlObserver {
 public:
-    FormView(QtHost& host, forms::Form& form) : host(host), form(&form) {}
+    FormView(QtHost& host, forms::Form& form);
     ~FormView() override;
-
-    QtHost& host;
-    forms::Form* form;
-    QPointer<QMainWindow> window;
-    QPointer<QWidget> client;
-    std::unordered_map<const forms::Control*, std::unique_ptr<ControlView>> views;
-    QHash<const QObject*, forms::Control*> byObject;
-    std::vector<forms::Control*> pending;
-    std::vector<QEventLoop*> modalLoops;
-    QList<QSize> requestedSizes;   // client sizes asked of the window system, not yet seen
-    int pushing = 0;
-    int holdStacking = 0;          // containers are restacked once the batch is done
-    quint64 nextSerial = 1;
-    bool flushScheduled = false;
 
     // forms::FormObserver
     void controlAdded(forms::Control& c) override;
@@ -137,27 +98,56 @@ public:
     // forms::ControlObserver
     void propertyChanged(forms::Control& c, Prop what) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
+    // The window's life (QtHost).
     void build();
     void detach();
+    // Hides the window and lets it go once control returns to the event loop.
+    void closeWindow();
+    // Makes the widgets of the controls added since control last left the event loop.
     void flushPending();
-    ControlView* viewOf(const forms::Control* c) const;
+    // Brings up to date the text boxes and the lists that show whose changes wait.
+    void flushDirty();
+    // The control's view with every change applied, widget made and list filled.
     ControlView* ready(const forms::Control& c);
-    ControlView* create(forms::Control& c);
-    void track(ControlView& cv, QWidget* w);
+    void pushWindowGeometry();
+    void pushFocus();
+    // The window system cannot minimise the window (X11 without a window manager).
+    void minimiseRefused();
+    // The modal loops that run for the form: they end when it hides or the program ends.
+    void addModalLoop(QEventLoop* loop) { modalLoops_.push_back(loop); }
+    void removeModalLoop(QEventLoop* loop);
+    void exitModalLoops(int code);
+    bool inModalLoop() const { return !modalLoops_.empty(); }
 
+    // What the concerns of the view share.
+    QtHost& host() const { return host_; }
+    forms::Form* form() const { return form_; }
+    QMainWindow* window() const { return window_; }
+    QWidget* client() const { return client_; }
+    // The view is writing model values into widgets: what the widgets report is its own echo.
+    bool pushing() const { return pushing_ > 0; }
+    [[nodiscard]] Counter pushingScope() { return Counter(pushing_); }
+    ControlView* viewOf(const forms::Control* c) const;
+    // The control whose widget, viewport or menu action o is.
+    forms::Control* controlOf(const QObject* o) const { return byObject_.value(o, nullptr); }
     // Calls into the model on behalf of control c; returns its view when it is still there.
     ControlView* userCall(forms::Control* c, const std::function<void()>& call);
     bool call(const std::function<void()>& call);
-    void postSync(forms::Control* c);
-
-    // Model → widgets.
     // Brings the widget up to date; a list that does not show gets its rows once it shows,
     // unless evenHidden.
     void syncAll(ControlView& cv, bool evenHidden = false);
     // A list's rows and selection, when it waits for them.
     void syncListContent(ControlView& cv);
+    int menuHeight() const;
+    // Takes the focus from the control's widget (or a widget inside it) before it goes.
+    void releaseFocus(ControlView& cv);
+    // Gives the focus back to the model's active control once it shows (and is enabled) again.
+    void regainFocus(ControlView& cv);
+
+private:
+    ControlView* create(forms::Control& c);
+    void track(ControlView& cv, QWidget* w);
+    void postSync(forms::Control* c);
     void push(ControlView& cv, Prop what);
     void pushContainer(ControlView& cv);
     // Orders the widgets of a container as the controls stack (Geometry.cpp); restackAll
@@ -166,35 +156,25 @@ public:
     void restackAll();
     void pushGeometry(ControlView& cv);
     void pushVisible(ControlView& cv);
-    // Takes the focus from the control's widget (or a widget inside it) before it goes.
-    void releaseFocus(ControlView& cv);
-    // Gives the focus back to the model's active control once it shows (and is enabled) again.
-    void regainFocus(ControlView& cv);
-    void pushEnabled(ControlView& cv);
-    void pushFont(ControlView& cv);
-    void pushColors(ControlView& cv);
-    void pushContent(ControlView& cv, Prop what);
-    void pushText(ControlView& cv, bool withText);
-    void pushList(ControlView& cv, bool withItems);
-    void pushListView(ControlView& cv, bool withItems);
+    void pushWindowState();
     void pushTimer(ControlView& cv);
     void pushMenu(ControlView& cv);
     void updateMenuBar();
-    void pushWindowGeometry();
-    void pushWindowState();
-    // The window system cannot minimise the window (X11 without a window manager).
-    void minimiseRefused();
-    void pushFocus();
-    int menuHeight() const;
 
-    // Widgets → model.
-    bool mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e);
-    bool formMouseEvent(QMouseEvent* e);
-    bool wheelEvent(ControlView& cv, QWheelEvent* e);
-    bool keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e);
-    bool windowEvent(QEvent* e);
-    void listRowChosen(forms::Control* c, int row, bool fromPress);
-    forms::CommandButton* buttonFor(bool isDefault) const;
+    QtHost& host_;
+    forms::Form* form_;
+    QPointer<QMainWindow> window_;
+    QPointer<QWidget> client_;
+    std::unordered_map<const forms::Control*, std::unique_ptr<ControlView>> views_;
+    QHash<const QObject*, forms::Control*> byObject_;
+    std::vector<forms::Control*> pending_;   // controls whose widgets are still to be made
+    DeferredFlush makePending_;
+    std::vector<QEventLoop*> modalLoops_;
+    int pushing_ = 0;
+    int holdStacking_ = 0;         // containers are restacked once the batch is done
+    quint64 nextSerial_ = 1;
+    EventRouter events_;
+    PropertyPush props_;
 };
 
 } // namespace view

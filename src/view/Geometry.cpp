@@ -34,7 +34,7 @@ void FormView::restack(QWidget* container)
     std::vector<ControlView*> now;
     for (QObject* o : container->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        forms::Control* c = w ? byObject.value(w, nullptr) : nullptr;
+        forms::Control* c = w ? byObject_.value(w, nullptr) : nullptr;
         ControlView* cv = c ? viewOf(c) : nullptr;
         if (cv && cv->widget == w) now.push_back(cv);
     }
@@ -46,15 +46,15 @@ void FormView::restack(QWidget* container)
 
 void FormView::restackAll()
 {
-    restack(client);
-    for (auto& [c, cv] : views)
+    restack(client_);
+    for (auto& [c, cv] : views_)
         if ((cv->kind == Kind::Frame || cv->kind == Kind::PictureBox) && cv->widget) restack(cv->widget);
 }
 
 void FormView::pushContainer(ControlView& cv)
 {
     if (!cv.widget) return;
-    QWidget* target = client;
+    QWidget* target = client_;
     if (forms::Control* k = cv.control->container()) {
         ControlView* kv = viewOf(k);
         if (kv && kv->widget && kv->widget != cv.widget) target = kv->widget;
@@ -63,7 +63,7 @@ void FormView::pushContainer(ControlView& cv)
     cv.widget->setParent(target);
     pushGeometry(cv);
     pushVisible(cv);
-    if (!holdStacking) restack(target);
+    if (!holdStacking_) restack(target);
 }
 
 void FormView::pushGeometry(ControlView& cv)
@@ -85,12 +85,12 @@ void FormView::regainFocus(ControlView& cv)
 {
     // The box the model holds active gets the keys back when it can take them again, unless
     // the user has put the focus somewhere else meanwhile.
-    if (!window || !form || !form->activeControl()) return;
-    ControlView* active = viewOf(form->activeControl());
+    if (!window_ || !form_ || !form_->activeControl()) return;
+    ControlView* active = viewOf(form_->activeControl());
     QWidget* target = active ? active->widget.data() : nullptr;
     if (!target || (target != cv.widget && !cv.widget->isAncestorOf(target))) return;
-    QWidget* focused = window->focusWidget();
-    if ((!focused || focused == client) && target->isVisibleTo(window) && target->isEnabled())
+    QWidget* focused = window_->focusWidget();
+    if ((!focused || focused == client_) && target->isVisibleTo(window_) && target->isEnabled())
         target->setFocus(Qt::OtherFocusReason);
 }
 
@@ -100,15 +100,15 @@ void FormView::releaseFocus(ControlView& cv)
     // window's chain, as if the user had pressed Tab: a line edit then selects all its text and
     // the next key replaces it. The focus goes nowhere instead (the window's own surface), and
     // the keys reach only the window until the user chooses a control.
-    if (!window || !client || !cv.widget) return;
-    QWidget* focused = window->focusWidget();
+    if (!window_ || !client_ || !cv.widget) return;
+    QWidget* focused = window_->focusWidget();
     if (!focused || (focused != cv.widget && !cv.widget->isAncestorOf(focused))) return;
-    client->setFocus(Qt::OtherFocusReason);
+    client_->setFocus(Qt::OtherFocusReason);
 }
 
 void FormView::updateMenuBar()
 {
-    auto* bar = qobject_cast<QMenuBar*>(window ? window->menuWidget() : nullptr);
+    auto* bar = qobject_cast<QMenuBar*>(window_ ? window_->menuWidget() : nullptr);
     if (!bar) return;
     bool any = false;
     for (QAction* a : bar->actions()) any = any || a->isVisible();
@@ -119,35 +119,32 @@ void FormView::updateMenuBar()
 
 int FormView::menuHeight() const
 {
-    auto* bar = qobject_cast<QMenuBar*>(window ? window->menuWidget() : nullptr);
+    auto* bar = qobject_cast<QMenuBar*>(window_ ? window_->menuWidget() : nullptr);
     return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
 }
 
 void FormView::pushWindowGeometry()
 {
-    if (!window || !form) return;
+    if (!window_ || !form_) return;
     // A maximised or minimised window has the place and size its state gives it: moving or
     // resizing it would take it out of that state, half off the screen. The model's size is
     // then the one the window reported, and its normal place comes back with the normal state.
-    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-    Counter p(pushing);
-    const QSize clientSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()));
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    Counter p(pushing_);
+    const QSize clientSize(toPixels(form_->scaleWidth()), toPixels(form_->scaleHeight()));
     const QSize outer(clientSize.width(), clientSize.height() + menuHeight());
     // A size the window has already brings no answer from the window system: only the others
     // are remembered, to tell their echoes from the user's sizes.
-    if (window->size() != outer) {
-        requestedSizes.append(clientSize);
-        while (requestedSizes.size() > 4) requestedSizes.removeFirst();
-    }
-    const QPoint at(toPixels(form->left()), toPixels(form->top()));
-    if (window->pos() != at) window->move(at);
-    if (form->borderStyle == 2) {
-        if (window->minimumSize() != QSize(0, 0)) window->setMinimumSize(0, 0);
-        if (window->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
-            window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        if (window->size() != outer) window->resize(outer);
-    } else if (window->minimumSize() != outer || window->maximumSize() != outer) {
-        window->setFixedSize(outer);
+    if (window_->size() != outer) events_.sizeRequested(clientSize);
+    const QPoint at(toPixels(form_->left()), toPixels(form_->top()));
+    if (window_->pos() != at) window_->move(at);
+    if (form_->borderStyle == 2) {
+        if (window_->minimumSize() != QSize(0, 0)) window_->setMinimumSize(0, 0);
+        if (window_->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (window_->size() != outer) window_->resize(outer);
+    } else if (window_->minimumSize() != outer || window_->maximumSize() != outer) {
+        window_->setFixedSize(outer);
     }
 }
 
@@ -158,24 +155,24 @@ void FormView::minimiseRefused()
     // the handler that asked has returned.
     QPointer<FormView> self(this);
     QMetaObject::invokeMethod(this, [self] {
-        if (!self || !self->form || !self->window || !self->window->isVisible()) return;
-        if (self->form->windowState() != forms::vbMinimized) return;
-        self->call([&] { self->form->setWindowState(forms::vbNormal); });
+        if (!self || !self->form_ || !self->window_ || !self->window_->isVisible()) return;
+        if (self->form_->windowState() != forms::vbMinimized) return;
+        self->call([&] { self->form_->setWindowState(forms::vbNormal); });
     }, Qt::QueuedConnection);
 }
 
 void FormView::pushWindowState()
 {
-    if (!window || !form || !window->isVisible()) return;
-    Counter p(pushing);
-    switch (form->windowState()) {
+    if (!window_ || !form_ || !window_->isVisible()) return;
+    Counter p(pushing_);
+    switch (form_->windowState()) {
     case forms::vbMinimized:
-        if (window->isMinimized()) break;
-        if (x11::windowManagerPresent()) window->showMinimized();
+        if (window_->isMinimized()) break;
+        if (x11::windowManagerPresent()) window_->showMinimized();
         else minimiseRefused();
         break;
-    case forms::vbMaximized: if (!window->isMaximized()) window->showMaximized(); break;
-    default: if (window->isMinimized() || window->isMaximized()) window->showNormal(); break;
+    case forms::vbMaximized: if (!window_->isMaximized()) window_->showMaximized(); break;
+    default: if (window_->isMinimized() || window_->isMaximized()) window_->showNormal(); break;
     }
 }
 

@@ -34,28 +34,28 @@ void syncRows(Widget* w, QStringList& shown, const QStringList& items, RemoveRow
 
 } // namespace
 
-void syncListWidget(QListWidget* w, QStringList& shown, const QStringList& items)
+void ListPush::syncListWidget(QListWidget* w, Shown& shown, const QStringList& items)
 {
-    syncRows(w, shown, items, [w](int row) { delete w->takeItem(row); });
+    syncRows(w, shown.items, items, [w](int row) { delete w->takeItem(row); });
 }
 
-void syncComboWidget(QComboBox* w, QStringList& shown, const QStringList& items)
+void ListPush::syncComboWidget(QComboBox* w, Shown& shown, const QStringList& items)
 {
-    syncRows(w, shown, items, [w](int row) { w->removeItem(row); });
+    syncRows(w, shown.items, items, [w](int row) { w->removeItem(row); });
 }
 
-void FormView::pushList(ControlView& cv, bool withItems)
+void ListPush::pushList(ControlView& cv, bool withItems)
 {
     auto& l = static_cast<forms::ListControl&>(*cv.control);
     if (auto* q = qobject_cast<QComboBox*>(cv.widget)) {
         QSignalBlocker block(q);
-        if (withItems) syncComboWidget(q, cv.shownItems, l.items());
+        if (withItems) syncComboWidget(q, cv.shown, l.items());
         q->setCurrentIndex(l.listIndex() < q->count() ? l.listIndex() : -1);
         return;
     }
     auto* q = static_cast<QListWidget*>(cv.widget.data());
     QSignalBlocker block(q);
-    if (withItems) syncListWidget(q, cv.shownItems, l.items());
+    if (withItems) syncListWidget(q, cv.shown, l.items());
     const int index = l.listIndex();
     const bool multi = cv.kind == Kind::ListBox && static_cast<forms::ListBox&>(l).multiSelect != 0;
     if (multi) {
@@ -70,6 +70,14 @@ void FormView::pushList(ControlView& cv, bool withItems)
         q->setCurrentRow(-1);
         q->clearSelection();
     }
+}
+
+void ListPush::pushDrives(ControlView& cv)
+{
+    auto& d = static_cast<forms::DriveList&>(*cv.control);
+    auto* q = static_cast<QComboBox*>(cv.widget.data());
+    syncComboWidget(q, cv.shown, d.drives);
+    q->setCurrentIndex(int(d.drives.indexOf(d.drive())));
 }
 
 namespace {
@@ -94,7 +102,7 @@ void fillRow(QTreeWidgetItem* row, const forms::ListView::Item& it, int columns,
 
 // Only the rows that differ from what the widget shows are written: a list rebuilt whole with
 // the same rows (the site lists after every change of the site base) costs one comparison.
-void FormView::pushListView(ControlView& cv, bool withItems)
+void ListPush::pushListView(ControlView& cv, bool withItems)
 {
     auto& l = static_cast<forms::ListView&>(*cv.control);
     auto* q = static_cast<QTreeWidget*>(cv.widget.data());
@@ -102,15 +110,15 @@ void FormView::pushListView(ControlView& cv, bool withItems)
     if (withItems) {
         int columns = std::max(1, int(l.columnHeaders.size()));
         for (int i = 1; i <= l.count(); ++i) columns = std::max(columns, 1 + int(l.item(i).subItems.size()));
-        std::vector<size_t>& shown = cv.shownRows;
+        std::vector<size_t>& shown = cv.shown.rows;
         if (q->columnCount() != columns || int(shown.size()) != q->topLevelItemCount()) {
             q->clear();
             shown.clear();
             q->setColumnCount(columns);
         }
-        if (!l.columnHeaders.isEmpty() && l.columnHeaders != cv.shownHeaders) {
+        if (!l.columnHeaders.isEmpty() && l.columnHeaders != cv.shown.headers) {
             q->setHeaderLabels(l.columnHeaders);
-            cv.shownHeaders = l.columnHeaders;
+            cv.shown.headers = l.columnHeaders;
         }
         q->setHeaderHidden(l.view != 3 || l.columnHeaders.isEmpty());
         QHash<QString, QIcon> icons;

@@ -44,15 +44,15 @@ QString labelText(const QString& caption)
 
 } // namespace
 
-void FormView::pushEnabled(ControlView& cv)
+void PropertyPush::enabled(ControlView& cv)
 {
     const bool enabled = cv.control->enabled();
-    if (!enabled) releaseFocus(cv);
+    if (!enabled) v_.releaseFocus(cv);
     cv.widget->setEnabled(enabled);
-    if (enabled) regainFocus(cv);
+    if (enabled) v_.regainFocus(cv);
 }
 
-void FormView::pushFont(ControlView& cv)
+void PropertyPush::font(ControlView& cv)
 {
     const forms::Control& c = *cv.control;
     QFont f = baseFont();
@@ -63,7 +63,7 @@ void FormView::pushFont(ControlView& cv)
     cv.widget->setFont(f);
 }
 
-void FormView::pushColors(ControlView& cv)
+void PropertyPush::colors(ControlView& cv)
 {
     const forms::Control& c = *cv.control;
     const QColor back = vbColor(c.backColor());
@@ -86,14 +86,19 @@ void FormView::pushColors(ControlView& cv)
     cv.widget->setAutoFillBackground(opaque || (back.isValid() && !transparent));
 }
 
-void FormView::pushContent(ControlView& cv, Prop what)
+void PropertyPush::toolTip(ControlView& cv)
+{
+    cv.widget->setToolTip(cv.control->toolTipText());
+}
+
+void PropertyPush::content(ControlView& cv, Prop what)
 {
     forms::Control& c = *cv.control;
     QWidget* w = cv.widget;
     QSignalBlocker block(w);
     switch (cv.kind) {
     case Kind::TextBox:
-        pushText(cv, what != Prop::Selection);
+        text(cv, what != Prop::Selection);
         break;
     case Kind::Label: {
         auto& l = static_cast<forms::Label&>(c);
@@ -108,15 +113,11 @@ void FormView::pushContent(ControlView& cv, Prop what)
     case Kind::DirList:
     case Kind::FileList:
     case Kind::ComboBox:
-        pushList(cv, what != Prop::Index && what != Prop::Selection);
+        ListPush::pushList(cv, what != Prop::Index && what != Prop::Selection);
         break;
-    case Kind::DriveList: {
-        auto& d = static_cast<forms::DriveList&>(c);
-        auto* q = static_cast<QComboBox*>(w);
-        syncComboWidget(q, cv.shownItems, d.drives);
-        q->setCurrentIndex(int(d.drives.indexOf(d.drive())));
+    case Kind::DriveList:
+        ListPush::pushDrives(cv);
         break;
-    }
     case Kind::CheckBox: {
         auto& k = static_cast<forms::CheckBox&>(c);
         auto* q = static_cast<QCheckBox*>(w);
@@ -179,7 +180,7 @@ void FormView::pushContent(ControlView& cv, Prop what)
         break;
     }
     case Kind::ListView:
-        pushListView(cv, what != Prop::Index);
+        ListPush::pushListView(cv, what != Prop::Index);
         break;
     case Kind::Timer:
     case Kind::Menu:
@@ -187,7 +188,7 @@ void FormView::pushContent(ControlView& cv, Prop what)
     }
 }
 
-void FormView::pushText(ControlView& cv, bool withText)
+void PropertyPush::text(ControlView& cv, bool withText)
 {
     auto& t = static_cast<forms::TextBox&>(*cv.control);
     if (auto* e = qobject_cast<QPlainTextEdit*>(cv.widget)) {

@@ -15,7 +15,7 @@ namespace view {
 
 // ---- The host -----------------------------------------------------------------------------
 
-QtHost::QtHost(platform::Platform& platform) : platform_(platform)
+QtHost::QtHost(platform::Platform& platform) : platform_(platform), textFlush_(this, [this] { flushTexts(); })
 {
     // The model decides when the program ends.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -26,7 +26,7 @@ QtHost::~QtHost()
     if (platform_.formHost() == this) platform_.setFormHost(nullptr);
     for (auto& [form, view] : views_) {
         view->detach();
-        delete view->window;
+        delete view->window();
         delete view;
     }
     views_.clear();
@@ -55,11 +55,7 @@ void QtHost::release(FormView* view)
         }
     }
     view->detach();
-    if (view->window) {
-        view->window->removeEventFilter(view);
-        view->window->hide();
-        view->window->deleteLater();
-    }
+    view->closeWindow();
     view->deleteLater();
 }
 
@@ -68,10 +64,10 @@ void QtHost::formShown(forms::Form& form)
     FormView* view = find(form);
     if (!view) view = attach(form);
     view->flushPending();
-    QMainWindow* w = view->window;
+    QMainWindow* w = view->window();
     if (!w->isVisible() && !form.placed()) placeCentred(*view);
     {
-        Counter p(view->pushing);
+        const Counter p = view->pushingScope();
         if (!w->isVisible()) {
             w->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
             // A fixed dialog has no entry of its own in the task bar.
@@ -109,18 +105,18 @@ QWidget* QtHost::ownerFor(const FormView* view) const
 {
     auto ours = [this, view](QWidget* w) {
         for (auto& [form, v] : views_)
-            if (v != view && v->window == w && onScreen(w)) return true;
+            if (v != view && v->window() == w && onScreen(w)) return true;
         return false;
     };
     if (QWidget* active = QApplication::activeWindow(); active && ours(active)) return active;
     for (auto& [form, v] : views_)
-        if (v->window && ours(v->window)) return v->window;
+        if (v->window() && ours(v->window())) return v->window();
     return nullptr;
 }
 
 void QtHost::placeCentred(FormView& view)
 {
-    forms::Form& form = *view.form;
+    forms::Form& form = *view.form();
     QWidget* owner = ownerFor(&view);
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
@@ -140,18 +136,18 @@ void QtHost::formHidden(forms::Form& form)
 {
     FormView* view = find(form);
     if (!view) return;
-    if (view->window) {
-        Counter p(view->pushing);
-        view->window->hide();
-        view->window->setWindowModality(Qt::NonModal);
+    if (QMainWindow* w = view->window()) {
+        const Counter p = view->pushingScope();
+        w->hide();
+        w->setWindowModality(Qt::NonModal);
     }
-    for (QEventLoop* loop : view->modalLoops) loop->exit(LoopFormHidden);
+    view->exitModalLoops(LoopFormHidden);
     // An unloaded form keeps no window: once the handler that unloaded it has returned, its
     // view goes (a form loaded again gets a new one when it is shown).
     QPointer<FormView> v(view);
     QMetaObject::invokeMethod(this, [this, v] {
-        if (!v || !v->form) return;
-        if (!v->form->loaded() && !v->form->visible() && v->modalLoops.empty()) release(v);
+        if (!v || !v->form()) return;
+        if (!v->form()->loaded() && !v->form()->visible() && !v->inModalLoop()) release(v);
     }, Qt::QueuedConnection);
 }
 
@@ -159,14 +155,13 @@ void QtHost::runModal(forms::Form& form)
 {
     flushTexts();
     QPointer<FormView> view(find(form));
-    while (!ended() && view && view->form == &form && form.visible()) {
+    while (!ended() && view && view->form() == &form && form.visible()) {
         QEventLoop loop;
-        view->modalLoops.push_back(&loop);
+        view->addModalLoop(&loop);
         ++runningModalLoops_;
         const int result = loop.exec();
         --runningModalLoops_;
-        if (view) view->modalLoops.erase(std::remove(view->modalLoops.begin(), view->modalLoops.end(), &loop),
-                                         view->modalLoops.end());
+        if (view) view->removeModalLoop(&loop);
         if (result == LoopFormHidden) continue;
         if (result != LoopProgramEnded) ended_ = true;   // the application is quitting
         break;
@@ -192,29 +187,12 @@ bool QtHost::guard(forms::Form& form, const std::function<void()>& call)
 
 void QtHost::postTextFlush()
 {
-    if (textFlushPosted_) return;
-    textFlushPosted_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        textFlushPosted_ = false;
-        flushTexts();
-    }, Qt::QueuedConnection);
+    textFlush_.request();
 }
 
 void QtHost::flushTexts()
 {
-    for (auto& [form, view] : views_) {
-        std::vector<ControlView*> due, lists;
-        for (auto& [c, cv] : view->views) {
-            if (!cv->dirty || cv->inUserCall) continue;
-            if (cv->kind == Kind::TextBox && c->visible()) due.push_back(cv.get());
-            // A list hidden in the model waits for its own Visible; one in a hidden frame, for
-            // its widget's Show.
-            else if (isListKind(cv->kind) && c->visible() && shownInModel(*c)) lists.push_back(cv.get());
-        }
-        for (ControlView* cv : due) view->syncAll(*cv);
-        for (ControlView* cv : lists)
-            if (cv->dirty) view->syncListContent(*cv);
-    }
+    for (auto& [form, view] : views_) view->flushDirty();
 }
 
 bool QtHost::guardImpl(const std::function<QString()>& title, const std::function<void()>& call)
@@ -258,8 +236,8 @@ void QtHost::endProgram()
     const bool first = !ended_;
     ended_ = true;
     for (auto& [form, view] : views_) {
-        for (QEventLoop* loop : view->modalLoops) loop->exit(LoopProgramEnded);
-        if (first && view->window) view->window->hide();
+        view->exitModalLoops(LoopProgramEnded);
+        if (first && view->window()) view->window()->hide();
     }
     // Quit the application's own loop too, when one runs beneath our modal loops.
     if (QThread::currentThread()->loopLevel() > runningModalLoops_) QCoreApplication::exit(0);
@@ -270,7 +248,7 @@ QMainWindow* QtHost::window(const forms::Form& form)
     FormView* view = find(form);
     if (!view) return nullptr;
     view->flushPending();
-    return view->window;
+    return view->window();
 }
 
 QWidget* QtHost::widget(const forms::Control& control)

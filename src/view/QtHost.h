@@ -19,6 +19,7 @@
 //   further of the model runs); a run-time error that escapes a handler is shown as
 //   "Произошла ошибка № N" in a critical message box titled with the form's caption.
 #include "platform/Platform.h"
+#include "view/DeferredFlush.h"
 
 #include <QObject>
 #include <QString>
@@ -90,7 +91,7 @@ private:
     bool ended_ = false;
     int runningModalLoops_ = 0;
     int callDepth_ = 0;
-    bool textFlushPosted_ = false;
+    DeferredFlush textFlush_;
 };
 
 } // namespace view

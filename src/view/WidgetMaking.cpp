@@ -40,10 +40,10 @@ ControlView* FormView::create(forms::Control& c)
     ControlView& cv = *owned;
     cv.control = &c;
     cv.kind = c.kind();
-    cv.serial = nextSerial++;
+    cv.serial = nextSerial_++;
     c.observer = this;
     forms::Control* cp = &c;
-    QWidget* parent = client;
+    QWidget* parent = client_;
 
     switch (cv.kind) {
     case Kind::TextBox: {
@@ -58,7 +58,7 @@ ControlView* FormView::create(forms::Control& c)
             cv.viewport = e->viewport();
             QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, cp] {
                 ControlView* v = viewOf(cp);
-                if (pushing || !v) return;
+                if (pushing_ || !v) return;
                 auto* ed = static_cast<QPlainTextEdit*>(v->widget.data());
                 auto* box = static_cast<forms::TextBox*>(cp);
                 const QString next = applyWidgetEdit(box->text(), plainEditText(ed));
@@ -72,7 +72,7 @@ ControlView* FormView::create(forms::Control& c)
             });
             auto selected = [this, cp] {
                 ControlView* v = viewOf(cp);
-                if (pushing || !v) return;
+                if (pushing_ || !v) return;
                 auto* ed = static_cast<QPlainTextEdit*>(v->widget.data());
                 auto* box = static_cast<forms::TextBox*>(cp);
                 // While an edit is on its way the model's text is not the editor's yet.
@@ -89,7 +89,7 @@ ControlView* FormView::create(forms::Control& c)
             cv.widget = e;
             QObject::connect(e, &QLineEdit::textEdited, e, [this, cp](const QString& text) {
                 ControlView* v = viewOf(cp);
-                if (pushing || !v) return;
+                if (pushing_ || !v) return;
                 int start = 0, length = 0;
                 lineEditSelection(static_cast<QLineEdit*>(v->widget.data()), start, length);
                 auto* box = static_cast<forms::TextBox*>(cp);
@@ -97,7 +97,7 @@ ControlView* FormView::create(forms::Control& c)
             });
             auto selected = [this, cp] {
                 ControlView* v = viewOf(cp);
-                if (pushing || !v) return;
+                if (pushing_ || !v) return;
                 auto* ed = static_cast<QLineEdit*>(v->widget.data());
                 auto* box = static_cast<forms::TextBox*>(cp);
                 if (ed->text() != box->text()) return;
@@ -133,14 +133,14 @@ ControlView* FormView::create(forms::Control& c)
         cv.widget = w;
         cv.viewport = w->viewport();
         QObject::connect(w, &QListWidget::currentRowChanged, w, [this, cp](int row) {
-            listRowChosen(cp, row, false);
+            events_.listRowChosen(cp, row, false);
         });
         QObject::connect(w, &QAbstractItemView::pressed, w, [this, cp](const QModelIndex& index) {
-            listRowChosen(cp, index.row(), true);
+            events_.listRowChosen(cp, index.row(), true);
         });
         QObject::connect(w, &QListWidget::itemSelectionChanged, w, [this, cp] {
             ControlView* v = viewOf(cp);
-            if (pushing || !v || v->kind != Kind::ListBox) return;
+            if (pushing_ || !v || v->kind != Kind::ListBox) return;
             auto* lb = static_cast<forms::ListBox*>(cp);
             if (!lb->multiSelect) return;
             for (int i = 0; i < lb->listCount(); ++i) {
@@ -155,7 +155,7 @@ ControlView* FormView::create(forms::Control& c)
         });
         QObject::connect(w, &QListWidget::itemDoubleClicked, w, [this, cp](QListWidgetItem* item) {
             ControlView* v = viewOf(cp);
-            if (pushing || !v) return;
+            if (pushing_ || !v) return;
             const int row = static_cast<QListWidget*>(v->widget.data())->row(item);
             if (v->kind == Kind::DirList) {
                 auto* d = static_cast<forms::DirList*>(cp);
@@ -181,7 +181,7 @@ ControlView* FormView::create(forms::Control& c)
         cv.widget = w;
         QObject::connect(w, &QComboBox::activated, w, [this, cp](int index) {
             ControlView* v = viewOf(cp);
-            if (pushing || !v) return;
+            if (pushing_ || !v) return;
             if (v->kind == Kind::ComboBox) {
                 auto* cb = static_cast<forms::ComboBox*>(cp);
                 if (index < 0 || index >= cb->listCount()) return;
@@ -200,7 +200,7 @@ ControlView* FormView::create(forms::Control& c)
         auto* w = new QCheckBox(parent);
         cv.widget = w;
         QObject::connect(w, &QCheckBox::clicked, w, [this, cp] {
-            if (pushing || !viewOf(cp)) return;
+            if (pushing_ || !viewOf(cp)) return;
             auto* cb = static_cast<forms::CheckBox*>(cp);
             const int next = cb->value() == 0 ? 1 : 0;
             if (ControlView* v = userCall(cp, [&] { cb->setValue(next); })) syncAll(*v);
@@ -212,7 +212,7 @@ ControlView* FormView::create(forms::Control& c)
         w->setAutoExclusive(false);   // the model keeps the groups
         cv.widget = w;
         QObject::connect(w, &QRadioButton::clicked, w, [this, cp] {
-            if (pushing || !viewOf(cp)) return;
+            if (pushing_ || !viewOf(cp)) return;
             auto* ob = static_cast<forms::OptionButton*>(cp);
             if (ControlView* v = userCall(cp, [&] { ob->setValue(true); })) syncAll(*v);
         });
@@ -223,7 +223,7 @@ ControlView* FormView::create(forms::Control& c)
         w->setAutoDefault(false);
         cv.widget = w;
         QObject::connect(w, &QPushButton::clicked, w, [this, cp] {
-            if (pushing || !viewOf(cp)) return;
+            if (pushing_ || !viewOf(cp)) return;
             userCall(cp, [&] { static_cast<forms::CommandButton*>(cp)->press(); });
         });
         break;
@@ -243,7 +243,7 @@ ControlView* FormView::create(forms::Control& c)
         cv.timer = t;
         QObject::connect(t, &QTimer::timeout, this, [this, cp] {
             ControlView* v = viewOf(cp);
-            if (!v || !form || !form->loaded()) return;
+            if (!v || !form_ || !form_->loaded()) return;
             auto* timer = static_cast<forms::Timer*>(cp);
             if (timer->ticking()) return;     // a tick that waits holds back the next ones
             userCall(cp, [&] { timer->tick(); });
@@ -254,17 +254,17 @@ ControlView* FormView::create(forms::Control& c)
         auto& m = static_cast<forms::MenuItem&>(c);
         auto addDropDown = [this, cp](QMenu* menu) {
             QObject::connect(menu, &QMenu::aboutToShow, menu, [this, cp] {
-                if (pushing || !viewOf(cp)) return;
+                if (pushing_ || !viewOf(cp)) return;
                 userCall(cp, [&] { forms::fire(cp->Click); });
             });
         };
         if (!m.parentMenu()) {
-            auto* menu = new QMenu(m.caption(), window);
+            auto* menu = new QMenu(m.caption(), window_);
             // After the elements of the same array that are already there.
             QAction* before = nullptr;
             if (m.index() >= 0) {
                 bool after = false;
-                for (forms::Control* o : form->controls()) {
+                for (forms::Control* o : form_->controls()) {
                     if (o == &c) break;
                     if (o->kind() == Kind::Menu && o->name() == m.name()) after = true;
                     else if (after && o->kind() == Kind::Menu && !static_cast<forms::MenuItem*>(o)->parentMenu()) {
@@ -273,7 +273,7 @@ ControlView* FormView::create(forms::Control& c)
                     }
                 }
             }
-            QMenuBar* bar = window->menuBar();
+            QMenuBar* bar = window_->menuBar();
             if (before) bar->insertMenu(before, menu);
             else bar->addMenu(menu);
             cv.menu = menu;
@@ -283,7 +283,7 @@ ControlView* FormView::create(forms::Control& c)
             ControlView* pv = viewOf(m.parentMenu());
             if (!pv || !pv->action) break;
             if (!pv->menu) {
-                pv->menu = new QMenu(window);
+                pv->menu = new QMenu(window_);
                 pv->action->setMenu(pv->menu);
                 addDropDown(pv->menu);
             }
@@ -294,7 +294,7 @@ ControlView* FormView::create(forms::Control& c)
                 const QList<QAction*> actions = pv->menu->actions();
                 int last = -1;
                 for (int i = 0; i < actions.size(); ++i) {
-                    const forms::Control* o = byObject.value(actions[i], nullptr);
+                    const forms::Control* o = byObject_.value(actions[i], nullptr);
                     if (o && o->name() == m.name()) last = i;
                 }
                 if (last >= 0 && last + 1 < actions.size()) before = actions[last + 1];
@@ -302,11 +302,11 @@ ControlView* FormView::create(forms::Control& c)
             pv->menu->insertAction(before, a);
             cv.action = a;
             QObject::connect(a, &QAction::triggered, a, [this, cp] {
-                if (pushing || !viewOf(cp)) return;
+                if (pushing_ || !viewOf(cp)) return;
                 userCall(cp, [&] { forms::fire(cp->Click); });
             });
         }
-        if (cv.action) byObject.insert(cv.action, &c);
+        if (cv.action) byObject_.insert(cv.action, &c);
         break;
     }
     case Kind::ScrollBar: {
@@ -315,7 +315,7 @@ ControlView* FormView::create(forms::Control& c)
         cv.widget = w;
         QObject::connect(w, &QScrollBar::valueChanged, w, [this, cp](int value) {
             ControlView* v = viewOf(cp);
-            if (pushing || !v) return;
+            if (pushing_ || !v) return;
             auto* sb = static_cast<forms::ScrollBar*>(cp);
             const bool dragging = static_cast<QScrollBar*>(v->widget.data())->isSliderDown();
             if (ControlView* after = userCall(cp, [&] {
@@ -337,11 +337,11 @@ ControlView* FormView::create(forms::Control& c)
         cv.viewport = w->viewport();
         auto chosen = [this, cp](QTreeWidgetItem* item, bool fromPress) {
             ControlView* v = viewOf(cp);
-            if (pushing || !v || !item) return;
+            if (pushing_ || !v || !item) return;
             auto* lv = static_cast<forms::ListView*>(cp);
             const int i = static_cast<QTreeWidget*>(v->widget.data())->indexOfTopLevelItem(item) + 1;
             if (i < 1 || i > lv->count()) return;
-            if (!v->takeRowChoice(fromPress, i == lv->selectedIndex())) return;
+            if (!EventRouter::takeRowChoice(*v, fromPress, i == lv->selectedIndex())) return;
             userCall(cp, [&] { lv->select(i); });
         };
         QObject::connect(w, &QTreeWidget::currentItemChanged, w,
@@ -349,7 +349,7 @@ ControlView* FormView::create(forms::Control& c)
         QObject::connect(w, &QTreeWidget::itemPressed, w,
                          [chosen](QTreeWidgetItem* item, int) { chosen(item, true); });
         QObject::connect(w, &QTreeWidget::itemDoubleClicked, w, [this, cp](QTreeWidgetItem*, int) {
-            if (pushing || !viewOf(cp)) return;
+            if (pushing_ || !viewOf(cp)) return;
             userCall(cp, [&] { forms::fire(cp->DblClick); });
         });
         break;
@@ -365,7 +365,7 @@ ControlView* FormView::create(forms::Control& c)
         cv.widget->hide();
     }
     ControlView* result = owned.get();
-    views[&c] = std::move(owned);
+    views_[&c] = std::move(owned);
     return result;
 }
 
