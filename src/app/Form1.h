@@ -174,6 +174,9 @@ public:
     // Site-base files whose load stopped part-way: each is copied to "<name>.bak" before
     // the program first rewrites it, so the rows it did not read are kept.
     QStringList DamagedSiteFiles;
+    // Characters that DateKP/Baza.kpb and DateKP/BlackBaza.kpb cannot hold, already reported,
+    // by file.
+    QHash<QString, QStringList> SiteCharactersReported;
     // The site lists of the "ШАБЛОНЫ" page.
     ListBox List7{*this, "List7"};         // rows not black-listed, in row order
     ListBox List8{*this, "List8"};         // the black list (DateKP/BlackBaza.kpb)
@@ -361,6 +364,7 @@ public:
     Array<Label> LabGroup{*this, "LabGroup"};
     forms::Image Image1{*this, "Image1"};          // holder of a slot picture while it loads
     int vComProgNUM = 0;                           // the slot the button editor edits
+    QStringList ProgramsCharactersReported;        // characters Programs.kpb cannot hold, already reported
     forms::FormSlot<class Form4> Form4Slot;        // the chooser dialog
     Form4& form4();
     // ==== end programs ===================================================================

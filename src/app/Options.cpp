@@ -124,6 +124,19 @@ QString FileDamagedMessage(const QString& shownFile)
            QStringLiteral("повреждён или защищён от записи.");
 }
 
+void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text)
+{
+    QStringList fresh;
+    for (const QString& c : platform::charactersOutsideWindows1251(text))
+        if (!told.contains(c)) fresh.append(c);
+    if (fresh.isEmpty()) return;
+    told += fresh;
+    f.platform().msgBox(file + QStringLiteral(" не может сохранить эти знаки:") + rt::CrLf + rt::CrLf +
+                            fresh.join(u' ') + rt::CrLf + rt::CrLf +
+                            QStringLiteral("В файле они сохранены как знак \"?\"."),
+                        rt::vbOKOnly + rt::vbExclamation, f.caption());
+}
+
 void ShowFileDamaged(Form1& f, const QString& shownFile)
 {
     f.platform().msgBox(FileDamagedMessage(shownFile), rt::vbOKOnly + rt::vbCritical,

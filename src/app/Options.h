@@ -4,6 +4,7 @@
 // sDopOption4_1, sDopOption4_2, sDopOption3 and a reserved value), the key-name table and the
 // menu captions built from the key names.
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class Form1;
@@ -43,5 +44,11 @@ void ComSaveOptions(Form1& f);
 QString FileDamagedMessage(const QString& shownFile);
 // Shows that message as a critical error and ends the program.
 [[noreturn]] void ShowFileDamaged(Form1& f, const QString& shownFile);
+
+// After text was written to a data file in Windows-1251: tells the user which of its
+// characters the file cannot hold (they are stored as "?"), each character once as long as
+// told remembers it; told then holds them too. file names the file as the message begins
+// ("Файл новости", "Файл ...\DateKP\Baza.kpb").
+void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text);
 
 } // namespace app

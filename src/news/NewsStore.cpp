@@ -4,6 +4,7 @@
 
 #include "app/Faces.h"
 #include "app/Form1.h"
+#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
@@ -39,15 +40,7 @@ void lockFailedNews(Form1& f)
 // stored as "?").
 void reportCharactersNotHeld(Form1& f, const QString& record)
 {
-    QStringList fresh;
-    for (const QString& c : platform::charactersOutsideWindows1251(record))
-        if (!f.NewsCharactersReported.contains(c)) fresh.append(c);
-    if (fresh.isEmpty()) return;
-    f.NewsCharactersReported += fresh;
-    f.platform().msgBox(QStringLiteral("Файл новости не может сохранить эти знаки:") + rt::CrLf + rt::CrLf +
-                            fresh.join(u' ') + rt::CrLf + rt::CrLf +
-                            QStringLiteral("В файле они сохранены как знак \"?\"."),
-                        rt::vbOKOnly + rt::vbExclamation, f.caption());
+    app::TellCharactersNotHeld(f, f.NewsCharactersReported, QStringLiteral("Файл новости"), record);
 }
 
 // The relisting reads the named file again, whatever its stamp.

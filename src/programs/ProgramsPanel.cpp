@@ -3,6 +3,7 @@
 #include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Form3.h"
+#include "app/Options.h"
 #include "app/Setup.h"
 #include "platform/Platform.h"
 #include "programs/Form4.h"
@@ -116,6 +117,7 @@ void ComSavePROG(Form1& f)
                     QString::number(f.CheckProg[i].value()) + rt::CrLf;
         }
         f.platform().writeText(programsFile(f), text);
+        app::TellCharactersNotHeld(f, f.ProgramsCharactersReported, QStringLiteral("Файл ...\\DateKP\\Programs.kpb"), text);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 20);
     }

@@ -161,6 +161,10 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text)
             f.DamagedSiteFiles.removeAll(file);
         }
         f.platform().writeText(path, text);
+        // Site names, notes and the black list are the user's own text: the characters the
+        // code page lacks are told of.
+        if (file == BazaFile || file == BlackBazaFile)
+            app::TellCharactersNotHeld(f, f.SiteCharactersReported[file], QStringLiteral("Файл ") + shownFile(file), text);
     } catch (const rt::RuntimeError&) {
         FileDamaged(f, file);
     }

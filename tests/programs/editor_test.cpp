@@ -81,6 +81,44 @@ TEST(SlotEditor, OpeningAWebSlotShowsItAndApplyKeepsTheStoredTarget)
     EXPECT_TRUE(w.fake().boxes.isEmpty());
 }
 
+// A caption or tooltip with characters Windows-1251 lacks: the file holds "?" for each, and
+// the user is told once which characters Programs.kpb could not keep.
+TEST(SlotEditor, CharactersTheProgramsFileCannotHoldAreToldOnce)
+{
+    Window w;
+    touch(w, "FO_site.jpg");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // outside the basic plane
+    auto apply = [&](const QString& caption, const QString& tip) {
+        inEditor(w, 24, [&](Form3& d) {
+            d.Text2.setText(caption);
+            d.Text3.setText(tip);
+            d.Pict3Com4[0].MouseDown(1, 0, 0, 0);
+        });
+    };
+    auto notice = [](const QString& characters) {
+        return QStringLiteral("Файл ...\\DateKP\\Programs.kpb не может сохранить эти знаки:\r\n\r\n") + characters +
+               QStringLiteral("\r\n\r\nВ файле они сохранены как знак \"?\".");
+    };
+    apply(QStringLiteral("Сайт ") + emoji, QStringLiteral("站点"));
+    ASSERT_EQ(w.fake().boxes.size(), 1);
+    EXPECT_EQ(w.fake().lastBox().text, notice(emoji + QStringLiteral(" 站 点")));
+    EXPECT_EQ(w.fake().lastBox().style, rt::vbOKOnly + rt::vbExclamation);
+    EXPECT_EQ(w.fake().lastBox().title, "Kipora KR v 2.7.1");
+    // Slot 24's record (line 121 on): its caption and tooltip with one "?" a character.
+    const QList<QByteArray> lines = w.programsFile().split('\n');
+    EXPECT_EQ(lines.value(122), testing_support::cp1251(QStringLiteral("Сайт ?\r")));
+    EXPECT_EQ(lines.value(123), "??\r");
+    // Saved again, by the editor or an edit-mode switch: nothing more is told.
+    apply(QStringLiteral("站 ") + emoji, QStringLiteral("点"));
+    w.toggleEditMode();
+    w.toggleEditMode();
+    EXPECT_EQ(w.fake().boxes.size(), 1);
+    // A character not told of yet is told of alone.
+    apply(QStringLiteral("한"), QStringLiteral("站"));
+    ASSERT_EQ(w.fake().boxes.size(), 2);
+    EXPECT_EQ(w.fake().lastBox().text, notice(QStringLiteral("한")));
+}
+
 TEST(SlotEditor, AddressPicksTheLastPictureHoldingItsStem)
 {
     Window w;

@@ -243,4 +243,57 @@ TEST_F(AddSitesTest, AFailedWriteOfTheHostListEndsTheProgram)
               QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFOlist.kpb]\r\nповреждён или защищён от записи."));
 }
 
+// Site names, notes and the black list are the user's text: what Windows-1251 lacks is stored
+// as "?" and told once per file, naming the file; a character already told of is not told
+// again, and each file tells of its own.
+TEST_F(AddSitesTest, CharactersTheSiteFilesCannotHoldAreToldOncePerFile)
+{
+    auto notice = [](const QString& file, const QString& characters) {
+        return QStringLiteral("Файл ...\\DateKP\\") + file + QStringLiteral(" не может сохранить эти знаки:\r\n\r\n") +
+               characters + QStringLiteral("\r\n\r\nВ файле они сохранены как знак \"?\".");
+    };
+    auto noticesSince = [this](int from) {
+        QStringList out;
+        for (int i = from; i < p.boxes.size(); ++i)
+            if (p.boxes[i].text.contains(QStringLiteral("не может сохранить"))) out << p.boxes[i].text;
+        return out;
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // outside the basic plane
+    const QByteArray blackBefore = pf.readBytes(QStringLiteral("DateKP/BlackBaza.kpb"));
+
+    // Added sites: one notice for Baza.kpb with both characters, stored as "?".
+    int seen = p.boxes.size();
+    type(QStringLiteral("例子.com\r\nobychnyi.ru"));
+    f().Command27.press();
+    EXPECT_EQ(noticesSince(seen), QStringList{notice(QStringLiteral("Baza.kpb"), QStringLiteral("例 子"))});
+    for (const auto& box : p.boxes.mid(seen))
+        if (box.text.contains(QStringLiteral("не может сохранить"))) {
+            EXPECT_EQ(box.style, rt::vbOKOnly + rt::vbExclamation);
+            EXPECT_EQ(box.title, f().caption());
+        }
+    EXPECT_TRUE(pf.readBytes(QStringLiteral("DateKP/Baza.kpb")).contains("\r\n??.com, 0, -, 1, 1, 0, 0\r\n+++\r\n"));
+    EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/BlackBaza.kpb")), blackBefore);
+
+    // The same characters again: nothing more is told.
+    seen = p.boxes.size();
+    type(QStringLiteral("子例.org"));
+    f().Command27.press();
+    EXPECT_EQ(noticesSince(seen), QStringList());
+
+    // The site goes to the black list: that file tells of them on its own.
+    seen = p.boxes.size();
+    clickSite(QStringLiteral("例子.com"));
+    f().Command21.press();
+    EXPECT_EQ(noticesSince(seen), QStringList{notice(QStringLiteral("BlackBaza.kpb"), QStringLiteral("例 子"))});
+    EXPECT_TRUE(pf.readBytes(QStringLiteral("DateKP/BlackBaza.kpb")).startsWith("??.com\r\n"));
+
+    // A note with a new character: Baza.kpb tells of that one only.
+    seen = p.boxes.size();
+    clickSite(QStringLiteral("kino-portal.ru"));
+    f().Text10.setText(QStringLiteral("Заметка ") + emoji + QStringLiteral(" 例"));
+    f().Command26.press();
+    EXPECT_EQ(noticesSince(seen), QStringList{notice(QStringLiteral("Baza.kpb"), emoji)});
+    EXPECT_TRUE(pf.readBytes(QStringLiteral("DateKP/Baza.kpb")).contains(testing_support::cp1251(QStringLiteral("+++Заметка ? ?\r\n"))));
+}
+
 } // namespace
