@@ -5,6 +5,7 @@
 #include "InstallerFixture.h"
 
 #include <QProcess>
+#include <QTest>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -86,7 +87,7 @@ TEST(Launchers, TheMenuAlwaysGetsOneThatTheDesktopToolsAcceptAndStart)
         const Outcome r = run(gio, {QStringLiteral("launch"), menu});
         EXPECT_EQ(r.status, 0) << r.output.toStdString();
         // The launch does not wait for the program; wait for its record.
-        for (int n = 0; n < 200 && !QFileInfo::exists(mark); ++n) QThread::msleep(50);
+        (void)QTest::qWaitFor([&] { return QFileInfo::exists(mark); }, 10000);
         QFile f(mark);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(QDir::cleanPath(QString::fromLocal8Bit(f.readAll()).trimmed()), QDir::cleanPath(target));

@@ -68,7 +68,7 @@ TEST(Road, TemplatesModeBuildsThePostAndTheKeysCopyItsSections)
         host.guard(f, [&f] { if (f.Load) f.Load(); });
         ASSERT_FALSE(host.ended()) << platform.messages.join("\n").toStdString();
         host.guard(f, [&f] { f.show(); });
-        view_test::wait(100);
+        (void)QTest::qWaitForWindowExposed(host.window(f));
         QMainWindow* window = host.window(f);
         ASSERT_NE(window, nullptr);
 
@@ -79,8 +79,8 @@ TEST(Road, TemplatesModeBuildsThePostAndTheKeysCopyItsSections)
         // The user clicks the "ШАБЛОНЫ" tab of the main toolbar, then the site in the list.
         QWidget* templatesTab = host.widget(f.PictCom[2]);
         ASSERT_NE(templatesTab, nullptr);
-        view_test::click(templatesTab);
-        view_test::wait(50);
+        QTest::mouseClick(templatesTab, Qt::LeftButton);
+        view_test::waitFor([&] { return f.Option2.value(); });
         ASSERT_TRUE(f.Option2.value());
         EXPECT_TRUE(host.widget(f.Frame7)->isVisibleTo(window));
         auto* sites = qobject_cast<QTreeWidget*>(host.widget(f.ListView1));
@@ -88,15 +88,15 @@ TEST(Road, TemplatesModeBuildsThePostAndTheKeysCopyItsSections)
         ASSERT_TRUE(sites->isVisibleTo(window));
         const auto found = sites->findItems(QStringLiteral("news-site.test"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        view_test::click(sites->viewport(), sites->visualItemRect(found[0]).center());
-        view_test::wait(50);
+        QTest::mouseClick(sites->viewport(), Qt::LeftButton, {}, sites->visualItemRect(found[0]).center());
+        view_test::waitFor([&] { return f.List1.text() == QStringLiteral("news-site.test"); });
         EXPECT_EQ(f.List1.text(), QStringLiteral("news-site.test"));
         EXPECT_EQ(f.ListBAZA[2].list(f.CurrentSiteIndex), QStringLiteral("ВИД1 (Стандарт)"));
 
         // Back in the editor. The copy keys are released wherever the focus is; the first one
         // switches to "ШАБЛОНЫ" again, which builds the post of that site, and copies its title.
-        view_test::click(host.widget(f.PictCom[1]));
-        view_test::wait(50);
+        QTest::mouseClick(host.widget(f.PictCom[1]), Qt::LeftButton);
+        view_test::waitFor([&] { return f.Option1.value(); });
         ASSERT_TRUE(f.Option1.value());
         auto release = [&](int key) {
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;

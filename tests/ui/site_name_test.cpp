@@ -17,7 +17,7 @@ TEST_F(SiteName, IsACaptionThatTypingDoesNotChange)
     ASSERT_NE(w, nullptr);
     EXPECT_NE(qobject_cast<QLabel*>(w), nullptr) << w->metaObject()->className();
     EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
-    view_test::click(w);
+    QTest::mouseClick(w, Qt::LeftButton);
     view_test::type(w, QStringLiteral("XYZ"));
     view_test::settle();
     EXPECT_EQ(f->Text6.caption(), QStringLiteral("relizy-portal.online"));

@@ -1,12 +1,12 @@
 #pragma once
 // Helpers of the view tests: one QApplication for the test program (made on first use, on
-// the offscreen platform unless another is chosen), and user input sent to widgets.
+// the offscreen platform unless another is chosen), user input through Qt's own test input,
+// and waiting for a condition rather than for a time.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
+#include <functional>
 
 namespace view_test {
 
@@ -22,56 +22,49 @@ inline QApplication& app()
     return *instance;
 }
 
-// Lets the event loop run for about ms milliseconds.
-inline void wait(int ms)
+// Lets the event loop run until cond holds or ms pass; whether it held.
+inline bool waitFor(const std::function<bool()>& cond, int ms = 5000)
 {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (t.elapsed() < ms);
+    return QTest::qWaitFor(cond, ms);
 }
 
-inline void settle() { wait(0); }
+// Runs what is waiting in the event loop now (posted calls, deferred deletes).
+inline void settle()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
+// Lets the event loop run for about ms milliseconds, for a look at a window as it stands
+// (the layout checks); a test that waits for something waits with waitFor.
+inline void wait(int ms) { QTest::qWait(ms); }
+
+// A key pressed and released with exactly the given modifiers (no separate modifier keys), and
+// with text, which QTest::keyClick leaves out for keys beyond Latin-1.
 inline void key(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(w, &release);
+    QTest::simulateEvent(w, true, key, mods, text, false);
+    QTest::simulateEvent(w, false, key, mods, text, false);
 }
 
-// Types text character by character (letters as their keys, "\n" as Enter).
+// Types text character by character ("\n" as Enter): Latin-1 through QTest::keyClick, other
+// letters (which QTest::keyClicks cannot type) as their key with the letter as its text.
 inline void type(QWidget* w, const QString& text)
 {
     for (QChar c : text) {
-        if (c == u'\n') { key(w, Qt::Key_Return, QStringLiteral("\r")); continue; }
-        const QChar up = c.toUpper();
-        const int k = (up.unicode() >= 'A' && up.unicode() <= 'Z') || (up.unicode() >= '0' && up.unicode() <= '9')
-                          ? up.unicode() : c == u' ' ? int(Qt::Key_Space) : int(up.unicode());
-        key(w, k, QString(c));
+        if (c == u'\n') QTest::keyClick(w, Qt::Key_Return);
+        else if (c.unicode() < 0x80) QTest::keyClick(w, char(c.unicode()));
+        else key(w, c.toUpper().unicode(), QString(c));
     }
 }
 
-inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-                  Qt::KeyboardModifiers mods = Qt::NoModifier)
+// A mouse move with no button held, sent to w itself (QTest::mouseMove moves the cursor, which
+// reaches whatever widget lies under it).
+inline void move(QWidget* w, QPoint at)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                : type == QEvent::MouseMove ? Qt::MouseButtons() : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  held, mods);
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
-
-inline void click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-                  Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    mouse(w, QEvent::MouseButtonPress, at, button, mods);
-    mouse(w, QEvent::MouseButtonRelease, at, button, mods);
-}
-
-inline void click(QWidget* w) { click(w, w->rect().center()); }
 
 } // namespace view_test

@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 
 using namespace forms;
-using view_test::click;
 using view_test::key;
 using view_test::settle;
 using view_test::type;
@@ -301,7 +300,7 @@ TEST_F(Host, AHandlerThatWritesABoxManyTimesShowsTheEnd)
     };
     show();
     box = w<QPlainTextEdit>(form->Text2);
-    click(host.widget(form->Command1));
+    QTest::mouseClick(host.widget(form->Command1), Qt::LeftButton);
     auto* edit = w<QPlainTextEdit>(form->Text2);
     EXPECT_EQ(edit->document()->blockCount(), 51);
     EXPECT_EQ(edit->textCursor().selectionStart(), 0);
@@ -339,10 +338,10 @@ TEST_F(Host, ListBoxRowsAndClicks)
     settle();
     // A click on the row already selected is a click too.
     const QPoint at = list->visualItemRect(list->item(1)).center();
-    click(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(clicks, 2);
     // A click on another row: one click.
-    click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     EXPECT_EQ(form->List1.listIndex(), 0);
     EXPECT_EQ(clicks, 3);
     form->List1.clear();
@@ -381,10 +380,10 @@ TEST_F(Host, CheckBoxAndOptionGroups)
     show();
     QCheckBox* check = w<QCheckBox>(form->Check1);
     auto box = [](QWidget* b) { return QPoint(6, b->height() / 2); };   // on the indicator
-    click(check, box(check));
+    QTest::mouseClick(check, Qt::LeftButton, {}, box(check));
     EXPECT_EQ(form->Check1.value(), 1);
     EXPECT_TRUE(check->isChecked());
-    click(check, box(check));
+    QTest::mouseClick(check, Qt::LeftButton, {}, box(check));
     EXPECT_EQ(form->Check1.value(), 0);
     EXPECT_FALSE(check->isChecked());
     EXPECT_EQ(checks, 2);
@@ -399,18 +398,18 @@ TEST_F(Host, CheckBoxAndOptionGroups)
     form->Option3.setValue(true);
     EXPECT_TRUE(o1->isChecked());
     EXPECT_TRUE(o3->isChecked());
-    click(o2, box(o2));
+    QTest::mouseClick(o2, Qt::LeftButton, {}, box(o2));
     EXPECT_TRUE(form->Option2.value());
     EXPECT_FALSE(form->Option1.value());
     EXPECT_TRUE(o2->isChecked());
     EXPECT_FALSE(o1->isChecked());
     EXPECT_TRUE(o3->isChecked());                    // the frame's group is its own
     EXPECT_EQ(options, 1);
-    click(o2, box(o2));                                        // already selected: stays, no click
+    QTest::mouseClick(o2, Qt::LeftButton, {}, box(o2));   // already selected: stays, no click
     EXPECT_TRUE(o2->isChecked());
     EXPECT_TRUE(form->Option2.value());
     EXPECT_EQ(options, 1);
-    click(o4, box(o4));
+    QTest::mouseClick(o4, Qt::LeftButton, {}, box(o4));
     EXPECT_TRUE(form->Option4.value());
     EXPECT_FALSE(o3->isChecked());
     EXPECT_TRUE(o2->isChecked());
@@ -423,7 +422,7 @@ TEST_F(Host, CommandButtonsClickAndShowTheirFaces)
     show();
     auto* button = w<view::FaceButton>(form->Command1);
     EXPECT_EQ(button->text(), "Выход");
-    click(button);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->showsPicture());
     form->Command1.style = 1;
@@ -443,13 +442,13 @@ TEST_F(Host, MouseOnPicturesInTwipsThenClick)
     form->MouseMove = [&](int, int, int x, int y) { log << QString("form move %1 %2").arg(x).arg(y); };
     show();
     QWidget* pic = host.widget(form->Picture1);
-    view_test::mouse(pic, QEvent::MouseMove, QPoint(4, 5));
-    view_test::mouse(pic, QEvent::MouseButtonPress, QPoint(2, 3), Qt::LeftButton, Qt::ShiftModifier);
-    view_test::mouse(pic, QEvent::MouseButtonRelease, QPoint(2, 3), Qt::LeftButton, Qt::ShiftModifier);
-    view_test::mouse(pic, QEvent::MouseButtonPress, QPoint(1, 1), Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
-    view_test::mouse(pic, QEvent::MouseButtonRelease, QPoint(500, 1), Qt::RightButton);   // outside: no click
+    view_test::move(pic, QPoint(4, 5));
+    QTest::mousePress(pic, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 3));
+    QTest::mouseRelease(pic, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 3));
+    QTest::mousePress(pic, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier, QPoint(1, 1));
+    QTest::mouseRelease(pic, Qt::RightButton, {}, QPoint(500, 1));   // outside: no click
     QWidget* client = host.window(*form)->centralWidget();
-    view_test::mouse(client, QEvent::MouseMove, QPoint(590, 470));
+    view_test::move(client, QPoint(590, 470));
     EXPECT_EQ(log, (QStringList{"move 0 0 60 75", "down 1 1 30 45", "up 1 1 30 45", "click", "down 2 6 15 15",
                                 "up 2 0 7500 15", "form move 8850 7050"}));
 }
@@ -460,7 +459,7 @@ TEST_F(Host, TimersTickFromTheEventLoopWithoutNesting)
     form->Timer1.TimerEvent = [&] {
         ++ticks;
         deepest = std::max(deepest, ++depth);
-        if (ticks == 1) view_test::wait(60);          // a tick that waits holds back the next
+        if (ticks == 1) QTest::qWait(60);             // a tick that waits holds back the next
         --depth;
     };
     show();
@@ -470,7 +469,7 @@ TEST_F(Host, TimersTickFromTheEventLoopWithoutNesting)
     form->Timer1.setEnabled(true);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 10);
-    for (int waited = 0; ticks < 3 && waited < 5000; waited += 10) view_test::wait(10);
+    view_test::waitFor([&] { return ticks >= 3; });
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(deepest, 1);
     form->Timer1.setEnabled(false);
@@ -515,9 +514,9 @@ TEST_F(Host, ADisabledControlLeavesTheMouseToWhatLiesBeneath)
     show();
     QWidget* pic = host.widget(form->Picture1);
     form->Picture1.setEnabled(false);
-    view_test::mouse(pic, QEvent::MouseMove, QPoint(2, 3));
+    view_test::move(pic, QPoint(2, 3));
     form->Picture1.setEnabled(true);
-    view_test::mouse(pic, QEvent::MouseMove, QPoint(2, 3));
+    view_test::move(pic, QPoint(2, 3));
     // Picture1 lies at 4950, 2400 twips: (330, 160) pixels.
     EXPECT_EQ(log, (QStringList{"form 4980 2445", "picture"}));
 }
@@ -599,7 +598,10 @@ TEST_F(Host, AHiddenOrDisabledFocusedBoxPassesTheKeysToNoOtherBox)
             if (hide) form->Text2.setVisible(false);
             else form->Text2.setEnabled(false);
         };
-        click(host.widget(form->Command1));
+        // A real click gives a push button the focus; the editor's tabs are picture buttons
+        // that take none, which this one stands for.
+        host.widget(form->Command1)->setFocusPolicy(Qt::NoFocus);
+        QTest::mouseClick(host.widget(form->Command1), Qt::LeftButton);
         settle();
         QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : win;
         for (auto* box : {host.widget(form->Text1), host.widget(form->Text2)})
@@ -779,7 +781,7 @@ TEST_F(Host, RuntimeErrorsAreShownAndTheProgramGoesOn)
 {
     form->Command1.Click = [&] { rt::raise(13); };
     show();
-    click(host.widget(form->Command1));
+    QTest::mouseClick(host.widget(form->Command1), Qt::LeftButton);
     ASSERT_EQ(platform.boxes.size(), 1);
     EXPECT_EQ(platform.boxes[0].text, rt::numberedErrorText(13));
     EXPECT_EQ(platform.boxes[0].title, form->caption());
@@ -793,10 +795,10 @@ TEST_F(Host, ProgramEndedStopsEverything)
     form->Command1.Click = [&] { ++clicks; platform.endProgram(); };
     show();
     QWidget* button = host.widget(form->Command1);
-    click(button);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(host.ended());
     EXPECT_EQ(clicks, 1);
-    click(button);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);                            // nothing of the model runs any more
 }
 
@@ -819,13 +821,13 @@ TEST_F(Host, ProgramEndedInsideAModalLoopUnwindsIt)
     show();
     TestForm dialog(platform, "Dialog");
     dialog.Command1.Click = [&] { platform.endProgram(); };
-    QTimer::singleShot(20, [&] { click(host.widget(dialog.Command1)); });
+    QTimer::singleShot(20, [&] { QTest::mouseClick(host.widget(dialog.Command1), Qt::LeftButton); });
     bool after = false;
     form->Command1.Click = [&] {
         dialog.showModal();
         after = true;                                // never reached
     };
-    click(host.widget(form->Command1));
+    QTest::mouseClick(host.widget(form->Command1), Qt::LeftButton);
     EXPECT_TRUE(host.ended());
     EXPECT_FALSE(after);
 }

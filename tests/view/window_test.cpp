@@ -153,7 +153,7 @@ TEST_F(Window, AClickIntoACoveredTextBoxTypesIntoIt)
     QWidget* text = host.widget(f.Text1);
     QWidget* hit = widgetAtCentreOf(text);
     ASSERT_NE(hit, nullptr);
-    view_test::click(hit, hit->mapFrom(text->window(), text->mapTo(text->window(), text->rect().center())));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(text->window(), text->mapTo(text->window(), text->rect().center())));
     settle();
     EXPECT_EQ(f.activeControl(), &f.Text1);
 }

@@ -107,7 +107,7 @@ protected:
             f().show();
             f().Option1.setValue(true);   // the news editor, where the links are
         });
-        view_test::wait(50);
+        (void)QTest::qWaitForWindowExposed(host.window(f()));
         platform.messages.clear();
         platform.online = true;
     }
@@ -152,7 +152,7 @@ TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNex
         QWidget* cancel = host.widget(d->Pict6Com[0]);
         ASSERT_NE(cancel, nullptr);
         ASSERT_TRUE(cancel->isVisible());
-        view_test::click(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
     };
     check({url("/mega"), url("/slow")});
     watch.recording = false;

@@ -65,7 +65,7 @@ public:
             seen.box = box->frameGeometry();
             seen.ok = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
             seen.screen = box->screen()->availableGeometry();
-            view_test::click(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
         });
         timer_.start();
     }

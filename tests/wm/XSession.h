@@ -7,6 +7,7 @@
 // Each test program process gets one display: its QApplication stays bound to it. A test that
 // needs no window manager stops openbox; the next one that needs it starts it again.
 #include <QApplication>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRect>
@@ -52,14 +53,7 @@ private:
 // Lets the event loop run until cond holds or ms pass; whether it held.
 inline bool waitFor(const std::function<bool()>& cond, int ms = 5000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms) return cond();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return QTest::qWaitFor(cond, ms);
 }
 
 // The native id of a top-level widget's window.
