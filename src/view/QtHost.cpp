@@ -72,6 +72,8 @@ void QtHost::formShown(forms::Form& form)
             w->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
             // A fixed dialog has no entry of its own in the task bar.
             if (form.borderStyle == 3) x11::skipTaskbar(w);
+            // A window of fixed border offers neither minimising nor maximising.
+            if (form.borderStyle != 2) x11::offerNoMinimise(w);
         }
         w->setWindowTitle(form.caption());
         view->pushWindowGeometry();

@@ -5,6 +5,8 @@
 
 #ifdef KIPORA_X11
 #include <xcb/xcb.h>
+#include <QByteArray>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -30,6 +32,61 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return a;
 }
 
+// The atoms of a window's ATOM-list property.
+std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property)
+{
+    std::vector<xcb_atom_t> atoms;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (r && r->type == XCB_ATOM_ATOM && r->format == 32) {
+        const auto* have = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        atoms.assign(have, have + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return atoms;
+}
+
+// Puts an atom into a withdrawn window's ATOM-list property: first, or last.
+void addAtom(QWidget* window, const char* propertyName, const char* atomName, bool first)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || window->isVisible()) return;
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t property = atom(c, propertyName);
+    const xcb_atom_t value = atom(c, atomName);
+    if (property == XCB_ATOM_NONE || value == XCB_ATOM_NONE) return;
+    // The window is withdrawn: its properties are ours to set, and Qt adds its own state to
+    // them when it maps the window.
+    std::vector<xcb_atom_t> atoms = atomList(c, id, property);
+    if (std::find(atoms.begin(), atoms.end(), value) != atoms.end()) return;
+    atoms.insert(first ? atoms.begin() : atoms.end(), value);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                        atoms.data());
+    xcb_flush(c);
+}
+
+// The name the running window manager gives itself ("" when none says).
+QByteArray windowManagerName(xcb_connection_t* c)
+{
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t name = atom(c, "_NET_WM_NAME");
+    if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_window_t wm = XCB_WINDOW_NONE;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 && xcb_get_property_value_length(r) == 4)
+        wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+    std::free(r);
+    if (wm == XCB_WINDOW_NONE) return {};
+    QByteArray result;
+    r = xcb_get_property_reply(c, xcb_get_property(c, 0, wm, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    if (r && r->format == 8)
+        result = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+    std::free(r);
+    return result;
+}
+
 } // namespace
 
 bool windowManagerPresent()
@@ -50,33 +107,27 @@ bool windowManagerPresent()
 
 void skipTaskbar(QWidget* window)
 {
+    addAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", false);
+}
+
+void offerNoMinimise(QWidget* window)
+{
     xcb_connection_t* c = connection();
     if (!c || !window || window->isVisible()) return;
-    const auto id = xcb_window_t(window->winId());
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
-    // The window is withdrawn: its state is ours to set, and Qt adds its own to it when it
-    // maps the window.
-    std::vector<xcb_atom_t> atoms;
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
-    if (r && r->type == XCB_ATOM_ATOM && r->format == 32) {
-        const auto* have = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-        atoms.assign(have, have + xcb_get_property_value_length(r) / 4);
-    }
-    std::free(r);
-    for (xcb_atom_t a : atoms)
-        if (a == skip) return;
-    atoms.push_back(skip);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
-    xcb_flush(c);
+    // openbox takes neither the Motif hints nor Qt's window flags as a reason to leave the
+    // minimise button out, and draws the maximise button on a window it cannot resize. The
+    // one standard hint it honours for both is a toolbar's window type; it goes first in the
+    // window's type list, as window managers take the first type they know. Only there: others
+    // leave the buttons out by the hints Qt sets, and may give a toolbar no title bar at all.
+    if (windowManagerName(c) != "Openbox") return;
+    addAtom(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_TOOLBAR", true);
 }
 
 #else
 
 bool windowManagerPresent() { return true; }
 void skipTaskbar(QWidget*) {}
+void offerNoMinimise(QWidget*) {}
 
 #endif
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the view asks of an X11 display beyond Qt: whether a window manager runs there (without
-// one a window cannot be minimised and stays on the screen), and keeping a dialog out of the
-// task bar. Off X11 there is always a window system that minimises, and nothing to do.
+// one a window cannot be minimised and stays on the screen), keeping a dialog out of the task
+// bar, and a fixed window's title bar free of minimise and maximise buttons. Off X11 there is
+// always a window system that minimises, and nothing to do.
 class QWidget;
 
 namespace view::x11 {
@@ -10,5 +11,8 @@ namespace view::x11 {
 bool windowManagerPresent();
 // Marks a window that is not shown yet so that task bars leave it out.
 void skipTaskbar(QWidget* window);
+// Marks a window of fixed size that is not shown yet so that window managers which offer
+// minimising and maximising against Qt's hints (openbox) offer neither.
+void offerNoMinimise(QWidget* window);
 
 } // namespace view::x11

@@ -281,7 +281,7 @@ TEST(WindowManager, AMessageBoxOpensCentredOnItsOwnerWithTheProgramsIcon)
     EXPECT_TRUE(transientFor.contains(QStringLiteral("0x%1").arg(idOf(m.window), 0, 16))) << transientFor.toStdString();
 }
 
-TEST(WindowManager, AFixedDialogOffersNoMaximiseAndStaysInTheNormalState)
+TEST(WindowManager, AFixedDialogOffersNeitherMinimiseNorMaximiseAndStaysInTheNormalState)
 {
     WM_SESSION(x);
     ASSERT_TRUE(x->startWindowManager());
@@ -300,6 +300,8 @@ TEST(WindowManager, AFixedDialogOffersNoMaximiseAndStaysInTheNormalState)
         ASSERT_TRUE(waitFor([&] { return !x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).isEmpty(); }));
         const QString actions = x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
         EXPECT_EQ(has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"), c.maximise) << actions.toStdString();
+        EXPECT_EQ(has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"), c.maximise) << actions.toStdString();
+        EXPECT_EQ(has(actions, "_NET_WM_ACTION_MINIMIZE"), c.border == 2) << actions.toStdString();
         EXPECT_EQ(has(x->property(id, QStringLiteral("_NET_WM_WINDOW_TYPE")), "_NET_WM_WINDOW_TYPE_DIALOG"),
                   c.border != 2);
         EXPECT_EQ(has(x->property(id, QStringLiteral("_NET_WM_STATE")), "_NET_WM_STATE_SKIP_TASKBAR"), c.border == 3);
@@ -309,25 +311,35 @@ TEST(WindowManager, AFixedDialogOffersNoMaximiseAndStaysInTheNormalState)
                                               QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
             waitFor([] { return false; }, 300);
             EXPECT_EQ(w->size(), before);
-            // Minimised all the same by the window manager's own button, it comes back.
+            // Another program asking to minimise it gets nowhere either.
             x->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
-            EXPECT_TRUE(waitFor([&] { return has(x->property(id, QStringLiteral("WM_STATE")), "Iconic"); }, 2000));
-            EXPECT_TRUE(waitFor([&] {
-                return has(x->property(id, QStringLiteral("WM_STATE")), "Normal") && !w->isMinimized();
-            }));
+            waitFor([] { return false; }, 500);
+            EXPECT_TRUE(has(x->property(id, QStringLiteral("WM_STATE")), "Normal"));
+            EXPECT_FALSE(w->isMinimized());
             EXPECT_EQ(probe.windowState(), forms::vbNormal);
+            // Resized by its code, it keeps a fixed size, the new one: still nothing to maximise.
+            host.guard(probe, [&] { probe.setWidth(7500); });
+            ASSERT_TRUE(waitFor([&] { return w->width() > before.width(); }));
+            const QString fixed = QStringLiteral("size: %1 by %2").arg(w->width()).arg(w->height());
+            EXPECT_TRUE(waitFor([&] {
+                const QString hints = x->property(id, QStringLiteral("WM_NORMAL_HINTS"));
+                return hints.contains(QStringLiteral("minimum ") + fixed) && hints.contains(QStringLiteral("maximum ") + fixed);
+            })) << x->property(id, QStringLiteral("WM_NORMAL_HINTS")).toStdString();
+            EXPECT_FALSE(has(x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")), "MAXIMIZE"));
         }
         host.guard(probe, [&] { probe.hide(); });
     }
 
-    // The installer's wizard: no maximise and no task-bar entry.
+    // The installer's wizard: no minimise, no maximise and no task-bar entry.
     platform::FakeShell shell;
     installer::SetupWizard wizard(platform, shell);
     host.guard(wizard, [&] { if (wizard.Load) wizard.Load(); });
     host.guard(wizard, [&] { wizard.show(); });
     const quint64 id = idOf(host.window(wizard));
     ASSERT_TRUE(waitFor([&] { return !x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).isEmpty(); }));
-    EXPECT_FALSE(has(x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")), "MAXIMIZE"));
+    const QString actions = x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+    EXPECT_FALSE(has(actions, "MAXIMIZE")) << actions.toStdString();
+    EXPECT_FALSE(has(actions, "MINIMIZE")) << actions.toStdString();
     EXPECT_TRUE(has(x->property(id, QStringLiteral("_NET_WM_STATE")), "_NET_WM_STATE_SKIP_TASKBAR"));
     host.guard(wizard, [&] { wizard.hide(); });
 }
