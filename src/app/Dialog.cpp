@@ -195,9 +195,10 @@ void Form3_Load(Form3& d)
 {
     d.move(d.left(), d.top(), DialogWidth, DialogHeight);
     for (forms::Frame* fr : pageFrames(d)) fr->move(-10, -200);
-    // The button editor's address box covers its program-path box.
-    d.Text1.move(d.Label9.left(), d.Label9.top(), 4500);
+    // The button editor's address box covers its program-path box, as wide as the path box and
+    // the picture list, so it ends before the "Обзор" button beside them.
     d.Label9.setWidth(d.Combo7.width());
+    d.Text1.move(d.Label9.left(), d.Label9.top(), d.Label9.width());
     for (forms::Frame* fr : pageFrames(d)) fr->borderStyle = 0;
     d.Pict3Com[0].move(CloseLeft, CloseTop);
 

@@ -9,10 +9,12 @@
 namespace forms {
 
 namespace {
-// Frame of a window in twips: both borders of a sizable and of a fixed window, and the title bar.
+// Frame of a window in twips: both borders of a sizable and of a fixed window, and the title bar
+// (25 pixels, the size the windows' outer sizes were drawn for: a taller one cuts the lowest
+// buttons of the dialogs).
 constexpr int SizableBorderTwips = 120;
 constexpr int FixedBorderTwips = 90;
-constexpr int TitleTwips = 450;
+constexpr int TitleTwips = 375;
 constexpr int ModalTickLimit = 100000;
 }
 

@@ -3,12 +3,19 @@
 // recognises which of its faces it shows by comparing the picture objects themselves.
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace platform { class Platform; }
 
 namespace forms {
 
 enum class FaceKind { Plain, Normal, Hover, Pressed, Disabled, File };
+
+// A piece of lettering set at a fixed point of a face (pixels from its top left corner).
+struct FaceText {
+    int x = 0, y = 0;
+    QString text;
+};
 
 struct PictureData {
     QString caption;        // text a face shows (drawn by the view's face painter)
@@ -20,6 +27,7 @@ struct PictureData {
     bool narrow = false;    // a narrow variant of a face
     bool italic = false;    // the lettering of a face in italics
     bool underline = false; // the lettering of a face underlined
+    std::vector<FaceText> texts; // lettering at fixed points, drawn instead of a centred caption
 };
 
 using Picture = std::shared_ptr<const PictureData>;

@@ -10,6 +10,10 @@ namespace installer {
 
 namespace {
 
+// The page text without its box: tall enough for the intro's last line in the view's font,
+// still clear of the rule over the buttons (4280).
+constexpr int PlainTextHeight = 2985;
+
 const QString CrLf = QStringLiteral("\r\n");
 const QString ForumPage = QStringLiteral("http://publikator-kr.net/forum/9");
 const QString SiteName = QStringLiteral("publikator-kr.net");
@@ -101,7 +105,7 @@ SetupWizard::SetupWizard(platform::Platform& platform, platform::Shell& sh)
     Label8.setBackColor(WindowColour);
     Line1.move(4190, 1040, 3720, 15);
     Line1.setBackColor(0x00A0A0A0);
-    Label9.move(4190, 1280, 3735, 2900);
+    Label9.move(4190, 1280, 3735, PlainTextHeight);
     Label9.wordWrap = true;
     Label9.setFontSize(7);
     Label9.setForeColor(Black);
@@ -296,7 +300,7 @@ void SetupWizard::showPage(Page page, bool fromBack)
     }
     Label8.setCaption(look.title);
     Label8.setForeColor(look.titleColour);
-    Label9.setHeight(look.boxed ? 2600 : 2900);
+    Label9.setHeight(look.boxed ? 2600 : PlainTextHeight);
     Label9.setBackColor(look.boxed ? White : WindowColour);
     for (forms::Image* s : {&Image4, &Image5, &Image6, &Image7, &Image8}) s->setVisible(s == look.picture);
     Image3.setVisible(true);

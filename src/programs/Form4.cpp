@@ -293,6 +293,21 @@ void Form4_Load(Form4& d)
     });
 }
 
+// The options caption under the two check boxes: the heading above them and each box's label
+// beside it. The boxes lie at 1850 and 4100 twips, 60 twips below the picture's top edge
+// plus 180: in the picture's pixels at 15 and 165 across, 16 down, 12 × 17 in size.
+forms::Picture optionsPicture()
+{
+    auto p = std::make_shared<forms::PictureData>();
+    p->width = 304;
+    p->height = 42;
+    p->kind = forms::FaceKind::Plain;
+    p->texts = {{15, 1, QStringLiteral("Опции:")},
+                {29, 19, QStringLiteral("Пронумеровать файлы")},
+                {179, 19, QStringLiteral("Убрать расширение")}};
+    return p;
+}
+
 // The dialog as designed.
 void design(Form4& d)
 {
@@ -341,8 +356,7 @@ void design(Form4& d)
     setFaces(d.Command1, QStringLiteral("Отмена"), 94, 38);
     setFaces(d.Command3, QStringLiteral("OK ✓"), 94, 38);
     setFaces(d.Command2, QStringLiteral("Скачать софт"), 94, 38);
-    d.ComGO.setPicture(forms::makeFace(
-        QStringLiteral("Опции:\n      Пронумеровать файлы            Убрать расширение"), 304, 42, forms::FaceKind::Plain));
+    d.ComGO.setPicture(optionsPicture());
     d.Pict4Com[0].autoSize = true;
     d.Pict4Com[0].move(120, 4920, 1410, 570);
     d.Pict4Com[0].setPicture(d.Command1.picture());

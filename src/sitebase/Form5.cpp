@@ -205,17 +205,19 @@ Form5::Form5(platform::Platform& platform, Form1& mainForm)
 {
     borderStyle = 3;
     maxButton = false;
-    Label3.move(120, 30, 5235, 240);
+    Label3.move(120, 30, 5235, 225);
     Label3.setCaption(QStringLiteral("ВНИМАНИЕ!!!"));
     Label3.setFontBold(true);
     // Room for three lines: a long line of the hint wraps in a wider font.
-    Label2.move(120, 270, 5235, 570);
+    Label2.move(120, 255, 5235, 585);
     Label2.setFontSize(8);
     Text1.move(120, 840, 5235, 4650);
     Text1.multiLine = true;
     Text1.scrollBars = 2;
     Label1.move(120, 5540, 5235, 210);
     Label1.borderStyle = 1;
+    // The progress frame serves the adding only: the taller text box of the host list covers it.
+    Label1.zOrder(1);
     Command3.setContainer(&Label1);
     Command3.move(0, 0, 0, 180);
     Command3.setBackColor(0x00C000);

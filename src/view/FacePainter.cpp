@@ -55,18 +55,38 @@ QStringList captionLines(const QString& caption)
     return c.split(u'\n');
 }
 
-void drawCaption(QPainter& p, const QRectF& box, const forms::PictureData& face, const QColor& color,
-                 const QColor& shadow)
+// The lettering of a face laid out in a box: the font and each piece of text with the box it
+// is drawn in and its alignment there.
+struct Lettering {
+    QFont font;
+    struct Piece { QRectF box; QString text; int align; };
+    QList<Piece> pieces;
+};
+
+Lettering layOut(const QRectF& box, const forms::PictureData& face)
 {
-    if (face.caption.isEmpty()) return;
-    const bool narrow = face.narrow;
-    const QStringList lines = captionLines(face.caption);
+    Lettering out;
     QFont font = QGuiApplication::font();
     font.setBold(true);
     font.setItalic(face.italic);
     font.setUnderline(face.underline);
+    if (!face.texts.empty()) {
+        // Fixed lettering labels controls: the controls' own weight and size, each piece at its
+        // own point.
+        font.setBold(false);
+        font.setPixelSize(11);
+        const QFontMetrics fm(font);
+        out.font = font;
+        for (const forms::FaceText& t : face.texts)
+            out.pieces.append({QRectF(box.left() - 2 + t.x, box.top() - 1 + t.y, fm.horizontalAdvance(t.text) + 1,
+                                      fm.height()),
+                               t.text, int(Qt::AlignLeft | Qt::AlignTop)});
+        return out;
+    }
+    if (face.caption.isEmpty()) return out;
+    const QStringList lines = captionLines(face.caption);
     const int n = int(lines.size());
-    int px = int(std::min(box.height() * 0.62 / n, narrow ? 11.0 : 13.0));
+    int px = int(std::min(box.height() * 0.62 / n, face.narrow ? 11.0 : 13.0));
     px = std::max(px, 6);
     for (;; --px) {
         font.setPixelSize(px);
@@ -75,21 +95,35 @@ void drawCaption(QPainter& p, const QRectF& box, const forms::PictureData& face,
         for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
         if (px <= 6 || (widest <= box.width() - 4 && fm.height() * n <= box.height())) break;
     }
-    p.setFont(font);
+    out.font = font;
     const QFontMetrics fm(font);
     const qreal lineH = fm.height();
     qreal y = box.center().y() - lineH * n / 2.0;
     for (const QString& l : lines) {
-        const QRectF line(box.left(), y, box.width(), lineH);
-        if (shadow.isValid()) {
-            p.setPen(shadow);
-            p.drawText(line.translated(1, 1), Qt::AlignCenter, l);
-        }
-        p.setPen(color);
-        p.drawText(line, Qt::AlignCenter, l);
+        out.pieces.append({QRectF(box.left(), y, box.width(), lineH), l, int(Qt::AlignCenter)});
         y += lineH;
     }
+    return out;
 }
+
+void drawCaption(QPainter& p, const QRectF& box, const forms::PictureData& face, const QColor& color,
+                 const QColor& shadow)
+{
+    const Lettering lettering = layOut(box, face);
+    if (lettering.pieces.isEmpty()) return;
+    p.setFont(lettering.font);
+    for (const Lettering::Piece& piece : lettering.pieces) {
+        if (shadow.isValid()) {
+            p.setPen(shadow);
+            p.drawText(piece.box.translated(1, 1), piece.align, piece.text);
+        }
+        p.setPen(color);
+        p.drawText(piece.box, piece.align, piece.text);
+    }
+}
+
+// The box a face's caption is laid out in, inside the face's rectangle.
+QRectF captionBox(const QRect& rect) { return QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5).adjusted(2, 1, -2, -1); }
 
 } // namespace
 
@@ -132,6 +166,7 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const QColor base = face.color ? fromBgr(face.color) : DefaultFace;
     const QRectF r = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box = captionBox(rect);
     const qreal radius = std::clamp(std::min(r.width(), r.height()) / 5.0, 1.5, 6.0);
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
@@ -156,7 +191,7 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
         break;
     }
     case forms::FaceKind::Plain:
-        if (!face.color && face.caption.isEmpty()) { p.restore(); return; }
+        if (!face.color && face.caption.isEmpty() && face.texts.empty()) { p.restore(); return; }
         top = bottom = face.color ? base : QColor(Qt::transparent);
         border = QColor();
         text = face.color ? (qGray(base.rgb()) > 140 ? QColor(Qt::black) : QColor(Qt::white)) : QColor(Qt::black);
@@ -197,8 +232,22 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
-    drawCaption(p, r.translated(textShift).adjusted(2, 1, -2, -1), face, text, shadow);
+    drawCaption(p, box.translated(textShift), face, text, shadow);
     p.restore();
+}
+
+QList<QRect> faceTextRects(const QRect& rect, const forms::PictureData& face)
+{
+    QList<QRect> out;
+    if (face.kind == forms::FaceKind::File) return out;
+    const Lettering lettering = layOut(captionBox(rect), face);
+    const QFontMetrics fm(lettering.font);
+    for (const Lettering::Piece& piece : lettering.pieces) {
+        const QString text = piece.text.trimmed();
+        if (text.isEmpty()) continue;
+        out.append(fm.boundingRect(piece.box.toAlignedRect(), piece.align, piece.text));
+    }
+    return out;
 }
 
 void paintPicture(QPainter& p, const QRect& area, const forms::PictureData& pic, bool stretch)

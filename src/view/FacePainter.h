@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
@@ -28,6 +29,10 @@ void paintPicture(QPainter& painter, const QRect& area, const forms::PictureData
 
 // Paints a face (FaceKind Normal, Hover, Pressed, Disabled; Plain: a flat one) into rect.
 void paintFace(QPainter& painter, const QRect& rect, const forms::PictureData& face);
+
+// Where a face's lettering stands when the face is painted into rect: one rectangle per line
+// of its caption (or per piece of fixed lettering), as wide as the text.
+QList<QRect> faceTextRects(const QRect& rect, const forms::PictureData& face);
 
 // The picture of a file (cached by path and modification time); null when unreadable.
 QImage fileImage(const QString& path);

@@ -139,7 +139,9 @@ TEST(HelpPages, LoadPlacesEveryPagesPictureButtons)
     EXPECT_EQ(d.Label9.container(), &d.Pict3Com4[4]);
     EXPECT_EQ(d.Text1.left(), d.Pict3Com4[4].left() + d.Label9.left());
     EXPECT_EQ(d.Text1.top(), d.Pict3Com4[4].top() + d.Label9.top());
-    EXPECT_EQ(d.Text1.width(), 4500);
+    // As wide as the path box and the picture list: it ends before the "Обзор" button.
+    EXPECT_EQ(d.Text1.width(), d.Combo7.width());
+    EXPECT_LT(d.Text1.left() + d.Text1.width(), d.Pict3Com4[1].left());
     for (forms::Frame* fr : {&d.Frame1, &d.Frame2, &d.Frame3, &d.Frame4, &d.Frame6, &d.Frame12, &d.Frame13}) {
         EXPECT_EQ(fr->left(), -10);
         EXPECT_EQ(fr->top(), -200);

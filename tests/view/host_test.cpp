@@ -39,7 +39,7 @@ public:
     explicit TestForm(platform::Platform& p, const QString& name = QStringLiteral("TestForm")) : Form(p, name)
     {
         setCaption(QStringLiteral("Тестовое окно"));
-        move(300, 450, 9120, 7770);                 // a client area of 600 × 480 pixels
+        move(300, 450, 9120, 7695);                 // a client area of 600 × 480 pixels
         Text1.move(150, 150, 3000, 300);
         Text2.multiLine = true;
         Text2.scrollBars = 2;
@@ -133,7 +133,7 @@ TEST_F(Host, ShowsTheFormAsAWindowWithItsCaptionAndSize)
     EXPECT_EQ(win->centralWidget()->size(), QSize(600, 480));
     form->setCaption("Другое");
     EXPECT_EQ(win->windowTitle(), "Другое");
-    form->move(300, 450, 6120, 4770);
+    form->move(300, 450, 6120, 4695);
     settle();
     EXPECT_EQ(win->centralWidget()->size(), QSize(400, 280));
     form->hide();
@@ -660,7 +660,7 @@ TEST_F(Host, UserResizeReachesTheModel)
     win->resize(win->width() + 100, win->height() + 50);
     settle();
     EXPECT_EQ(form->width(), 9120 + 1500);
-    EXPECT_EQ(form->height(), 7770 + 750);
+    EXPECT_EQ(form->height(), 7695 + 750);
     EXPECT_EQ(resizes, 1);
 }
 

@@ -377,11 +377,11 @@ TEST_F(Window, AFixedBorderWindowGetsTheClientSizeOfItsDesign)
     dialog.show();
     settle();
     QWidget* client = host.window(dialog)->centralWidget();
-    EXPECT_EQ(client->size(), QSize((5595 - 90) / 15, (6960 - 540) / 15));
+    EXPECT_EQ(client->size(), QSize((5595 - 90) / 15, (6960 - 465) / 15));
     EXPECT_TRUE(client->rect().contains(host.widget(button)->geometry()));
     // A sizable window keeps its thicker frame.
     dialog.borderStyle = 2;
-    EXPECT_EQ(dialog.scaleHeight(), 6960 - 570);
+    EXPECT_EQ(dialog.scaleHeight(), 6960 - 495);
 }
 
 } // namespace

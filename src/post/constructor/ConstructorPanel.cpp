@@ -216,6 +216,8 @@ void placeDesign(Form1& f)
     f.Combo[0].setContainer(&f.Frame25);
     f.Combo[0].setLeft(1440);
     f.Combo[0].setWidth(3735);
+    // A drop-down list's own height, so the rows 350 apart stay clear of each other.
+    f.Combo[0].setHeight(315);
     f.VScroll1.setContainer(&f.Frame25);
     f.VScroll1.setTop(100);
     f.VScroll1.setWidth(255);
@@ -298,9 +300,11 @@ void BuildConstructorRows(Form1& f)
         box.setTop(OptionListTop(option));
     }
     f.Combo[26].setVisible(false);
+    // The two long captions need more room than 3360 twips leave in the view's font: their
+    // yes/no lists move right to make it, ending where the other lists end.
     for (int option : {6, 34}) {
-        f.Combo[option].setLeft(3360);
-        f.Combo[option].setWidth(1810);
+        f.Combo[option].setLeft(3750);
+        f.Combo[option].setWidth(1425);
     }
     // 4. Captions of options 0 … 27, hidden until their tops are recorded.
     for (int option = 0; option <= 27; ++option) {

@@ -37,8 +37,8 @@ TEST(ConstructorPanel, RowsLieWhereTheTablePutsThem)
     for (int i = 0; i <= 44; ++i) EXPECT_TRUE(w.Label_[i].visible()) << i;
     EXPECT_EQ(w.Label_[7].caption(), QStringLiteral("Ссылки на файлообменник FayloTeka.com:"));
     EXPECT_EQ(w.Label_[14].caption(), QStringLiteral("Дублировать краткую новость в полной .........."));
-    EXPECT_EQ(w.Combo[6].left(), 3360);
-    EXPECT_EQ(w.Combo[34].width(), 1810);
+    EXPECT_EQ(w.Combo[6].left(), 3750);
+    EXPECT_EQ(w.Combo[34].left() + w.Combo[34].width(), w.Combo[5].left() + w.Combo[5].width());
     EXPECT_EQ(w.Combo[5].left(), 1440);
 }
 
