@@ -1,12 +1,20 @@
 #include "Reach.h"
 
 #include "view/QtHost.h"
+#include "view/FacePainter.h"
+#include "view/Widgets.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace reach {
 
@@ -56,6 +64,14 @@ QWidget* drawnAt(QWidget* parent, QPoint p)
     return nullptr;
 }
 
+// A prescribed pair names a control by its full name or, for every element of an array, by
+// the array's name.
+bool named(const forms::Control& c, const QString& name)
+{
+    const QString full = nameOf(c);
+    return full == name || (c.index() >= 0 && full.left(full.indexOf(u'(')) == name);
+}
+
 class Window {
 public:
     Window(view::QtHost& host, forms::Form& form) : top_(nullptr)
@@ -97,7 +113,8 @@ public:
         if (o == &c || inside(o, &c)) return {};
         for (const forms::Control* under = &c; under; under = under->container())
             for (const forms::Control* over = o; over; over = over->container())
-                if (rules.prescribed.count({nameOf(*under), nameOf(*over)})) return {};
+                for (const auto& [u, v] : rules.prescribed)
+                    if (named(*under, u) && named(*over, v)) return {};
         return describe(hit);
     }
 
@@ -122,6 +139,147 @@ QList<QPoint> textPoints(const forms::Label& label, QWidget* w)
     const int wordEnd = std::min(text.right(), text.left() + fm.horizontalAdvance(word));
     return {QPoint(text.left() + 2, y), QPoint((text.left() + wordEnd) / 2, y)};
 }
+
+// The part of a rectangle of w (in w's coordinates) that is on show: in top's coordinates, cut
+// by each of w's containers and by the window.
+QRect shownPart(QWidget* w, QWidget* top, QRect local)
+{
+    QRect r(w->mapTo(top, local.topLeft()), local.size());
+    for (QWidget* a = w->parentWidget(); a && a != top; a = a->parentWidget())
+        r &= QRect(a->mapTo(top, QPoint(0, 0)), a->size());
+    return r & top->rect();
+}
+
+// The container (or the window) whose edge cuts the rectangle of w, or nullptr.
+QWidget* cutBy(QWidget* w, QWidget* top, QRect local)
+{
+    const QRect r(w->mapTo(top, local.topLeft()), local.size());
+    for (QWidget* a = w->parentWidget(); a && a != top; a = a->parentWidget())
+        if (!QRect(a->mapTo(top, QPoint(0, 0)), a->size()).contains(r)) return a;
+    return top->rect().contains(r) ? nullptr : top;
+}
+
+// Whether b is painted over a: the branch of b under their nearest common parent stands after
+// the branch of a. A widget is never over its own containers or the controls inside it.
+bool paintedOver(QWidget* b, QWidget* a)
+{
+    std::vector<QWidget*> pa, pb;
+    for (QWidget* w = a; w; w = w->parentWidget()) pa.insert(pa.begin(), w);
+    for (QWidget* w = b; w; w = w->parentWidget()) pb.insert(pb.begin(), w);
+    size_t i = 0;
+    while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
+    if (i == 0 || i == pa.size() || i == pb.size()) return false;
+    const QObjectList& kids = pa[i - 1]->children();
+    return kids.indexOf(pb[i]) > kids.indexOf(pa[i]);
+}
+
+// Whether the widget puts anything on the screen: an empty label or an empty picture area
+// without a background of its own shows what lies beneath.
+bool drawsSomething(QWidget* w)
+{
+    if (w->autoFillBackground()) return true;
+    if (auto* l = qobject_cast<QLabel*>(w)) return !l->text().isEmpty();
+    if (auto* p = qobject_cast<view::PictureWidget*>(w)) return p->picture() || p->border();
+    if (auto* f = qobject_cast<view::FrameWidget*>(w)) return f->border();
+    return true;
+}
+
+bool textOrList(forms::Kind k)
+{
+    switch (k) {
+    case forms::Kind::TextBox:
+    case forms::Kind::ListBox:
+    case forms::Kind::ComboBox:
+    case forms::Kind::ListView:
+    case forms::Kind::DriveList:
+    case forms::Kind::DirList:
+    case forms::Kind::FileList:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A caption's dot leaders run on to the list or box it names, which may cover them.
+QString withoutLeader(const QString& text)
+{
+    static const QRegularExpression leader(QStringLiteral("[\\s\\x{00A0}]*\\.{3,}[\\s\\x{00A0}.]*$"));
+    QString t = text;
+    return t.remove(leader);
+}
+
+// Where a caption's text stands in its widget: the whole text (unclipped) against the room the
+// widget gives it, and each line's own text for what may lie over it. Dot leaders left out.
+struct CaptionPlace {
+    QRect text, room;
+    QList<QRect> lines;
+};
+
+std::optional<CaptionPlace> captionPlace(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        const QString caption = withoutLeader(l->text());
+        if (caption.trimmed().isEmpty()) return std::nullopt;
+        const QRect room = l->contentsRect();
+        int flags = int(l->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        if (l->wordWrap()) flags |= Qt::TextWordWrap;
+        const QFontMetrics fm = l->fontMetrics();
+        // Laid out in a box as wide as the label but as tall as the text needs.
+        const auto laid = [&](int top, const QString& text) {
+            return fm.boundingRect(QRect(room.left(), top, room.width(), 1 << 20), flags, text);
+        };
+        CaptionPlace place{laid(room.top(), caption), room, {}};
+        if (l->alignment() & Qt::AlignVCenter) place.text.moveTop(room.top() + (room.height() - place.text.height()) / 2);
+        int y = place.text.top();
+        for (const QString& line : caption.split(u'\n')) {
+            const QRect r = laid(y, line.isEmpty() ? QStringLiteral(" ") : line);
+            if (!line.trimmed().isEmpty()) place.lines << r;
+            y += r.height();
+        }
+        return place;
+    }
+    if (auto* p = qobject_cast<view::PictureWidget*>(w)) {
+        // The lettering of a face.
+        if (!p->picture() || p->picture()->kind == forms::FaceKind::File) return std::nullopt;
+        QRect area = p->rect();
+        if (p->border()) area.adjust(2, 2, -2, -2);
+        const QSize size = p->stretch() ? area.size() : view::pictureSize(*p->picture(), area.size());
+        const QList<QRect> lines = view::faceTextRects(QRect(area.topLeft(), size), *p->picture());
+        if (lines.isEmpty()) return std::nullopt;
+        QRect all;
+        for (const QRect& r : lines) all |= r;
+        return CaptionPlace{all, p->rect(), lines};
+    }
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || b->text().trimmed().isEmpty()) return std::nullopt;
+    if (!w->inherits("QCheckBox") && !w->inherits("QRadioButton")) return std::nullopt;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const bool check = w->inherits("QCheckBox");
+    const QRect room = b->style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                                                  &opt, b);
+    const QSize need = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+    const QRect text(room.left(), room.center().y() - need.height() / 2, need.width(), need.height());
+    return CaptionPlace{text, room, {text & room}};
+}
+
+// A caption its own box cuts by design (the pair names the control twice).
+bool ownBoxPrescribed(const forms::Control& c, const Rules& rules)
+{
+    for (const auto& [under, over] : rules.prescribed)
+        if (under == over && named(c, under)) return true;
+    return false;
+}
+
+// Whether the container is a panel that scrolls its rows past its edges.
+bool scrolls(QWidget* edge, const Window& win, const Rules& rules)
+{
+    const forms::Control* k = win.owner(edge);
+    return k && rules.scrolling.count(nameOf(*k));
+}
+
+QString size(QRect r) { return QStringLiteral("%1×%2 px").arg(r.width()).arg(r.height()); }
 
 } // namespace
 
@@ -174,6 +332,67 @@ QStringList faults(view::QtHost& host, forms::Form& form, const Rules& rules)
                 }
             }
         }
+    }
+    out << overlaps(host, form, rules);
+    return out;
+}
+
+QStringList overlaps(view::QtHost& host, forms::Form& form, const Rules& rules)
+{
+    QStringList out;
+    Window win(host, form);
+    QWidget* top = win.top();
+    if (!top) return {};
+    // The controls on show, each with its widget.
+    std::vector<std::pair<forms::Control*, QWidget*>> shown;
+    for (forms::Control* c : form.controls()) {
+        QWidget* w = host.widget(*c);
+        if (w && w->isVisibleTo(top) && w->width() > 0 && w->height() > 0) shown.emplace_back(c, w);
+    }
+    const auto edgeName = [&](QWidget* edge) {
+        return edge == top || !win.owner(edge) ? QStringLiteral("the window") : win.describe(edge);
+    };
+    // What is painted over the rectangle r (top's coordinates) of c, one line each.
+    const auto over = [&](forms::Control* c, QWidget* w, QRect r) {
+        QStringList found;
+        for (const auto& [o, ow] : shown) {
+            if (o == c || !paintedOver(ow, w) || !drawsSomething(ow)) continue;
+            const QRect common = r & shownPart(ow, top, ow->rect());
+            if (common.isEmpty()) continue;
+            if (win.blocker(*c, ow, rules).isEmpty()) continue;
+            found << QStringLiteral("%1 (%2)").arg(nameOf(*o), size(common));
+        }
+        return found;
+    };
+
+    for (const auto& [c, w] : shown) {
+        const QRect whole = shownPart(w, top, w->rect());
+        if (whole.isEmpty()) continue;   // scrolled away or beyond the window
+        if (textOrList(c->kind()))
+            for (const QString& by : over(c, w, whole)) out << QStringLiteral("%1 partly under %2").arg(nameOf(*c), by);
+        if (textOrList(c->kind()) || takesInput(*c, rules))
+            if (QWidget* edge = cutBy(w, top, w->rect()); edge && !scrolls(edge, win, rules))
+                out << QStringLiteral("%1 cut by the edge of %2 (%3 of %4 on show)")
+                           .arg(nameOf(*c), edgeName(edge), size(whole), size(w->rect()));
+
+        const std::optional<CaptionPlace> cap = captionPlace(w);
+        if (!cap) continue;
+        QString text = w->property("text").toString();
+        if (text.isEmpty() && cap->lines.size()) text = QStringLiteral("its picture's lettering");
+        const QString caption = QStringLiteral("caption %1 (\"%2\")").arg(nameOf(*c), text.left(60));
+        if (!cap->room.contains(cap->text) && !ownBoxPrescribed(*c, rules))
+            out << QStringLiteral("%1 cut by its own box: needs %2, has %3").arg(caption, size(cap->text), size(cap->room));
+        QStringList seen;
+        for (const QRect& line : cap->lines) {
+            const QRect inBox = line & cap->room;
+            const QRect lineShown = shownPart(w, top, inBox);
+            if (lineShown.isEmpty()) continue;    // scrolled away
+            if (QWidget* edge = cutBy(w, top, inBox); edge && !scrolls(edge, win, rules))
+                seen << QStringLiteral("%1 cut by the edge of %2").arg(caption, edgeName(edge));
+            for (const QString& by : over(c, w, lineShown)) seen << QStringLiteral("%1 partly under %2").arg(caption, by);
+        }
+        seen.removeDuplicates();
+        out << seen;
     }
     return out;
 }

@@ -19,13 +19,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-// The covers the design prescribes, and the pictures that only decorate.
+// The covers the design prescribes (one table: every pair with its reason), and the pictures
+// that only decorate.
 reach::Rules rules()
 {
     reach::Rules r;
@@ -65,7 +67,30 @@ reach::Rules rules()
         {"Form4.List2", "Form4.Dir1"}, {"FolderPicker.List1", "FolderPicker.Dir1"},
         // The link check's result list over the status text.
         {"Form6.Label2", "Form6.List1"},
+        // The boxes of the other editor tabs reach up over the short-news caption picture.
+        {"Form1.PictCom3(2)", "Form1.Text3"}, {"Form1.PictCom3(2)", "Form1.Text4"},
+        {"Form1.PictCom3(2)", "Form1.Text5"}, {"Form1.PictCom3(2)", "Form1.Text9"},
+        // The title box lies on the editor toolbar's strip.
+        {"Form1.PictCom2(9)", "Form1.Text1"},
+        // The full site table spans the page from its top left corner; the template toolbar
+        // stays usable in front of it.
+        {"Form1.ListView2", "Form1.PictCom4"},
+        // The constructor panel covers the site settings below the view and the path (it
+        // repeats them in its own lists); its top strip covers the rows scrolled up to it.
+        {"Form1.Combo5", "Form1.Frame25"}, {"Form1.Combo6", "Form1.Frame25"},
+        {"Form1.Combo7", "Form1.Frame25"}, {"Form1.Text10", "Form1.Frame25"},
+        {"Form1.Label", "Form1.Frame26"}, {"Form1.Combo", "Form1.Frame26"},
+        // Options 26 and 27 share a row: the caption of 26 lies under the caption of 27.
+        {"Form1.Label(34)", "Form1.Label(35)"},
+        // The shown-flag boxes keep the slot's picture name as their caption, which their
+        // narrow box does not show.
+        {"Form1.CheckProg", "Form1.CheckProg"},
+        // The installer's step pictures stand on the globe of the first page.
+        {"SetupWizard.Image3", "SetupWizard.Image4"}, {"SetupWizard.Image3", "SetupWizard.Image5"},
+        {"SetupWizard.Image3", "SetupWizard.Image6"}, {"SetupWizard.Image3", "SetupWizard.Image7"},
+        {"SetupWizard.Image3", "SetupWizard.Image8"},
     };
+    r.scrolling = {"Form1.Frame25"};
     return r;
 }
 
@@ -159,6 +184,14 @@ TEST_F(Reach, MainWindowInEveryModeTabAndPanel)
     run([&] { f->Combo4.setText(QStringLiteral("ВИД КОНСТРУКТОР")); });
     ASSERT_TRUE(f->Frame25.visible());
     look(QStringLiteral("ШАБЛОНЫ, constructor panel"), *f);
+    // Every row of the panel, a page at a time.
+    const int page = std::max(1, f->Frame25.height() / 100 - 3);
+    for (int v = page; v < f->VScroll1.max + page; v += page) {
+        const int at = std::min(v, int(f->VScroll1.max));
+        run([&] { f->VScroll1.setValue(at); });
+        look(QStringLiteral("ШАБЛОНЫ, constructor panel scrolled to %1").arg(at), *f);
+    }
+    run([&] { f->VScroll1.setValue(0); });
     mouseDown(f->PictCom4, 0);
 
     mouseDown(f->PictCom, 3);
@@ -169,6 +202,15 @@ TEST_F(Reach, MainWindowInEveryModeTabAndPanel)
     mouseDown(f->PictCom7, 0);
     run([&] { f->move(f->left(), f->top(), 11700, 9945); });
     look(QStringLiteral("ПРОГРАММЫ, smallest window"), *f);
+    // The site settings and the constructor panel in the smallest window.
+    mouseDown(f->PictCom, 2);
+    mouseDown(f->PictCom4, 0);
+    ASSERT_EQ(f->Check20.value(), 1);
+    selectSite(QStringLiteral("relizy-portal.online"));
+    run([&] { f->Combo4.setText(QStringLiteral("ВИД UCOZ1 (Стандарт)")); });
+    look(QStringLiteral("ШАБЛОНЫ, site settings, smallest window"), *f);
+    run([&] { f->Combo4.setText(QStringLiteral("ВИД КОНСТРУКТОР")); });
+    look(QStringLiteral("ШАБЛОНЫ, constructor panel, smallest window"), *f);
     report();
 }
 
