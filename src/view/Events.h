@@ -37,8 +37,8 @@ public:
     // The user chose row (from 0) of a list box, file or folder list.
     void listRowChosen(forms::Control* c, int row, bool fromPress);
     // Whether a row the user chose in a list reaches the model: the row the widget makes
-    // current, once per mouse press, and a press on the row already selected, which the
-    // original lists report too.
+    // current, once per mouse press, and a press on the row already selected, which a list
+    // box reports as a Click too.
     static bool takeRowChoice(ControlView& cv, bool fromPress, bool alreadySelected);
     // The view asked the window system for this client size on the model's behalf: its echo
     // is no size of the user's.

@@ -12,8 +12,6 @@
 namespace view {
 
 
-// The font the controls use unless the model sets one: the size of the original toolkit's
-// default (8 points).
 QIcon programIcon()
 {
     return QIcon(QStringLiteral(":/KiporaKR.png"));

@@ -57,8 +57,8 @@ struct Counter {
     Counter& operator=(const Counter&) = delete;
 };
 
-// The font the controls use unless the model sets one: the size of the original toolkit's
-// default (8 points).
+// The font the controls use unless the model sets one: 8 points, the size the forms' twips
+// geometry is laid out for.
 QFont baseFont();
 // The program's own icon, carried by every window.
 QIcon programIcon();

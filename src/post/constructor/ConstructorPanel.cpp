@@ -266,7 +266,7 @@ void BuildConstructorRows(Form1& f)
 {
     wirePanel(f);
     placeDesign(f);
-    // 1. Group headings.
+    // Group headings.
     for (const Heading& h : Headings) {
         forms::Label& l = loadLabel(f, h.label);
         l.setVisible(true);
@@ -277,7 +277,7 @@ void BuildConstructorRows(Form1& f)
     last.setVisible(true);
     last.setTop(LastHeadingTop);
     last.setCaption(designatedHeading());
-    // 2. The picture group's sub-headings and the captions of options 28 … 34.
+    // The picture group's sub-headings and the captions of options 28 … 34.
     for (int i = 36; i <= 44; ++i) loadLabel(f, i).setVisible(true);
     f.Label_[36].setTop(1500);
     f.Label_[36].setCaption(QStringLiteral("Краткая новость"));
@@ -293,7 +293,7 @@ void BuildConstructorRows(Form1& f)
     // The captions of options 0 … 27 are made before the lists, so that the lists lie on top
     // of the caption rows (a caption row runs under its list).
     for (int option = 0; option <= 27; ++option) loadLabel(f, option + 8);
-    // 3. The option lists.
+    // The option lists.
     for (int option = 0; option < OptionCount; ++option) {
         forms::ComboBox& box = loadCombo(f, option);
         box.setVisible(true);
@@ -306,14 +306,14 @@ void BuildConstructorRows(Form1& f)
         f.Combo[option].setLeft(3750);
         f.Combo[option].setWidth(1425);
     }
-    // 4. Captions of options 0 … 27, hidden until their tops are recorded.
+    // Captions of options 0 … 27, hidden until their tops are recorded.
     for (int option = 0; option <= 27; ++option) {
         forms::Label& l = f.Label_[option + 8];
         captionLook(l);
         l.setVisible(false);
         l.setTop(f.Combo[option].top() + 50);
     }
-    // 5. Caption texts.
+    // Caption texts.
     for (int option = 0; option < OptionCount; ++option) f.Label_[OptionLabel(option)].setCaption(OptionCaption(option));
 }
 
