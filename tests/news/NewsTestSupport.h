@@ -12,18 +12,6 @@
 #include <memory>
 #include <ostream>
 
-// Failure messages show texts as texts, line ends visible.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << QString(s).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")).toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[';
-    for (const QString& s : l) { PrintTo(s, os); *os << ' '; }
-    *os << ']';
-}
-
 namespace news_test {
 
 inline const QStringList EditorCategories = {QString(), QStringLiteral("Игры"), QStringLiteral("Видео"),

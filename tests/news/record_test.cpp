@@ -1,6 +1,7 @@
 // The news file format and the text rules under the news store.
 #include "news/NewsRecord.h"
 #include "runtime/Runtime.h"
+#include "support/PrintTo.h"
 
 #include <gtest/gtest.h>
 #include <limits>

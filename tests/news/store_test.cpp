@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using news_test::NewsWindow;
@@ -26,9 +27,12 @@ void typeFirstFixture(Form1& f)
     f.Text9.setText(QString());
 }
 
-QString todayRow(const QString& title)
+// The list row of a news file: the day the file was last written, then its title. Taken from
+// the file itself, so that a test running over midnight compares the same day.
+QString fileRow(NewsWindow& w, const QString& file, const QString& title)
 {
-    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") + title;
+    const QDate written = QFileInfo(w.pf.path(QStringLiteral("MyNews/") + file)).lastModified().date();
+    return written.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") + title;
 }
 
 } // namespace
@@ -44,7 +48,7 @@ TEST(NewsStore, SaveWritesTheFileExactlyAsTheProgramWritesIt)
     EXPECT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0001.txt")), fixture(QStringLiteral("0001.txt")));
     EXPECT_EQ(f.CurrentNewsName, QStringLiteral("0001"));
     EXPECT_EQ(f.File1.items(), QStringList{QStringLiteral("0001.txt")});
-    EXPECT_EQ(f.List6.items(), QStringList{todayRow(QStringLiteral("Снежная крепость / Snow Fort (2009/Rus)"))});
+    EXPECT_EQ(f.List6.items(), QStringList{fileRow(w, QStringLiteral("0001.txt"), QStringLiteral("Снежная крепость / Snow Fort (2009/Rus)"))});
     EXPECT_EQ(f.List6.listIndex(), -1);
     EXPECT_TRUE(w.boxes().isEmpty());
 }
@@ -263,9 +267,10 @@ TEST(NewsStore, ListingRows)
                                             QStringLiteral("0003.txt"), QStringLiteral("readme.txt")}));
     // A file of fewer than three lines is listed with an empty title; the others show their
     // title's first line after the date.
-    EXPECT_EQ(f.List6.items(), (QStringList{todayRow(QStringLiteral("Снежная крепость / Snow Fort (2009/Rus)")),
-                                            todayRow(QStringLiteral("Заметки без категории")),
-                                            todayRow(QStringLiteral("Гонки на льду")), todayRow(QString())}));
+    EXPECT_EQ(f.List6.items(), (QStringList{fileRow(w, QStringLiteral("0001.txt"), QStringLiteral("Снежная крепость / Snow Fort (2009/Rus)")),
+                                            fileRow(w, QStringLiteral("0002.txt"), QStringLiteral("Заметки без категории")),
+                                            fileRow(w, QStringLiteral("0003.txt"), QStringLiteral("Гонки на льду")),
+                                            fileRow(w, QStringLiteral("readme.txt"), QString())}));
     EXPECT_TRUE(w.boxes().isEmpty());
 }
 
@@ -287,9 +292,9 @@ TEST(NewsStore, RelistingReadsOnlyChangedFiles)
     w.pf.writeText(QStringLiteral("MyNews/0003.txt"), news::BuildNewsRecord(edited) + QStringLiteral("\r\n"));
     w.platform().failingReads.insert(w.pf.path(QStringLiteral("MyNews/0002.txt")));
     news::ComLoadDirList(f);
-    EXPECT_EQ(f.List6.items(), (QStringList{todayRow(QStringLiteral("Тнежная крепость / Snow Fort (2009/Rus)")),
-                                            todayRow(QStringLiteral("Заметки без категории")),
-                                            todayRow(QStringLiteral("Правка вне программы"))}));
+    EXPECT_EQ(f.List6.items(), (QStringList{fileRow(w, QStringLiteral("0001.txt"), QStringLiteral("Тнежная крепость / Snow Fort (2009/Rus)")),
+                                            fileRow(w, QStringLiteral("0002.txt"), QStringLiteral("Заметки без категории")),
+                                            fileRow(w, QStringLiteral("0003.txt"), QStringLiteral("Правка вне программы"))}));
     EXPECT_TRUE(w.boxes().isEmpty());
 }
 
@@ -498,7 +503,7 @@ TEST(NewsStore, CharactersTheFileCannotHoldAreToldOncePerNewsAndStoredVisibly)
     EXPECT_TRUE(bytes.contains(testing_support::cp1251(QStringLiteral("Игра ? ?? ?\r\n"))));
     EXPECT_FALSE(bytes.contains('\x1A'));
     // The list and a reload show the question marks.
-    EXPECT_EQ(f.List6.list(0), todayRow(QStringLiteral("Игра ? ?? ?")));
+    EXPECT_EQ(f.List6.list(0), fileRow(w, QStringLiteral("0001.txt"), QStringLiteral("Игра ? ?? ?")));
 
     // Saved again, or with only characters already told of: no second message.
     news::ComSaveNews(f);
@@ -530,7 +535,7 @@ TEST(NewsStore, AFieldLineOfPlusesSurvivesSaveLoadAndScan)
     f.Text3.setText(QStringLiteral("Полная\r\n") + plus + QStringLiteral("\r\n") + plus + QStringLiteral("+\r\nконец"));
     const QStringList typed = w.boxTexts();
     news::ComSaveNews(f);
-    EXPECT_EQ(f.List6.list(0), todayRow(plus));
+    EXPECT_EQ(f.List6.list(0), fileRow(w, QStringLiteral("0001.txt"), plus));
     f.LastLoadedRow = -1;
     f.Text1.setText(QString());
     f.Text3.setText(QString());

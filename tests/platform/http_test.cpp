@@ -3,6 +3,7 @@
 #include "platform/QtPlatform.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
+#include "support/PrintTo.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

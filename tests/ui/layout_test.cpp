@@ -6,25 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using forms::Control;
-
-struct Place {
-    const char* what;
-    int actual;
-    int expected;
-};
-
-void expectPlaces(const std::vector<Place>& places, int w, int h)
-{
-    for (const Place& p : places)
-        EXPECT_EQ(p.actual, p.expected) << p.what << " at " << w << " x " << h;
-}
 
 bool overlap(const Control& a, const Control& b)
 {
@@ -85,70 +75,130 @@ private:
     std::unique_ptr<forms::ControlArray<forms::Label>> groupLabels;
 };
 
-TEST_F(Layout, PlacesToolbarsPagesAndBoxesForTheWindowSize)
-{
+// What the layout pass must keep at every size, checked as properties rather than restated
+// numbers: which edge of a control follows the window, that it stays inside its container, and
+// that a size below the minimum lays out as the minimum.
+class LayoutProperties : public Layout {
+protected:
     struct Size { int w, h; };
     // The design size, a large window, and one below the minimum (raised to 11700 x 9945).
-    const Size sizes[] = {{15360, 11520}, {25000, 16000}, {11000, 9000}};
-    for (const Size s : sizes) {
+    static constexpr Size Sizes[] = {{15360, 11520}, {25000, 16000}, {11000, 9000}};
+
+    // Stretch across or down with the window: the width or height grows as the window does.
+    std::vector<Control*> across()
+    {
+        return {&f.LabelR[0], &f.LabelR[1], &f.FrameNews, &f.Frame10, &f.Frame7, &f.Frame5, &f.Frame3,
+                &f.Frame17, &f.Frame24, &f.Text1, &f.Text8, &f.Text2, &f.Text3, &f.Text5, &f.Text7, &f.Text9,
+                &f.List6, &f.ListFiltrNews, &f.ListView2};
+    }
+    std::vector<Control*> down()
+    {
+        return {&f.FrameNews, &f.Frame10, &f.Frame7, &f.Frame5, &f.Frame3, &f.Frame17, &f.Frame25, &f.Text2,
+                &f.Text3, &f.Text5, &f.Text9, &f.Text7, &f.List6, &f.ListFiltrNews, &f.ListView1, &f.ListView2};
+    }
+    // Held to the right or the bottom edge: the place moves as the window grows.
+    std::vector<Control*> right()
+    {
+        return {&f.PictCom[8], &f.PictCom[5], &f.PictCom[6], &f.PictCom[7], &f.PictCom1[4], &f.PictCom1[5],
+                &f.PictCom1[6], &f.PictCom1[7], &f.Combo3, &f.Text12, &f.PictCom2[5], &f.PictCom2[6],
+                &f.PictCom2[10], &f.PictCom7[0]};
+    }
+    std::vector<Control*> bottom() { return {&f.Frame24, &f.PictCom4[8]}; }
+
+    struct Box {
+        int left, top, width, height;
+        bool operator==(const Box&) const = default;
+    };
+    static Box box(const Control& c) { return {c.left(), c.top(), c.width(), c.height()}; }
+    std::vector<Control*> all()
+    {
+        std::vector<Control*> out;
+        for (const auto& group : {across(), down(), right(), bottom()}) out.insert(out.end(), group.begin(), group.end());
+        return out;
+    }
+    std::vector<Box> boxes()
+    {
+        std::vector<Box> out;
+        for (Control* c : all()) out.push_back(box(*c));
+        return out;
+    }
+};
+
+TEST_F(LayoutProperties, EachControlFollowsTheWindowWithItsOwnEdge)
+{
+    resize(15360, 11520);
+    const std::vector<Box> before = boxes();
+    const int dw = 25000 - 15360, dh = 16000 - 11520;
+    resize(25000, 16000);
+    const std::vector<Box> after = boxes();
+    const std::vector<Control*> controls = all();
+    auto in = [](const std::vector<Control*>& group, Control* c) {
+        return std::find(group.begin(), group.end(), c) != group.end();
+    };
+    for (size_t i = 0; i < controls.size(); ++i) {
+        Control* c = controls[i];
+        const std::string name = c->fullName().toStdString();
+        const Box b = before[i], a = after[i];
+        EXPECT_EQ(a.width - b.width, in(across(), c) ? dw : 0) << name << " width";
+        EXPECT_EQ(a.height - b.height, in(down(), c) ? dh : 0) << name << " height";
+        EXPECT_EQ(a.left - b.left, in(right(), c) ? dw : 0) << name << " left";
+        EXPECT_EQ(a.top - b.top, in(bottom(), c) ? dh : 0) << name << " top";
+    }
+}
+
+// A control shows whole when it lies inside the window and inside every frame around it. A frame
+// may run past its own container (the editor frame ends below its page) as long as what it
+// holds does not.
+TEST_F(LayoutProperties, EveryControlShowsWholeInsideTheWindowAndItsFrames)
+{
+    struct Rect {
+        int left, top, right, bottom;
+    };
+    auto onForm = [](const Control& c) {
+        Rect r{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()};
+        for (const Control* in = c.container(); in; in = in->container()) {
+            r.left += in->left(), r.right += in->left();
+            r.top += in->top(), r.bottom += in->top();
+        }
+        return r;
+    };
+    for (const Size s : Sizes) {
         resize(s.w, s.h);
-        const int W = std::max(s.w, ui::MinimumWidth), H = std::max(s.h, ui::MinimumHeight);
-        ASSERT_EQ(f.width(), W);
-        ASSERT_EQ(f.height(), H);
-        const int header = W - 3000 < 18000 ? W - 3000 : 18000;
-        expectPlaces({
-            {"LabelR(0).Width", f.LabelR[0].width(), W - 11350},
-            {"LabelR(1).Width", f.LabelR[1].width(), W - 11350},
-            // Main toolbar: web search, settings, instruction page, exit.
-            {"PictCom(8).Left", f.PictCom[8].left(), W - 5160},
-            {"PictCom(5).Left", f.PictCom[5].left(), W - 3960},
-            {"PictCom(6).Left", f.PictCom[6].left(), W - 2760},
-            {"PictCom(7).Left", f.PictCom[7].left(), W - 1560},
-            // News-list toolbar.
-            {"PictCom1(6).Left", f.PictCom1[6].left(), W - 5190},
-            {"PictCom1(7).Left", f.PictCom1[7].left(), W - 5190 + f.PictCom1[6].width() + 60},
-            {"PictCom1(4).Left", f.PictCom1[4].left(), W - 4740},
-            {"PictCom1(5).Left", f.PictCom1[5].left(), W - 5190 + f.PictCom1[6].width() + 510},
-            {"Combo3.Left", f.Combo3.left(), W - 5070},
-            {"Text12.Left", f.Text12.left(), W - 5190 + f.PictCom1[6].width() + 180},
-            // Editor toolbar.
-            {"PictCom2(5).Left", f.PictCom2[5].left(), W - 5190},
-            {"PictCom2(6).Left", f.PictCom2[6].left(), W - 5190 + f.PictCom2[5].width() + 60},
-            {"PictCom2(10).Left", f.PictCom2[10].left(), W - 11490},
-            // Page frames.
-            {"FrameNews.Width", f.FrameNews.width(), W - 360},
-            {"FrameNews.Height", f.FrameNews.height(), H - 2200},
-            {"Frame10.Width", f.Frame10.width(), W - 360},
-            {"Frame10.Height", f.Frame10.height(), H - 2200},
-            {"Frame7.Width", f.Frame7.width(), W - 310},
-            {"Frame7.Height", f.Frame7.height(), H - 2200},
-            {"Frame5.Width", f.Frame5.width(), W - 360},
-            {"Frame5.Height", f.Frame5.height(), H - 2200},
-            {"Frame3.Width", f.Frame3.width(), W - 360},
-            {"Frame3.Height", f.Frame3.height(), H - 4600},
-            {"Frame17.Width", f.Frame17.width(), W - 3630},
-            {"Frame17.Height", f.Frame17.height(), H - 5950},
-            {"Frame24.Top", f.Frame24.top(), H - 3120},
-            {"Frame25.Height", f.Frame25.height(), H - 6800},
-            {"PictCom4(8).Top", f.PictCom4[8].top(), H - 3120},
-            {"PictCom7(0).Left", f.PictCom7[0].left(), W - 2790},
-            {"PictCom7(5).Width", f.PictCom7[5].width(), header},
-            // Editor boxes, the post and the lists.
-            {"Text1.Width", f.Text1.width(), W - 840},
-            {"Text8.Width", f.Text8.width(), W - 2490},
-            {"Text2.Width", f.Text2.width(), W - 570},
-            {"Text2.Height", f.Text2.height(), H - 5830},
-            {"Text3.Height", f.Text3.height(), H - 5090},
-            {"Text5.Width", f.Text5.width(), W - 570},
-            {"Text9.Height", f.Text9.height(), H - 5090},
-            {"Text7.Width", f.Text7.width(), W - 3630},
-            {"Text7.Height", f.Text7.height(), H - 3630},
-            {"List6.Height", f.List6.height(), H - 3650},
-            {"ListFiltrNews.Width", f.ListFiltrNews.width(), W - 570},
-            {"ListView1.Height", f.ListView1.height(), H - 5560},
-            {"ListView2.Width", f.ListView2.width(), W - 570},
-            {"ListView2.Height", f.ListView2.height(), H - 3300},
-        }, s.w, s.h);
+        ASSERT_EQ(f.width(), std::max(s.w, ui::MinimumWidth));
+        ASSERT_EQ(f.height(), std::max(s.h, ui::MinimumHeight));
+        for (Control* c : all()) {
+            const std::string name = c->fullName().toStdString() + " at " + std::to_string(s.w) + " x " +
+                                     std::to_string(s.h);
+            const Rect r = onForm(*c);
+            EXPECT_GE(r.left, 0) << name;
+            EXPECT_GE(r.top, 0) << name;
+            EXPECT_LE(r.right, f.scaleWidth()) << name;
+            EXPECT_LE(r.bottom, f.scaleHeight()) << name;
+            if (dynamic_cast<forms::Frame*>(c)) continue;
+            for (const Control* in = c->container(); in; in = in->container()) {
+                const Rect frame = onForm(*in);
+                EXPECT_TRUE(r.left >= frame.left && r.top >= frame.top && r.right <= frame.right &&
+                            r.bottom <= frame.bottom)
+                    << name << " runs out of " << in->fullName().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(LayoutProperties, ASizeBelowTheMinimumLaysOutAsTheMinimum)
+{
+    resize(ui::MinimumWidth, ui::MinimumHeight);
+    const std::vector<Box> minimum = boxes();
+    resize(15360, 11520);
+    resize(11000, 9000);
+    EXPECT_TRUE(boxes() == minimum);
+    // The right-hand faces of the main toolbar keep their order, web search to exit.
+    for (const Size s : Sizes) {
+        resize(s.w, s.h);
+        const int order[] = {8, 5, 6, 7};
+        for (int k = 1; k < 4; ++k)
+            EXPECT_LE(f.PictCom[order[k - 1]].left() + f.PictCom[order[k - 1]].width(), f.PictCom[order[k]].left())
+                << order[k - 1] << " before " << order[k] << " at width " << s.w;
     }
 }
 

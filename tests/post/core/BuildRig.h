@@ -135,5 +135,3 @@ inline QString visible(const QString& text)
 
 } // namespace post_test
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << post_test::visible(s).toStdString(); }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(u'|').toStdString(); }
