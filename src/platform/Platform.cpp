@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <thread>
@@ -27,34 +26,9 @@ namespace platform {
 
 namespace {
 
-// The code page's 256 characters, by byte, as the system's decoder gives them (a byte the code
-// page leaves undefined gives U+FFFD).
-const QString& windows1251Table()
-{
-    static const QString table = [] {
-        QString chars(256, QChar(0xFFFD));
-        for (int b = 0; b < 256; ++b) {
-            auto decode = QStringDecoder("windows-1251");
-            const QString c = decode(QByteArray(1, char(b)));
-            if (c.size() == 1) chars[b] = c[0];
-        }
-        return chars;
-    }();
-    return table;
-}
-
-// The byte of each character the code page holds besides ASCII.
-const QHash<char16_t, char>& windows1251Bytes()
-{
-    static const QHash<char16_t, char> bytes = [] {
-        QHash<char16_t, char> map;
-        const QString& table = windows1251Table();
-        for (int b = 0x80; b < table.size(); ++b)
-            if (table[b] != QChar(0xFFFD)) map.insert(table[b].unicode(), char(b));
-        return map;
-    }();
-    return bytes;
-}
+// The code page's one table, kept by the runtime (Chr and Asc read it too).
+const QString& windows1251Table() { return rt::cp1251::chars(); }
+const QHash<char16_t, char>& windows1251Bytes() { return rt::cp1251::bytes(); }
 
 } // namespace
 

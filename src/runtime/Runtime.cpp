@@ -3,7 +3,6 @@
 #include "runtime/Log.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <cmath>
 
 namespace rt {
@@ -108,49 +107,12 @@ int InStrRev(const QString& s, const QString& find, int start)
 QString LCase(const QString& s) { return s.toLower(); }
 QString UCase(const QString& s) { return s.toUpper(); }
 
-QString LTrim(const QString& s)
+QString Trim(const QString& s)
 {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == u' ') ++i;
-    return s.mid(i);
-}
-
-QString RTrim(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ') --n;
-    return s.left(n);
-}
-
-QString Trim(const QString& s) { return LTrim(RTrim(s)); }
-
-QString Replace(const QString& s, const QString& find, const QString& with)
-{
-    if (find.isEmpty()) return s;
-    QString r = s;
-    r.replace(find, with, Qt::CaseSensitive);
-    return r;
-}
-
-QStringList Split(const QString& s, const QString& delimiter)
-{
-    if (s.isEmpty()) return {};
-    if (delimiter.isEmpty()) return {s};
-    return s.split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
-}
-
-QString Join(const QStringList& parts, const QString& delimiter) { return parts.join(delimiter); }
-
-QString Space(int n)
-{
-    if (n < 0) raise(ErrInvalidCall, QStringLiteral("Space"));
-    return QString(n, u' ');
-}
-
-QString String(int n, QChar c)
-{
-    if (n < 0) raise(ErrInvalidCall, QStringLiteral("String"));
-    return QString(n, c);
+    qsizetype from = 0, to = s.size();
+    while (from < to && s[from] == u' ') ++from;
+    while (to > from && s[to - 1] == u' ') --to;
+    return s.mid(from, to - from);
 }
 
 namespace {
@@ -207,24 +169,49 @@ double Val(const QString& s)
     return num.toDouble();
 }
 
+namespace cp1251 {
+
+const QString& chars()
+{
+    static const QString table = [] {
+        QString chars(256, QChar(0xFFFD));
+        for (int b = 0; b < 256; ++b) {
+            auto decode = QStringDecoder("windows-1251");
+            const QString c = decode(QByteArray(1, char(b)));
+            if (c.size() == 1) chars[b] = c[0];
+        }
+        return chars;
+    }();
+    return table;
+}
+
+const QHash<char16_t, char>& bytes()
+{
+    static const QHash<char16_t, char> map = [] {
+        QHash<char16_t, char> bytes;
+        const QString& table = chars();
+        for (int b = 0x80; b < table.size(); ++b)
+            if (table[b] != QChar(0xFFFD)) bytes.insert(table[b].unicode(), char(b));
+        return bytes;
+    }();
+    return map;
+}
+
+} // namespace cp1251
+
 QString Chr(int code)
 {
     if (code < 0 || code > 255) raise(ErrInvalidCall, QStringLiteral("Chr"));
-    if (code < 128) return QString(QChar(code));
-    const char byte = char(code);
-    auto decode = QStringDecoder("windows-1251");
-    return decode(QByteArrayView(&byte, 1));
+    return QString(cp1251::chars()[code]);
 }
 
 int Asc(const QString& s)
 {
     if (s.isEmpty()) raise(ErrInvalidCall, QStringLiteral("Asc"));
-    const QChar c = s[0];
-    if (c.unicode() < 128) return c.unicode();
-    auto encode = QStringEncoder("windows-1251");
-    const QByteArray b = encode(QString(c));
-    if (encode.hasError() || b.isEmpty()) return u'?';
-    return static_cast<unsigned char>(b[0]);
+    const char16_t c = s[0].unicode();
+    if (c < 0x80) return c;
+    const auto held = cp1251::bytes().constFind(c);
+    return held != cp1251::bytes().cend() ? static_cast<unsigned char>(*held) : int(u'?');
 }
 
 QString CStr(int v) { return QString::number(v); }
@@ -235,12 +222,6 @@ QString CStr(double v)
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(static_cast<long long>(v));
     return QString::number(v, 'g', 15);
-}
-
-QString Str(double v)
-{
-    const QString t = CStr(v);
-    return v < 0 ? t : QStringLiteral(" ") + t;
 }
 
 namespace {
@@ -257,12 +238,6 @@ int CInt(double v)
     const long long r = bankersRound(v);
     if (r < -32768 || r > 32767) raise(ErrOverflow, QStringLiteral("CInt"));
     return int(r);
-}
-
-int CLng(double v)
-{
-    if (!std::isfinite(v) || v < -2147483648.5 || v > 2147483647.5) raise(ErrOverflow, QStringLiteral("CLng"));
-    return int(bankersRound(v));
 }
 
 bool IsNumeric(const QString& s)

@@ -1,6 +1,7 @@
 #pragma once
 // String, number and error semantics the program's behaviour is written in.
 // Positions are 1-based, as the procedures count them; a CR LF counts as two characters.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -61,21 +62,24 @@ int InStr(int start, const QString& s, const QString& find);
 int InStrRev(const QString& s, const QString& find, int start = -1);
 QString LCase(const QString& s);
 QString UCase(const QString& s);
-// Trim, LTrim and RTrim remove blanks (character 32) only.
+// Trim removes blanks (character 32) only.
 QString Trim(const QString& s);
-QString LTrim(const QString& s);
-QString RTrim(const QString& s);
-QString Replace(const QString& s, const QString& find, const QString& with);
-// Split of "" gives an empty list; an empty delimiter gives the whole text as one item.
-QStringList Split(const QString& s, const QString& delimiter = QStringLiteral(" "));
-QString Join(const QStringList& parts, const QString& delimiter = QStringLiteral(" "));
-QString Space(int n);
-QString String(int n, QChar c);
 
 // Val reads the longest leading number, skipping blanks, tabs and line feeds anywhere in it;
 // "&H" and "&O" prefixes read hexadecimal and octal. Text without a number gives 0.
 double Val(const QString& s);
-// Chr and Asc work in the Windows-1251 code page, as the data files do.
+// The Windows-1251 code page of the data files: the one table every conversion between text
+// and bytes goes through (files, fetched pages, Chr and Asc, typed keys), built once from the
+// system's converter, never typed by hand.
+namespace cp1251 {
+// The character of each of the 256 bytes (U+FFFD where the code page defines none).
+const QString& chars();
+// The byte of each character the code page holds besides ASCII.
+const QHash<char16_t, char>& bytes();
+} // namespace cp1251
+
+// Chr and Asc work in the Windows-1251 code page, as the data files do: Chr of a byte the code
+// page leaves undefined is U+FFFD; Asc of a character it lacks is 63 ("?"), as it is stored.
 QString Chr(int code);
 int Asc(const QString& s);
 
@@ -83,12 +87,8 @@ int Asc(const QString& s);
 QString CStr(double v);
 QString CStr(int v);
 QString CStr(long long v);
-// Str puts a blank before a number that is not negative.
-QString Str(double v);
-// A whole-number conversion that rounds half to even, raising overflow outside 16 bits
-// (CInt) or 32 bits (CLng).
+// A whole-number conversion that rounds half to even, raising overflow outside 16 bits.
 int CInt(double v);
-int CLng(double v);
 // CInt of text: the text must hold a number ("12", " 3 "), else type mismatch.
 int CInt(const QString& s);
 // Whether the text reads as a number as a whole.

@@ -2,8 +2,6 @@
 
 #include "runtime/Runtime.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <unordered_map>
 
 namespace view {
@@ -106,21 +104,13 @@ int mouseButtons(Qt::MouseButtons b)
 
 int keyAscii(const QString& text)
 {
-    if (text.size() != 1) return 0;
-    const char16_t c = text.at(0).unicode();
-    if (c < 128) return c;
-    QStringEncoder enc("windows-1251");
-    const QByteArray b = enc(text);
-    if (enc.hasError() || b.size() != 1) return 63;
-    return static_cast<unsigned char>(b.at(0));
+    return text.size() == 1 ? rt::Asc(text) : 0;
 }
 
 QString keyAsciiText(int code)
 {
     if (code <= 0 || code > 255) return {};
-    if (code < 128) return QString(QChar(char16_t(code)));
-    QStringDecoder dec("windows-1251");
-    return dec(QByteArray(1, char(code)));
+    return rt::Chr(code);
 }
 
 } // namespace view

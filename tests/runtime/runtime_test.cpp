@@ -1,4 +1,5 @@
 #include "runtime/Runtime.h"
+#include "support/PrintTo.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -41,7 +42,6 @@ TEST(Strings, InvalidArgumentsRaiseError5)
     EXPECT_EQ(errorOf([] { Right("abc", -2); }), 5);
     EXPECT_EQ(errorOf([] { InStr(0, "abc", "a"); }), 5);
     EXPECT_EQ(errorOf([] { Asc(""); }), 5);
-    EXPECT_EQ(errorOf([] { Space(-1); }), 5);
 }
 
 TEST(Strings, InStrAndInStrRev)
@@ -64,17 +64,11 @@ TEST(Strings, InStrAndInStrRev)
     EXPECT_EQ(InStrRev("abcabc", "bc", 4), 2);   // a match must end at or before start
 }
 
-TEST(Strings, TrimOnlyBlanksAndSplit)
+TEST(Strings, TrimOnlyBlanks)
 {
     EXPECT_EQ(Trim("  a b  "), "a b");
     EXPECT_EQ(Trim("\ta\t"), "\ta\t");
-    EXPECT_EQ(LTrim("  a "), "a ");
-    EXPECT_EQ(RTrim("  a "), "  a");
-    EXPECT_TRUE(Split("", ",").isEmpty());
-    EXPECT_EQ(Split("a,,b", ","), (QStringList{"a", "", "b"}));
-    EXPECT_EQ(Split("a, b", ", "), (QStringList{"a", "b"}));
-    EXPECT_EQ(Replace("aXbXc", "X", "--"), "a--b--c");
-    EXPECT_EQ(Replace("abc", "", "x"), "abc");
+    EXPECT_EQ(Trim("    "), "");
     EXPECT_EQ(UCase("ёжик"), "ЁЖИК");
 }
 
@@ -97,8 +91,6 @@ TEST(Numbers, ConversionsToText)
     EXPECT_EQ(CStr(12.0), "12");
     EXPECT_EQ(CStr(-3), "-3");
     EXPECT_EQ(CStr(2.5), "2.5");
-    EXPECT_EQ(Str(7.0), " 7");
-    EXPECT_EQ(Str(-7.0), "-7");
     EXPECT_EQ(CInt(2.5), 2);    // half to even
     EXPECT_EQ(CInt(3.5), 4);
     EXPECT_EQ(CInt(QString(" 12 ")), 12);
@@ -117,6 +109,15 @@ TEST(Numbers, ChrAndAscUseWindows1251)
     EXPECT_EQ(Asc("я"), 255);
     EXPECT_EQ(Asc("A"), 65);
     EXPECT_EQ(errorOf([] { Chr(256); }), 5);
+    // A character the code page lacks is the "?" it is stored as.
+    EXPECT_EQ(Asc("ä"), 63);
+    EXPECT_EQ(Asc(QString::fromUtf8("\xF0\x9F\x98\x80")), 63);
+    // Every byte the code page defines comes back from its character.
+    for (int b = 1; b < 256; ++b) {
+        if (Chr(b) != QString(QChar(0xFFFD))) {
+            EXPECT_EQ(Asc(Chr(b)), b) << b;
+        }
+    }
 }
 
 TEST(Lines, ReadLikeALineByLineFileRead)
