@@ -26,6 +26,12 @@ void FakePlatform::writeRaw(const QString& path, const QString& text)
     Platform::writeRaw(path, text);
 }
 
+bool FakePlatform::writeNewRaw(const QString& path, const QString& text)
+{
+    if (failingWrites.contains(path)) rt::raise(rt::ErrPathAccess, path);
+    return Platform::writeNewRaw(path, text);
+}
+
 int FakePlatform::msgBox(const QString& text, int style, const QString& title)
 {
     int answer;

@@ -68,6 +68,7 @@ public:
     QString readText(const QString& path) override;
     QString readTextHead(const QString& path, qint64 maxBytes) override;
     void writeRaw(const QString& path, const QString& text) override;
+    bool writeNewRaw(const QString& path, const QString& text) override;
     QString programFolder() override { return folder; }
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;

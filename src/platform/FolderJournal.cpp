@@ -149,22 +149,37 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
     }
     QSet<QByteArray> look = dirty_;
     look.unite(volatile_);
-    for (const QByteArray& entry : std::as_const(look)) {
-        const QString name = QFile::decodeName(entry);
-        if (name.startsWith(u'.') || !wildcardMatch(mask, name, cs)) continue;
+    QSet<QByteArray> looked;
+    QSet<quint64> shared;   // files seen with more than one name
+    // Brings one entry's row up to date; false when the listing cannot be kept from here on.
+    auto lookAt = [&](const QByteArray& entry) {
+        looked.insert(entry);
+        QString name;
+        const bool named = detail::entryName(entry.constData(), name);
+        if (name.startsWith(u'.') || !wildcardMatch(mask, name, cs)) return true;
         struct stat own {}, st {};
         const bool there = ::fstatat(dir, entry.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0;
         const bool regular = there && ::fstatat(dir, entry.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
+        const bool link = there && S_ISLNK(own.st_mode);
+        if (!named) {
+            if (regular) leftOut_.append(entry);
+            return true;
+        }
         const auto at = std::lower_bound(held_.names.begin(), held_.names.end(), name, byName);
         const qsizetype row = at - held_.names.begin();
         const bool listed = at != held_.names.end() && *at == name;
+        // A name that came and went between two listings may have been another name of a
+        // listed file, written or linked through: which one is not told, so all are looked at.
+        if (!there && !listed && !volatile_.contains(entry)) return false;
         if (!regular) {
             if (listed) {
                 held_.names.removeAt(row);
                 held_.stamps.removeAt(row);
             }
-            volatile_.remove(entry);
-            continue;
+            // A link is looked at again on every listing, also while it leads nowhere.
+            if (link) volatile_.insert(entry);
+            else volatile_.remove(entry);
+            return true;
         }
         if (listed) {
             held_.stamps[row] = stampOf(st);
@@ -172,10 +187,30 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
             held_.names.insert(row, name);
             held_.stamps.insert(row, stampOf(st));
         }
-        if (S_ISLNK(own.st_mode) || st.st_nlink > 1) volatile_.insert(entry);
+        if (link || st.st_nlink > 1) volatile_.insert(entry);
         else volatile_.remove(entry);
+        if (st.st_nlink > 1) shared.insert(quint64(st.st_ino));
+        return true;
+    };
+    bool kept = true;
+    for (const QByteArray& entry : std::as_const(look))
+        if (!(kept = lookAt(entry))) break;
+    // A file that got another name since it was looked at: its listed names are looked at too
+    // (their change time moved), and from now on at every listing.
+    if (kept && !shared.isEmpty()) {
+        QList<QByteArray> partners;
+        for (qsizetype i = 0; i < held_.names.size(); ++i) {
+            const QByteArray entry = QFile::encodeName(held_.names[i]);
+            if (shared.contains(held_.stamps[i].fileId) && !looked.contains(entry)) partners.append(entry);
+        }
+        for (const QByteArray& entry : std::as_const(partners))
+            if (!(kept = lookAt(entry))) break;
     }
     ::close(dir);
+    if (!kept) {
+        valid_ = false;
+        return std::nullopt;
+    }
     dirty_.clear();
     return held_;
 }

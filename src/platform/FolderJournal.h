@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 namespace platform {
@@ -25,6 +26,13 @@ inline Platform::FileStamp stampOf(const struct stat& st)
     return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size),
             qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino)};
 }
+
+// The text of a folder entry's name, and whether it leads back to the entry: false when the
+// bytes are not UTF-8 (the text then holds a stand-in for each stray byte).
+bool entryName(const char* bytes, QString& name);
+// An entry's name as the user would read it: UTF-8 where it is, each other byte as the
+// Windows-1251 character it stands for there.
+QString shownEntryName(const QByteArray& bytes);
 
 } // namespace detail
 
@@ -42,6 +50,8 @@ public:
     bool begin(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
     // The whole look's result; names of entries to look at on every listing in volatileNames.
     void keep(const Platform::StampedNames& listed, const QSet<QByteArray>& volatileNames);
+    // The entries that listings since the last call left out for their names (not UTF-8).
+    QList<QByteArray> takeLeftOut() { return std::exchange(leftOut_, {}); }
 
 private:
     void drain();
@@ -55,6 +65,7 @@ private:
     quint64 device_ = 0, node_ = 0;
     Platform::StampedNames held_;
     QSet<QByteArray> dirty_, volatile_;
+    QList<QByteArray> leftOut_;
 };
 
 } // namespace platform

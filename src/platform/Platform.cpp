@@ -12,8 +12,11 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
+#include <stdio.h>
 #include <unistd.h>
 
 #ifdef Q_OS_UNIX
@@ -196,18 +199,25 @@ QString Platform::readTextHead(const QString& path, qint64 maxBytes)
 QStringList Platform::readFirstLines(const QString& path, int count)
 {
     // One byte is one character, so a head cut anywhere decodes as the file's start. Its
-    // first count lines are whole once count line ends lie in it, or when it is the whole file.
-    constexpr qint64 HeadBytes = 4096;
-    QString text = readTextHead(path, HeadBytes);
-    // Only the lines asked for are split: the text is cut after the count-th line end.
-    qsizetype ends = 0, cut = -1;
-    for (qsizetype i = 0; i < text.size() && ends < count; ++i) {
-        if (text[i] != u'\r') continue;
-        ++ends;
-        cut = i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+    // first count lines are whole once count line ends lie in it, or when it is the whole file;
+    // a short head is tried first, then the longest one read.
+    constexpr qint64 ShortHead = 4096;
+    QString text;
+    for (const qint64 head : {ShortHead, FirstLinesMaxBytes}) {
+        text = readTextHead(path, head);
+        // Only the lines asked for are split: the text is cut after the count-th line end.
+        qsizetype ends = 0, cut = -1;
+        for (qsizetype i = 0; i < text.size() && ends < count; ++i) {
+            if (text[i] != u'\r') continue;
+            ++ends;
+            cut = i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+        }
+        if (ends >= count && count > 0) {
+            text.truncate(cut);
+            break;
+        }
+        if (text.size() < head) break;   // the whole file
     }
-    if (ends >= count && count > 0) text.truncate(cut);
-    else if (text.size() >= HeadBytes) text = readText(path);
     QStringList lines = rt::ReadLines(text);
     if (lines.size() > count) lines.resize(count);
     return lines;
@@ -219,6 +229,10 @@ void Platform::writeRaw(const QString& path, const QString& text)
 {
     writeFileWhole(path, toWindows1251(text));
 }
+
+bool Platform::writeNewText(const QString& path, const QString& text) { return writeNewRaw(path, text + rt::CrLf); }
+
+bool Platform::writeNewRaw(const QString& path, const QString& text) { return writeFileNew(path, toWindows1251(text)); }
 
 namespace {
 
@@ -253,6 +267,47 @@ void writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
 
 void writeFileWhole(const QString& path, const QByteArray& bytes) { writeWhole(path, bytes, nullptr); }
 
+bool writeFileNew(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo target(path);
+    const QByteArray name = QFile::encodeName(target.fileName());
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    // The bytes go to a hidden file of their own beside the target, flushed and synced; the
+    // target's name is then given to that file by a link, which fails when anything holds the
+    // name (a link leading nowhere too), so nothing is ever opened or replaced under it.
+    QByteArray temporary = folder + "/." + name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) rt::raise(rt::ErrPathAccess, path);
+    // A new file gets the rights any file made here gets (mkostemp makes its own private).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (qsizetype at = 0; written && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        at += n > 0 ? n : 0;
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    int taken = 0;
+    if (written) {
+        const QByteArray finalName = folder + '/' + name;
+        if (::link(temporary.constData(), finalName.constData()) == 0) {
+            taken = 1;
+        } else if (errno == EEXIST) {
+            taken = -1;
+        } else if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, finalName.constData(), RENAME_NOREPLACE) == 0) {
+            return true;   // a file system without links: the file is renamed, not linked
+        } else if (errno == EEXIST) {
+            taken = -1;
+        }
+    }
+    ::unlink(temporary.constData());
+    if (taken == 0) rt::raise(rt::ErrPathAccess, path);
+    return taken > 0;
+}
+
 bool Platform::exists(const QString& path) { return QFileInfo::exists(path); }
 bool Platform::isFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
@@ -285,13 +340,54 @@ bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity
     return m == mask.size();
 }
 
+namespace detail {
+
+bool entryName(const char* bytes, QString& name)
+{
+    const char* c = bytes;
+    while (*c && uchar(*c) < 0x80) ++c;
+    if (!*c) {
+        name = QString::fromLatin1(bytes, c - bytes);
+        return true;
+    }
+    name = QFile::decodeName(bytes);
+    return QFile::encodeName(name) == bytes;
+}
+
+QString shownEntryName(const QByteArray& bytes)
+{
+    const QString& table = windows1251Table();
+    QString out;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const uchar lead = uchar(bytes[i]);
+        // The length of the UTF-8 sequence the byte begins, 0 when it begins none.
+        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        bool sequence = length > 0 && i + length <= bytes.size();
+        for (int k = 1; sequence && k < length; ++k) sequence = (uchar(bytes[i + k]) & 0xC0) == 0x80;
+        const QString decoded = sequence ? QString::fromUtf8(bytes.constData() + i, length) : QString();
+        if (sequence && !decoded.contains(QChar(QChar::ReplacementCharacter))) {
+            out += decoded;
+            i += length;
+        } else {
+            out += table[lead];
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace detail
+
 namespace {
 
 using detail::stampOf;
 
 // Looks at every entry (by name, relative to the open folder: no walk of the whole path) and
 // keeps its stat in st; ok[i] tells whether entry i is a regular file. A large folder is looked
-// at by several threads at once: each look waits on the kernel, not on the others.
+// at by several threads at once: each look waits on the kernel, not on the others. A thread
+// that cannot be had leaves its share to this one.
 void lookAtEntries(int folderFd, const std::vector<QByteArray>& entries, std::vector<struct stat>& st,
                    std::vector<char>& ok)
 {
@@ -307,49 +403,70 @@ void lookAtEntries(int folderFd, const std::vector<QByteArray>& entries, std::ve
         look(0, 1);
         return;
     }
-    std::vector<std::thread> pool;
+    std::vector<std::jthread> pool;   // joined when it goes, however this ends
     pool.reserve(threads - 1);
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(look, t, threads);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(look, t, threads);
+        } catch (const std::system_error&) {
+            look(t, threads);
+        }
+    }
     look(0, threads);
-    for (std::thread& t : pool) t.join();
 }
+
+struct FolderCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 // The normal files of a folder matching mask, in the directory's own order, each with its
 // stamp when stamps is given. A regular file needs no further look for the names alone; a link
-// or an entry of unknown type is looked at through the link.
+// or an entry of unknown type is looked at through the link. Files whose names are not UTF-8
+// are left out (and named in leftOut when given).
 QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs,
-                       QList<Platform::FileStamp>* stamps, QSet<QByteArray>* volatileNames)
+                       QList<Platform::FileStamp>* stamps, QSet<QByteArray>* volatileNames,
+                       QList<QByteArray>* leftOut)
 {
     QStringList out;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
     if (!dir) return out;
     QStringList looked;
     std::vector<QByteArray> entries;
-    std::vector<char> linked;
-    while (const dirent* e = ::readdir(dir)) {
+    std::vector<char> linked, usable;
+    while (const dirent* e = ::readdir(dir.get())) {
         if (e->d_name[0] == '.') continue;
         const bool look = stamps || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
         if (!look && e->d_type != DT_REG) continue;
-        const QString name = QFile::decodeName(e->d_name);
+        QString name;
+        const bool named = detail::entryName(e->d_name, name);
         if (!wildcardMatch(mask, name, cs)) continue;
         if (look) {
             looked.append(name);
             entries.emplace_back(e->d_name);
             linked.push_back(e->d_type == DT_LNK || e->d_type == DT_UNKNOWN);
-        } else {
+            usable.push_back(named);
+        } else if (named) {
             out.append(name);
+        } else if (leftOut) {
+            leftOut->append(QByteArray(e->d_name));
         }
     }
     std::vector<struct stat> st;
     std::vector<char> ok;
-    lookAtEntries(::dirfd(dir), entries, st, ok);
-    ::closedir(dir);
+    lookAtEntries(::dirfd(dir.get()), entries, st, ok);
     for (size_t i = 0; i < entries.size(); ++i) {
+        // A change through a link, or through another name of the file, is not told to this
+        // folder: such entries are looked at again on every listing, a link leading nowhere
+        // (yet) too.
+        if (volatileNames && usable[i] && (linked[i] || (ok[i] && st[i].st_nlink > 1)))
+            volatileNames->insert(entries[i]);
         if (!ok[i]) continue;
+        if (!usable[i]) {
+            if (leftOut) leftOut->append(entries[i]);
+            continue;
+        }
         out.append(looked[qsizetype(i)]);
         if (stamps) stamps->append(stampOf(st[i]));
-        // A change through a link or another name of the file is not told to this folder.
-        if (volatileNames && (linked[i] || st[i].st_nlink > 1)) volatileNames->insert(entries[i]);
     }
     return out;
 }
@@ -363,19 +480,29 @@ Platform::~Platform() = default;
 QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
     // The folder the journal keeps for this mask needs no look of its own.
-    if (auto held = journal_->listing(folder, mask, cs)) return held->names;
-    QStringList out = scanFolder(folder, mask, cs, nullptr, nullptr);
+    if (auto held = journal_->listing(folder, mask, cs)) {
+        noteLeftOut(folder, journal_->takeLeftOut());
+        return held->names;
+    }
+    QList<QByteArray> leftOut;
+    QStringList out = scanFolder(folder, mask, cs, nullptr, nullptr, &leftOut);
+    noteLeftOut(folder, leftOut);
     std::sort(out.begin(), out.end(), byName);
     return out;
 }
 
 Platform::StampedNames Platform::listStampedFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
-    if (auto held = journal_->listing(folder, mask, cs)) return *held;
+    if (auto held = journal_->listing(folder, mask, cs)) {
+        noteLeftOut(folder, journal_->takeLeftOut());
+        return *held;
+    }
     const bool kept = journal_->begin(folder, mask, cs);
     QList<FileStamp> stamps;
     QSet<QByteArray> volatileNames;
-    const QStringList names = scanFolder(folder, mask, cs, &stamps, &volatileNames);
+    QList<QByteArray> leftOut;
+    const QStringList names = scanFolder(folder, mask, cs, &stamps, &volatileNames, &leftOut);
+    noteLeftOut(folder, leftOut);
     QList<qsizetype> order(names.size());
     for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return byName(names[a], names[b]); });
@@ -392,7 +519,24 @@ Platform::StampedNames Platform::listStampedFiles(const QString& folder, const Q
 
 QStringList Platform::listFolders(const QString& folder)
 {
-    QStringList out = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    // Sub-folders (links to folders included) not hidden, whose names lead back to them; the
+    // others are left out like such files.
+    QStringList out;
+    QList<QByteArray> leftOut;
+    const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
+    if (!dir) return out;
+    while (const dirent* e = ::readdir(dir.get())) {
+        if (e->d_name[0] == '.') continue;
+        struct stat st {};
+        const bool isFolder = e->d_type == DT_DIR ||
+            ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && ::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) == 0
+             && S_ISDIR(st.st_mode));
+        if (!isFolder) continue;
+        QString name;
+        if (detail::entryName(e->d_name, name)) out.append(name);
+        else leftOut.append(QByteArray(e->d_name));
+    }
+    noteLeftOut(folder, leftOut);
     std::sort(out.begin(), out.end(), byName);
     return out;
 }
@@ -437,6 +581,33 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) rt::raise(rt::ErrFileNotFound, path);
     return stampOf(st);
+}
+
+QStringList Platform::takeNamesLeftOut() { return std::exchange(leftOut_, {}); }
+
+void Platform::noteLeftOut(const QString& folder, const QList<QByteArray>& names)
+{
+    for (const QByteArray& name : names) {
+        const QByteArray key = QFile::encodeName(folder) + '/' + name;
+        if (leftOutSeen_.contains(key)) continue;
+        leftOutSeen_.insert(key);
+        const QString shownFolder = folder.endsWith(u'/') ? folder.chopped(1) : folder;
+        leftOut_.append(shownFolder + u'/' + detail::shownEntryName(name));
+    }
+}
+
+void tellNamesLeftOut(Platform& p, const QString& title)
+{
+    const QStringList paths = p.takeNamesLeftOut();
+    if (paths.isEmpty()) return;
+    constexpr qsizetype Shown = 10;
+    QString list = paths.mid(0, Shown).join(rt::CrLf);
+    if (paths.size() > Shown) list += rt::CrLf + QStringLiteral("… и ещё %1").arg(paths.size() - Shown);
+    p.msgBox(QStringLiteral("Эти файлы не показаны: их имена записаны не в кодировке UTF-8 (так бывает с файлами "
+                            "из архивов, сделанных в Windows), и программа не может открыть их по имени:") +
+                 rt::CrLf + rt::CrLf + list + rt::CrLf + rt::CrLf +
+                 QStringLiteral("Переименуйте их, чтобы программа могла с ними работать."),
+             rt::vbOKOnly + rt::vbExclamation, title);
 }
 
 QDateTime Platform::modifiedTime(const FileStamp& stamp)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <deque>
 #include <exception>
@@ -86,7 +87,10 @@ public:
     // The file read line by line (CR LF or a lone CR ends a line).
     QStringList readLines(const QString& path);
     // The first count lines of the file as readLines gives them (fewer when it has fewer),
-    // reading no more of a long file than those lines need.
+    // reading no more of a long file than those lines need, and never more than
+    // FirstLinesMaxBytes: a line running past that is cut there (a file with LF line ends is
+    // one long line here, and a list row needs only its start).
+    static constexpr qint64 FirstLinesMaxBytes = 64 * 1024;
     QStringList readFirstLines(const QString& path, int count);
     // At most maxBytes from the start of a file, with readText's errors.
     virtual QString readTextHead(const QString& path, qint64 maxBytes);
@@ -95,6 +99,13 @@ public:
     void writeText(const QString& path, const QString& text);
     // Writes exactly the text given, whole or nothing.
     virtual void writeRaw(const QString& path, const QString& text);
+    // Makes a new file holding text and one more CR LF, only while nothing in the folder has
+    // that name: false, with nothing changed, when the name is taken by anything (a file, a
+    // folder, a link, one leading nowhere included). The file gets its name only once it is
+    // written whole, in one step that cannot replace anything. Raises run-time error 75 when
+    // it cannot be made for another reason.
+    bool writeNewText(const QString& path, const QString& text);
+    virtual bool writeNewRaw(const QString& path, const QString& text);
 
     // ---- Folders and files --------------------------------------------------------------
     virtual bool exists(const QString& path);
@@ -135,6 +146,11 @@ public:
                                           Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // The local time of a stamp's change of contents, as lastModified gives it.
     static QDateTime modifiedTime(const FileStamp& stamp);
+    // The entries that listings left out because their names are not UTF-8 (a copy from an
+    // archive made on Windows holds Windows-1251 names): no path of the program can reach them,
+    // so they could not be opened, saved or removed. Each one is handed out once while the
+    // program runs, as the path the user would read; tellNamesLeftOut shows them.
+    QStringList takeNamesLeftOut();
     // The folder of the running program, without a trailing separator.
     virtual QString programFolder() = 0;
 
@@ -178,9 +194,13 @@ protected:
 
 private:
     [[noreturn]] void end(int status);
+    void noteLeftOut(const QString& folder, const QList<QByteArray>& names);
+
     bool ended_ = false;
     int exitStatus_ = 0;
     std::unique_ptr<FolderJournal> journal_;
+    QStringList leftOut_;             // not handed out yet
+    QSet<QByteArray> leftOutSeen_;    // every entry handed out or waiting, as folder/name bytes
     FormHost* host_ = nullptr;
     std::deque<std::function<void(forms::Form&)>> modalScript_;
 };
@@ -196,5 +216,12 @@ bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity
 // disk included) the temporary file is removed, the old file stays as it was, and run-time
 // error 75 is raised.
 void writeFileWhole(const QString& path, const QByteArray& bytes);
+// Writes bytes to a new file at path, whole, only while the name is free: false when anything
+// has that name; error 75 on any other failure (nothing is left behind).
+bool writeFileNew(const QString& path, const QByteArray& bytes);
+
+// Tells the user, in one message box titled title, which entries the listings left out for
+// their names (Platform::takeNamesLeftOut); nothing when there are none not told yet.
+void tellNamesLeftOut(Platform& p, const QString& title);
 
 } // namespace platform

@@ -1,0 +1,73 @@
+// The news folder's file work at the sizes users reach: the first lines of a huge news file
+// with LF line ends (what a list row needs of it), beside reading that file whole (what its
+// row once cost), and a whole look at a folder of 10,000 news files (the listing at start-up
+// and after a lost change notice).
+#include "platform/FakePlatform.h"
+#include "runtime/Runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A folder holding one 300 MB news file whose lines end in LF only.
+struct HugeFile {
+    QTemporaryDir dir;
+    QString path;
+    HugeFile()
+    {
+        path = dir.path() + QStringLiteral("/0001.txt");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return;
+        const QByteArray line = QByteArray(99, 'x') + '\n';
+        QByteArray block;
+        for (int i = 0; i < 10000; ++i) block += line;
+        for (int i = 0; i < 300; ++i) f.write(block);   // 300 × 1,000,000 bytes
+    }
+};
+
+HugeFile& hugeFile()
+{
+    static HugeFile file;
+    return file;
+}
+
+void BM_FirstLinesOfHugeLfFile(benchmark::State& state)
+{
+    platform::FakePlatform p;
+    const QString path = hugeFile().path;
+    for (auto _ : state) benchmark::DoNotOptimize(p.readFirstLines(path, 3));
+}
+
+// The file read whole and split, as its list row was made before the read was bounded.
+void BM_WholeHugeLfFile(benchmark::State& state)
+{
+    platform::FakePlatform p;
+    const QString path = hugeFile().path;
+    for (auto _ : state) benchmark::DoNotOptimize(rt::ReadLines(p.readText(path)).mid(0, 3));
+}
+
+// A whole look at a folder of n news files with their stamps (a fresh platform each time, so
+// no kept listing answers).
+void BM_WholeLook(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < state.range(0); ++i) {
+        QFile f(dir.path() + QStringLiteral("/%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly)) f.write("\r\n++++++++++\r\ntitle\r\n");
+    }
+    for (auto _ : state) {
+        platform::FakePlatform p;
+        benchmark::DoNotOptimize(p.listStampedFiles(dir.path(), QStringLiteral("*.txt"), Qt::CaseInsensitive));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstLinesOfHugeLfFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeHugeLfFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeLook)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
