@@ -303,6 +303,11 @@ public:
     // same text to the unchanged file is left out.
     struct WrittenText { QString text; platform::Platform::FileStamp stamp; };
     WrittenText WrittenCategories;
+    // The news file each row of ListBAZA(6) stands for, while known (from the first rebuild of
+    // the filter on): a relisting that finds the folder changed from outside moves each
+    // category with its file, and reads those of files new to the list from the files.
+    QStringList CategoryFiles;
+    bool CategoryFilesKnown = false;
     int RememberedFilterIndex = 0;         // Combo3 entry before a rebuild of the filter
     QString RememberedFilterName;
     forms::FileList File1{*this, "File1"};  // news file names, row for row with List6

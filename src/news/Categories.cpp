@@ -44,6 +44,10 @@ void loadFilter(Form1& f)
         for (const QString& item : ReadInputItems(p.readText(categoryFilePath(f))))
             if (!item.isEmpty()) cats.addItem(item);
 
+    // The rows stand for the listed files while the file has one row for each.
+    f.CategoryFilesKnown = cats.listCount() == f.List6.listCount() && f.List6.listCount() == f.File1.listCount();
+    f.CategoryFiles = f.CategoryFilesKnown ? f.File1.items() : QStringList();
+
     for (int r = 0; r < cats.listCount(); ++r) {
         const QString value = cats.list(r);
         const int entry = int(f.Combo3.items().indexOf(value));

@@ -53,6 +53,7 @@ void ComGenCategory_Click(Form6& d)
     d.Label3.setCaption(QString());
     f.sAdress = f.platform().programFolder() + u'/';
     d.File1.setPath(newsFolder(f));
+    platform::tellNamesLeftOut(f.platform(), f.caption());
     d.ScanIndex = 0;
     d.List2.clear();
     d.Timer3.setEnabled(true);

@@ -32,12 +32,26 @@ int listedRow(const Form1& f, const QString& fileName)
     return row < f.List6.listCount() ? row : -1;
 }
 
-// The file name for a new news: one above the largest number among the news files of the
-// folder, whatever the case of their ".txt".
-QString newNewsFile(Form1& f)
+// Makes the file of a new news holding record and gives its name: its number is one above the
+// largest among the news files of the folder (whatever the case of their ".txt"), and the file
+// is made only under a name that nothing in the folder has, whatever the listing says; a name
+// taken (by a link leading nowhere too) passes to the next number. "" after error 19 when the
+// file cannot be made.
+QString makeNewNewsFile(Form1& f, const QString& record)
 {
-    return NextNewsStem(f.platform().listFiles(newsFolder(f), QStringLiteral("*.txt"), Qt::CaseInsensitive)) +
-           QStringLiteral(".txt");
+    auto& p = f.platform();
+    try {
+        QString stem = NextNewsStem(p.listFiles(newsFolder(f), QStringLiteral("*.txt"), Qt::CaseInsensitive));
+        for (int tries = 0; tries < 10000; ++tries) {
+            const QString name = stem + QStringLiteral(".txt");
+            if (p.writeNewText(newsPath(f, name), record)) return name;
+            stem = NextNewsStem({stem});
+        }
+    } catch (const rt::RuntimeError&) {
+        // reported below
+    }
+    showNumberedError(f, 19);
+    return QString();
 }
 
 // Takes the file for a news about to be created: no leftover marks file of an earlier news
@@ -63,7 +77,10 @@ void addCategoryRow(Form1& f, const QString& fileName, const QString& category)
 {
     auto& cats = categories(f);
     const int row = rowForNewFile(f, fileName);
-    cats.addItem(category, std::min(row, cats.listCount()));
+    const int at = std::min(row, cats.listCount());
+    if (f.CategoryFilesKnown && f.CategoryFiles.size() == cats.listCount()) f.CategoryFiles.insert(at, fileName);
+    else f.CategoryFilesKnown = false;
+    cats.addItem(category, at);
     f.CurrentNewsRow = row;
 }
 
@@ -133,10 +150,6 @@ void Command18_Click(Form1& f)
 {
     static const QString Kinds[] = {QStringLiteral("Игры"), QStringLiteral("Видео"), QStringLiteral("Программы"),
                                     QStringLiteral("Музыка"), QStringLiteral("Другое")};
-    const QString fileName = newNewsFile(f);
-    takeNewFile(f, fileName);
-    clearEditorTexts(f);
-
     const bool all = AllNewsShown(f);
     int entry = 0;
     if (!all) {
@@ -144,6 +157,14 @@ void Command18_Click(Form1& f)
         for (int i = 0; i < 5 && entry == 0; ++i)
             if (rt::Left(filter, rt::Len(Kinds[i])) == Kinds[i]) entry = i + 1;
     }
+    // The file is made first, as the saves below write it: empty, with the category.
+    NewsFields fields;
+    if (entry > 0) fields.category = Kinds[entry - 1];
+    const QString fileName = makeNewNewsFile(f, BuildNewsRecord(fields));
+    if (fileName.isEmpty()) return;
+    takeNewFile(f, fileName);
+    clearEditorTexts(f);
+
     f.Combo2.setListIndex(entry);
     addCategoryRow(f, fileName, entry > 0 ? Kinds[entry - 1] : QStringLiteral("-"));
 
@@ -164,7 +185,9 @@ void Command18_Click(Form1& f)
 
 void Command31_Click(Form1& f)
 {
-    const QString fileName = newNewsFile(f);
+    // The copy's file is made at once with the editor's news, as the save below writes it.
+    const QString fileName = makeNewNewsFile(f, DraftRecord(f));
+    if (fileName.isEmpty()) return;
     takeNewFile(f, fileName);
     const QString category = f.Combo2.text();
     addCategoryRow(f, fileName, category.isEmpty() ? QStringLiteral("-") : category);
@@ -187,7 +210,12 @@ void Command19_Click(Form1& f)
         const QString marks = marksPath(f, f.CurrentNewsName);
         if (p.isNormalFile(marks)) p.removeFile(marks);
         auto& cats = categories(f);
-        if (cats.listCount() > 0) cats.removeItem(f.CurrentNewsRow);
+        if (cats.listCount() > 0) {
+            const bool known = f.CategoryFilesKnown && f.CategoryFiles.size() == cats.listCount();
+            cats.removeItem(f.CurrentNewsRow);
+            if (known) f.CategoryFiles.removeAt(f.CurrentNewsRow);
+            else f.CategoryFilesKnown = false;
+        }
         SaveNewsCategories(f);
         ComLoadDirList(f);
         // No news is current until one is selected: nothing may write its marks.
@@ -210,6 +238,8 @@ void Command20_Click(Form1& f)
         for (const QString& marks : p.listFiles(newsFolder(f), QStringLiteral("*.kpb"), Qt::CaseInsensitive))
             p.removeFile(newsPath(f, marks));
         categories(f).clear();
+        f.CategoryFiles.clear();
+        f.CategoryFilesKnown = true;
         SaveNewsCategories(f);
         ComLoadDirList(f);
         SetCurrentNewsFile(f, QString());

@@ -1,6 +1,7 @@
 #include "news/NewsInternal.h"
 
 #include "app/Options.h"
+#include "news/NewsRecord.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
@@ -20,6 +21,31 @@ QString categoryFilePath(const Form1& f) { return newsPath(f, QStringLiteral("Ne
 QString marksPath(const Form1& f, const QString& stem)
 {
     return newsPath(f, stem + QStringLiteral("_Stat.kpb"));
+}
+
+QString DraftRecord(const Form1& f)
+{
+    NewsFields fields;
+    fields.title = f.Text1.text();
+    fields.tags = f.Text8.text();
+    fields.category = f.Combo2.text();
+    fields.shortNews = f.Text2.text();
+    fields.fullNews = f.Text3.text();
+    fields.fileInfo = f.Text4.text();
+    fields.links = f.Text5.text();
+    fields.notes = f.Text9.text();
+    return BuildNewsRecord(fields);
+}
+
+QString FileCategory(Form1& f, const QString& fileName)
+{
+    try {
+        const NewsRecordRead record = ReadNewsRecord(f.platform().readLines(newsPath(f, fileName)));
+        if (record.ok && !record.fields[2].isEmpty()) return record.fields[2];
+    } catch (const rt::RuntimeError&) {
+        // unreadable: no category
+    }
+    return QStringLiteral("-");
 }
 
 forms::ListBox& column(Form1& f, int index)

@@ -19,6 +19,12 @@ QString marksPath(const Form1& f, const QString& stem);
 forms::ListBox& column(Form1& f, int index);
 inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 
+// The news record the editor holds (as ComSaveNews writes it).
+QString DraftRecord(const Form1& f);
+// The category a news file holds (field 3), "-" for none, for a file that is not a news
+// record or one that cannot be read: the category scan's value for the file.
+QString FileCategory(Form1& f, const QString& fileName);
+
 // Refills ListFiltrNews (and its row map ListBAZA(9)) with the news of the chosen category.
 void refillFilteredList(Form1& f);
 

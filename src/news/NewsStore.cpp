@@ -78,29 +78,24 @@ void ComSaveNews(Form1& f)
     if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return;
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
-        NewsFields fields;
-        fields.title = f.Text1.text();
-        fields.tags = f.Text8.text();
-        fields.category = f.Combo2.text();
-        fields.shortNews = f.Text2.text();
-        fields.fullNews = f.Text3.text();
-        fields.fileInfo = f.Text4.text();
-        fields.links = f.Text5.text();
-        fields.notes = f.Text9.text();
-        const QString record = BuildNewsRecord(fields);
+        const QString record = DraftRecord(f);
         forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
         f.platform().writeText(newsPath(f, f.CurrentNewsFile), record);
         reportCharactersNotHeld(f, record);
-        ComLoadDirList(f);
-        f.Check21.setValue(0);
-        auto& cats = categories(f);
-        if (cats.listCount() > 0) {
-            const QString category = f.Combo2.text();
-            cats.setList(f.CurrentNewsRow, category.isEmpty() ? QStringLiteral("-") : category);
-        }
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 19);
         return;
+    }
+    ComLoadDirList(f);
+    f.Check21.setValue(0);
+    // The news' row is found by its name: files added or removed from outside since the
+    // list was last built move it.
+    const int row = int(f.File1.items().indexOf(f.CurrentNewsFile));
+    if (row >= 0) f.CurrentNewsRow = row;
+    auto& cats = categories(f);
+    if (row >= 0 && row < cats.listCount()) {
+        const QString category = f.Combo2.text();
+        cats.setList(row, category.isEmpty() ? QStringLiteral("-") : category);
     }
     SaveNewsCategories(f);
 }
@@ -152,9 +147,38 @@ void ComLOADnews(Form1& f)
     }
 }
 
+namespace {
+
+// Moves each category row with its file after a relisting that found the folder changed from
+// outside; a file new to the list gets the category it holds. True when the rows changed.
+bool followCategories(Form1& f, const QStringList& names)
+{
+    auto& cats = categories(f);
+    if (!f.CategoryFilesKnown || f.CategoryFiles.size() != cats.listCount()) {
+        f.CategoryFilesKnown = false;
+        return false;
+    }
+    if (f.CategoryFiles == names) return false;
+    QHash<QString, QString> held;
+    for (int r = 0; r < cats.listCount(); ++r) held.insert(f.CategoryFiles[r], cats.list(r));
+    QStringList rows;
+    rows.reserve(names.size());
+    for (const QString& name : names) {
+        const auto at = held.constFind(name);
+        rows.append(at != held.cend() ? *at : FileCategory(f, name));
+    }
+    cats.clear();
+    cats.addItems(rows);
+    f.CategoryFiles = names;
+    return true;
+}
+
+} // namespace
+
 void ComLoadDirList(Form1& f)
 {
     const QStringList before = f.File1.items();
+    bool moved = false;
     try {
         f.List6.clear();
         f.File1.clear();
@@ -167,6 +191,7 @@ void ComLoadDirList(Form1& f)
         f.File1.setPath(newsFolder(f));
         auto& p = f.platform();
         const QStringList& names = f.File1.items();
+        moved = followCategories(f, names);
         QStringList rows;
         rows.reserve(names.size());
         QList<Form1::ListedRow> listed;
@@ -209,6 +234,9 @@ void ComLoadDirList(Form1& f)
     if (loaded >= 0 && (loaded >= f.File1.listCount() || loaded >= before.size()
                         || f.File1.list(loaded) != before[loaded]))
         f.LastLoadedRow = -1;
+    // The category file follows the rows at once: a rebuild of the filter reads it next.
+    if (moved && f.List6.listCount() == f.File1.listCount()) SaveNewsCategories(f);
+    platform::tellNamesLeftOut(f.platform(), f.caption());
 }
 
 void ComDir(Form1& f)

@@ -139,6 +139,7 @@ void ComGO_Click(Form4& d)
     const QString folder = d.Dir1.path();
     d.Label1.setCaption(folder);
     for (forms::FileList* list : {&d.File1, &d.File2, &d.File3}) list->setPath(folder);
+    platform::tellNamesLeftOut(d.platform(), d.main.caption());
     d.List1.clear();
     d.Text1.setText(QString());
     d.Image1.setVisible(false);

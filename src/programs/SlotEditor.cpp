@@ -106,6 +106,7 @@ void ListPictures(Form3& d, bool web)
             const QString folder = d.main.sAdress + QStringLiteral("Pict");
             for (const QString& name : d.platform().listFiles(folder))
                 if (name.startsWith(pattern, Qt::CaseInsensitive)) d.Combo7.addItem(name.mid(cut));
+            platform::tellNamesLeftOut(d.platform(), d.main.caption());
         });
         attempt([&] { d.Combo7.setText(NoPicture); });
         attempt([&] {

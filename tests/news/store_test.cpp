@@ -396,20 +396,23 @@ TEST(NewsStore, SaveStoresTheCategoryInTheCurrentRow)
 
 TEST(NewsStore, SaveFailures)
 {
-    {   // The current row is not a row of the categories: the file is written, then error 19.
+    {   // A current row that no longer names the news is no failure: the news is written,
+        // its category goes to its file's own row, and no error is shown.
         NewsWindow w;
         Form1& f = w.f();
         w.addThreeNews();
         w.pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
         news::ComLoadDirList(f);
         news::RebuildCategoryFilter(f);
-        f.List6.setListIndex(0);
+        f.List6.setListIndex(1);
         f.CurrentNewsRow = 7;
+        f.Combo2.setText(QStringLiteral("Видео"));
         f.Text9.setText(QStringLiteral("записано"));
         news::ComSaveNews(f);
-        EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("Произошла ошибка № 19")});
-        EXPECT_TRUE(w.newsText(QStringLiteral("0001.txt")).contains(QStringLiteral("записано")));
-        EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\n-\r\nИгры\r\n\r\n"));
+        EXPECT_TRUE(w.boxes().isEmpty());
+        EXPECT_EQ(f.CurrentNewsRow, 1);
+        EXPECT_TRUE(w.newsText(QStringLiteral("0002.txt")).contains(QStringLiteral("записано")));
+        EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\nВидео\r\nИгры\r\n\r\n"));
     }
     {   // A write-protected news file: error 19, nothing relisted.
         NewsWindow w;

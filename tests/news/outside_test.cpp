@@ -1,0 +1,152 @@
+// The news folder changed by another program while the news store works on it: links made
+// outside, names that are not UTF-8, copies that shift the list.
+#include "NewsTestSupport.h"
+
+#include "news/NewsRecord.h"
+#include "news/NewsStore.h"
+#include "runtime/Runtime.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using news_test::NewsWindow;
+
+namespace {
+
+// Runs a shell command in the news folder, as another program would.
+void outside(NewsWindow& w, const QString& command)
+{
+    const QByteArray dir = QFile::encodeName(w.pf.path(QStringLiteral("MyNews"))), cmd = command.toUtf8();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.constData()) != 0) ::_exit(126);
+        ::execl("/bin/sh", "sh", "-c", cmd.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command.toStdString();
+}
+
+QString categoryOf(NewsWindow& w, const QString& name)
+{
+    const news::NewsRecordRead r = news::ReadNewsRecord(rt::ReadLines(w.newsText(name)));
+    return r.ok && !r.fields[2].isEmpty() ? r.fields[2] : QStringLiteral("-");
+}
+
+} // namespace
+
+// A link made outside while its target does not exist yet is listed once the target is there,
+// and the next new news neither takes its number nor writes through it; a link leading
+// nowhere under the very number the next news would take keeps that name too.
+TEST(NewsOutside, LinksMadeOutsideAreListedAndNeverWrittenThrough)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.startWithThree();
+    outside(w, QStringLiteral("ln -s 0004.txt 0005.txt"));
+    f.Command18.press();
+    ASSERT_EQ(f.CurrentNewsFile, QStringLiteral("0004.txt"));
+    f.Text1.setText(QStringLiteral("Четвёртая"));
+    news::ComSaveNews(f);
+    const QByteArray fourth = w.pf.readBytes(QStringLiteral("MyNews/0004.txt"));
+    EXPECT_TRUE(f.File1.items().contains(QStringLiteral("0005.txt")));
+    f.Command18.press();
+    EXPECT_EQ(f.CurrentNewsFile, QStringLiteral("0006.txt"));
+    EXPECT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), fourth);
+    EXPECT_TRUE(QFileInfo(w.pf.path(QStringLiteral("MyNews/0005.txt"))).isSymLink());
+
+    outside(w, QStringLiteral("ln -s ../nowhere.txt 0007.txt"));
+    f.Option8.setValue(true);
+    f.Command31.press();
+    EXPECT_EQ(f.CurrentNewsFile, QStringLiteral("0008.txt"));
+    EXPECT_FALSE(w.pf.exists(QStringLiteral("nowhere.txt")));
+    EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(u'|').toStdString();
+}
+
+// A news whose file cannot be made: error 19 once, and nothing else changes.
+TEST(NewsOutside, ANewNewsThatCannotBeMadeChangesNothing)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.startWithThree();
+    const QString current = f.CurrentNewsFile;
+    const QStringList cats = f.ListBAZA[6].items();
+    w.platform().failingWrites.insert(w.pf.path(QStringLiteral("MyNews/0004.txt")));
+    f.Command18.press();
+    EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("Произошла ошибка № 19")});
+    EXPECT_EQ(f.CurrentNewsFile, current);
+    EXPECT_FALSE(w.hasNews(QStringLiteral("0004.txt")));
+    EXPECT_EQ(f.ListBAZA[6].items(), cats);
+}
+
+// A copy whose name is in Windows-1251 bytes, beside three sound news: the three are listed
+// and counted, the copy is named once in a notice, and no relisting stops at it.
+TEST(NewsOutside, ANameThatIsNotUtf8HidesNoOtherNews)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    const QByteArray odd = QFile::encodeName(w.pf.path(QStringLiteral("MyNews"))) + '/' +
+                           testing_support::cp1251(QStringLiteral("0002 копия.txt"));
+    const int fd = ::open(odd.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray bytes = news_test::fixture(QStringLiteral("0002.txt"));
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+    w.startWithThree();
+    EXPECT_EQ(f.File1.items(), (QStringList{"0001.txt", "0002.txt", "0003.txt"}));
+    EXPECT_EQ(f.List6.listCount(), 3);
+    EXPECT_EQ(f.Combo3.list(0), QStringLiteral("ВСЕ НОВОСТИ (3)"));
+    ASSERT_EQ(w.boxes().size(), 1);
+    EXPECT_TRUE(w.boxes()[0].contains(QStringLiteral("MyNews/0002 копия.txt"))) << w.boxes()[0].toStdString();
+    EXPECT_EQ(w.platform().boxes[0].title, f.caption());
+    f.Command18.press();
+    news::ComLoadDirList(f);
+    EXPECT_EQ(f.List6.listCount(), 4);
+    EXPECT_EQ(w.boxes().size(), 1);
+    ::unlink(odd.constData());   // out of reach of the temporary folder's own clean-up
+}
+
+// The program made three news; another program copies the first under a name that lists
+// before it; the user makes a new news and gives it a category. Every category stays on its
+// own file, and no error is shown: the news was written.
+TEST(NewsOutside, AnOutsideCopyShiftsNoCategory)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    news::ComDir(f);
+    news::RebuildCategoryFilter(f);
+    for (const char* category : {"Игры", "Видео", "Музыка"}) {
+        f.Command18.press();
+        f.Combo2.setText(QString::fromUtf8(category));
+        news::ComSaveNews(f);
+    }
+    f.Option8.setValue(true);
+    news::RebuildCategoryFilter(f);
+    outside(w, QStringLiteral("cp 0001.txt '0001 - копия.txt'"));
+    f.Command18.press();
+    f.Combo2.setText(QStringLiteral("Программы"));
+    news::ComSaveNews(f);
+    EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(u'|').toStdString();
+    const QStringList names{"0001 - копия.txt", "0001.txt", "0002.txt", "0003.txt", "0004.txt"};
+    ASSERT_EQ(f.File1.items(), names);
+    QString expected;
+    for (const QString& name : names) expected += categoryOf(w, name) + QStringLiteral("\r\n");
+    EXPECT_EQ(expected, QStringLiteral("Игры\r\nИгры\r\nВидео\r\nМузыка\r\nПрограммы\r\n"));
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), expected + QStringLiteral("\r\n"));
+    EXPECT_EQ(f.ListBAZA[6].items(), expected.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    // And the other way: the copy is removed outside, the next delete takes the right row.
+    outside(w, QStringLiteral("rm '0001 - копия.txt'"));
+    f.Option8.setValue(true);
+    f.List6.setListIndex(int(f.File1.items().indexOf(QStringLiteral("0002.txt"))));
+    w.platform().answers.push_back(rt::vbYes);
+    f.Command19.press();
+    EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Игры"), QStringLiteral("Музыка"), QStringLiteral("Программы")}));
+    EXPECT_EQ(f.Combo3.items(), (QStringList{QStringLiteral("ВСЕ НОВОСТИ (3)"), QStringLiteral("Игры (1)"),
+                                             QStringLiteral("Музыка (1)"), QStringLiteral("Программы (1)")}));
+}
