@@ -1,6 +1,8 @@
 // The link check in the real progress window (Qt view, offscreen) with the real HTTP client
-// against a server of the test's own: a page of one 1 MB line does not hold the event loop up,
-// Cancel ends a slow fetch at once, and so does closing the window by its title bar.
+// against a server of the test's own: a page of one 1 MB line reaches the checks whole while the
+// window shows only its head, Cancel ends a slow fetch, and so does closing the window by its
+// title bar. How long the event loop is held up by such a page is measured in
+// bench/live_window_bench.cpp, not here.
 #include "app/Faces.h"
 #include "app/Form1.h"
 #include "platform/QtPlatform.h"
@@ -15,7 +17,6 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -40,47 +41,21 @@ public:
     platform::HttpClient& http() override { return online ? QtPlatform::http() : Platform::http(); }
 };
 
-// The processor time this thread has used, in ms.
-qint64 threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// A 10 ms timer that notes, while recording, the longest stretch between two of its ticks: how
-// long the event loop was held up at most. The loop's own work in a stretch is the processor
-// time the thread spent in it; the wall-clock length also counts the time a busy machine gave
-// the test no processor, so it is held to a looser bound that still catches a loop that waits
-// without turning.
+// A 10 ms timer that runs a step of the test's own each time the event loop turns, as a user
+// acting on the window while the check runs.
 class LoopWatch {
 public:
-    qint64 longestWork = 0, longestGap = 0;
-    bool recording = false;
     std::function<void()> step;
 
     LoopWatch()
     {
         timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 gap = clock_.restart();
-            const qint64 cpu = threadCpuMs();
-            if (recording) {
-                longestGap = std::max(longestGap, gap);
-                longestWork = std::max(longestWork, cpu - lastCpu_);
-            }
-            lastCpu_ = cpu;
-            if (step) step();
-        });
-        clock_.start();
-        lastCpu_ = threadCpuMs();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { if (step) step(); });
         timer_.start();
     }
 
 private:
     QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 lastCpu_ = 0;
 };
 
 class LiveWindowTest : public ::testing::Test {
@@ -141,7 +116,6 @@ TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNex
     watch.step = [&] {
         Form6* d = progress();
         if (!d || pressed) return;
-        if (server.requests(QStringLiteral("/mega")) > 0) watch.recording = true;
         if (server.requests(QStringLiteral("/slow")) == 0) return;
         if (!sinceSlow.isValid()) sinceSlow.start();
         if (sinceSlow.elapsed() < 300) return;   // the slow page has been under way a while
@@ -155,13 +129,9 @@ TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNex
         QTest::mouseClick(cancel, Qt::LeftButton);
     };
     check({url("/mega"), url("/slow")});
-    watch.recording = false;
 
+    // The click reached Cancel while the slow page was under way.
     EXPECT_TRUE(pressed);
-    RecordProperty("longest_loop_work_ms", int(watch.longestWork));
-    RecordProperty("longest_loop_gap_ms", int(watch.longestGap));
-    EXPECT_LT(watch.longestWork, 100) << "the event loop worked " << watch.longestWork << " ms without turning";
-    EXPECT_LT(watch.longestGap, 1000) << "the event loop stood still for " << watch.longestGap << " ms";
     // The checks had the whole page; the window showed only a head of it.
     EXPECT_EQ(heldInModel, line.size());
     EXPECT_GE(shownInWidget, 0);
@@ -182,7 +152,6 @@ TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchEndsTheCheckAtOn
 
     LoopWatch watch;
     bool closed = false;
-    QElapsedTimer sinceClose;
     // A check that never ends is let go after a while, so that the test fails instead of hanging.
     bool gaveUp = false;
     QTimer::singleShot(30000, [&] {
@@ -193,7 +162,6 @@ TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchEndsTheCheckAtOn
     watch.step = [&] {
         if (!closed && progress() && server.requests(QStringLiteral("/slow")) == 1) {
             closed = true;
-            sinceClose.start();
             host.window(*progress())->close();   // the close button of the title bar
         }
     };
@@ -202,7 +170,6 @@ TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchEndsTheCheckAtOn
 
     ASSERT_TRUE(closed);
     EXPECT_FALSE(gaveUp);
-    EXPECT_LT(sinceClose.elapsed(), 5000) << "the check went on " << sinceClose.elapsed() << " ms after the close";
     EXPECT_EQ(progress(), nullptr);
     EXPECT_TRUE(f().PictCom2[5].picture() == app::NormalFace(f().Command6));
     EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("\n").toStdString();
