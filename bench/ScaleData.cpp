@@ -59,9 +59,10 @@ news::NewsFields newsFields(int n)
 
 } // namespace
 
-int BenchPlatform::msgBox(const QString&, int style, const QString&)
+int BenchPlatform::msgBox(const QString& text, int style, const QString&)
 {
     ++boxes;
+    lastMessage = text;
     return (style & 7) == rt::vbYesNo || (style & 7) == rt::vbYesNoCancel ? rt::vbYes : rt::vbOK;
 }
 

@@ -3,7 +3,9 @@
 // files' own formats: a copy of the data package with n sites in DateKP (sites, statistics,
 // refused hosts and a black list of every tenth site) and m news files in MyNews with their
 // category list. The program runs on its own Qt platform and the real Qt view (offscreen);
-// message boxes are answered with Yes / OK, nothing reaches the network or the shell.
+// message boxes are answered with Yes / OK, nothing reaches the shell, and the network only once
+// a benchmark puts the platform online (after the start-up, so that its daily check asks
+// nothing of the outside).
 #include "app/Form1.h"
 #include "platform/QtPlatform.h"
 #include "view/QtHost.h"
@@ -17,11 +19,13 @@ class BenchPlatform : public platform::QtPlatform {
 public:
     QString folder;
     int boxes = 0;
+    QString lastMessage;   // the text of the last message box
+    bool online = false;   // the real HTTP client instead of none
     QString programFolder() override { return folder; }
     int msgBox(const QString& text, int style, const QString& title) override;
     bool openDocument(const QString&) override { return true; }
     bool startProgram(const QString&, const QStringList&) override { return true; }
-    platform::HttpClient& http() override { return Platform::http(); }
+    platform::HttpClient& http() override { return online ? QtPlatform::http() : Platform::http(); }
 };
 
 // The QApplication of the benchmark program (offscreen unless another platform is chosen).
