@@ -130,7 +130,7 @@ TEST_F(QtHttpClientTest, CancelStopsAnOutstandingTransfer)
 {
     server.page(QStringLiteral("/ok"), "page");
     bool busyMeanwhile = false;
-    QTimer::singleShot(50, [&] {
+    server.whenRequested(QStringLiteral("/never"), [&] {
         busyMeanwhile = http.stillExecuting();
         http.cancel();
     });
@@ -206,7 +206,7 @@ TEST_F(QtHttpClientTest, AFetchLeftBehindDoesNotHoldUpTheNextOne)
     server.page(QStringLiteral("/ok"), "page");
     QString later;
     bool laterBusy = true;
-    QTimer::singleShot(100, [&] {
+    server.whenRequested(QStringLiteral("/slow"), [&] {
         later = http.openUrl(url("/ok"), Wait::Responsive);
         laterBusy = http.stillExecuting();
     });
@@ -218,13 +218,13 @@ TEST_F(QtHttpClientTest, AFetchLeftBehindDoesNotHoldUpTheNextOne)
 }
 
 // The program ending stops every event loop, the fetch's own wait among them: the transfer is
-// dropped and its half-read body is no page.
+// dropped and what came of its body is no page.
 TEST_F(QtHttpClientTest, AWaitEndedByTheProgramsEndDropsTheTransfer)
 {
     server.stream(QStringLiteral("/slow"), QByteArray(10, 's'), 20, 100000);
     QString page = QStringLiteral("(not fetched)");
     QTimer::singleShot(0, [&] { page = http.openUrl(url("/slow"), Wait::Responsive); });
-    QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+    server.whenRequested(QStringLiteral("/slow"), [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();   // the program's own loop, as it runs and ends
     EXPECT_EQ(page, QString());
     EXPECT_FALSE(http.stillExecuting());

@@ -70,6 +70,12 @@ int LoopbackServer::waitForDrop(const QString& path, int ms)
     return dropped(path);
 }
 
+void LoopbackServer::whenRequested(const QString& path, std::function<void()> action)
+{
+    if (requests(path) > 0) QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+    else waiting_[path].push_back(std::move(action));
+}
+
 void LoopbackServer::page(const QString& path, const QByteArray& body, int status, const QByteArray& headers)
 {
     Route r;
@@ -104,6 +110,7 @@ void LoopbackServer::answer(QTcpSocket* s, const QByteArray& request)
     const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
     requests_[path] += 1;
+    for (auto& action : waiting_.take(path)) QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
     const auto it = routes_.constFind(path);
     if (it == routes_.constEnd()) return;   // never answered
     const Route& r = *it;

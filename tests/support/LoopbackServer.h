@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
+#include <vector>
 
 class QTcpSocket;
 
@@ -38,6 +40,9 @@ public:
     // Runs the event loop until a connection for path has been dropped or ms have passed;
     // the number dropped.
     int waitForDrop(const QString& path, int ms = 5000);
+    // Runs action from the event loop once a request for path has come in (soon, if one has
+    // come already): a step taken while a fetch of it is under way.
+    void whenRequested(const QString& path, std::function<void()> action);
 
 private:
     struct Route {
@@ -58,6 +63,7 @@ private:
     QHash<QString, Route> routes_;
     QHash<QString, int> requests_;
     QHash<QString, int> dropped_;
+    QHash<QString, std::vector<std::function<void()>>> waiting_;
 };
 
 } // namespace testing_support

@@ -8,6 +8,7 @@
 #include "view/QtHost.h"
 #include "view/ViewTestSupport.h"
 
+#include <QMainWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -69,7 +70,8 @@ protected:
         host->guard(*f, [this] { if (f->Load) f->Load(); });
         ASSERT_FALSE(host->ended()) << platform.boxes.join("\n").toStdString();
         host->guard(*f, [this] { f->show(); });
-        view_test::wait(50);
+        (void)QTest::qWaitForWindowExposed(host->window(*f));
+        view_test::settle();
     }
     void TearDown() override
     {
@@ -78,13 +80,16 @@ protected:
         host.reset();
     }
 
-    // A call into the program as the view makes it, then a moment for the window to follow.
-    void run(const std::function<void()>& call) { host->guard(*f, call); view_test::wait(20); }
-    // A press and release on a picture button.
+    // A call into the program as the view makes it; returns once the window has followed it
+    // (what the view left for the event loop has run).
+    void run(const std::function<void()>& call) { host->guard(*f, call); view_test::settle(); }
+    // A click of the left button on a picture button.
     void mouseDown(forms::ControlArray<forms::PictureBox>& bar, int i)
     {
-        run([&] { bar.MouseDown(i, 1, 0, 0, 0); });
-        run([&] { if (bar.MouseUp) bar.MouseUp(i, 1, 0, 0, 0); });
+        QWidget* w = host->widget(bar[i]);
+        ASSERT_NE(w, nullptr) << "no widget for element " << i;
+        QTest::mouseClick(w, Qt::LeftButton);
+        view_test::settle();
     }
     void selectSite(const QString& name) { run([&] { f->List7.setText(name); }); }
 };

@@ -103,7 +103,7 @@ protected:
     // Looks at a window in its current state.
     void look(const QString& state, forms::Form& form)
     {
-        view_test::wait(20);
+        view_test::settle();
         found.emplace_back(state, reach::faults(*host, form, r));
         // For a look at what the test saw: REACH_SHOTS=<folder> keeps a picture of each state.
         const QString shots = qEnvironmentVariable("REACH_SHOTS");
@@ -126,7 +126,8 @@ protected:
             if (seen || !d || !d->visible()) return;
             seen = true;
             poll.stop();
-            view_test::wait(30);
+            (void)QTest::qWaitForWindowExposed(host->window(*d));
+            view_test::settle();
             inside(*d);
             if (d->visible()) host->guard(*d, [d] { d->unload(); });
         });
@@ -249,7 +250,7 @@ TEST_F(Reach, ChooserAddSitesAndProgressWindows)
     // The progress window while the links are tested, then with the results.
     whileOpen<Form6>(form6, [&] { f->Command6.press(); }, [&](Form6& d) {
         look(QStringLiteral("Form6 link check"), d);
-        for (int i = 0; i < 300 && !d.List1.visible(); ++i) view_test::wait(20);
+        view_test::waitFor([&] { return d.List1.visible(); }, 30000);
         look(QStringLiteral("Form6 link check results"), d);
     });
 
@@ -260,7 +261,7 @@ TEST_F(Reach, ChooserAddSitesAndProgressWindows)
     whileOpen<Form5>(form5, [&] { f->Command39.press(); }, lookAt(QStringLiteral("Form5 file hosts")));
     whileOpen<Form6>(form6, [&] { f->Command3.press(); }, [&](Form6& d) {
         look(QStringLiteral("Form6 add-news path"), d);
-        for (int i = 0; i < 300 && !d.List1.visible() && d.visible(); ++i) view_test::wait(20);
+        view_test::waitFor([&] { return d.List1.visible() || !d.visible(); }, 30000);
         if (d.visible()) look(QStringLiteral("Form6 add-news path results"), d);
     });
 
@@ -288,7 +289,8 @@ TEST_F(Reach, EveryPageOfTheInstaller)
     QDir().mkpath(pf.path("desktop"));
     installer::SetupWizard w(platform, shell);
     host->guard(w, [&] { if (w.Load) w.Load(); w.show(); });
-    view_test::wait(50);
+    (void)QTest::qWaitForWindowExposed(host->window(w));
+    view_test::settle();
     using Page = installer::SetupWizard::Page;
     const std::pair<Page, const char*> pages[] = {
         {Page::Intro, "intro"}, {Page::Warning, "warning"}, {Page::Folder, "folder"},

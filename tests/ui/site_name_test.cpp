@@ -23,7 +23,8 @@ TEST_F(SiteName, IsACaptionThatTypingDoesNotChange)
     EXPECT_EQ(f->Text6.caption(), QStringLiteral("relizy-portal.online"));
 
     // "В ЧС": the black list gets the selected site, as it is named in the list.
-    run([&] { f->PictCom4.MouseMove(5, 0, 0, 0, 0); });
+    QWidget* toBlackList = host->widget(f->PictCom4[5]);
+    view_test::move(toBlackList, toBlackList->rect().center());
     mouseDown(f->PictCom4, 5);
     EXPECT_EQ(pf.readText(QStringLiteral("DateKP/BlackBaza.kpb")).toStdString(), "relizy-portal.online\r\n\r\n");
 }

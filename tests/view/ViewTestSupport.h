@@ -35,10 +35,6 @@ inline void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Lets the event loop run for about ms milliseconds, for a look at a window as it stands
-// (the layout checks); a test that waits for something waits with waitFor.
-inline void wait(int ms) { QTest::qWait(ms); }
-
 // A key pressed and released with exactly the given modifiers (no separate modifier keys), and
 // with text, which QTest::keyClick leaves out for keys beyond Latin-1.
 inline void key(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)

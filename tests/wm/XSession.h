@@ -6,6 +6,8 @@
 //
 // Each test program process gets one display: its QApplication stays bound to it. A test that
 // needs no window manager stops openbox; the next one that needs it starts it again.
+#include "view/ViewTestSupport.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QElapsedTimer>
@@ -50,11 +52,7 @@ private:
     QString display_;
 };
 
-// Lets the event loop run until cond holds or ms pass; whether it held.
-inline bool waitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    return QTest::qWaitFor(cond, ms);
-}
+using view_test::waitFor;
 
 // The native id of a top-level widget's window.
 quint64 idOf(QWidget* window);

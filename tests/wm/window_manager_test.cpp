@@ -15,8 +15,10 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
@@ -55,6 +57,25 @@ public:
     bool startProgram(const QString& program, const QStringList&) override { started << program; return true; }
 };
 
+// Counts the clicks and keys that reach the program's windows (each once, as its window
+// receives it; modifier keys are not counted).
+class InputSeen : public QObject {
+public:
+    int releases = 0, keys = 0;
+    InputSeen() { app().installEventFilter(this); }
+    ~InputSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!o->isWindowType()) return false;
+        if (e->type() == QEvent::MouseButtonRelease) ++releases;
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) ++keys;
+        }
+        return false;
+    }
+};
+
 // The main window of the program on a copy of the data package with one site and one news.
 class MainWindow {
 public:
@@ -79,8 +100,9 @@ public:
     }
     ~MainWindow()
     {
+        QPointer<QMainWindow> gone(window);
         f.reset();
-        waitFor([] { return false; }, 50);
+        waitFor([&] { return gone.isNull(); });
     }
 
     // The exit face stands at the right edge of the client area, as the layout places it for
@@ -100,21 +122,28 @@ public:
         QWidget* w = host.widget(c);
         return w ? w->mapToGlobal(w->rect().center()) : QPoint();
     }
+    // A click, returned from once its release has reached the program.
     void click(const forms::Control& c)
     {
         const QPoint at = centreOf(c);
+        const int before = input.releases;
         x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                           QStringLiteral("click"), QStringLiteral("1")});
-        waitFor([] { return false; }, 150);
+        waitFor([&] { return input.releases > before; });
     }
+    // "key COMBO…" or "type TEXT", returned from once every key of it has reached the program.
     void keys(const QStringList& arguments)
     {
+        const int before = input.keys;
+        const int count = arguments.value(0) == QStringLiteral("type") ? int(arguments.value(1).size())
+                                                                        : int(arguments.size()) - 1;
         x.run(QStringLiteral("xdotool"), arguments);
-        waitFor([] { return false; }, 150);
+        waitFor([&] { return input.keys >= before + count; });
     }
     QString id() { return QString::number(idOf(window)); }
 
     wm_test::XSession& x;
+    InputSeen input;
     testing_support::ProgramFolder pf;
     WmPlatform platform;
     view::QtHost host{platform};
@@ -174,8 +203,9 @@ TEST(WindowManager, MaximiseAfterAMoveFillsTheScreenAndRestoreLaysTheWindowOutAg
                m.window->isMaximized() && m.f->windowState() == forms::vbMaximized && m.window->width() > 1200;
     };
     ASSERT_TRUE(waitFor(maximised)) << x->property(idOf(m.window), QStringLiteral("_NET_WM_STATE")).toStdString();
-    // It stays so: nothing of the program moves it back to its old place.
-    waitFor([] { return false; }, 500);
+    // It stays so: nothing of the program moves it back to its old place (what is tested is
+    // that nothing happens in this time, so the wait is a fixed one).
+    QTest::qWait(500);
     EXPECT_TRUE(maximised());
     const QRect onScreen = x->frameOf(idOf(m.window));
     EXPECT_TRUE(x->screen().contains(onScreen)) << onScreen.x() << "," << onScreen.y() << " " << onScreen.width()
@@ -309,11 +339,11 @@ TEST(WindowManager, AFixedDialogOffersNeitherMinimiseNorMaximiseAndStaysInTheNor
             const QSize before = w->size();
             x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
                                               QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
-            waitFor([] { return false; }, 300);
+            QTest::qWait(300);                      // nothing is to happen: a fixed wait
             EXPECT_EQ(w->size(), before);
             // Another program asking to minimise it gets nowhere either.
             x->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
-            waitFor([] { return false; }, 500);
+            QTest::qWait(500);                      // nothing is to happen: a fixed wait
             EXPECT_TRUE(has(x->property(id, QStringLiteral("WM_STATE")), "Normal"));
             EXPECT_FALSE(w->isMinimized());
             EXPECT_EQ(probe.windowState(), forms::vbNormal);
