@@ -138,7 +138,7 @@ void LoopbackServer::startStream(QTcpSocket* s, const QString& path, const Route
     auto st = std::make_shared<State>();
     const Route route = r;
     // Sends one more chunk; false once the body is complete (the connection is then closed).
-    auto more = [s, st, route]() {
+    auto more = [this, s, st, route, path]() {
         if (st->done) return false;
         if (route.total >= 0 && st->sent >= route.total) {
             st->done = true;
@@ -149,6 +149,7 @@ void LoopbackServer::startStream(QTcpSocket* s, const QString& path, const Route
         if (route.total >= 0 && st->sent + c.size() > route.total) c.truncate(int(route.total - st->sent));
         s->write(c);
         st->sent += c.size();
+        sent_[path] += c.size();
         return true;
     };
     QObject::connect(s, &QTcpSocket::disconnected, this, [this, st, path] {

@@ -37,6 +37,8 @@ public:
     // closed before the server was done.
     int requests(const QString& path) const { return requests_.value(path); }
     int dropped(const QString& path) const { return dropped_.value(path); }
+    // How many bytes of streamed bodies for path have been sent so far.
+    qint64 sent(const QString& path) const { return sent_.value(path); }
     // Runs the event loop until a connection for path has been dropped or ms have passed;
     // the number dropped.
     int waitForDrop(const QString& path, int ms = 5000);
@@ -63,6 +65,7 @@ private:
     QHash<QString, Route> routes_;
     QHash<QString, int> requests_;
     QHash<QString, int> dropped_;
+    QHash<QString, qint64> sent_;
     QHash<QString, std::vector<std::function<void()>>> waiting_;
 };
 

@@ -13,7 +13,6 @@
 #include "view/ViewTestSupport.h"
 #include "web/Form6.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -112,13 +111,10 @@ TEST_F(LiveWindowTest, AOneMegabyteLinePageKeepsTheWindowLiveAndCancelEndsTheNex
     LoopWatch watch;
     qsizetype heldInModel = 0, shownInWidget = -1;
     bool pressed = false;
-    QElapsedTimer sinceSlow;
     watch.step = [&] {
         Form6* d = progress();
         if (!d || pressed) return;
-        if (server.requests(QStringLiteral("/slow")) == 0) return;
-        if (!sinceSlow.isValid()) sinceSlow.start();
-        if (sinceSlow.elapsed() < 300) return;   // the slow page has been under way a while
+        if (server.sent(QStringLiteral("/slow")) < 30) return;   // the slow page is under way
         pressed = true;
         heldInModel = d->Text1.text().size();
         if (auto* page = qobject_cast<QPlainTextEdit*>(host.widget(d->Text1)))
