@@ -126,7 +126,7 @@ Program::Program(const QString& folder)
     ensureApp();
     platform_.folder = folder;
     host_ = std::make_unique<view::QtHost>(platform_);
-    platform_.setFormHost(host_.get());
+    forms::setFormHost(platform_, host_.get());
     f_ = std::make_unique<Form1>(platform_);
     Form1& f = *f_;
     host_->guard(f, [&f] { if (f.Load) f.Load(); });

@@ -1,5 +1,6 @@
 // KiporaKR: the main window on the Qt platform, drawn by the Qt view.
 #include "app/Form1.h"
+#include "forms/FormHost.h"
 #include "platform/QtPlatform.h"
 #include "view/QtHost.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("KiporaKR"));
     platform::QtPlatform platform;
     view::QtHost host(platform);
-    platform.setFormHost(&host);
+    forms::setFormHost(platform, &host);
 
     Form1 f(platform);
     // The start-up (the window's load handler) may end the program with its message.

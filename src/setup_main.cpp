@@ -1,5 +1,6 @@
 // KiporaSetup: the installer's wizard on the Qt platform, drawn by the Qt view.
 #include "installer/SetupWizard.h"
+#include "forms/FormHost.h"
 #include "platform/QtPlatform.h"
 #include "platform/Shell.h"
 #include "view/QtHost.h"
@@ -13,7 +14,7 @@ int main(int argc, char* argv[])
     platform::QtPlatform platform;
     platform::QtShell shell;
     view::QtHost host(platform);
-    platform.setFormHost(&host);
+    forms::setFormHost(platform, &host);
 
     installer::SetupWizard wizard(platform, shell);
     host.guard(wizard, [&wizard] { if (wizard.Load) wizard.Load(); });

@@ -1,5 +1,6 @@
 #include "forms/Form.h"
 
+#include "forms/FormHost.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
@@ -78,7 +79,7 @@ void Form::show()
     if (visible_) return;
     visible_ = true;
     changed(Prop::Visible);
-    if (auto* host = platform_->formHost()) host->formShown(*this);
+    if (auto* host = formHost(*platform_)) host->formShown(*this);
     fire(Activate);
 }
 
@@ -89,17 +90,16 @@ void Form::showModal()
     visible_ = true;
     changed(Prop::Visible);
     struct Reset { bool& m; ~Reset() { m = false; } } reset{modal_};
-    if (auto* host = platform_->formHost()) {
+    if (auto* host = formHost(*platform_)) {
         host->formShown(*this);
         fire(Activate);
         host->runModal(*this);
         return;
     }
     fire(Activate);
-    auto& script = platform_->modalScript();
-    if (!script.empty()) {
-        auto action = std::move(script.front());
-        script.pop_front();
+    if (auto* script = modalScript(*platform_); script && !script->empty()) {
+        auto action = std::move(script->front());
+        script->pop_front();
         action(*this);
     }
     // Without a user, the form's timers run it until it closes itself.
@@ -121,7 +121,7 @@ void Form::hide()
     if (!visible_) return;
     visible_ = false;
     changed(Prop::Visible);
-    if (auto* host = platform_->formHost()) host->formHidden(*this);
+    if (auto* host = formHost(*platform_)) host->formHidden(*this);
 }
 
 void Form::unload()

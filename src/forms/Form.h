@@ -68,7 +68,7 @@ public:
     int borderStyle = 2;                      // 2 sizable, 1 fixed, 3 fixed dialog
 
     // Show: visible through the form host. ShowModal: runs until the form is hidden; without
-    // a host, runs the platform's next scripted action for modal forms, then ticks the form's
+    // a host, runs the next action of the platform's modal script, then ticks the form's
     // enabled timers until it is hidden.
     void show();
     void showModal();

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-FakePlatform::FakePlatform() = default;
+FakePlatform::FakePlatform() { forms::setModalScript(*this, &modalScript_); }
+
+FakePlatform::~FakePlatform() { forms::setModalScript(*this, nullptr); }
 
 QString FakePlatform::readText(const QString& path)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // The platform for tests: real files (normally below a temporary folder) with writes and
 // reads that can be made to fail, and a scripted user: message boxes and input boxes are
-// recorded and answered from queues; clipboard, shell and clock are plain values.
+// recorded and answered from queues; clipboard, shell and clock are plain values. It also
+// scripts the user at modal forms, so it sits above forms (a target of its own for tests).
+#include "forms/FormHost.h"
 #include "platform/Platform.h"
 
 #include <QMap>
@@ -46,6 +48,7 @@ private:
 class FakePlatform : public Platform {
 public:
     FakePlatform();
+    ~FakePlatform() override;
 
     QString folder;                     // what programFolder() answers
     QVector<RecordedBox> boxes;         // every message box shown
@@ -82,6 +85,13 @@ public:
 
     // The last box shown; fails the caller's expectations loudly when none was.
     const RecordedBox& lastBox() const;
+
+    // Scripted answers for modal forms: the next modal form shown without a host runs the
+    // front action.
+    forms::ModalScript& modalScript() { return modalScript_; }
+
+private:
+    forms::ModalScript modalScript_;
 };
 
 } // namespace platform

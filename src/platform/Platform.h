@@ -1,6 +1,6 @@
 #pragma once
 // The services the program takes from its surroundings: data files, folders, message boxes,
-// the clipboard, the shell, the clock and the windows host. One interface with a real
+// the clipboard, the shell and the clock. One interface with a real
 // implementation (QtPlatform) and a scriptable one for tests (FakePlatform).
 #include <QDate>
 #include <QDateTime>
@@ -12,27 +12,12 @@
 #include <functional>
 #include <memory>
 
-namespace forms { class Form; }
-
 namespace platform {
 
 // Thrown when the program ends at once: it unwinds every handler up to the event loop, so
 // nothing further runs and nothing is saved.
 struct ProgramEnded : std::exception {
     const char* what() const noexcept override { return "program ended"; }
-};
-
-// Shows and hides forms as real windows; the Qt view implements it. Without a host, forms
-// stay headless.
-class FormHost {
-public:
-    virtual ~FormHost() = default;
-    virtual void formShown(forms::Form& form) = 0;
-    virtual void formHidden(forms::Form& form) = 0;
-    // Runs a modal loop until the form is hidden.
-    virtual void runModal(forms::Form& form) = 0;
-    // Lets the windows process their pending events (used while waiting on a fetch).
-    virtual void doEvents() = 0;
 };
 
 // The HTTP page client: fetches one page at a time by HTTP GET. Every failure (no connection,
@@ -182,13 +167,6 @@ public:
     virtual QDate today() = 0;
     virtual QDateTime now() = 0;
 
-    // ---- Forms host ------------------------------------------------------------------------
-    FormHost* formHost() const { return host_; }
-    void setFormHost(FormHost* host) { host_ = host; }
-
-    // Scripted answers for modal forms in tests: the next modal form runs the front action.
-    std::deque<std::function<void(forms::Form&)>>& modalScript() { return modalScript_; }
-
 protected:
     virtual void onProgramEnded() {}
 
@@ -201,8 +179,6 @@ private:
     std::unique_ptr<FolderJournal> journal_;
     QStringList leftOut_;             // not handed out yet
     QSet<QByteArray> leftOutSeen_;    // every entry handed out or waiting, as folder/name bytes
-    FormHost* host_ = nullptr;
-    std::deque<std::function<void(forms::Form&)>> modalScript_;
 };
 
 // Matches a file name against a wildcard mask with "*" and "?".

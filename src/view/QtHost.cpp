@@ -23,7 +23,7 @@ QtHost::QtHost(platform::Platform& platform) : platform_(platform), textFlush_(t
 
 QtHost::~QtHost()
 {
-    if (platform_.formHost() == this) platform_.setFormHost(nullptr);
+    if (forms::formHost(platform_) == this) forms::setFormHost(platform_, nullptr);
     for (auto& [form, view] : views_) {
         view->detach();
         delete view->window();

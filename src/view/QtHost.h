@@ -18,6 +18,7 @@
 //   application (every modal loop returns and its runModal rethrows ProgramEnded, so nothing
 //   further of the model runs); a run-time error that escapes a handler is shown as
 //   "Произошла ошибка № N" in a critical message box titled with the form's caption.
+#include "forms/FormHost.h"
 #include "platform/Platform.h"
 #include "view/DeferredFlush.h"
 
@@ -42,12 +43,12 @@ namespace view {
 
 class FormView;
 
-class QtHost : public QObject, public platform::FormHost {
+class QtHost : public QObject, public forms::FormHost {
 public:
     explicit QtHost(platform::Platform& platform);
     ~QtHost() override;
 
-    // platform::FormHost
+    // forms::FormHost
     void formShown(forms::Form& form) override;
     void formHidden(forms::Form& form) override;
     void runModal(forms::Form& form) override;

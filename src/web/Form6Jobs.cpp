@@ -1,5 +1,6 @@
 // The progress window's own handlers: Cancel/Back, the result list and the test panel.
 #include "app/Form1.h"
+#include "forms/FormHost.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "web/Form6.h"
@@ -61,7 +62,7 @@ void Form6_Command3(Form6& d)
         auto& http = d.platform().http();
         d.Text1.setText(http.openUrl(d.Text3.text(), platform::HttpClient::Wait::Responsive));
         while (http.stillExecuting())
-            if (auto* host = d.platform().formHost()) host->doEvents();
+            if (auto* host = forms::formHost(d.platform())) host->doEvents();
         d.Command3.setEnabled(true);
     }
     d.vFindStart = 1;

@@ -3,6 +3,7 @@
 // words file hosts use for a deleted or missing file.
 #include "app/Faces.h"
 #include "app/Form1.h"
+#include "forms/FormHost.h"
 #include "platform/Platform.h"
 #include "post/core/PostConstants.h"
 #include "runtime/Runtime.h"
@@ -230,7 +231,7 @@ void CheckLink(Form6& d)
     if (!d.loaded()) return;
     d.Text1.setText(page);
     while (http.stillExecuting()) {
-        if (auto* host = d.platform().formHost()) host->doEvents();
+        if (auto* host = forms::formHost(d.platform())) host->doEvents();
         if (!d.loaded()) return;
     }
     d.Label2.setCaption(LinkStatusText(d, d.vLinkIndex + 1, d.List3.listCount()));

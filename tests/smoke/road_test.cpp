@@ -60,7 +60,7 @@ TEST(Road, TemplatesModeBuildsThePostAndTheKeysCopyItsSections)
     RoadPlatform platform;
     platform.folder = pf.path();
     view::QtHost host(platform);
-    platform.setFormHost(&host);
+    forms::setFormHost(platform, &host);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
     {

@@ -72,7 +72,7 @@ TEST(Smoke, KiporaStartsAndTypingReachesTheModel)
     SmokePlatform platform;
     platform.folder = pf.path();
     view::QtHost host(platform);
-    platform.setFormHost(&host);
+    forms::setFormHost(platform, &host);
     BoxWatcher boxes;
     {
         Form1 f(platform);

@@ -65,7 +65,7 @@ protected:
                          news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
         }
         host = std::make_unique<view::QtHost>(platform);
-        platform.setFormHost(host.get());
+        forms::setFormHost(platform, host.get());
         f = std::make_unique<Form1>(platform);
         host->guard(*f, [this] { if (f->Load) f->Load(); });
         ASSERT_FALSE(host->ended()) << platform.boxes.join("\n").toStdString();

@@ -93,7 +93,7 @@ protected:
     Host()
     {
         view_test::app();
-        platform.setFormHost(&host);
+        forms::setFormHost(platform, &host);
         form = std::make_unique<TestForm>(platform);
     }
     ~Host() override

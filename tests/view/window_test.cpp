@@ -76,7 +76,7 @@ protected:
     Window()
     {
         view_test::app();
-        platform.setFormHost(&host);
+        forms::setFormHost(platform, &host);
     }
     ~Window() override { settle(); }
     platform::FakePlatform platform;

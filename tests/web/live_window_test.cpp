@@ -73,7 +73,7 @@ protected:
     void SetUp() override
     {
         platform.folder = pf.path();
-        platform.setFormHost(&host);
+        forms::setFormHost(platform, &host);
         window = std::make_unique<Form1>(platform);
         host.guard(f(), [this] { if (f().Load) f().Load(); });
         ASSERT_FALSE(host.ended()) << platform.messages.join("\n").toStdString();

@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         platform.folder = pf.path();
-        platform.setFormHost(&host);
+        forms::setFormHost(platform, &host);
         // Every fetch goes through the test's server, which answers the notice's full address.
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.port()));
     }

@@ -91,7 +91,7 @@ public:
                               file.readAll());
         }
         platform.folder = pf.path();
-        platform.setFormHost(&host);
+        forms::setFormHost(platform, &host);
         f = std::make_unique<Form1>(platform);
         host.guard(*f, [this] { if (f->Load) f->Load(); });
         host.guard(*f, [this] { f->show(); });
@@ -318,7 +318,7 @@ TEST(WindowManager, AFixedDialogOffersNeitherMinimiseNorMaximiseAndStaysInTheNor
     app();
     platform::FakePlatform platform;
     view::QtHost host(platform);
-    platform.setFormHost(&host);
+    forms::setFormHost(platform, &host);
 
     struct Case { int border; bool maximise; };
     for (const Case c : {Case{2, true}, Case{3, false}, Case{1, false}}) {
@@ -418,7 +418,7 @@ TEST(WindowManager, TheWheelOverAClosedListScrollsThePanelUnlessTheListHasTheFoc
     app();
     platform::FakePlatform platform;
     view::QtHost host(platform);
-    platform.setFormHost(&host);
+    forms::setFormHost(platform, &host);
     Probe probe(platform, 2);
     host.guard(probe, [&] { probe.show(); });
     QMainWindow* w = host.window(probe);
