@@ -54,9 +54,9 @@ forms::ListBox& column(Form1& f, int index)
     return f.ListBAZA[index];
 }
 
-void showNumberedError(Form1& f, int number, std::source_location where)
+void showNumberedError(Form1& f, int number, const char* procedure)
 {
-    f.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
+    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <initializer_list>
-#include <source_location>
 
 namespace news::detail {
 
@@ -28,9 +27,9 @@ QString FileCategory(Form1& f, const QString& fileName);
 // Refills ListFiltrNews (and its row map ListBAZA(9)) with the news of the chosen category.
 void refillFilteredList(Form1& f);
 
-// "Произошла ошибка № n" titled with the caption and " - Критическая ошибка"; where names the
-// procedure in the log.
-void showNumberedError(Form1& f, int number, std::source_location where = std::source_location::current());
+// "Произошла ошибка № n" titled with the caption and " - Критическая ошибка"; the log
+// names procedure, the caller unless given.
+void showNumberedError(Form1& f, int number, const char* procedure = __builtin_FUNCTION());
 // The message for the damaged or write-protected category file; ends the program.
 [[noreturn]] void categoryFileDamaged(Form1& f);
 

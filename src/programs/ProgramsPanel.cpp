@@ -26,9 +26,9 @@ constexpr Row Rows[] = {{0, 11, 1380}, {12, 23, 1380}, {24, 29, 2760}, {30, 35, 
 
 QString programsFile(const Form1& f) { return f.sAdress + QStringLiteral("DateKP/Programs.kpb"); }
 
-void showNumberedError(Form1& f, int number, std::source_location where = std::source_location::current())
+void showNumberedError(Form1& f, int number, const char* procedure = __builtin_FUNCTION())
 {
-    f.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
+    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 

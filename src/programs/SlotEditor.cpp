@@ -23,9 +23,9 @@ QString picturePath(const Form3& d, const QString& name)
     return d.main.sAdress + QStringLiteral("Pict/") + prefixOf(d) + name;
 }
 
-void showNumberedError(Form3& d, int number, std::source_location where = std::source_location::current())
+void showNumberedError(Form3& d, int number, const char* procedure = __builtin_FUNCTION())
 {
-    d.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
+    d.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
                         d.main.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 

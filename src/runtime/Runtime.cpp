@@ -17,9 +17,8 @@ void raise(int number, const QString& detail) { throw RuntimeError(number, detai
 namespace {
 
 // Logs why the box of handler number shows: the error being handled, if any.
-void logHandledError(const QString& handlerNumber, const std::source_location& where)
+void logHandledError(const QString& handlerNumber, const char* procedure)
 {
-    const QString procedure = QString::fromUtf8(where.function_name());
     const std::exception_ptr current = std::current_exception();
     if (!current) {
         qCDebug(lcErrors).noquote() << "error box" << handlerNumber << "in" << procedure;
@@ -41,14 +40,14 @@ void logHandledError(const QString& handlerNumber, const std::source_location& w
 
 } // namespace
 
-QString numberedErrorText(int handlerNumber, std::source_location where)
+QString numberedErrorText(int handlerNumber, const char* procedure)
 {
-    return numberedErrorText(QString::number(handlerNumber), where);
+    return numberedErrorText(QString::number(handlerNumber), procedure);
 }
 
-QString numberedErrorText(const QString& handlerNumber, std::source_location where)
+QString numberedErrorText(const QString& handlerNumber, const char* procedure)
 {
-    logHandledError(handlerNumber, where);
+    logHandledError(handlerNumber, procedure);
     return QStringLiteral("Произошла ошибка № ") + handlerNumber;
 }
 

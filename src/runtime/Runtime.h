@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace rt {
@@ -40,11 +39,11 @@ private:
 
 // "Произошла ошибка № N" — the message a numbered handler shows. Since the box keeps only the
 // number, the reason goes to the log (kipora.errors): called inside the handler's catch, the
-// procedure (where) and the error being handled, its number and detail, as a warning; called
+// procedure (the calling function unless given) and the error being handled, its number and detail, as a warning; called
 // with no error being handled, the procedure alone, as debug detail.
-QString numberedErrorText(int handlerNumber, std::source_location where = std::source_location::current());
+QString numberedErrorText(int handlerNumber, const char* procedure = __builtin_FUNCTION());
 QString numberedErrorText(const QString& handlerNumber,
-                          std::source_location where = std::source_location::current());
+                          const char* procedure = __builtin_FUNCTION());
 
 // The carriage-return line feed pair.
 inline const QString CrLf = QStringLiteral("\r\n");

@@ -144,9 +144,9 @@ QString shownFile(const QString& file)
     return QStringLiteral("...\\") + shown;
 }
 
-void showNumberedError(Form1& f, const QString& number, std::source_location where)
+void showNumberedError(Form1& f, const QString& number, const char* procedure)
 {
-    f.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
+    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 

@@ -83,7 +83,7 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text);
 // "Произошла ошибка № N" with the critical icon, titled with the caption and
 // " - Критическая ошибка".
 void showNumberedError(Form1& f, const QString& number,
-                       std::source_location where = std::source_location::current());
+                       const char* procedure = __builtin_FUNCTION());
 // How the damaged-file message names a data file: "...\DateKP\Stat.kpb".
 QString shownFile(const QString& file);
 

@@ -18,9 +18,9 @@ constexpr int NoticeLines = 40;
 constexpr int NoticeChars = 2000;
 const QString NoticeCut = QStringLiteral("… (текст сокращён)");
 
-void ShowNumberedError(Form1& f, int number, std::source_location where = std::source_location::current())
+void ShowNumberedError(Form1& f, int number, const char* procedure = __builtin_FUNCTION())
 {
-    f.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
+    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 

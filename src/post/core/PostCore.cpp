@@ -11,9 +11,9 @@ namespace post {
 
 namespace {
 
-void showNumberedError(Form1& f, int number, std::source_location where = std::source_location::current())
+void showNumberedError(Form1& f, int number, const char* procedure = __builtin_FUNCTION())
 {
-    f.platform().msgBox(rt::numberedErrorText(number, where), rt::vbOKOnly + rt::vbCritical,
+    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
                         f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
