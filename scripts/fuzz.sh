@@ -2,9 +2,15 @@
 # Builds the libFuzzer targets of tests/fuzz with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a fixed time, all at once, seeded from the data
 # package and the test fixtures. Fails when a target finds a crash.
-# Usage: scripts/fuzz.sh [seconds-per-target] [build-dir]
+#
+# By default (CI) only the reader-level targets run (fuzz_read_*, fuzz_match_*): they feed the
+# readers and page matchers directly, thousands of inputs a second. --long adds the start-up
+# targets, which run a whole start-up for every input: worth hours, not CI's seconds.
+# Usage: scripts/fuzz.sh [--long] [seconds-per-target] [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+long=0
+if [ "${1:-}" = "--long" ]; then long=1; shift; fi
 seconds="${1:-20}"
 dir="${2:-build-fuzz}"
 bash scripts/setup.sh
@@ -46,15 +52,50 @@ printf ' 1 2 0 1 1 0 3 2 1 0 0 1 2 1 0 1 1 0 2 1 0 0 1 1 2 0 1 0 0 1 1 2 0 1 1' 
 seed fuzz_web
 printf '<html><head><title>Добавить новость</title></head><body>/engine/ Файл не найден</body></html>' |
   iconv -f UTF-8 -t CP1251 > "$seeds/fuzz_web/page"
+seed fuzz_match_pages
+cp "$seeds/fuzz_web/page" "$seeds/fuzz_match_pages/page"
+# The reader-level targets that serve several files take the file's number as the first byte.
+seed_chosen() {   # seed_chosen <target> <number> <file>...
+  local t="$1" n="$2"; shift 2
+  mkdir -p "$seeds/$t" "$dir/corpus/$t"
+  for f in "$@"; do
+    [ -f "$f" ] || continue
+    { printf "\\x$(printf %02x "$n")"; cat "$f"; } > "$seeds/$t/$n-$(basename "$f")"
+  done
+}
+seed_chosen fuzz_read_sites 0 package/DateKP/Baza.kpb tests/fixtures/sitebase/baza_*.kpb
+seed_chosen fuzz_read_sites 1 package/DateKP/BlackBaza.kpb
+seed_chosen fuzz_read_sites 2 package/DateKP/Stat.kpb
+seed_chosen fuzz_read_sites 3 package/DateKP/NoFO.kpb
+seed_chosen fuzz_read_sites 4 package/DateKP/NoFOlist.kpb
+seed_chosen fuzz_read_sites 5 tests/fixtures/sitebase/newbaza_three.kpb
+seed_chosen fuzz_read_settings 0 package/DateKP/Options.kpb
+seed_chosen fuzz_read_settings 1 package/DateKP/Programs.kpb tests/fixtures/programs/Programs.kpb
+seed_chosen fuzz_read_news 0 tests/fixtures/news/*.txt
+seed_chosen fuzz_read_news 1 "$seeds/fuzz_categories/two"
+seed_chosen fuzz_read_news 2 "$seeds/fuzz_marks/two"
 
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen
+# The targets' program folders go to a RAM file system where there is one: the readers sync
+# what they write, and on a disk those syncs, not the readers, would set the pace.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR="$(mktemp -d /dev/shm/kipora-fuzz.XXXXXX)"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 pids=()
 names=()
 for exe in "$dir"/tests/fuzz/fuzz_*; do
   [ -f "$exe" ] && [ -x "$exe" ] || continue
   name="$(basename "$exe")"
+  case "$name" in
+    fuzz_read_*|fuzz_match_*) ;;
+    *) [ "$long" = 1 ] || continue ;;
+  esac
   mkdir -p "$seeds/$name" "$dir/corpus/$name"
-  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$dir/logs/$name-" \
+  # -detect_leaks=0: leaks are not looked for (ASAN_OPTIONS), so no input is run twice for them.
+  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -detect_leaks=0 \
+    -artifact_prefix="$dir/logs/$name-" \
     "$dir/corpus/$name" "$seeds/$name" > "$dir/logs/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
@@ -62,7 +103,9 @@ done
 failed=0
 for k in "${!pids[@]}"; do
   if wait "${pids[$k]}"; then
-    echo "fuzz: ${names[$k]}: $(grep -Eo 'Done [0-9]+ runs' "$dir/logs/${names[$k]}.log" | tail -1)"
+    log="$dir/logs/${names[$k]}.log"
+    echo "fuzz: ${names[$k]}: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1)s," \
+         "$(grep -Eo 'exec/s: [0-9]+' "$log" | tail -1)"
   else
     echo "fuzz: ${names[$k]} FOUND A CRASH (log $dir/logs/${names[$k]}.log)"
     tail -n 40 "$dir/logs/${names[$k]}.log"

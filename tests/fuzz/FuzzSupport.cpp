@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,6 +55,41 @@ void Program::put(const QString& relative, const QByteArray& bytes) const
 bool Program::start()
 {
     return run([this] { app::StartUp(*window_); });
+}
+
+void Program::restoreData() const
+{
+    // The package's files, read once. A file is written back only when its bytes differ: the
+    // copy a file system makes (and syncs) for every file would cost more than the reader.
+    static const QList<std::pair<QString, QByteArray>> package = [] {
+        QList<std::pair<QString, QByteArray>> files;
+        const QString dir = QStringLiteral(KIPORA_PACKAGE_DIR "/DateKP");
+        for (const QString& name : QDir(dir).entryList(QDir::Files)) {
+            QFile f(dir + u'/' + name);
+            if (!f.open(QIODevice::ReadOnly)) fail("cannot read the data package");
+            files.append({QStringLiteral("DateKP/") + name, f.readAll()});
+        }
+        return files;
+    }();
+    for (const auto& [relative, bytes] : package) {
+        QFile f(path(relative));
+        if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && f.size() == bytes.size() &&
+            f.read(bytes.size()) == bytes)
+            continue;
+        f.close();
+        put(relative, bytes);
+    }
+    QFile::remove(path(QStringLiteral("NewBaza.kpb")));
+}
+
+Program& kept()
+{
+    static std::unique_ptr<Program> program;
+    if (!program || program->platform().programEnded()) {
+        program = std::make_unique<Program>();
+        if (!program->start()) fail("the program did not start on the data package");
+    }
+    return *program;
 }
 
 void fail(const char* what)
