@@ -136,7 +136,8 @@ bool XSession::startWindowManager()
     openbox_ = new QProcess;
     openbox_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     openbox_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    return waitFor([this] { return windowManagerRunning(); }, 10000);
+    // Only a stop for a window manager that never comes up: a busy machine can take seconds.
+    return waitFor([this] { return windowManagerRunning(); }, 30000);
 }
 
 void XSession::stopWindowManager()

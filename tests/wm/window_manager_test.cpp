@@ -294,9 +294,13 @@ TEST(WindowManager, AMessageBoxOpensCentredOnItsOwnerWithTheProgramsIcon)
         if (!box) return;
         const bool shown = box->windowHandle() && box->windowHandle()->isExposed();
         icon = x->property(idOf(box), QStringLiteral("_NET_WM_ICON"));
-        if ((!shown || icon.isEmpty()) && since.elapsed() < 8000) return;
+        // The windows' own areas are compared: Qt learns the frames the window manager draws
+        // around them late, and on a busy machine took the box's frame for 1 x 1 pixels.
+        offset = box->geometry().center() - m.window->geometry().center();
+        // The window manager may still be placing the box when it first shows: look until it
+        // is in place or a generous while has gone by.
+        if ((!shown || icon.isEmpty() || offset.manhattanLength() > 40) && since.elapsed() < 8000) return;
         seen = shown;
-        offset = box->frameGeometry().center() - m.window->frameGeometry().center();
         transientFor = x->property(idOf(box), QStringLiteral("WM_TRANSIENT_FOR"));
         box->reject();
     });
