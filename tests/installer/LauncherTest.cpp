@@ -86,11 +86,15 @@ TEST(Launchers, TheMenuAlwaysGetsOneThatTheDesktopToolsAcceptAndStart)
     if (!gio.isEmpty()) {
         const Outcome r = run(gio, {QStringLiteral("launch"), menu});
         EXPECT_EQ(r.status, 0) << r.output.toStdString();
-        // The launch does not wait for the program; wait for its record.
-        (void)QTest::qWaitFor([&] { return QFileInfo::exists(mark); }, 10000);
-        QFile f(mark);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QDir::cleanPath(QString::fromLocal8Bit(f.readAll()).trimmed()), QDir::cleanPath(target));
+        // The launch does not wait for the program; wait for its whole record (the shell makes
+        // the file before it writes the line).
+        QByteArray record;
+        (void)QTest::qWaitFor([&] {
+            QFile f(mark);
+            record = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            return record.endsWith('\n');
+        }, 30000);
+        EXPECT_EQ(QDir::cleanPath(QString::fromLocal8Bit(record).trimmed()), QDir::cleanPath(target));
     }
 
     // With a desktop folder the desktop gets the same launcher too.
