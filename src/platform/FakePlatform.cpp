@@ -56,7 +56,7 @@ int FakePlatform::msgBox(const QString& text, int style, const QString& title)
     return answer;
 }
 
-QString FakePlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)
+QString FakePlatform::inputBox(const QString& prompt, const QString& /*title*/, const QString& initial)
 {
     inputPrompts.append(prompt);
     if (inputAnswers.empty()) return initial;
