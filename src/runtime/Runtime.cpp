@@ -214,7 +214,6 @@ int Asc(const QString& s)
 }
 
 QString CStr(int v) { return QString::number(v); }
-QString CStr(long long v) { return QString::number(v); }
 
 QString CStr(double v)
 {

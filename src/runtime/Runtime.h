@@ -85,7 +85,6 @@ int Asc(const QString& s);
 // Number to text: integers without a decimal point, other values with the shortest form.
 QString CStr(double v);
 QString CStr(int v);
-QString CStr(long long v);
 // A whole-number conversion that rounds half to even, raising overflow outside 16 bits.
 int CInt(double v);
 // CInt of text: the text must hold a number ("12", " 3 "), else type mismatch.
