@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a fixed time, all at once, seeded from the data
-# package and the test fixtures. Fails when a target finds a crash.
+# package and the test fixtures. Fails when a target finds a crash or leaks memory.
 #
 # By default (CI) only the reader-level targets run (fuzz_read_*, fuzz_match_*): they feed the
 # readers and page matchers directly, thousands of inputs a second. --long adds the start-up
@@ -75,7 +75,10 @@ seed_chosen fuzz_read_news 0 tests/fixtures/news/*.txt
 seed_chosen fuzz_read_news 1 "$seeds/fuzz_categories/two"
 seed_chosen fuzz_read_news 2 "$seeds/fuzz_marks/two"
 
-export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen
+# Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
+# system libraries' own memory left out (scripts/lsan.supp).
+export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen
 # The targets' program folders go to a RAM file system where there is one: the readers sync
 # what they write, and on a disk those syncs, not the readers, would set the pace.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -93,7 +96,8 @@ for exe in "$dir"/tests/fuzz/fuzz_*; do
     *) [ "$long" = 1 ] || continue ;;
   esac
   mkdir -p "$seeds/$name" "$dir/corpus/$name"
-  # -detect_leaks=0: leaks are not looked for (ASAN_OPTIONS), so no input is run twice for them.
+  # -detect_leaks=0: not after every input. The reader-level targets keep one program alive on
+  # purpose, so nearly every input would look like a leak to libFuzzer and run twice.
   "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -detect_leaks=0 \
     -artifact_prefix="$dir/logs/$name-" \
     "$dir/corpus/$name" "$seeds/$name" > "$dir/logs/$name.log" 2>&1 &
@@ -107,7 +111,7 @@ for k in "${!pids[@]}"; do
     echo "fuzz: ${names[$k]}: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1)s," \
          "$(grep -Eo 'exec/s: [0-9]+' "$log" | tail -1)"
   else
-    echo "fuzz: ${names[$k]} FOUND A CRASH (log $dir/logs/${names[$k]}.log)"
+    echo "fuzz: ${names[$k]} FOUND A CRASH OR A LEAK (log $dir/logs/${names[$k]}.log)"
     tail -n 40 "$dir/logs/${names[$k]}.log"
     failed=1
   fi
