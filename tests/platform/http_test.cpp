@@ -111,7 +111,7 @@ TEST_F(QtHttpClientTest, AFailedFetchLogsTheAddressAndTheReason)
         probe.listen(QHostAddress::LocalHost, 0);
         closedPort = probe.serverPort();
     }
-    server.stream(QStringLiteral("/trickle"), QByteArray(100, 'x'), 100, 4000);
+    server.stream(QStringLiteral("/trickle"), QByteArray(100, 'x'), 100, 100000);
     http.setDeadline(300);
     testing_support::LogCapture log;
     const QString refused = QStringLiteral("http://user:secret@127.0.0.1:%1/add?key=secret").arg(closedPort);
@@ -142,10 +142,10 @@ TEST_F(QtHttpClientTest, CancelStopsAnOutstandingTransfer)
 }
 
 // A body that keeps coming a little at a time does not keep the fetch alive: the deadline
-// counts from the request. The trickle here would deliver its whole body after about 4 s.
+// counts from the request. The trickle here would deliver its whole body after about 100 s.
 TEST_F(QtHttpClientTest, TheDeadlineEndsATricklingBody)
 {
-    server.stream(QStringLiteral("/trickle"), QByteArray(100, 'x'), 100, 4000);
+    server.stream(QStringLiteral("/trickle"), QByteArray(100, 'x'), 100, 100000);
     server.page(QStringLiteral("/ok"), "page");
     http.setDeadline(400);
     for (Wait wait : {Wait::Quiet, Wait::Responsive}) {

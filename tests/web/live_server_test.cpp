@@ -23,7 +23,9 @@ protected:
     {
         view_test::app();
         server = new testing_support::LoopbackServer;
-        client.setDeadline(500);
+        // Short enough to keep the trickling page below from ending in time, long enough for
+        // a loaded machine to read the cap of an endless page well within it.
+        client.setDeadline(5000);
         p.liveNet = &client;
         start();
         f().Option1.setValue(true);
@@ -44,8 +46,8 @@ TEST_F(LiveServerTest, EveryLinkEndsWithinItsBoundsAndGetsTheVerdictOfWhatWasRea
     server->page(QStringLiteral("/ok"), "<html>download</html>");
     server->page(QStringLiteral("/gone"), "<html>File Not found</html>", 404);
     server->redirect(QStringLiteral("/loop"), QStringLiteral("/loop"));
-    // 100 bytes every 100 ms: the whole body would take 5 s, the deadline here is 0.5 s.
-    server->stream(QStringLiteral("/trickle"), QByteArray(100, 't'), 100, 5000);
+    // 100 bytes every 100 ms: the whole body would take 100 s, the deadline here is 5 s.
+    server->stream(QStringLiteral("/trickle"), QByteArray(100, 't'), 100, 100000);
     // A page that never ends, and a file announced as 1.5 GB: judged from their first bytes.
     server->stream(QStringLiteral("/endless"), QByteArray("<html>not found</html>") + QByteArray(65000, ' '), 0);
     server->stream(QStringLiteral("/file"), QByteArray(65536, 'Z'), 0, -1, qint64(1536) * 1024 * 1024);
