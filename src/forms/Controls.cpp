@@ -76,7 +76,7 @@ void Control::setFontItalic(bool i) { if (i != fontItalic_) { fontItalic_ = i; c
 
 void Control::setFocus()
 {
-    if (!visible_ || !enabled_) rt::raise(5, fullName() + QStringLiteral(".SetFocus"));
+    if (!visible_ || !enabled_) rt::raise(rt::ErrInvalidCall, fullName() + QStringLiteral(".SetFocus"));
     form_->setActiveControl(this);
 }
 
@@ -202,7 +202,7 @@ void ListControl::setList(int index, const QString& text)
 void ListControl::addItem(const QString& text, int index)
 {
     if (index < -1 || index > int(items_.size()))
-        rt::raise(5, fullName() + QStringLiteral(".AddItem"));
+        rt::raise(rt::ErrInvalidCall, fullName() + QStringLiteral(".AddItem"));
     if (index == -1) {
         if (sorted) {
             auto it = std::upper_bound(items_.begin(), items_.end(), text,
@@ -238,7 +238,7 @@ void ListControl::addItems(const QStringList& texts)
 void ListControl::removeItem(int index)
 {
     if (index < 0 || index >= int(items_.size()))
-        rt::raise(5, fullName() + QStringLiteral(".RemoveItem"));
+        rt::raise(rt::ErrInvalidCall, fullName() + QStringLiteral(".RemoveItem"));
     items_.removeAt(index);
     data_.removeAt(index);
     if (listIndex_ == index) listIndex_ = -1;
