@@ -77,7 +77,7 @@ seed_chosen fuzz_read_news 2 "$seeds/fuzz_marks/two"
 
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
 # system libraries' own memory left out (scripts/lsan.supp).
-export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS=detect_leaks="$(bash scripts/lsan_works.sh)" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen
 # The targets' program folders go to a RAM file system where there is one: the readers sync
 # what they write, and on a disk those syncs, not the readers, would set the pace.
