@@ -1,10 +1,9 @@
-// The web page matchers: the add-news title test, the dead-file markers of the link check,
-// the site probe (engine and state) and the update notice, each given the fuzzer's page.
+// The site probe (engine and state) and the update check of a started program, each given the
+// fuzzer's page as the answer of every fetch. The matchers on their own, without a start-up for
+// every input, are fuzz_match_pages.
 #include "FuzzSupport.h"
 
 #include "platform/Platform.h"
-#include "post/core/PostConstants.h"
-#include "web/Jobs.h"
 #include "web/Probe.h"
 #include "web/UpdateCheck.h"
 
@@ -12,11 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Pages are read byte for byte as Windows-1251 characters, as the HTTP client reads them.
     const QString page = platform::fromWindows1251(fuzz::bytes(data, size));
-    web::IsAddNewsTitle(web::TitleWindow(page));
-    for (const QString& host : post::DefaultRefusableHosts) {
-        web::DeadFileCode(QStringLiteral("http://") + host + QStringLiteral("/files/1/a.rar.html"), page);
-        web::DeadFileCode(QStringLiteral("http://www.") + host + QStringLiteral("/?d=ABC"), page);
-    }
 
     fuzz::Program p;
     if (!p.start()) return 0;

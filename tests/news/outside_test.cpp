@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using news_test::NewsWindow;
@@ -20,16 +19,7 @@ namespace {
 // Runs a shell command in the news folder, as another program would.
 void outside(NewsWindow& w, const QString& command)
 {
-    const QByteArray dir = QFile::encodeName(w.pf.path(QStringLiteral("MyNews"))), cmd = command.toUtf8();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(dir.constData()) != 0) ::_exit(126);
-        ::execl("/bin/sh", "sh", "-c", cmd.constData(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command.toStdString();
+    testing_support::runShellIn(w.pf.path(QStringLiteral("MyNews")), command);
 }
 
 QString categoryOf(NewsWindow& w, const QString& name)

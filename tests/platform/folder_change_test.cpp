@@ -37,20 +37,6 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-// Runs a shell command in folder as another process would.
-void outside(const QString& folder, const QString& command)
-{
-    const QByteArray dir = local(folder), cmd = command.toUtf8();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(dir.constData()) != 0) ::_exit(126);
-        ::execl("/bin/sh", "sh", "-c", cmd.constData(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command.toStdString();
-}
 
 // The listing the program keeps against a fresh look by another platform.
 void expectFresh(platform::Platform& p, const QString& folder)
@@ -96,11 +82,11 @@ TEST(FolderChanges, LinksOfEveryKindAreFollowed)
     };
     for (const char* step : steps) {
         SCOPED_TRACE(step);
-        outside(d, QString::fromLatin1(step));
+        testing_support::runShellIn(d, QString::fromLatin1(step));
         expectFresh(p, d);
     }
     EXPECT_FALSE(p.listFiles(d, "*.txt", Qt::CaseInsensitive).contains("0901.txt"));
-    outside(d, "printf back > 0900.txt");
+    testing_support::runShellIn(d, "printf back > 0900.txt");
     EXPECT_TRUE(p.listFiles(d, "*.txt", Qt::CaseInsensitive).contains("0901.txt"));
 }
 

@@ -8,6 +8,10 @@
 #include <QStringEncoder>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace testing_support {
 
 QString packageDir() { return QStringLiteral(KIPORA_PACKAGE_DIR); }
@@ -78,6 +82,20 @@ void ProgramFolder::remove(const QString& relative) const
     const QFileInfo fi(path(relative));
     if (fi.isDir()) QDir(fi.filePath()).removeRecursively();
     else QFile::remove(fi.filePath());
+}
+
+void runShellIn(const QString& folder, const QString& command)
+{
+    const QByteArray dir = QFile::encodeName(folder), cmd = command.toUtf8();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.constData()) != 0) ::_exit(126);
+        ::execl("/bin/sh", "sh", "-c", cmd.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command.toStdString();
 }
 
 } // namespace testing_support

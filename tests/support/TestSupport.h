@@ -20,6 +20,10 @@ QString fixtureDir();
 void copyTree(const QString& from, const QString& to);
 
 // Bytes of a text in the data files' code page (Windows-1251).
+// Runs a shell command in folder as another program would (a process of its own); the test
+// fails unless the command ends with status 0.
+void runShellIn(const QString& folder, const QString& command);
+
 QByteArray cp1251(const QString& text);
 QString fromCp1251(const QByteArray& bytes);
 
