@@ -2,7 +2,7 @@
 // with LF line ends (what a list row needs of it), beside reading that file whole (what its
 // row once cost), and a whole look at a folder of 10,000 news files (the listing at start-up
 // and after a lost change notice).
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "runtime/Runtime.h"
 
 #include <QDir>

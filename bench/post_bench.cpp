@@ -2,7 +2,7 @@
 // 60 links; and the build at 30/6, 300/60 and 3,000/600 lines/links beside the floor, the
 // plain concatenation of the same post's lines.
 #include "app/Form1.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "post/core/PostCore.h"
 #include "post/core/ViewTables.h"
 #include "sitebase/SiteBase.h"

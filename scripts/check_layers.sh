@@ -3,10 +3,10 @@
 #   runtime -> platform -> forms -> the subsystems -> view -> main.cpp
 # The subsystems (app sitebase post/* news texttools web programs ui) form one layer: they call
 # each other through the main window. installer/ is its own program beside them: it shares
-# runtime, platform and forms, and nothing of the subsystems. The platform's two
-# implementations sit apart: platform/QtPlatform (Qt Widgets) is only for the programs'
-# main files, and platform/FakePlatform, the tests' platform, scripts the user at modal forms,
-# so it sits above forms and no program code includes it.
+# runtime, platform and forms, and nothing of the subsystems. The platform's implementations
+# sit apart: platform/QtPlatform (Qt Widgets) is only for the programs' main files, and fake/
+# (the tests' stand-ins for the platform and the shell) scripts the user at modal forms, so it
+# sits above forms and no program code includes it.
 # Fails, listing every offending line, when a file includes a header of a layer it may not.
 # A lower layer may not name a higher one's namespace either (a forward declaration counts).
 # Usage: scripts/check_layers.sh [source-root]   (default: src)
@@ -20,7 +20,7 @@ subsystems="app sitebase post news texttools web programs ui"
 layer_of() {
   case "$1" in
     platform/QtPlatform.*) layer=platform_qt ;;
-    platform/FakePlatform.*) layer=platform_fake ;;
+    fake/*) layer=platform_fake ;;
     runtime/*|platform/*|forms/*|view/*|installer/*) layer="${1%%/*}" ;;
     */*) if [[ " $subsystems " == *" ${1%%/*} "* ]]; then layer=subsystems; else layer=unknown; fi ;;
     *) layer=main ;;

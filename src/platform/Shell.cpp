@@ -1,5 +1,4 @@
 #include "platform/Shell.h"
-#include "platform/FakeShell.h"
 #include "platform/Platform.h"
 
 #include "runtime/Runtime.h"
@@ -96,17 +95,5 @@ QString QtShell::environmentVariable(const QString& name) { return qEnvironmentV
 QStringList QtShell::drives() { return {QDir::homePath(), QStringLiteral("/")}; }
 
 void QtShell::saveShortcut(const QString& path, const Shortcut& shortcut) { writeDesktopLauncher(path, shortcut); }
-
-QString FakeShell::specialFolder(const QString& name)
-{
-    if (!folders.contains(name)) rt::raise(rt::ErrInvalidCall, name);
-    return folders.value(name);
-}
-
-void FakeShell::saveShortcut(const QString& path, const Shortcut& shortcut)
-{
-    if (shortcutsFail) rt::raise(rt::ErrPathAccess, path);
-    saved.append({path, shortcut});
-}
 
 } // namespace platform

@@ -1,5 +1,5 @@
 #include "forms/Form.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 // one started program (kept()) and feeds its input straight to the reader or page matcher, at
 // thousands of inputs a second; these run in CI.
 #include "app/Form1.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "installer/Faces.h"
 #include "installer/FolderPicker.h"
 #include "installer/SetupWizard.h"
-#include "platform/FakeShell.h"
+#include "fake/FakeShell.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Folders changed by another process while the program lists them: links of every kind, a
 // process churning the folder, names that are not UTF-8, and new files that must never take
 // a name something else already has.
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
 

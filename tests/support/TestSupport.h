@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the tests: a fresh program folder holding a copy of the data package, the
 // fake platform pointed at it, and byte-level access to the data files.
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "support/PrintTo.h"
 
 #include <QByteArray>

@@ -9,7 +9,7 @@
 #include "app/Form3.h"
 #include "installer/FolderPicker.h"
 #include "installer/SetupWizard.h"
-#include "platform/FakeShell.h"
+#include "fake/FakeShell.h"
 #include "programs/Form4.h"
 #include "sitebase/Form5.h"
 #include "web/Form6.h"

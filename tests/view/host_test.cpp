@@ -3,7 +3,7 @@
 #include "view/QtHost.h"
 
 #include "forms/Form.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "runtime/Runtime.h"
 #include "view/Widgets.h"
 

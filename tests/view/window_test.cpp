@@ -4,7 +4,7 @@
 #include "view/QtHost.h"
 
 #include "forms/Form.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "view/Widgets.h"
 
 #include "ViewTestSupport.h"

@@ -4,7 +4,7 @@
 #include "app/Form1.h"
 #include "app/Shell.h"
 #include "news/NewsRecord.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
 #include "web/Form6.h"

@@ -7,7 +7,7 @@
 #include "app/Form1.h"
 #include "forms/Form.h"
 #include "installer/SetupWizard.h"
-#include "platform/FakeShell.h"
+#include "fake/FakeShell.h"
 #include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 
 #include "runtime/Runtime.h"
 
