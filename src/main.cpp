@@ -1,25 +1,60 @@
 // KiporaKR: the main window on the Qt platform, drawn by the Qt view.
 #include "app/Form1.h"
+#include "app/Shell.h"
 #include "forms/FormHost.h"
+#include "platform/ProgramLock.h"
 #include "platform/QtPlatform.h"
+#include "platform/SessionEnd.h"
+#include "runtime/Runtime.h"
 #include "view/QtHost.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KiporaKR"));
     platform::QtPlatform platform;
+
+    // One copy per program folder: a second start on the same data brings the first forward,
+    // says why it does not run, and ends.
+    platform::ProgramLock lock(platform.programFolder());
+    if (!lock.held()) {
+        lock.askHolderToShow();
+        platform.msgBox(QStringLiteral("KiporaKR уже запущен с этими данными."), rt::vbOKOnly + rt::vbExclamation,
+                        app::MainCaption);
+        return 1;
+    }
+
     view::QtHost host(platform);
     forms::setFormHost(platform, &host);
 
     Form1 f(platform);
+    lock.listen([&host, &f] { host.bringForward(f); });
+    // The end of the desktop session (a signal, the session manager) ends the program as the
+    // close by the title bar does: the news being edited is saved, and nothing asks.
+    platform::SessionEnd session([&platform, &host, &f] {
+        platform.sessionEnding();
+        host.guard(f, [&f] { app::Form_Unload(f); });
+    });
     // The start-up (the window's load handler) may end the program with its message.
     host.guard(f, [&f] { if (f.Load) f.Load(); });
     if (host.ended()) return platform.exitStatus();
     host.guard(f, [&f] { f.show(); });
     if (host.ended()) return platform.exitStatus();
+    // The display gone, Qt ends the process from inside the event loop: the news is saved on
+    // the way out, and the process ends as the close by the title bar ends it.
+    session.armExitHook([&platform, &f] {
+        platform.sessionEnding(true);
+        try {
+            app::Form_Unload(f);
+        } catch (...) {
+        }
+        std::fflush(nullptr);
+        std::_Exit(platform.exitStatus());
+    });
     const int status = QApplication::exec();
     // A fatal message ends the program with a failure status, whatever the event loop returns.
     return platform.programEnded() ? platform.exitStatus() : status;

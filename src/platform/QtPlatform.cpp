@@ -141,6 +141,16 @@ QWidget* ownerWindow()
 
 int QtPlatform::msgBox(const QString& text, int style, const QString& title)
 {
+    if (programEnded()) throw ProgramEnded();   // nothing of the model goes on past its end
+    if (unattended_) {
+        // The session is ending: the box would hold up the end (or wait for a display that is
+        // gone). Its text is kept in the log; the answer is the one Escape gives.
+        qCWarning(rt::lcErrors).noquote() << "not shown, the session ends:" << title << "-" << text;
+        const int buttons = style & 7;
+        if (buttons == rt::vbOKCancel || buttons == rt::vbYesNoCancel || buttons == rt::vbRetryCancel) return rt::vbCancel;
+        if (buttons == rt::vbYesNo) return rt::vbNo;
+        return buttons == rt::vbAbortRetryIgnore ? rt::vbAbort : rt::vbOK;
+    }
     // Centred on the window that asks, and carrying its icon.
     ScreenFittingBox box(ownerWindow());
     box.setWindowTitle(title);
@@ -168,6 +178,8 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
     const int def = (style & rt::vbDefaultButton3) ? 2 : ((style & rt::vbDefaultButton2) ? 1 : 0);
     if (def < made.size()) box.setDefaultButton(made[def]);
     box.exec();
+    // The program ended while the box was open (the session ended): the caller goes no further.
+    if (programEnded()) throw ProgramEnded();
     for (int i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return buttons[i].answer;
     // Closed by Escape or the title bar: the cancelling answer where there is one.
@@ -178,8 +190,11 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)
 {
+    if (programEnded()) throw ProgramEnded();
+    if (unattended_) return QString();
     bool ok = false;
     const QString t = QInputDialog::getText(ownerWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
+    if (programEnded()) throw ProgramEnded();
     return ok ? t : QString();
 }
 
@@ -205,9 +220,16 @@ bool QtPlatform::startProgram(const QString& program, const QStringList& argumen
 
 void QtPlatform::onProgramEnded()
 {
+    if (displayGone_) return;   // the process is exiting already; no window can be reached
     // Every window goes at once; the event loops return and main() ends.
     QApplication::closeAllWindows();
     QCoreApplication::exit(exitStatus());
+}
+
+void QtPlatform::sessionEnding(bool displayGone)
+{
+    unattended_ = true;
+    displayGone_ = displayGone_ || displayGone;
 }
 
 namespace {

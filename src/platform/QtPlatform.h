@@ -53,11 +53,18 @@ public:
     QDateTime now() override { return QDateTime::currentDateTime(); }
     HttpClient& http() override { return http_; }
 
+    // The desktop session ends the program: from now on no box is shown (nobody is there to
+    // answer it); its text goes to the log and it gets the answer Escape would give.
+    // displayGone: the windows went with the display, so ending the program touches none.
+    void sessionEnding(bool displayGone = false);
+
 protected:
     void onProgramEnded() override;
 
 private:
     QtHttpClient http_;
+    bool unattended_ = false;
+    bool displayGone_ = false;
 };
 
 } // namespace platform

@@ -181,6 +181,20 @@ void QtHost::doEvents()
 
 bool QtHost::ended() const { return ended_ || platform_.programEnded(); }
 
+void QtHost::bringForward(const forms::Form& form)
+{
+    QMainWindow* w = window(form);
+    if (ended() || !w || !w->isVisible()) return;
+    // The model learns the normal state from the state change, as after a restore by the user.
+    if (w->isMinimized()) w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    w->raise();
+    w->activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
 bool QtHost::guard(forms::Form& form, const std::function<void()>& call)
 {
     forms::Form* f = &form;

@@ -59,6 +59,9 @@ public:
     bool guard(forms::Form& form, const std::function<void()>& call);
     // The program has ended: ProgramEnded reached the guard or the platform ended it.
     bool ended() const;
+    // Brings the form's window forward, as a click on its task-bar entry would: restored when
+    // minimised, raised and activated (a modal window of the program stays on top of it).
+    void bringForward(const forms::Form& form);
 
     // What the view shows (null when the form has no window or the control no widget).
     // Pending updates of the form are applied first.
