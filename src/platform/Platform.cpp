@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -45,22 +45,6 @@ QString fromWindows1251(const QByteArray& bytes)
 }
 
 namespace {
-
-// Gives the new copy (still unnamed, before it replaces the target) the source's permissions,
-// so a program stays executable; its owner may always write it, so a later copy or save can
-// replace it.
-bool keepPermissions(QFile& source, QSaveFile& copy)
-{
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::fstat(source.handle(), &st) != 0) return false;
-    return ::fchmod(copy.handle(), (st.st_mode & 0777) | S_IWUSR) == 0;
-#else
-    Q_UNUSED(source);
-    Q_UNUSED(copy);
-    return true;
-#endif
-}
 
 // Whether Windows-1251 holds the character: the 256 characters its bytes decode to.
 bool inWindows1251(char32_t c)
@@ -236,31 +220,100 @@ bool Platform::writeNewRaw(const QString& path, const QString& text) { return wr
 
 namespace {
 
+// A new file of its own beside a target in folder, under a short hidden name (".kp-" and eight
+// letters), so that a target of any name length the folder allows can be written; made with
+// mode, less the umask. Returns the open descriptor and its name in name; -1 with errno set
+// when it cannot be made.
+int openTemporaryBeside(const QByteArray& folder, mode_t mode, QByteArray& name)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int tries = 0; tries < 100; ++tries) {
+        name = folder + "/.kp-";
+        for (int i = 0; i < 8; ++i) name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes bytes to fd and syncs it to the disk: a short file only fills the device's buffer,
+// so the disk's refusal may show first in the sync. The system's reason on failure, "" when
+// all went through.
+QString writeAndSync(int fd, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return rt::systemErrorText(n < 0 ? errno : ENOSPC);
+        at += n;
+    }
+    if (::fsync(fd) != 0) return rt::systemErrorText(errno);
+    return QString();
+}
+
+// Closes fd; the system's reason when the close reports a failed write, else reason as given.
+QString closeChecked(int fd, QString reason)
+{
+    if (::close(fd) != 0 && reason.isEmpty()) reason = rt::systemErrorText(errno);
+    return reason;
+}
+
+// Gives the new copy (still unnamed, before it replaces the target) the source's permissions,
+// so a program stays executable; its owner may always write it, so a later copy or save can
+// replace it.
+bool keepPermissions(QFile& source, int copy)
+{
+    struct stat st;
+    if (::fstat(source.handle(), &st) != 0) return false;
+    return ::fchmod(copy, (st.st_mode & 0777) | S_IWUSR) == 0;
+}
+
+void failWrite(const QString& path, const QString& reason)
+{
+    qCWarning(rt::lcFiles).noquote() << "cannot write" << path << "-" << reason;
+    rt::raise(rt::ErrPathAccess, path);
+}
+
 // Writes bytes to path whole or not at all; with permissionsFrom, the new file takes that
-// open file's permissions before it replaces the target.
+// open file's permissions before it replaces the target. A file that is there keeps its
+// permissions; a symbolic link keeps leading to the file, which is written. The box says only
+// "75": the path and the system's reason go to the log.
 void writeWhole(const QString& path, const QByteArray& bytes, QFile* permissionsFrom)
 {
-    // The box says only "75": the path and the system's reason go to the log.
-    auto fail = [&path](const QString& reason) {
-        qCWarning(rt::lcFiles).noquote() << "cannot write" << path << "-" << reason;
-        rt::raise(rt::ErrPathAccess, path);
-    };
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) fail(f.errorString());
-    // A short file only fills the device's buffer: the disk's refusal shows first in the
-    // flush, and on some file systems only in the sync. Every step is checked before the
-    // rename, since committing after a failed flush would put an empty file in place.
-    QString reason;
-    if (f.write(bytes) != bytes.size() || !f.flush()) reason = f.errorString();
-    else if (::fsync(f.handle()) != 0) reason = rt::systemErrorText(errno);
-    else if (f.error() != QFileDevice::NoError) reason = f.errorString();
-    else if (permissionsFrom && !keepPermissions(*permissionsFrom, f))
-        reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);
-    if (!reason.isEmpty()) {
-        f.cancelWriting();   // the temporary file goes with f
-        fail(reason);
+    QString finalPath = path;
+    QFileInfo linked(path);
+    if (linked.isSymLink()) {
+        int depth = 128;
+        while (--depth && linked.isSymLink()) linked.setFile(linked.symLinkTarget());
+        if (depth > 0) finalPath = linked.filePath();
     }
-    if (!f.commit()) fail(f.errorString());
+    const QFileInfo target(finalPath);
+    const QByteArray finalName = QFile::encodeName(finalPath);
+    struct stat existing {};
+    const bool exists = ::stat(finalName.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) failWrite(path, rt::systemErrorText(EISDIR));
+    if (exists && ::access(finalName.constData(), W_OK) != 0) failWrite(path, rt::systemErrorText(errno));
+
+    // Until it has the target's permissions the new file is its owner's alone.
+    QByteArray temporary;
+    const int fd = openTemporaryBeside(QFile::encodeName(target.absolutePath()),
+                                       exists || permissionsFrom ? 0600 : 0666, temporary);
+    if (fd < 0) failWrite(path, rt::systemErrorText(errno));
+    // Every step is checked before the rename, since renaming after a failed write would put
+    // a short file in place.
+    QString reason = writeAndSync(fd, bytes);
+    if (reason.isEmpty() && permissionsFrom && !keepPermissions(*permissionsFrom, fd))
+        reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);
+    else if (reason.isEmpty() && !permissionsFrom && exists && ::fchmod(fd, existing.st_mode & 0777) != 0)
+        reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);
+    reason = closeChecked(fd, reason);
+    if (reason.isEmpty() && ::rename(temporary.constData(), finalName.constData()) != 0)
+        reason = rt::systemErrorText(errno);
+    if (!reason.isEmpty()) {
+        ::unlink(temporary.constData());
+        failWrite(path, reason);
+    }
 }
 
 } // namespace
@@ -270,42 +323,37 @@ void writeFileWhole(const QString& path, const QByteArray& bytes) { writeWhole(p
 bool writeFileNew(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(path);
-    const QByteArray name = QFile::encodeName(target.fileName());
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
     // The bytes go to a hidden file of their own beside the target, flushed and synced; the
     // target's name is then given to that file by a link, which fails when anything holds the
-    // name (a link leading nowhere too), so nothing is ever opened or replaced under it.
-    QByteArray temporary = folder + "/." + name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) rt::raise(rt::ErrPathAccess, path);
-    // A new file gets the rights any file made here gets (mkostemp makes its own private).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
-    for (qsizetype at = 0; written && at < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        at += n > 0 ? n : 0;
-    }
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    int taken = 0;
-    if (written) {
-        const QByteArray finalName = folder + '/' + name;
+    // name (a link leading nowhere too), so nothing is ever opened or replaced under it. A new
+    // file gets the rights any file made here gets.
+    QByteArray temporary;
+    const int fd = openTemporaryBeside(QFile::encodeName(target.absolutePath()), 0666, temporary);
+    if (fd < 0) failWrite(path, rt::systemErrorText(errno));
+    QString reason = closeChecked(fd, writeAndSync(fd, bytes));
+    if (reason.isEmpty()) {
         if (::link(temporary.constData(), finalName.constData()) == 0) {
-            taken = 1;
-        } else if (errno == EEXIST) {
-            taken = -1;
-        } else if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, finalName.constData(), RENAME_NOREPLACE) == 0) {
-            return true;   // a file system without links: the file is renamed, not linked
-        } else if (errno == EEXIST) {
-            taken = -1;
+            ::unlink(temporary.constData());
+            return true;
         }
+        if (errno == EEXIST) {
+            ::unlink(temporary.constData());
+            return false;
+        }
+        const int linkError = errno;
+        // A file system without links: the file is renamed, never over another.
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, finalName.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST) {
+            ::unlink(temporary.constData());
+            return false;
+        }
+        reason = rt::systemErrorText(errno == EINVAL || errno == ENOSYS ? linkError : errno);
     }
     ::unlink(temporary.constData());
-    if (taken == 0) rt::raise(rt::ErrPathAccess, path);
-    return taken > 0;
+    failWrite(path, reason);
+    return false;
 }
 
 bool Platform::exists(const QString& path) { return QFileInfo::exists(path); }

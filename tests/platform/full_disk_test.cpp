@@ -1,5 +1,6 @@
 // The file writers on a really full file system (a small tmpfs, filled up): every write is
 // whole or nothing, the old file stays as it was, and the caller hears of the failure.
+#include "FileChecks.h"
 #include "platform/QtPlatform.h"
 #include "platform/Shell.h"
 #include "runtime/Runtime.h"
@@ -16,23 +17,11 @@
 
 using testing_support::SmallDisk;
 using testing_support::cp1251;
+using platform_test::bytesOf;
+using platform_test::entries;
 using testing_support::LogCapture;
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-// Every entry of the folder but the filler: a leftover temporary file shows here.
-QStringList entries(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    names.removeAll(QStringLiteral(".filler"));
-    return names;
-}
 
 void expectError75(const std::function<void()>& write)
 {
