@@ -42,19 +42,13 @@ XSession* XSession::get()
     return session;
 }
 
-bool XSession::start()
+pid_t startXvfb(QString* display, QString* why)
 {
-    for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo", "wmctrl", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            whyText() = QStringLiteral("%1 is not installed (scripts/setup.sh installs it)").arg(tool);
-            return false;
-        }
-    }
     // Xvfb writes the display number it chose to the descriptor it is given.
     int fds[2];
     if (pipe(fds) != 0) {
-        whyText() = QStringLiteral("no pipe for Xvfb");
-        return false;
+        *why = QStringLiteral("no pipe for Xvfb");
+        return 0;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -74,10 +68,9 @@ bool XSession::start()
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
-        whyText() = QStringLiteral("cannot start Xvfb");
-        return false;
+        *why = QStringLiteral("cannot start Xvfb");
+        return 0;
     }
-    xvfb_ = pid;
     QByteArray number;
     pollfd p{fds[0], POLLIN, 0};
     QElapsedTimer t;
@@ -90,10 +83,25 @@ bool XSession::start()
     }
     close(fds[0]);
     if (!number.endsWith('\n')) {
-        whyText() = QStringLiteral("Xvfb did not start");
-        return false;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        *why = QStringLiteral("Xvfb did not start");
+        return 0;
     }
-    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    *display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return pid;
+}
+
+bool XSession::start()
+{
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo", "wmctrl", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            whyText() = QStringLiteral("%1 is not installed (scripts/setup.sh installs it)").arg(tool);
+            return false;
+        }
+    }
+    xvfb_ = startXvfb(&display_, &whyText());
+    if (xvfb_ <= 0) return false;
     qputenv("DISPLAY", display_.toLatin1());
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;

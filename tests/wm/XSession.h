@@ -41,6 +41,7 @@ public:
     // The window's place and size on the screen, as the X server has them.
     QRect frameOf(quint64 window);
     QRect screen() const { return QRect(0, 0, 1280, 1024); }
+    QString display() const { return display_; }
 
     ~XSession();
 
@@ -53,6 +54,10 @@ private:
 };
 
 using view_test::waitFor;
+
+// Starts an Xvfb of its own (1280×1024) on a display number it picks, ended with the test
+// program; its process id and display (":N"), or 0 with why.
+pid_t startXvfb(QString* display, QString* why);
 
 // The native id of a top-level widget's window.
 quint64 idOf(QWidget* window);
