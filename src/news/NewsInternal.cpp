@@ -54,12 +54,6 @@ forms::ListBox& column(Form1& f, int index)
     return f.ListBAZA[index];
 }
 
-void showNumberedError(Form1& f, int number, const char* procedure)
-{
-    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
-                        f.caption() + QStringLiteral(" - Критическая ошибка"));
-}
-
 void categoryFileDamaged(Form1& f) { app::ShowFileDamaged(f, QStringLiteral("...\\MyNews\\NewsCategory.kph")); }
 
 int rowForNewFile(const Form1& f, const QString& fileName)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the news store's source files.
 #include "app/Form1.h"
+#include "forms/ErrorBox.h"
 
 #include <QString>
 #include <initializer_list>
@@ -27,9 +28,8 @@ QString FileCategory(Form1& f, const QString& fileName);
 // Refills ListFiltrNews (and its row map ListBAZA(9)) with the news of the chosen category.
 void refillFilteredList(Form1& f);
 
-// "Произошла ошибка № n" titled with the caption and " - Критическая ошибка"; the log
-// names procedure, the caller unless given.
-void showNumberedError(Form1& f, int number, const char* procedure = __builtin_FUNCTION());
+// "Произошла ошибка № n" titled with the caption and " - Критическая ошибка".
+using forms::showNumberedError;
 // The message for the damaged or write-protected category file; ends the program.
 [[noreturn]] void categoryFileDamaged(Form1& f);
 

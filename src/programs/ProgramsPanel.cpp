@@ -5,6 +5,7 @@
 #include "app/Form3.h"
 #include "app/Options.h"
 #include "app/Setup.h"
+#include "forms/ErrorBox.h"
 #include "platform/Platform.h"
 #include "programs/Form4.h"
 #include "programs/SlotEditor.h"
@@ -26,11 +27,7 @@ constexpr Row Rows[] = {{0, 11, 1380}, {12, 23, 1380}, {24, 29, 2760}, {30, 35, 
 
 QString programsFile(const Form1& f) { return f.sAdress + QStringLiteral("DateKP/Programs.kpb"); }
 
-void showNumberedError(Form1& f, int number, const char* procedure = __builtin_FUNCTION())
-{
-    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
-                        f.caption() + QStringLiteral(" - Критическая ошибка"));
-}
+using forms::showNumberedError;
 
 // Runs one step of a best-effort sequence: a run-time error skips it.
 template <class F>

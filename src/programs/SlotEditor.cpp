@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "app/Form3.h"
 #include "app/Setup.h"
+#include "forms/ErrorBox.h"
 #include "platform/Platform.h"
 #include "programs/Form4.h"
 #include "programs/ProgramsPanel.h"
@@ -21,12 +22,6 @@ QString prefixOf(const Form3& d) { return IsProgramPage(d) ? QStringLiteral("SOF
 QString picturePath(const Form3& d, const QString& name)
 {
     return d.main.sAdress + QStringLiteral("Pict/") + prefixOf(d) + name;
-}
-
-void showNumberedError(Form3& d, int number, const char* procedure = __builtin_FUNCTION())
-{
-    d.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
-                        d.main.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
 void pickPictureByAddress(Form3& d, const QString& address)
@@ -115,7 +110,7 @@ void ListPictures(Form3& d, bool web)
             d.Combo7.setText(own);
         });
     } catch (const rt::RuntimeError&) {
-        showNumberedError(d, 30);
+        forms::showNumberedError(d.main, 30);
     }
 }
 
@@ -159,7 +154,7 @@ void Text1_Change(Form3& d)
         d.Text3.setText(box.text());
         if (box.text().size() >= 5) pickPictureByAddress(d, box.text());
     } catch (const rt::RuntimeError&) {
-        showNumberedError(d, 32);
+        forms::showNumberedError(d.main, 32);
     }
 }
 

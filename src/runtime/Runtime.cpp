@@ -21,7 +21,7 @@ void logHandledError(const QString& handlerNumber, const char* procedure)
 {
     const std::exception_ptr current = std::current_exception();
     if (!current) {
-        qCDebug(lcErrors).noquote() << "error box" << handlerNumber << "in" << procedure;
+        qCWarning(lcErrors).noquote() << "error box" << handlerNumber << "in" << procedure;
         return;
     }
     try {

@@ -39,8 +39,8 @@ private:
 
 // "Произошла ошибка № N" — the message a numbered handler shows. Since the box keeps only the
 // number, the reason goes to the log (kipora.errors): called inside the handler's catch, the
-// procedure (the calling function unless given) and the error being handled, its number and detail, as a warning; called
-// with no error being handled, the procedure alone, as debug detail.
+// procedure (the calling function unless given) and the error being handled, its number and
+// detail, as a warning; called with no error being handled, the procedure alone, as a warning.
 QString numberedErrorText(int handlerNumber, const char* procedure = __builtin_FUNCTION());
 QString numberedErrorText(const QString& handlerNumber,
                           const char* procedure = __builtin_FUNCTION());

@@ -144,12 +144,6 @@ QString shownFile(const QString& file)
     return QStringLiteral("...\\") + shown;
 }
 
-void showNumberedError(Form1& f, const QString& number, const char* procedure)
-{
-    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
-                        f.caption() + QStringLiteral(" - Критическая ошибка"));
-}
-
 void FileDamaged(Form1& f, const QString& file) { app::ShowFileDamaged(f, shownFile(file)); }
 
 void writeSiteFile(Form1& f, const QString& file, const QString& text)

@@ -2,6 +2,7 @@
 // Helpers the site base's procedures share: the columns of a row, the tests on names, the
 // record reader of the site-base files, the writer with its damaged-file handling, and the
 // faces of the site tools.
+#include "forms/ErrorBox.h"
 #include "forms/Form.h"
 #include "forms/Picture.h"
 #include "runtime/Runtime.h"
@@ -82,8 +83,7 @@ void markDamaged(Form1& f, const QString& file);
 void writeSiteFile(Form1& f, const QString& file, const QString& text);
 // "Произошла ошибка № N" with the critical icon, titled with the caption and
 // " - Критическая ошибка".
-void showNumberedError(Form1& f, const QString& number,
-                       const char* procedure = __builtin_FUNCTION());
+using forms::showNumberedError;
 // How the damaged-file message names a data file: "...\DateKP\Stat.kpb".
 QString shownFile(const QString& file);
 

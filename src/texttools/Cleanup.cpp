@@ -1,6 +1,7 @@
 #include "texttools/Cleanup.h"
 
 #include "app/Form1.h"
+#include "forms/ErrorBox.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "texttools/Editor.h"
@@ -313,8 +314,7 @@ void RunCleanup(Form1& f, const QList<int>& boxes)
         for (forms::TextBox* b : {&f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9})
             rewrite(*b, TrimBox(b->text()));
     } catch (const rt::RuntimeError&) {
-        f.platform().msgBox(rt::numberedErrorText(21), rt::vbOKOnly + rt::vbCritical,
-                            f.caption() + QStringLiteral(" - Критическая ошибка"));
+        forms::showNumberedError(f, 21);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "view/FormView.h"
 
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
 #include "view/Keys.h"
 #include "view/X11Window.h"
@@ -230,8 +231,11 @@ bool QtHost::guardImpl(const std::function<QString()>& title, const std::functio
     } catch (const rt::RuntimeError& e) {
         reportError(title, rt::numberedErrorText(e.number()));
     } catch (const std::exception& e) {
-        reportError(title, QStringLiteral("Произошла ошибка: ") + QString::fromUtf8(e.what()));
+        const QString what = QString::fromUtf8(e.what());
+        qCWarning(rt::lcErrors).noquote() << "error box in the window" << title() << "after" << what;
+        reportError(title, QStringLiteral("Произошла ошибка: ") + what);
     } catch (...) {
+        qCWarning(rt::lcErrors).noquote() << "error box in the window" << title() << "after an unknown error";
         reportError(title, QStringLiteral("Произошла ошибка"));
     }
     return false;
@@ -243,7 +247,10 @@ void QtHost::reportError(const std::function<QString()>& title, const QString& t
         platform_.msgBox(text, rt::vbOKOnly + rt::vbCritical, title());
     } catch (const platform::ProgramEnded&) {
         endProgram();
+    } catch (const std::exception& e) {
+        qCWarning(rt::lcErrors).noquote() << "error box not shown:" << QString::fromUtf8(e.what());
     } catch (...) {
+        qCWarning(rt::lcErrors).noquote() << "error box not shown: an unknown error";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/Modes.h"
 #include "app/Options.h"
+#include "forms/ErrorBox.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "web/Form6.h"
@@ -18,11 +19,7 @@ constexpr int NoticeLines = 40;
 constexpr int NoticeChars = 2000;
 const QString NoticeCut = QStringLiteral("… (текст сокращён)");
 
-void ShowNumberedError(Form1& f, int number, const char* procedure = __builtin_FUNCTION())
-{
-    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
-                        f.caption() + QStringLiteral(" - Критическая ошибка"));
-}
+using forms::showNumberedError;
 
 // An item of the announcement list; "" for an item the list does not have.
 QString AnnouncementItem(Form1& f, int index)
@@ -89,7 +86,7 @@ void ComOBNOVLENIE(Form1& f)
             progress.showModal();
         }
     } catch (const rt::RuntimeError&) {
-        ShowNumberedError(f, 17);
+        showNumberedError(f, 17);
     }
 }
 
@@ -112,7 +109,7 @@ void ShowAnnouncement(Form1& f)
             second.setBackColor(Red);
         }
     } catch (const rt::RuntimeError&) {
-        ShowNumberedError(f, 24);
+        showNumberedError(f, 24);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "post/constructor/Constructor.h"
 
 #include "app/Form1.h"
+#include "forms/ErrorBox.h"
 #include "platform/Platform.h"
 #include "post/constructor/ConstructorPanel.h"
 #include "post/core/DraftLines.h"
@@ -544,8 +545,7 @@ void ComVIDk(Form1& f)
         writeFullNews(f);
         writeLinks(f);
     } catch (const rt::RuntimeError&) {
-        f.platform().msgBox(rt::numberedErrorText(22), rt::vbOKOnly + rt::vbCritical,
-                            f.caption() + QStringLiteral(" - Критическая ошибка"));
+        forms::showNumberedError(f, 22);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "post/constructor/Preview.h"
 
 #include "app/Form1.h"
+#include "forms/ErrorBox.h"
 #include "platform/Platform.h"
 #include "post/constructor/Constructor.h"
 #include "post/constructor/ConstructorPanel.h"
@@ -527,8 +528,7 @@ void Command23(Form1& f)
             drawFixedView(f);
         }
     } catch (const rt::RuntimeError&) {
-        f.platform().msgBox(rt::numberedErrorText(12), rt::vbOKOnly + rt::vbCritical,
-                            f.caption() + QStringLiteral(" - Критическая ошибка"));
+        forms::showNumberedError(f, 12);
     }
 }
 

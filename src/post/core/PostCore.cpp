@@ -1,6 +1,7 @@
 #include "post/core/PostCore.h"
 
 #include "app/Form1.h"
+#include "forms/ErrorBox.h"
 #include "post/classic/ClassicViews.h"
 #include "post/core/DraftLines.h"
 #include "post/core/Skeleton.h"
@@ -11,11 +12,7 @@ namespace post {
 
 namespace {
 
-void showNumberedError(Form1& f, int number, const char* procedure = __builtin_FUNCTION())
-{
-    f.platform().msgBox(rt::numberedErrorText(number, procedure), rt::vbOKOnly + rt::vbCritical,
-                        f.caption() + QStringLiteral(" - Критическая ошибка"));
-}
+using forms::showNumberedError;
 
 // The refused hosts of a site as the site settings store them: each host followed by ", ".
 // A final host without its ", " still counts, and only a blank after a comma is skipped.
