@@ -391,6 +391,15 @@ QString QtHttpClient::openUrl(const QString& url, Wait wait)
             qCWarning(rt::lcWeb).noquote() << "fetch failed:" << shown << "-" << t.reply->errorString();
             return QString();
         }
+        // A redirect the client does not follow (to another scheme, or from a secure page to
+        // a plain one) ends with the redirect's own answer: told apart from a page.
+        const QUrl pointed = QUrl::fromEncoded(t.reply->rawHeader("Location").trimmed());
+        if (status.toInt() / 100 == 3 && !pointed.isEmpty()) {
+            qCWarning(rt::lcWeb).noquote()
+                << "redirect refused:" << shown << "status" << status.toInt() << "pointed to"
+                << t.reply->url().resolved(pointed).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+            return fromWindows1251(t.body);
+        }
         qCDebug(rt::lcWeb).noquote() << "fetched" << shown << "status" << status.toInt() << t.body.size() << "bytes";
         return fromWindows1251(t.body);
     }

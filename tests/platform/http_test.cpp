@@ -282,3 +282,37 @@ TEST_F(QtHttpClientTest, APackedBodyIsCappedByWhatItUnpacksTo)
     EXPECT_EQ(small.size(), 1000);
     EXPECT_EQ(small, page.left(1000));
 }
+
+// A redirect the client does not follow (to another scheme than the web's) gives the redirect's
+// own answer as before, and the log tells it apart from a page: a warning that it was refused
+// and where it pointed (without a login or query), however the address is written.
+TEST_F(QtHttpClientTest, ARefusedRedirectIsAWarningThatSaysWhereItPointed)
+{
+    struct Case {
+        QString location;
+        QString pointed;   // as the log shows it
+    } cases[] = {
+        {QStringLiteral("file:///etc/hostname"), QStringLiteral("file:///etc/hostname")},
+        {QStringLiteral("ftp://user:secret@127.0.0.1/pub/file.txt?key=secret"), QStringLiteral("ftp://127.0.0.1/pub/file.txt")},
+        {QStringLiteral("data:text/plain,hello"), QStringLiteral("data:text/plain,hello")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        const QString path = QStringLiteral("/away%1").arg(++n);
+        server.redirect(path, c.location);
+        testing_support::LogCapture log;
+        EXPECT_EQ(http.openUrl(server.url(path)), QString());
+        const QStringList warnings = log.warnings(QStringLiteral("kipora.web"));
+        ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
+        for (const QString& part : {QStringLiteral("refused"), server.url(path), QStringLiteral("302"), c.pointed})
+            EXPECT_TRUE(warnings[0].contains(part)) << part.toStdString() << " not in: " << warnings[0].toStdString();
+        EXPECT_FALSE(log.all().contains(QStringLiteral("secret"))) << log.all().toStdString();
+    }
+    // A redirect that is followed is no warning.
+    server.page(QStringLiteral("/there"), "arrived");
+    server.redirect(QStringLiteral("/here"), QStringLiteral("/there"));
+    testing_support::LogCapture log;
+    EXPECT_EQ(http.openUrl(url("/here")), QStringLiteral("arrived"));
+    EXPECT_TRUE(log.warnings(QStringLiteral("kipora.web")).isEmpty()) << log.all().toStdString();
+}
