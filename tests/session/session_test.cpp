@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTimer>
 #include <QWindow>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -406,6 +407,41 @@ TEST(ProgramLock, OneHolderPerFolderUntilItGoes)
     }
     EXPECT_TRUE(platform::ProgramLock(one.path()).held());
     EXPECT_NE(platform::ProgramLock::serverName(one.path()), platform::ProgramLock::serverName(other.path()));
+}
+
+// Once the session ends nobody answers a box: none is shown, and each gets the answer Escape
+// gives. A box open when the program ends returns to nothing more of the model.
+TEST(SessionEnd, BoxesGoUnshownOnceTheSessionEndsAndNoneReturnsPastTheEnd)
+{
+    app();
+    struct Unattended : platform::QtPlatform {
+        QString programFolder() override { return QString(); }
+    } p;
+    {
+        QTimer end;
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, [&p] {
+            try {
+                p.endProgram();
+            } catch (const platform::ProgramEnded&) {
+            }
+        });
+        end.start(0);
+        EXPECT_THROW(p.msgBox(QStringLiteral("Вы точно хотите выйти?"), rt::vbYesNo, QStringLiteral("t")),
+                     platform::ProgramEnded);
+    }
+    EXPECT_THROW(p.msgBox(QStringLiteral("после"), rt::vbOKOnly, QStringLiteral("t")), platform::ProgramEnded);
+
+    struct Case {
+        int style, answer;
+    };
+    for (const Case c : {Case{rt::vbYesNo, rt::vbNo}, Case{rt::vbYesNoCancel, rt::vbCancel}, Case{rt::vbOKCancel, rt::vbCancel},
+                         Case{rt::vbRetryCancel, rt::vbCancel}, Case{rt::vbOKOnly + rt::vbCritical, rt::vbOK}}) {
+        Unattended q;
+        q.sessionEnding();
+        EXPECT_EQ(q.msgBox(QStringLiteral("Произошла ошибка № 19"), c.style, QStringLiteral("t")), c.answer) << c.style;
+        EXPECT_EQ(q.inputBox(QStringLiteral("Имя"), QStringLiteral("t"), QStringLiteral("x")), QString());
+    }
 }
 
 } // namespace
