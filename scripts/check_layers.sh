@@ -7,8 +7,11 @@
 # sit apart: platform/QtPlatform (Qt Widgets) is only for the programs' main files, and fake/
 # (the tests' stand-ins for the platform and the shell) scripts the user at modal forms, so it
 # sits above forms and no program code includes it.
-# Fails, listing every offending line, when a file includes a header of a layer it may not.
-# A lower layer may not name a higher one's namespace either (a forward declaration counts).
+# Fails, listing every offending line, when a file includes a header of a layer it may not
+# (an include is resolved as the compiler resolves it: beside the file first, "../" steps
+# taken). A lower layer may not name a higher one's namespace or declare one of its classes
+# either ("class Form1;" in forms/, "namespace platform { class Platform; }" in runtime/).
+# tests/layers/check_layers_test.sh plants each kind of offence in a small tree.
 # Usage: scripts/check_layers.sh [source-root]   (default: src)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,8 +42,9 @@ declare -A allowed=(
   [view]="runtime platform forms"
   [main]="runtime platform platform_qt forms subsystems installer view"
 )
-# The namespaces of the layers above forms' users, for the naming check.
-declare -A namespace_layer=([forms]=forms [view]=view [installer]=installer)
+# The namespaces of the layers above the runtime, for the naming check (the platform's
+# implementations share the namespace platform: their classes are told by the class check).
+declare -A namespace_layer=([platform]=platform [forms]=forms [view]=view [installer]=installer)
 for ns in $subsystems; do namespace_layer[$ns]=subsystems; done
 
 failed=0
@@ -56,14 +60,35 @@ for file in "${files[@]}"; do
   [ "$layer" = unknown ] && report "${file#"$root"/}: a folder of no known layer (add it to scripts/check_layers.sh)"
 done
 
-# Every include of a project header: "folder/File.h", or "File.h" beside the file.
+# A path below the root with "." and ".." steps taken, in $norm; "" when it leaves the root.
+normalize() {
+  local part out=()
+  local IFS=/
+  set -f
+  for part in $1; do
+    case "$part" in
+      ''|.) ;;
+      ..) if [ ${#out[@]} -eq 0 ]; then norm=""; set +f; return; fi; unset 'out[-1]' ;;
+      *) out+=("$part") ;;
+    esac
+  done
+  set +f
+  norm="${out[*]}"
+}
+
+# Every include of a project header, found as the compiler finds it: beside the including file
+# first ("File.h", "../forms/Form.h"), then below the root ("folder/File.h").
 while IFS= read -r hit; do
   file="${hit%%:*}"; rest="${hit#*:}"; line="${rest%%:*}"; text="${rest#*:}"
   rel="${file#"$root"/}"
   inc="${text#*[\"<]}"; inc="${inc%%[\">]*}"
-  target="$inc"
-  [[ "$inc" != */* && "$rel" == */* ]] && target="${rel%/*}/$inc"
-  [ -e "$root/$target" ] || continue   # a system or Qt header
+  here=""
+  [[ "$rel" == */* ]] && here="${rel%/*}/"
+  normalize "$here$inc"; target="$norm"
+  if [ -z "$target" ] || [ ! -f "$root/$target" ]; then
+    normalize "$inc"; target="$norm"
+  fi
+  [ -n "$target" ] && [ -f "$root/$target" ] || continue   # a system or Qt header
   layer_of "$rel"; from="$layer"
   layer_of "$target"; to="$layer"
   [ "$from" = unknown ] || may_use "$from" "$to" || report "$rel:$line: $from includes $target ($to)"
@@ -86,6 +111,34 @@ while IFS= read -r hit; do
     fi
   done
 done < <(grep -rnE --include='*.cpp' --include='*.h' "(^|[^[:alnum:]_:])(namespace[[:space:]]+($names)([^[:alnum:]_]|$)|($names)::)" "$root" || true)
+
+# A class of a higher layer declared without its header ("class Form1;" in forms/, "namespace
+# platform { class Platform; }" in runtime/, a friend too): every class and struct defined in
+# src/ is known with the layers that define it.
+declare -A defined_in=()
+while IFS= read -r hit; do
+  file="${hit%%:*}"; text="${hit#*:}"
+  [[ "$text" =~ (class|struct)[[:space:]]+([[:alnum:]_]+::)*([[:alnum:]_]+)[[:space:]]*(final[[:space:]]*)?[:{] ]] || continue
+  layer_of "${file#"$root"/}"
+  defined_in[${BASH_REMATCH[3]}]+=" $layer"
+done < <(grep -rhoE --with-filename --include='*.cpp' --include='*.h' \
+           '(class|struct)[[:space:]]+([[:alnum:]_]+::)*[[:alnum:]_]+[[:space:]]*(final[[:space:]]*)?[:{]' "$root" || true)
+while IFS= read -r hit; do
+  file="${hit%%:*}"; rest="${hit#*:}"; line="${rest%%:*}"; text="${rest#*:}"
+  rel="${file#"$root"/}"
+  [[ "$text" =~ ^[[:space:]]*// ]] && continue
+  layer_of "$rel"; from="$layer"
+  [ "$from" = main ] || [ "$from" = unknown ] && continue
+  rest="$text"
+  while [[ "$rest" =~ (class|struct)[[:space:]]+([[:alnum:]_]+)[[:space:]]*\;(.*) ]]; do
+    name="${BASH_REMATCH[2]}"; rest="${BASH_REMATCH[3]}"
+    layers="${defined_in[$name]:-}"
+    [ -z "$layers" ] && continue   # a class of Qt or the system
+    ok=0
+    for to in $layers; do may_use "$from" "$to" && ok=1; done
+    [ "$ok" -eq 1 ] || report "$rel:$line: $from declares class $name of${layers}"
+  done
+done < <(grep -rnE --include='*.cpp' --include='*.h' '(class|struct)[[:space:]]+[[:alnum:]_]+[[:space:]]*;' "$root" || true)
 
 if [ "$failed" -ne 0 ]; then
   echo "check_layers: a file reaches a higher layer (the layers are listed at the top of scripts/check_layers.sh)"
