@@ -299,6 +299,10 @@ public:
     struct ListedRow { platform::Platform::FileStamp stamp; QString row; };
     QStringList ListedNames;
     QList<ListedRow> ListedRows;
+    // The news files the listing leaves out (unreadable, or larger than any news can be), each
+    // with its stamp when it was last tried: the user is told of a file once, and it is tried
+    // again only after it changed.
+    QHash<QString, platform::Platform::FileStamp> NewsLeftOut;
     // The text last written to NewsCategory.kph and the file's stamp just after: a save of the
     // same text to the unchanged file is left out.
     struct WrittenText { QString text; platform::Platform::FileStamp stamp; };

@@ -10,10 +10,14 @@
 #include "platform/Platform.h"
 #include "post/constructor/ConstructorPanel.h"
 #include "programs/ProgramsPanel.h"
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteBase.h"
 #include "sitebase/SiteConstants.h"
 #include "web/UpdateCheck.h"
+
+#include <exception>
+#include <new>
 
 namespace app {
 
@@ -87,6 +91,69 @@ void CheckDataFiles(Form1& f)
     }
 }
 
+namespace {
+
+// Steps 7 to 29 of the start-up. An error that escapes steps 7 to 21 stops the start-up.
+void startUpSteps(Form1& f)
+{
+    // 7–9: start values, the announcement labels, the option and hot-key defaults.
+    f.vHoverCode = -1;
+    f.CleanupBoxNumber = 2;
+    f.LastLoadedRow = -1;
+    f.LabelR[0].move(6480, 0);
+    forms::Label& second = f.LabelR.exists(1) ? f.LabelR[1] : f.LabelR.load(1);
+    second.move(f.LabelR[0].left(), f.LabelR[0].top() + f.LabelR[0].height(), second.width(), 900);
+    second.setFontBold(false);
+    second.setVisible(true);
+    SetDefaultOptions(f);
+    // 10–13: the picture-button bars and the add-news paths, the programs panel, the
+    // constructor rows, the options and the daily check.
+    BuildPictureBars(f);
+    programs::ComPROGpanel(f);
+    post::BuildConstructorRows(f);
+    web::ComOBNOVLENIE(f);
+    // 14–19: the first mode, the separator, the lists, the emptied editor.
+    f.Option8.setValue(true);
+    f.vTextActive = 0;
+    f.sSeparator = QString(36, u'-');
+    post::FillConstructorOptions(f);
+    FillEditorAndSiteLists(f);
+    post::RecordConstructorRowTops(f);
+    ClearEditorAndStackPages(f);
+    // 20–21: the news.
+    news::ComDir(f);
+    news::RebuildCategoryFilter(f);
+    // An error that one of the site base's steps does not handle itself ends the sequence
+    // there; the window is shown as far as it was prepared. (Each of these steps handles the
+    // failed read of its own file itself.)
+    try {
+        // 22–29: the site base, and its first row selected.
+        sitebase::Command16(f);
+        sitebase::LoadSiteStats(f);
+        sitebase::Command22(f);
+        sitebase::LoadHostList(f);
+        sitebase::LoadForbiddenHosts(f);
+        sitebase::RefreshSiteLists(f);
+        f.List1.setText(f.List1.list(0));
+        f.Text6.setCaption(f.List1.list(0));
+    } catch (const rt::RuntimeError&) {
+    }
+}
+
+// A start-up that cannot go on: the window is never shown and nothing more is written, since
+// what a later save would write was not all read. The user is told why; the program ends.
+[[noreturn]] void stopStartUp(Form1& f, const QString& why, const QString& logged)
+{
+    qCCritical(rt::lcErrors).noquote() << "start-up stopped:" << logged;
+    auto& p = f.platform();
+    p.msgBox(QStringLiteral("Запуск программы прерван: ") + why + QStringLiteral(".") + rt::CrLf + rt::CrLf +
+                 QStringLiteral("Программа закрывается, чтобы не записать в файлы данные, которые она не успела прочитать."),
+             rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
+    p.failProgram();
+}
+
+} // namespace
+
 void StartUp(Form1& f)
 {
     // 1–5: base path, site-list mode, site-table columns, category filter, placements.
@@ -104,46 +171,18 @@ void StartUp(Form1& f)
     CheckDataFolders(f);
     CheckDataFiles(f);
 
-    // An error that a step does not handle itself ends the sequence there; the window is
-    // shown as far as it was prepared.
     try {
-        // 7–9: start values, the announcement labels, the option and hot-key defaults.
-        f.vHoverCode = -1;
-        f.CleanupBoxNumber = 2;
-        f.LastLoadedRow = -1;
-        f.LabelR[0].move(6480, 0);
-        forms::Label& second = f.LabelR.exists(1) ? f.LabelR[1] : f.LabelR.load(1);
-        second.move(f.LabelR[0].left(), f.LabelR[0].top() + f.LabelR[0].height(), second.width(), 900);
-        second.setFontBold(false);
-        second.setVisible(true);
-        SetDefaultOptions(f);
-        // 10–13: the picture-button bars and the add-news paths, the programs panel, the
-        // constructor rows, the options and the daily check.
-        BuildPictureBars(f);
-        programs::ComPROGpanel(f);
-        post::BuildConstructorRows(f);
-        web::ComOBNOVLENIE(f);
-        // 14–19: the first mode, the separator, the lists, the emptied editor.
-        f.Option8.setValue(true);
-        f.vTextActive = 0;
-        f.sSeparator = QString(36, u'-');
-        post::FillConstructorOptions(f);
-        FillEditorAndSiteLists(f);
-        post::RecordConstructorRowTops(f);
-        ClearEditorAndStackPages(f);
-        // 20–21: the news.
-        news::ComDir(f);
-        news::RebuildCategoryFilter(f);
-        // 22–29: the site base, and its first row selected.
-        sitebase::Command16(f);
-        sitebase::LoadSiteStats(f);
-        sitebase::Command22(f);
-        sitebase::LoadHostList(f);
-        sitebase::LoadForbiddenHosts(f);
-        sitebase::RefreshSiteLists(f);
-        f.List1.setText(f.List1.list(0));
-        f.Text6.setCaption(f.List1.list(0));
-    } catch (const rt::RuntimeError&) {
+        startUpSteps(f);
+    } catch (const platform::ProgramEnded&) {
+        throw;
+    } catch (const rt::RuntimeError& e) {
+        stopStartUp(f, QStringLiteral("ошибка № %1").arg(e.number()), QString::fromUtf8(e.what()));
+    } catch (const std::bad_alloc&) {
+        stopStartUp(f, QStringLiteral("не хватило памяти"), QStringLiteral("std::bad_alloc"));
+    } catch (const std::exception& e) {
+        stopStartUp(f, QString::fromUtf8(e.what()), QString::fromUtf8(e.what()));
+    } catch (...) {
+        stopStartUp(f, QStringLiteral("неизвестная ошибка"), QStringLiteral("unknown exception"));
     }
 }
 

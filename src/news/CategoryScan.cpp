@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace news {
 
@@ -17,25 +18,16 @@ using namespace detail;
 
 namespace {
 
-const QString NoCategory = QStringLiteral("-");
-
-// The category of one news file, "-" for none or for a file that is not a news record.
-QString scannedCategory(Form6& d, const QString& fileName)
+// The category of one news file, "-" for none or for a file that is not a news record; read
+// from the file's start only. A file that cannot be read, or is larger than any news, gets no
+// row, as it gets none in the news list.
+std::optional<QString> scannedCategory(Form6& d, const QString& fileName)
 {
-    Form1& f = d.main;
-    d.List1.clear();
-    QStringList lines;
     try {
-        lines = f.platform().readLines(newsPath(f, fileName));
+        return HeadCategory(d.main, fileName);
     } catch (const rt::RuntimeError&) {
-        return NoCategory;
+        return std::nullopt;
     }
-    const NewsRecordRead record = ReadNewsRecord(lines);
-    QStringList positions;
-    for (const int p : record.positions) positions.append(QString::number(p));
-    d.List1.addItems(positions);
-    if (!record.ok || record.fields[2].isEmpty()) return NoCategory;
-    return record.fields[2];
 }
 
 } // namespace
@@ -72,7 +64,8 @@ void Timer3_Timer(Form6& d)
             d.Command1.setWidth(int(std::lround(double(d.Label1.width()) * d.ScanIndex / (listed - 1))));
         const QString name = d.File1.list(d.ScanIndex);
         // The news list counts every ".txt" in any case; the scan counts the same files.
-        if (IsNewsFileName(name)) d.List2.addItem(scannedCategory(d, name));
+        if (IsNewsFileName(name))
+            if (const std::optional<QString> category = scannedCategory(d, name)) d.List2.addItem(*category);
         d.Command1.setVisible(true);
         ++d.ScanIndex;
     } while (slice.elapsed() < d.ScanSliceMs);

@@ -37,15 +37,31 @@ QString DraftRecord(const Form1& f)
     return BuildNewsRecord(fields);
 }
 
+QString HeadCategory(Form1& f, const QString& fileName)
+{
+    auto& p = f.platform();
+    const QString path = newsPath(f, fileName);
+    if (p.fileStamp(path).size > platform::Platform::MaxReadBytes) rt::raise(rt::ErrOutOfMemory, path);
+    // The category lies near the start: longer heads are read only while it is still to come.
+    for (const qint64 head : {qint64(4096), qint64(65536), qint64(1024 * 1024), platform::Platform::MaxReadBytes}) {
+        const QString text = p.readTextHead(path, head);
+        const bool whole = text.size() < head;
+        QStringList lines = rt::ReadLines(text);
+        if (!whole && !lines.isEmpty()) lines.removeLast();   // may be cut short
+        const std::optional<QString> category = CategoryFromHead(lines);
+        if (category) return category->isEmpty() ? QStringLiteral("-") : *category;
+        if (whole) break;
+    }
+    return QStringLiteral("-");
+}
+
 QString FileCategory(Form1& f, const QString& fileName)
 {
     try {
-        const NewsRecordRead record = ReadNewsRecord(f.platform().readLines(newsPath(f, fileName)));
-        if (record.ok && !record.fields[2].isEmpty()) return record.fields[2];
+        return HeadCategory(f, fileName);
     } catch (const rt::RuntimeError&) {
-        // unreadable: no category
+        return QStringLiteral("-");   // unreadable: no category
     }
-    return QStringLiteral("-");
 }
 
 forms::ListBox& column(Form1& f, int index)

@@ -21,8 +21,11 @@ inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 
 // The news record the editor holds (as ComSaveNews writes it).
 QString DraftRecord(const Form1& f);
-// The category a news file holds (field 3), "-" for none, for a file that is not a news
-// record or one that cannot be read: the category scan's value for the file.
+// The category a news file holds (field 3), "-" for none or for a file whose start is not a
+// news record's, read from the file's start only. Raises error 53 or 75 for a file that cannot
+// be read, 7 for one larger than any file is read (the news list leaves both out).
+QString HeadCategory(Form1& f, const QString& fileName);
+// HeadCategory, "-" for a file that cannot be read.
 QString FileCategory(Form1& f, const QString& fileName);
 
 // Refills ListFiltrNews (and its row map ListBAZA(9)) with the news of the chosen category.

@@ -93,6 +93,23 @@ NewsRecordRead ReadNewsRecord(const QStringList& lines)
     return out;
 }
 
+std::optional<QString> CategoryFromHead(const QStringList& lines)
+{
+    constexpr int Needed = 4;   // field 3 ends at the fourth separator
+    QList<int> separatorLines;
+    for (int i = 0; i < lines.size() && separatorLines.size() < Needed; ++i) {
+        if (lines[i] != SeparatorLine) continue;
+        if (separatorLines.isEmpty() ? i != 1 || !lines[0].isEmpty() : i - separatorLines.last() < 2)
+            return QString();
+        separatorLines.append(i);
+    }
+    if (!lines.isEmpty() && !lines[0].isEmpty()) return QString();
+    if (separatorLines.size() < Needed) return std::nullopt;
+    QStringList field = lines.mid(separatorLines[2] + 1, separatorLines[3] - separatorLines[2] - 1);
+    for (QString& line : field) line = NewsFieldLine(line);
+    return field.join(rt::CrLf);
+}
+
 QString NewsFileStem(qint64 n)
 {
     const QString digits = QString::number(n);

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace news {
 
@@ -48,6 +49,12 @@ struct NewsRecordRead {
 // the second line after an empty first line, with at least one line between two of them.
 // Anything else is not a record (ok false): nothing is guessed from a damaged file.
 NewsRecordRead ReadNewsRecord(const QStringList& lines);
+// The category (field 3) from the first lines of a news file: the lines between its third and
+// fourth separator, once those lie in the lines given ("" for an empty field). A start that is
+// no record's (the first line not empty, the second no separator, two separators with no line
+// between) has no category, "" too. nullopt while the fourth separator is still to come: the
+// caller gives more lines, or, at the file's end, takes it for no category.
+std::optional<QString> CategoryFromHead(const QStringList& firstLines);
 // A line of a field as the editor holds it, from the line as the file holds it (the title of
 // a news list row is the file's third line read this way).
 QString NewsFieldLine(const QString& storedLine);

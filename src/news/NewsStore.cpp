@@ -110,6 +110,9 @@ void ComLOADnews(Form1& f)
         refreshHostNaming(f);
         f.ListNews.clear();
         if (f.CurrentNewsFile.isEmpty()) return;
+        // Until the whole file is in the editor, whatever stops the load (a numbered error,
+        // memory running out, any other failure) leaves the news unsaved.
+        f.NewsLoadFailed = true;
         const QStringList lines = f.platform().readLines(newsPath(f, f.CurrentNewsFile));
         const NewsRecordRead record = ReadNewsRecord(lines);
         for (const int p : record.positions) f.ListNews.addItem(QString::number(p));
@@ -132,8 +135,11 @@ void ComLOADnews(Form1& f)
         refreshHostNaming(f);
         // The editor matches the file: the revert button shows its disabled look.
         showPicture(f.PictCom2, 20, app::DisabledFace(f, f.PictCom2, 20));
-    } catch (const rt::RuntimeError&) {
-        // Until a load succeeds the editor holds no loaded news, so nothing saves over the file.
+    } catch (const platform::ProgramEnded&) {
+        throw;
+    } catch (const std::exception&) {
+        // A run-time error, or memory running out on the way (std::bad_alloc): until a load
+        // succeeds the editor holds no loaded news, so nothing saves over the file.
         f.NewsLoadFailed = true;
         showNumberedError(f, 4);
         lockFailedNews(f);
@@ -175,10 +181,35 @@ bool followCategories(Form1& f, const QStringList& names)
 
 } // namespace
 
+namespace {
+
+// Tells the user, in one box, of the news files left out of the list for their size.
+void tellTooLarge(Form1& f, const QList<std::pair<QString, qint64>>& files)
+{
+    if (files.isEmpty()) return;
+    QString list;
+    for (const auto& [name, size] : files)
+        list += newsPath(f, name) + QStringLiteral(" (%1 МБ)").arg((size + (1 << 19)) >> 20) + rt::CrLf;
+    const QString limit = QString::number(platform::Platform::MaxReadBytes >> 20);
+    const QString text = files.size() == 1
+        ? QStringLiteral("Этот файл слишком велик для новости, и программа его не открывает:") + rt::CrLf + rt::CrLf +
+              list + rt::CrLf + QStringLiteral("Новость занимает несколько килобайт, а файл новости не может быть больше ") +
+              limit + QStringLiteral(" МБ. Файл оставлен как есть, в списке новостей его нет.")
+        : QStringLiteral("Эти файлы слишком велики для новостей, и программа их не открывает:") + rt::CrLf + rt::CrLf +
+              list + rt::CrLf + QStringLiteral("Новость занимает несколько килобайт, а файл новости не может быть больше ") +
+              limit + QStringLiteral(" МБ. Файлы оставлены как есть, в списке новостей их нет.");
+    f.platform().msgBox(text, rt::vbOKOnly + rt::vbExclamation, f.caption());
+}
+
+} // namespace
+
 void ComLoadDirList(Form1& f)
 {
     const QStringList before = f.File1.items();
     bool moved = false;
+    // Files left out of the list that the user has not been told of yet.
+    QList<std::pair<QString, qint64>> tooLarge;
+    std::exception_ptr unreadable;
     try {
         f.List6.clear();
         f.File1.clear();
@@ -190,45 +221,77 @@ void ComLoadDirList(Form1& f)
         if (f.File1.pattern() != pattern) f.File1.setPattern(pattern);
         f.File1.setPath(newsFolder(f));
         auto& p = f.platform();
-        const QStringList& names = f.File1.items();
-        moved = followCategories(f, names);
-        QStringList rows;
+        const QStringList names = f.File1.items();
+        QStringList kept, rows;
+        kept.reserve(names.size());
         rows.reserve(names.size());
         QList<Form1::ListedRow> listed;
         listed.reserve(names.size());
-        try {
-            // Both listings are sorted by name: one walk pairs each file with what it gave last.
-            qsizetype old = 0;
-            for (int r = 0; r < names.size(); ++r) {
-                const QString& name = names[r];
-                while (old < f.ListedNames.size() && platform::byName(f.ListedNames[old], name)) ++old;
-                const bool known = old < f.ListedNames.size() && f.ListedNames[old] == name;
-                platform::Platform::FileStamp stamp = f.File1.stamp(r);
-                const QString path = newsPath(f, name);
+        QHash<QString, platform::Platform::FileStamp> leftOut;
+        // Both listings are sorted by name: one walk pairs each file with what it gave last.
+        qsizetype old = 0;
+        for (int r = 0; r < names.size(); ++r) {
+            const QString& name = names[r];
+            while (old < f.ListedNames.size() && platform::byName(f.ListedNames[old], name)) ++old;
+            const bool known = old < f.ListedNames.size() && f.ListedNames[old] == name;
+            const QString path = newsPath(f, name);
+            platform::Platform::FileStamp stamp = f.File1.stamp(r);
+            QString row;
+            try {
                 if (stamp == platform::Platform::FileStamp{}) stamp = p.fileStamp(path);
+                // A file left out before and unchanged since is left out again, untried.
+                const auto wasLeftOut = f.NewsLeftOut.constFind(name);
+                if (wasLeftOut != f.NewsLeftOut.cend() && *wasLeftOut == stamp) {
+                    leftOut.insert(name, stamp);
+                    continue;
+                }
+                // Larger than any news: not read at all (its row is no news' row either).
+                if (stamp.size > platform::Platform::MaxReadBytes) {
+                    if (wasLeftOut == f.NewsLeftOut.cend()) tooLarge.append({name, stamp.size});
+                    leftOut.insert(name, stamp);
+                    continue;
+                }
                 if (known && f.ListedRows[old].stamp == stamp) {
-                    listed.append(f.ListedRows[old]);
+                    row = f.ListedRows[old].row;
                 } else {
                     const QStringList lines = p.readFirstLines(path, 3);
                     // A file of fewer than three lines is listed with an empty title.
                     const QString title = lines.size() >= 3 ? NewsFieldLine(lines[2]) : QString();
-                    listed.append({stamp, ListDate(platform::Platform::modifiedTime(stamp)) + QStringLiteral(" - ") + title});
+                    row = ListDate(platform::Platform::modifiedTime(stamp)) + QStringLiteral(" - ") + title;
                 }
-                rows.append(listed.constLast().row);
+            } catch (const rt::RuntimeError& e) {
+                // Gone since the listing: simply not there. Unreadable: left out of the list
+                // (so every other news keeps its row and category), told once.
+                if (e.number() == rt::ErrFileNotFound) continue;
+                if (!f.NewsLeftOut.contains(name) && !unreadable) unreadable = std::current_exception();
+                leftOut.insert(name, stamp);
+                continue;
             }
-        } catch (const rt::RuntimeError&) {
-            // What was read stays known; the rest is read again next time.
-            f.ListedNames = names.first(listed.size());
-            f.ListedRows = std::move(listed);
-            f.List6.addItems(rows);
-            throw;
+            kept.append(name);
+            listed.append({stamp, row});
+            rows.append(row);
         }
-        f.ListedNames = names;
+        f.NewsLeftOut = std::move(leftOut);
+        if (kept.size() != names.size()) {
+            f.File1.clear();
+            f.File1.addItems(kept);
+        }
+        moved = followCategories(f, kept);
+        f.ListedNames = kept;
         f.ListedRows = std::move(listed);
         f.List6.addItems(rows);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 3);
     }
+    if (unreadable) {
+        // The box's log line names the first file that could not be read.
+        try {
+            std::rethrow_exception(unreadable);
+        } catch (const rt::RuntimeError&) {
+            showNumberedError(f, 3);
+        }
+    }
+    tellTooLarge(f, tooLarge);
     // The memory of the loaded row is only good while that row still names the same file.
     const int loaded = f.LastLoadedRow;
     if (loaded >= 0 && (loaded >= f.File1.listCount() || loaded >= before.size()

@@ -118,7 +118,8 @@ HttpClient& Platform::http()
 namespace {
 
 // At most maxBytes (all when negative) from the start of the file: error 53 when path is no
-// regular file, 75 when it cannot be opened or read.
+// regular file, 75 when it cannot be opened or read, 7 when all is asked of a file larger
+// than Platform::MaxReadBytes (read no further than the cap).
 QByteArray readFileBytes(const QString& path, qint64 maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -144,15 +145,23 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
         qCDebug(rt::lcFiles).noquote() << "not a regular file:" << path;
         rt::raise(rt::ErrFileNotFound, path);
     }
-    const qint64 want = maxBytes < 0 ? qint64(st.st_size) : std::min<qint64>(maxBytes, qint64(st.st_size));
-    QByteArray bytes(want, Qt::Uninitialized);
+    const bool whole = maxBytes < 0;
+    auto tooLarge = [&](qint64 size) {
+        ::close(fd);
+        qCWarning(rt::lcFiles).noquote() << "not read:" << path << "holds" << size << "bytes, more than the"
+                                         << Platform::MaxReadBytes << "a file read whole may have";
+        rt::raise(rt::ErrOutOfMemory, path);
+    };
+    if (whole && qint64(st.st_size) > Platform::MaxReadBytes) tooLarge(qint64(st.st_size));
+    // One byte past the cap tells a whole read that the file grew beyond it meanwhile.
+    const qint64 limit = whole ? Platform::MaxReadBytes + 1 : maxBytes;
+    QByteArray bytes(std::min<qint64>(limit, qint64(st.st_size)), Qt::Uninitialized);
     qint64 got = 0;
     for (;;) {
         if (got == bytes.size()) {
-            if (maxBytes >= 0 && got >= maxBytes) break;
+            if (got >= limit) break;
             // The file grew since its size was taken: read on to its end (or the limit).
-            const qint64 more = maxBytes < 0 ? 65536 : std::min<qint64>(65536, maxBytes - got);
-            bytes.resize(got + more);
+            bytes.resize(got + std::min<qint64>(65536, limit - got));
         }
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
@@ -164,6 +173,7 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
         if (n == 0) break;
         got += n;
     }
+    if (whole && got > Platform::MaxReadBytes) tooLarge(got);
     ::close(fd);
     bytes.truncate(got);
     return bytes;

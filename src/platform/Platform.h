@@ -67,7 +67,12 @@ public:
     Platform& operator=(const Platform&) = delete;
 
     // ---- Text files in the Windows-1251 code page ------------------------------------
-    // Whole text of a file; raises run-time error 53 when it is missing, 75 when unreadable.
+    // The largest file read whole (16 MiB): data files and news are kilobytes, so a larger
+    // one is no file of the program's; it is refused before any of it is read, since its
+    // text alone would take twice its size in memory.
+    static constexpr qint64 MaxReadBytes = 16 * 1024 * 1024;
+    // Whole text of a file; raises run-time error 53 when it is missing, 75 when unreadable,
+    // 7 when it is larger than MaxReadBytes.
     virtual QString readText(const QString& path);
     // The file read line by line (CR LF or a lone CR ends a line).
     QStringList readLines(const QString& path);
@@ -77,7 +82,7 @@ public:
     // one long line here, and a list row needs only its start).
     static constexpr qint64 FirstLinesMaxBytes = 64 * 1024;
     QStringList readFirstLines(const QString& path, int count);
-    // At most maxBytes from the start of a file, with readText's errors.
+    // At most maxBytes from the start of a file, of any size, with readText's errors 53 and 75.
     virtual QString readTextHead(const QString& path, qint64 maxBytes);
     // Writes text followed by one more CR LF, whole or nothing (a file beside it is renamed
     // over the old one). Raises run-time error 75 when the file cannot be written.

@@ -13,6 +13,7 @@ namespace rt {
 enum ErrorNumber : int {
     ErrInvalidCall = 5,        // bad argument: negative length, start below 1, Asc("")
     ErrOverflow = 6,
+    ErrOutOfMemory = 7,        // a file too large to be read whole
     ErrSubscript = 9,          // array index out of range
     ErrTypeMismatch = 13,
     ErrFileNotFound = 53,

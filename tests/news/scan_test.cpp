@@ -92,16 +92,19 @@ TEST(CategoryScan, WhatEachFileAdds)
     NewsWindow w;
     w.addNews(QStringLiteral("0001.txt"), QStringLiteral("0001.txt"));
     w.addNews(QStringLiteral("0002.txt"), QStringLiteral("0002.txt"));           // no category
-    w.addNews(QStringLiteral("0003.txt"), QStringLiteral("0004_damaged.txt"));   // not a record
+    w.addNews(QStringLiteral("0003.txt"), QStringLiteral("0004_damaged.txt"));   // cut after field 3
     w.addNews(QStringLiteral("0004.TXT"), QStringLiteral("0001.txt"));           // counted as the list counts it
     w.pf.writeText(QStringLiteral("MyNews/0005.txt"),                             // cut after field 2
                    QStringLiteral("\r\n++++++++++\r\nЗаголовок\r\n++++++++++\r\nтеги\r\n"));
     w.addNews(QStringLiteral("0006.txt"), QStringLiteral("0003.txt"));
     w.addNews(QStringLiteral("0007.txt"), QStringLiteral("0001.txt"));
-    w.platform().failingReads.insert(w.pf.path(QStringLiteral("MyNews/0007.txt")));   // unreadable
-    EXPECT_EQ(runScan(w), 7);
+    w.platform().failingReads.insert(w.pf.path(QStringLiteral("MyNews/0007.txt")));   // unreadable: no row
+    w.pf.writeText(QStringLiteral("MyNews/0008.txt"), QStringLiteral("заметка\r\n++++++++++\r\n"));   // no news
+    EXPECT_EQ(runScan(w), 8);
+    // The category is read from a file's start: a file cut after it keeps it. A file the news
+    // list leaves out (it cannot be read) gets no row, so the rows stay the list's.
     EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")),
-              QStringLiteral("Игры\r\n-\r\n-\r\nИгры\r\n-\r\nИгры\r\n-\r\n\r\n"));
+              QStringLiteral("Игры\r\n-\r\nВидео\r\nИгры\r\n-\r\nИгры\r\n-\r\n\r\n"));
 }
 
 TEST(CategoryScan, FolderWithoutNewsOrCategoryFile)

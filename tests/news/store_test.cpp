@@ -347,18 +347,6 @@ TEST(NewsStore, AFileThatIsNoNewsIsToldAndCannotBeEdited)
     EXPECT_TRUE(f.Command31.enabled());
 }
 
-TEST(NewsStore, UnreadableFileStopsTheListingWithErrorThree)
-{
-    NewsWindow w;
-    Form1& f = w.f();
-    w.addThreeNews();
-    w.platform().failingReads.insert(w.pf.path(QStringLiteral("MyNews/0002.txt")));
-    news::ComLoadDirList(f);
-    EXPECT_EQ(f.File1.listCount(), 3);
-    EXPECT_EQ(f.List6.listCount(), 1);
-    EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("Произошла ошибка № 3")});
-}
-
 TEST(NewsStore, RelistingThatChangesTheLoadedRowForgetsIt)
 {
     NewsWindow w;
