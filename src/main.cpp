@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KiporaKR"));
     platform::QtPlatform platform;
+    view::QtHost host(platform);
 
     // One copy per program folder: a second start on the same data brings the first forward,
     // says why it does not run, and ends.
@@ -28,7 +29,6 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    view::QtHost host(platform);
     forms::setFormHost(platform, &host);
 
     Form1 f(platform);
