@@ -10,6 +10,7 @@
 #include "sitebase/SiteBase.h"
 #include "sitebase/SiteConstants.h"
 #include "texttools/Cleanup.h"
+#include "texttools/TextTools.h"
 #include "web/UpdateCheck.h"
 #include "post/constructor/Preview.h"
 
@@ -126,6 +127,7 @@ void Option1_Click(Form1& f)
     showTabs(f, Editor, EditorTabs::Normal);
     news::ComSaveNews(f);
     showModePage(f, Editor);
+    texttools::FocusShownEditorBox(f);
 }
 
 void Option8_Click(Form1& f)

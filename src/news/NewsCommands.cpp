@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "post/core/PostCore.h"
 #include "runtime/Runtime.h"
+#include "texttools/Editor.h"
 
 #include <algorithm>
 
@@ -181,6 +182,8 @@ void Command18_Click(Form1& f)
     SaveNewsCategories(f);
     // The editor mode's tab shows its selected face again.
     showPicture(f.PictCom, 1, app::PressedFace(f.Option1));
+    // The new news' title is typed next.
+    texttools::FocusIfPossible(f.Text1);
 }
 
 void Command31_Click(Form1& f)

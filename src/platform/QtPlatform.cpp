@@ -177,15 +177,21 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
     for (const B& b : buttons) made.append(box.addButton(b.caption, QMessageBox::AcceptRole));
     const int def = (style & rt::vbDefaultButton3) ? 2 : ((style & rt::vbDefaultButton2) ? 1 : 0);
     if (def < made.size()) box.setDefaultButton(made[def]);
+    // Escape (and the title bar's close box) gives the cancelling answer: "Отмена" where the
+    // box has it, else "Нет", else a lone "OK"; "Прервать", "Повтор", "Пропустить" wait for a
+    // choice.
+    int cancelling = buttons.size() == 1 ? 0 : -1;
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].answer == rt::vbCancel) cancelling = i;
+        else if (buttons[i].answer == rt::vbNo && cancelling < 0) cancelling = i;
+    }
+    if (cancelling >= 0) box.setEscapeButton(made[cancelling]);
     box.exec();
     // The program ended while the box was open (the session ended): the caller goes no further.
     if (programEnded()) throw ProgramEnded();
     for (int i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return buttons[i].answer;
-    // Closed by Escape or the title bar: the cancelling answer where there is one.
-    for (const B& b : buttons)
-        if (b.answer == rt::vbCancel || b.answer == rt::vbNo) return b.answer;
-    return buttons.front().answer;
+    return cancelling >= 0 ? buttons[cancelling].answer : buttons.front().answer;
 }
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)

@@ -68,4 +68,15 @@ void EditorBox_Change(Form1& f) { showRevertLook(f, true); }
 
 void EditorBox_Click(Form1& f, int box) { f.vTextActive = box; }
 
+void FocusShownEditorBox(Form1& f)
+{
+    for (const Tab& t : Tabs) {
+        forms::TextBox* box = EditorBox(f, t.box);
+        if (box && box->visible()) {
+            FocusIfPossible(*box);
+            return;
+        }
+    }
+}
+
 } // namespace texttools

@@ -29,6 +29,9 @@ void EditorTab_Click(Form1& f, int tab);
 void EditorBox_Change(Form1& f);
 // Click or double click in the long box numbered box: it becomes the active box.
 void EditorBox_Click(Form1& f, int box);
+// Gives the long box of the tab shown the focus, when it can take it (the editor opened by
+// code: the keys typed next go where the user looks).
+void FocusShownEditorBox(Form1& f);
 
 // ---- BB-code toolbar ------------------------------------------------------------------------
 // A mouse button going down on PictCom2(index).

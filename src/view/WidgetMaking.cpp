@@ -360,7 +360,12 @@ ControlView* FormView::create(forms::Control& c)
         cv.widget->setObjectName(c.fullName());
         track(cv, cv.widget);
         if (cv.viewport) track(cv, cv.viewport);
-        if (cv.kind == Kind::Label || cv.kind == Kind::PictureBox || cv.kind == Kind::Image || cv.kind == Kind::Frame)
+        // Labels, images and frames never take the focus. A picture box takes it when clicked
+        // and holds it itself: a click on a picture button (an editor tab, a toolbar's button)
+        // takes the keys away from the text boxes, so that the keys typed next reach no box out
+        // of sight; the form still sees them first (its hot keys work).
+        if (cv.kind == Kind::PictureBox) cv.widget->setFocusPolicy(Qt::ClickFocus);
+        else if (cv.kind == Kind::Label || cv.kind == Kind::Image || cv.kind == Kind::Frame)
             cv.widget->setFocusPolicy(Qt::NoFocus);
         cv.widget->hide();
     }

@@ -598,8 +598,8 @@ TEST_F(Host, AHiddenOrDisabledFocusedBoxPassesTheKeysToNoOtherBox)
             if (hide) form->Text2.setVisible(false);
             else form->Text2.setEnabled(false);
         };
-        // A real click gives a push button the focus; the editor's tabs are picture buttons
-        // that take none, which this one stands for.
+        // A real click gives a push button the focus; this one takes none, so the focus stays
+        // where the handler leaves it.
         host.widget(form->Command1)->setFocusPolicy(Qt::NoFocus);
         QTest::mouseClick(host.widget(form->Command1), Qt::LeftButton);
         settle();
@@ -622,6 +622,44 @@ TEST_F(Host, AHiddenOrDisabledFocusedBoxPassesTheKeysToNoOtherBox)
         EXPECT_EQ(form->Text1.text(), QStringLiteral("Заголовок"));
         EXPECT_EQ(form->Text2.text(), QStringLiteral("Z"));
     }
+}
+
+TEST_F(Host, AClickOnAPictureBoxTakesTheKeysFromTheBoxesButNotFromTheForm)
+{
+    form->keyPreview = true;
+    form->Text1.setText(QStringLiteral("Заголовок"));
+    form->Text1.LostFocus = [&] { log << "lost 1"; };
+    form->PictCom[0].GotFocus = [&] { log << "got picture"; };
+    form->PictCom[0].MouseDown = [&](int, int, int, int) { log << "down"; };
+    form->KeyUp = [&](int& k, int) { log << QString("form up %1").arg(k); };
+    show();
+    QMainWindow* win = host.window(*form);
+    win->activateWindow();
+    settle();
+    auto* title = w<QLineEdit>(form->Text1);
+    QTest::mouseClick(title, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(form->activeControl(), &form->Text1);
+    QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+    log.clear();
+
+    // The picture button takes the focus before its press is told, and holds it.
+    QWidget* picture = host.widget(form->PictCom[0]);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), picture);
+    EXPECT_EQ(form->activeControl(), &form->PictCom[0]);
+    EXPECT_EQ(log, (QStringList{"lost 1", "got picture", "down"}));
+    log.clear();
+    type(QApplication::focusWidget(), QStringLiteral("x"));
+    key(QApplication::focusWidget(), Qt::Key_F5);
+    settle();
+    EXPECT_EQ(form->Text1.text(), QStringLiteral("Заголовок"));
+    EXPECT_EQ(log, (QStringList{"form up 88", "form up 116"}));
+
+    // Labels and frames take no focus.
+    for (const Control* c : {static_cast<const Control*>(&form->Label1), static_cast<const Control*>(&form->Frame1)})
+        EXPECT_EQ(host.widget(*c)->focusPolicy(), Qt::NoFocus) << c->fullName().toStdString();
 }
 
 TEST_F(Host, ClosingByTheTitleBarAsksTheModel)

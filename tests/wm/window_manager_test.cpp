@@ -10,9 +10,11 @@
 #include "fake/FakeShell.h"
 #include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
+#include "texttools/TextTools.h"
 #include "support/TestSupport.h"
 #include "view/QtHost.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
@@ -413,6 +415,85 @@ TEST(WindowManager, AKeyAfterATabClickNeverReplacesTheTitle)
     EXPECT_TRUE(saved.contains(QStringLiteral(" abc\r\n"))) << saved.toStdString();
     EXPECT_FALSE(saved.contains(QStringLiteral("\r\nY\r\n"))) << saved.left(200).toStdString();
     EXPECT_TRUE(m.platform.messages.isEmpty()) << m.platform.messages.join("\n").toStdString();
+}
+
+// The keys after a click on a picture button reach no text box, with a window manager and
+// without one: the three ways the news was changed out of sight leave its file as it was, and
+// the copy keys still copy after a tab click.
+TEST(WindowManager, KeysAfterAPictureButtonClickReachNoBoxAndTheCopyKeysStillWork)
+{
+    WM_SESSION(x);
+    for (const bool withWm : {true, false}) {
+        SCOPED_TRACE(withWm ? "openbox" : "no window manager");
+        if (withWm) ASSERT_TRUE(x->startWindowManager());
+        else x->stopWindowManager();
+        MainWindow m(*x);
+        ASSERT_NE(m.window, nullptr);
+        if (withWm) x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), m.id()});
+        Form1& f = *m.f;
+        const QByteArray before = m.pf.readBytes(QStringLiteral("MyNews/0001.txt"));
+        ASSERT_FALSE(before.isEmpty());
+
+        m.click(f.PictCom[1]);                      // РЕДАКТОР: the short news takes the keys
+        ASSERT_TRUE(waitFor([&] { return f.Option1.value() && f.activeControl() == &f.Text2; }))
+            << (f.activeControl() ? f.activeControl()->fullName().toStdString() : "none");
+        const QString title = f.Text1.text(), tags = f.Text8.text(), category = f.Combo2.text();
+
+        struct Sequence {
+            const char* name;
+            const forms::Control* box;     // clicked first
+            QStringList before;            // keys in the box (Escape closes the list the click opened)
+            int tab;                       // the editor tab clicked
+            QStringList after;             // keys once the tab shows
+        };
+        const Sequence sequences[] = {
+            {"tags, then the full news", &f.Text8, {QStringLiteral("key"), QStringLiteral("End")}, 1,
+             {QStringLiteral("type"), QStringLiteral("qwe")}},
+            {"category, then the links", &f.Combo2, {QStringLiteral("key"), QStringLiteral("Escape")}, 3, {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down")}},
+            {"title selected, then the links", &f.Text1, {QStringLiteral("key"), QStringLiteral("ctrl+a")}, 3,
+             {QStringLiteral("type"), QStringLiteral("z")}},
+        };
+        for (const Sequence& s : sequences) {
+            SCOPED_TRACE(s.name);
+            m.click(f.PictCom2[0]);
+            ASSERT_TRUE(waitFor([&] { return f.Option3.value() && f.Text8.visible(); }));
+            m.click(*s.box);
+            ASSERT_TRUE(waitFor([&] { return f.activeControl() == s.box; }));
+            if (!s.before.isEmpty()) m.keys(s.before);
+            m.click(f.PictCom2[s.tab]);
+            EXPECT_TRUE(waitFor([&] { return f.activeControl() == &f.PictCom2[s.tab]; }))
+                << (f.activeControl() ? f.activeControl()->fullName().toStdString() : "none");
+            EXPECT_EQ(QApplication::focusWidget(), m.host.widget(f.PictCom2[s.tab]));
+            m.keys(s.after);
+        }
+        m.click(f.PictCom2[0]);                     // a save point
+        ASSERT_TRUE(waitFor([&] { return f.Option3.value(); }));
+        EXPECT_EQ(f.Text1.text(), title);
+        EXPECT_EQ(f.Text8.text(), tags);
+        EXPECT_EQ(f.Combo2.text(), category);
+        EXPECT_EQ(m.pf.readBytes(QStringLiteral("MyNews/0001.txt")), before);
+
+        // Each copy key after a tab click copies what its menu item copies (the links of this
+        // site's view stand in the full news: its fifth copy leaves the clipboard as it is).
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE(n);
+            clipboard->setText(QStringLiteral("-"));
+            m.host.guard(f, [&] { texttools::HotKeys_Click(f, n); });
+            const QString section = clipboard->text();
+            if (n < 5) {
+                ASSERT_NE(section, QStringLiteral("-"));
+            }
+            clipboard->setText(QStringLiteral("-"));
+            m.click(f.PictCom[1]);
+            ASSERT_TRUE(waitFor([&] { return f.Option1.value(); }));
+            m.click(f.PictCom2[n - 1]);
+            ASSERT_TRUE(waitFor([&] { return f.activeControl() == &f.PictCom2[n - 1]; }));
+            m.keys({QStringLiteral("key"), QStringLiteral("F%1").arg(4 + n)});
+            EXPECT_TRUE(waitFor([&] { return clipboard->text() == section; })) << clipboard->text().toStdString();
+        }
+        EXPECT_TRUE(m.platform.messages.isEmpty()) << m.platform.messages.join("\n").toStdString();
+    }
 }
 
 TEST(WindowManager, TheWheelOverAClosedListScrollsThePanelUnlessTheListHasTheFocus)
