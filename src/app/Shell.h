@@ -19,7 +19,8 @@ void CheckDataFolders(Form1& f);
 void CheckDataFiles(Form1& f);
 QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);
 
-// Exit (asks first), minimise, and the title bar's close (saves the news, then ends).
+// Exit (asks first), minimise, and the title bar's close (saves the news, then ends). The end
+// of the desktop session (a signal, the session manager, a lost display) is that close too.
 void Command1_Click(Form1& f);
 void Command2_Click(Form1& f);
 void Form_Unload(Form1& f);
