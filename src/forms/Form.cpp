@@ -135,6 +135,8 @@ void Form::unload()
     loaded_ = false;
 }
 
+void Form::userActivated() { fire(Reactivated); }
+
 void Form::userClosed()
 {
     int cancel = 0;

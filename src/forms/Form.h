@@ -105,6 +105,10 @@ public:
     void unregisterControl(Control* c);
     // The user closed the window by its title bar (mode 0).
     void userClosed();
+    // The user made the window the desktop's active one again, coming back from another
+    // program or window; fires Reactivated. (Activate is the window's own show.)
+    void userActivated();
+    Handler Reactivated;
 
 protected:
     void changed(Prop what);

@@ -302,6 +302,57 @@ void ComLoadDirList(Form1& f)
     platform::tellNamesLeftOut(f.platform(), f.caption());
 }
 
+namespace {
+
+// Whether a listing of the folder gives the files the list was made from, unchanged.
+bool listedAsBefore(const Form1& f, const platform::Platform::StampedNames& now)
+{
+    if (now.names.size() != f.ListedNames.size() + f.NewsLeftOut.size()) return false;
+    qsizetype listed = 0;
+    for (qsizetype i = 0; i < now.names.size(); ++i) {
+        const QString& name = now.names[i];
+        if (listed < f.ListedNames.size() && f.ListedNames[listed] == name) {
+            if (f.ListedRows[listed++].stamp != now.stamps[i]) return false;
+            continue;
+        }
+        const auto left = f.NewsLeftOut.constFind(name);
+        if (left == f.NewsLeftOut.cend() || *left != now.stamps[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RefreshNewsList(Form1& f)
+{
+    auto& p = f.platform();
+    p.forgetListings();
+    if (!f.Frame10.visible() || f.File1.path().isEmpty()) return;
+    platform::Platform::StampedNames now;
+    try {
+        now = p.listStampedFiles(newsFolder(f), f.File1.pattern(), Qt::CaseInsensitive);
+    } catch (const rt::RuntimeError&) {
+        return;
+    }
+    if (listedAsBefore(f, now)) return;
+    const QString current = f.CurrentNewsFile;
+    ComLoadDirList(f);
+    // The rebuild selects the newest news of the filter's choice; the current one is then
+    // selected again, read anew (the list page holds no edits, and its file may have changed).
+    RebuildCategoryFilter(f);
+    const int row = int(f.File1.items().indexOf(current));
+    if (current.isEmpty() || row < 0 || row >= f.List6.listCount()) return;
+    f.LastLoadedRow = -1;
+    if (!AllNewsShown(f)) {
+        const int filtered = int(column(f, 9).items().indexOf(QString::number(row)));
+        if (filtered >= 0) {
+            f.ListFiltrNews.setListIndex(filtered);
+            return;
+        }
+    }
+    f.List6.setListIndex(row);
+}
+
 void ComDir(Form1& f)
 {
     try {

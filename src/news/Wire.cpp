@@ -30,6 +30,7 @@ void wire(Form1& f)
     f.ListFiltrNews.DblClick = [&f] { ListFiltrNews_DblClick(f); };
     f.Combo3.Click = [&f] { Combo3_Click(f); };
     f.Combo2.Click = [&f] { Combo2_Click(f); };
+    f.Reactivated = [&f] { RefreshNewsList(f); };
 
     f.PictCom1.MouseDown = [&f](int i, int, int, int, int) { PictCom1_MouseDown(f, i); };
     f.Command18.Click = [&f] { Command18_Click(f); };

@@ -641,6 +641,8 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
     return stampOf(st);
 }
 
+void Platform::forgetListings() { journal_->forget(); }
+
 QStringList Platform::takeNamesLeftOut() { return std::exchange(leftOut_, {}); }
 
 void Platform::noteLeftOut(const QString& folder, const QList<QByteArray>& names)

@@ -134,6 +134,9 @@ public:
     };
     virtual StampedNames listStampedFiles(const QString& folder, const QString& mask,
                                           Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // The next listing of a folder looks at every file, as the first one did: a change no
+    // notice tells of (a file written through another name it has in another folder) shows.
+    void forgetListings();
     // The local time of a stamp's change of contents, as lastModified gives it.
     static QDateTime modifiedTime(const FileStamp& stamp);
     // The entries that listings left out because their names are not UTF-8 (a copy from an

@@ -272,6 +272,11 @@ bool EventRouter::windowEvent(QEvent* e)
         if (e->spontaneous() && !v_.pushing() && form && window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         return false;
+    case QEvent::WindowActivate:
+        // The user coming back to the window; not a box of the program's own closing over it
+        // while one of its handlers still runs.
+        if (form && !v_.pushing() && v_.hostIdle()) v_.call([&] { form->userActivated(); });
+        return false;
     case QEvent::WindowStateChange: {
         if (v_.pushing() || !form) return false;
         const Qt::WindowStates s = window->windowState();

@@ -121,6 +121,8 @@ public:
 
     // What the concerns of the view share.
     QtHost& host() const { return host_; }
+    // No handler of the program runs and no modal window of it is open.
+    bool hostIdle() const { return host_.callDepth_ == 0 && host_.runningModalLoops_ == 0; }
     forms::Form* form() const { return form_; }
     QMainWindow* window() const { return window_; }
     QWidget* client() const { return client_; }

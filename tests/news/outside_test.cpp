@@ -6,7 +6,9 @@
 #include "news/NewsStore.h"
 #include "runtime/Runtime.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -139,4 +141,52 @@ TEST(NewsOutside, AnOutsideCopyShiftsNoCategory)
               (QStringList{QStringLiteral("Игры"), QStringLiteral("Музыка"), QStringLiteral("Программы")}));
     EXPECT_EQ(f.Combo3.items(), (QStringList{QStringLiteral("ВСЕ НОВОСТИ (3)"), QStringLiteral("Игры (1)"),
                                              QStringLiteral("Музыка (1)"), QStringLiteral("Программы (1)")}));
+}
+
+// A news file that gets a second name in another folder and is written through it: the news
+// folder hears nothing of it. When the user comes back to the window the list shows the folder
+// as it is, the current news read anew; with the list page hidden, the next relisting does.
+TEST(NewsOutside, AFileWrittenThroughANameElsewhereIsListedAsItIsOnceTheWindowIsActiveAgain)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    w.startWithThree();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    f.List6.setListIndex(0);
+    ASSERT_EQ(f.CurrentNewsFile, QStringLiteral("0001.txt"));
+    const QString first = f.List6.list(0);
+    auto writeThroughSecondName = [&](const QString& file, const QString& title) {
+        news::NewsFields fields;
+        fields.title = title;
+        fields.category = QStringLiteral("Игры");
+        const QString other = elsewhere.path() + QStringLiteral("/") + file;
+        outside(w, QStringLiteral("ln -f %1 '%2'").arg(file, other));
+        // Written in place, as an editor that keeps the file's other names does.
+        QFile out(other);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(testing_support::cp1251(news::BuildNewsRecord(fields) + QStringLiteral("\r\n")));
+    };
+    writeThroughSecondName(QStringLiteral("0001.txt"), QStringLiteral("Правка под другим именем"));
+    news::ComLoadDirList(f);
+    ASSERT_EQ(f.List6.list(0), first) << "the folder heard of the change: this test shows nothing";
+    f.List6.setListIndex(0);
+
+    f.userActivated();
+    EXPECT_TRUE(f.List6.list(0).endsWith(QStringLiteral(" - Правка под другим именем"))) << f.List6.list(0).toStdString();
+    EXPECT_EQ(f.CurrentNewsFile, QStringLiteral("0001.txt"));
+    EXPECT_EQ(f.List6.listIndex(), 0);
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Правка под другим именем"));
+    // Nothing changed since: the window's activation reads no file and changes no selection.
+    f.Text1.setText(QStringLiteral("не из файла"));
+    f.userActivated();
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("не из файла"));
+
+    // The list page hidden (the editor shown): the next relisting shows the folder.
+    f.Frame10.setVisible(false);
+    writeThroughSecondName(QStringLiteral("0002.txt"), QStringLiteral("Вторая правка"));
+    f.userActivated();
+    news::ComLoadDirList(f);
+    EXPECT_TRUE(f.List6.list(1).endsWith(QStringLiteral(" - Вторая правка"))) << f.List6.list(1).toStdString();
+    EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(u'|').toStdString();
 }
