@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the whole suite and runs it through ctest.
+# Installs what is missing, builds the whole suite and runs it through ctest. The last lines
+# say which tests were skipped and why (the full-disk tests mount a small file system, which
+# needs root), then ctest's summary ("NN% tests passed, ...").
 # Usage: scripts/test.sh [build-dir] [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,5 +12,22 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 cd "$dir"
-ctest --output-on-failure -j"$(nproc)" --timeout 300 2>&1 | tee ctest.log
-tail -n 3 ctest.log | grep -E "tests passed|tests failed" || true
+status=0
+ctest --output-on-failure -j"$(nproc)" --timeout 300 2>&1 | tee ctest.log || status=$?
+
+# ctest lists the tests that did not run after its summary; their reasons are only in the full
+# log, on the line after GoogleTest's "Skipped".
+skipped="$(grep -c '(Skipped)$' ctest.log || true)"
+if [ "$skipped" -gt 0 ]; then
+  echo
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$skipped tests skipped; the full-disk tests among them need root (they mount a small file system):"
+  else
+    echo "$skipped tests skipped:"
+  fi
+  grep -h -A1 ': Skipped$' Testing/Temporary/LastTest.log 2>/dev/null | grep -v -e ': Skipped$' -e '^--$' |
+    sort | uniq -c | sed 's/^ */  /' || true
+fi
+echo
+grep -E '^[0-9]+% tests passed' ctest.log || echo "ctest printed no summary (status $status)"
+exit "$status"
