@@ -68,9 +68,10 @@ QString ProgramLock::serverName(const QString& folder)
     struct stat st {};
     const QByteArray path = QFile::encodeName(folder);
     const QString who = QString::number(::geteuid());
-    if (::stat(path.constData(), &st) != 0) return QStringLiteral("KiporaKR-%1-%2").arg(who, QString::fromLatin1(path.toHex()).left(64));
-    return QStringLiteral("KiporaKR-%1-%2-%3").arg(who, QString::number(quint64(st.st_dev), 16),
-                                                  QString::number(quint64(st.st_ino), 16));
+    if (::stat(path.constData(), &st) != 0)
+        return QStringLiteral("KiporaKR-%1-%2").arg(who, QString::fromLatin1(path.toHex()).left(64));
+    return QStringLiteral("KiporaKR-%1-%2-%3")
+        .arg(who, QString::number(quint64(st.st_dev), 16), QString::number(quint64(st.st_ino), 16));
 }
 
 void ProgramLock::listen(std::function<void()> show)
@@ -82,7 +83,8 @@ void ProgramLock::listen(std::function<void()> show)
     server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     connect(server_, &QLocalServer::newConnection, this, [this] { serve(); });
     if (!server_->listen(serverName(folder_)))
-        qCWarning(rt::lcFiles).noquote() << "a second start cannot bring this window forward:" << server_->errorString();
+        qCWarning(rt::lcFiles).noquote() << "a second start cannot bring this window forward:"
+                                         << server_->errorString();
 }
 
 void ProgramLock::serve()
@@ -90,7 +92,7 @@ void ProgramLock::serve()
     while (QLocalSocket* s = server_->nextPendingConnection()) {
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         // The socket's name is public: only a copy run by the same user is heard.
-        ucred peer {};
+        ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
             peer.uid != ::geteuid()) {

@@ -147,7 +147,8 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
         // gone). Its text is kept in the log; the answer is the one Escape gives.
         qCWarning(rt::lcErrors).noquote() << "not shown, the session ends:" << title << "-" << text;
         const int buttons = style & 7;
-        if (buttons == rt::vbOKCancel || buttons == rt::vbYesNoCancel || buttons == rt::vbRetryCancel) return rt::vbCancel;
+        if (buttons == rt::vbOKCancel || buttons == rt::vbYesNoCancel || buttons == rt::vbRetryCancel)
+            return rt::vbCancel;
         if (buttons == rt::vbYesNo) return rt::vbNo;
         return buttons == rt::vbAbortRetryIgnore ? rt::vbAbort : rt::vbOK;
     }

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,7 +71,8 @@ const Spots& spots()
         view::QtHost host(p);
         forms::setFormHost(p, &host);
         Spots s;
-        Form1 f(p);
+        auto form = std::make_unique<Form1>(p);   // too large for the stack of a test
+        Form1& f = *form;
         host.guard(f, [&f] { if (f.Load) f.Load(); });
         host.guard(f, [&f] { f.show(); });
         QMainWindow* w = host.window(f);
@@ -102,7 +104,11 @@ public:
             QFile::copy(QStringLiteral(KIPORA_PROGRAM), exe);
     }
     QString folder() const { return pf.path(); }
-    QByteArray news() const { return pf.exists(QStringLiteral("MyNews/0001.txt")) ? pf.readBytes(QStringLiteral("MyNews/0001.txt")) : QByteArray(); }
+    QByteArray news() const
+    {
+        const QString file = QStringLiteral("MyNews/0001.txt");
+        return pf.exists(file) ? pf.readBytes(file) : QByteArray();
+    }
     // Every data file and its bytes (the program itself left out).
     std::map<QString, QByteArray> data() const
     {
@@ -190,7 +196,10 @@ public:
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QString::number(at.x()),
                  QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
-    void type(const QString& text) const { xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}); }
+    void type(const QString& text) const
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
     // A new news, with a title and a short news typed into it.
     bool typeNews(const Install& install, const QString& title, const QString& shortNews)
     {
@@ -435,8 +444,9 @@ TEST(SessionEnd, BoxesGoUnshownOnceTheSessionEndsAndNoneReturnsPastTheEnd)
     struct Case {
         int style, answer;
     };
-    for (const Case c : {Case{rt::vbYesNo, rt::vbNo}, Case{rt::vbYesNoCancel, rt::vbCancel}, Case{rt::vbOKCancel, rt::vbCancel},
-                         Case{rt::vbRetryCancel, rt::vbCancel}, Case{rt::vbOKOnly + rt::vbCritical, rt::vbOK}}) {
+    for (const Case c : {Case{rt::vbYesNo, rt::vbNo}, Case{rt::vbYesNoCancel, rt::vbCancel},
+                         Case{rt::vbOKCancel, rt::vbCancel}, Case{rt::vbRetryCancel, rt::vbCancel},
+                         Case{rt::vbOKOnly + rt::vbCritical, rt::vbOK}}) {
         Unattended q;
         q.sessionEnding();
         EXPECT_EQ(q.msgBox(QStringLiteral("Произошла ошибка № 19"), c.style, QStringLiteral("t")), c.answer) << c.style;
