@@ -133,6 +133,25 @@ void BM_SaveAndRelist(benchmark::State& state)
     }
 }
 
+// The user coming back to the main window on the news page: a whole look at the news folder,
+// which changed in nothing (arg 1 = 0) or in one news file written outside (arg 1 = 1), then
+// listed again with its filter and the current news.
+void BM_ComeBack(benchmark::State& state)
+{
+    Folder folder(200, int(state.range(0)));
+    Program p(folder.path());
+    Form1& f = p.f();
+    const QString written = folder.path() + QStringLiteral("/MyNews/0001.txt");
+    int edit = 0;
+    for (auto _ : state) {
+        if (state.range(1)) {
+            QFile file(written);
+            if (file.open(QIODevice::Append)) file.write(QByteArray::number(++edit));
+        }
+        timed(state, p, [&] { f.userActivated(); });
+    }
+}
+
 // "Новая новость" on the news page; the new news is deleted again outside the timing.
 void BM_NewNews(benchmark::State& state)
 {
@@ -235,6 +254,7 @@ BENCHMARK(BM_SettingsModeOff)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_MoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_RemoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_SaveAndRelist)->Apply(newsSizes)->Iterations(5);
+BENCHMARK(BM_ComeBack)->Args({1000, 0})->Args({10000, 0})->Args({1000, 1})->Args({10000, 1})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_DeleteNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_StepNews)->Apply(newsSizes)->Iterations(10);
