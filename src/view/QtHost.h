@@ -21,6 +21,7 @@
 #include "forms/FormHost.h"
 #include "platform/Platform.h"
 #include "view/DeferredFlush.h"
+#include "view/DialogWatch.h"
 
 #include <QObject>
 #include <QString>
@@ -96,6 +97,7 @@ private:
     int runningModalLoops_ = 0;
     int callDepth_ = 0;
     DeferredFlush textFlush_;
+    DialogWatch dialogs_;      // message boxes and input boxes: fixed dialogs too
 };
 
 } // namespace view

@@ -46,12 +46,24 @@ std::vector<xcb_atom_t> atomList(xcb_connection_t* c, xcb_window_t id, xcb_atom_
     return atoms;
 }
 
+// Whether the window is withdrawn (made but not mapped): a window manager reads its hints
+// when it is mapped. Asked of the X server: a dialog is already visible to Qt while its show
+// event runs, before Qt maps it.
+bool withdrawn(xcb_connection_t* c, xcb_window_t id)
+{
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+    const bool result = a && a->map_state == XCB_MAP_STATE_UNMAPPED;
+    std::free(a);
+    return result;
+}
+
 // Puts an atom into a withdrawn window's ATOM-list property: first, or last.
 void addAtom(QWidget* window, const char* propertyName, const char* atomName, bool first)
 {
     xcb_connection_t* c = connection();
-    if (!c || !window || window->isVisible()) return;
+    if (!c || !window) return;
     const auto id = xcb_window_t(window->winId());
+    if (!withdrawn(c, id)) return;
     const xcb_atom_t property = atom(c, propertyName);
     const xcb_atom_t value = atom(c, atomName);
     if (property == XCB_ATOM_NONE || value == XCB_ATOM_NONE) return;
@@ -113,7 +125,7 @@ void skipTaskbar(QWidget* window)
 void offerNoMinimise(QWidget* window)
 {
     xcb_connection_t* c = connection();
-    if (!c || !window || window->isVisible()) return;
+    if (!c || !window) return;
     // openbox takes neither the Motif hints nor Qt's window flags as a reason to leave the
     // minimise button out, and draws the maximise button on a window it cannot resize. The
     // one standard hint it honours for both is a toolbar's window type; it goes first in the

@@ -9,9 +9,9 @@ namespace view::x11 {
 
 // A window manager manages the display's windows (off X11: always true).
 bool windowManagerPresent();
-// Marks a window that is not shown yet so that task bars leave it out.
+// Marks a window that is not mapped yet so that task bars leave it out.
 void skipTaskbar(QWidget* window);
-// Marks a window of fixed size that is not shown yet so that window managers which offer
+// Marks a window of fixed size that is not mapped yet so that window managers which offer
 // minimising and maximising against Qt's hints (openbox) offer neither.
 void offerNoMinimise(QWidget* window);
 

@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -143,6 +144,13 @@ public:
         waitFor([&] { return input.keys >= before + count; });
     }
     QString id() { return QString::number(idOf(window)); }
+    // Brought to the front with the keys, as another program (or the user) asks of the window
+    // manager.
+    void activate()
+    {
+        x.run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), id()});
+        waitFor([this] { return window->isActiveWindow(); });
+    }
 
     wm_test::XSession& x;
     InputSeen input;
@@ -281,8 +289,7 @@ TEST(WindowManager, AMessageBoxOpensCentredOnItsOwnerWithTheProgramsIcon)
     x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), m.id(), QStringLiteral("-e"),
                                       QStringLiteral("0,30,30,900,700")});
     ASSERT_TRUE(waitFor([&] { return m.window->width() == 900 && m.window->x() < 100; }));
-    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), m.id()});
-    waitFor([&] { return m.window->isActiveWindow(); });
+    m.activate();
 
     // The box waits for a user: a watcher looks at it once it shows, then closes it.
     QPoint offset(9999, 9999);
@@ -380,14 +387,69 @@ TEST(WindowManager, AFixedDialogOffersNeitherMinimiseNorMaximiseAndStaysInTheNor
     host.guard(wizard, [&] { wizard.hide(); });
 }
 
+// The exit question and an input box under openbox: like the fixed dialogs, nothing to
+// minimise or maximise, and a minimise asked by another program leaves the box and the main
+// window on the screen; Escape answers "Нет".
+TEST(WindowManager, MessageAndInputBoxesOfferNeitherMinimiseNorMaximise)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+    m.activate();
+
+    for (const bool input : {false, true}) {
+        SCOPED_TRACE(input ? "input box" : "message box");
+        QString actions, type, afterMinimise, mainState;
+        bool seen = false, answered = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed() || seen) return;
+            const quint64 id = idOf(box);
+            actions = x->property(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+            if (actions.isEmpty()) return;           // the window manager has not taken it yet
+            seen = true;
+            type = x->property(id, QStringLiteral("_NET_WM_WINDOW_TYPE"));
+            x->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
+            // Nothing is to come of it: the box is back on the screen, the program with it.
+            waitFor([&] { return has(x->property(id, QStringLiteral("WM_STATE")), "Iconic"); }, 1000);
+            waitFor([&] { return has(x->property(id, QStringLiteral("WM_STATE")), "Normal") && !box->isMinimized(); });
+            afterMinimise = x->property(id, QStringLiteral("WM_STATE"));
+            mainState = x->property(idOf(m.window), QStringLiteral("WM_STATE"));
+            x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), QString::number(id)});
+            waitFor([&] { return box->isActiveWindow(); });
+            x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            answered = waitFor([&] { return !box->isVisible(); });
+            if (!answered) box->done(0);
+        });
+        watcher.start(50);
+        QString text;
+        int answer = 0;
+        if (input)
+            text = m.platform.QtPlatform::inputBox(QStringLiteral("Имя сайта"), QStringLiteral("Kipora KR"), QStringLiteral("x"));
+        else
+            answer = m.platform.QtPlatform::msgBox(QStringLiteral("Вы точно хотите выйти?"),
+                                                   rt::vbYesNo + rt::vbQuestion, QStringLiteral("Kipora KR"));
+        watcher.stop();
+        ASSERT_TRUE(seen);
+        EXPECT_FALSE(has(actions, "MINIMIZE")) << actions.toStdString() << type.toStdString();
+        EXPECT_FALSE(has(actions, "MAXIMIZE")) << actions.toStdString();
+        EXPECT_TRUE(has(afterMinimise, "Normal")) << afterMinimise.toStdString();
+        EXPECT_TRUE(has(mainState, "Normal")) << mainState.toStdString();
+        EXPECT_TRUE(answered);
+        if (input) EXPECT_EQ(text, QString());
+        else EXPECT_EQ(answer, rt::vbNo);
+    }
+}
+
 TEST(WindowManager, AKeyAfterATabClickNeverReplacesTheTitle)
 {
     WM_SESSION(x);
     ASSERT_TRUE(x->startWindowManager());
     MainWindow m(*x);
     ASSERT_NE(m.window, nullptr);
-    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), m.id()});
-    waitFor([&] { return m.window->isActiveWindow(); });
+    m.activate();
     Form1& f = *m.f;
 
     m.click(f.PictCom[1]);                          // РЕДАКТОР
@@ -423,13 +485,13 @@ TEST(WindowManager, AKeyAfterATabClickNeverReplacesTheTitle)
 TEST(WindowManager, KeysAfterAPictureButtonClickReachNoBoxAndTheCopyKeysStillWork)
 {
     WM_SESSION(x);
-    for (const bool withWm : {true, false}) {
+    for (const bool withWm : {false, true}) {
         SCOPED_TRACE(withWm ? "openbox" : "no window manager");
         if (withWm) ASSERT_TRUE(x->startWindowManager());
         else x->stopWindowManager();
         MainWindow m(*x);
         ASSERT_NE(m.window, nullptr);
-        if (withWm) x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), m.id()});
+        if (withWm) m.activate();
         Form1& f = *m.f;
         const QByteArray before = m.pf.readBytes(QStringLiteral("MyNews/0001.txt"));
         ASSERT_FALSE(before.isEmpty());
