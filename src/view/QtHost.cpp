@@ -67,6 +67,7 @@ void QtHost::formShown(forms::Form& form)
     view->flushPending();
     QMainWindow* w = view->window();
     if (!w->isVisible() && !form.placed()) placeCentred(*view);
+    if (!w->isVisible()) fitOnScreen(*view);
     {
         const Counter p = view->pushingScope();
         if (!w->isVisible()) {
@@ -133,6 +134,27 @@ void QtHost::placeCentred(FormView& view)
         at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
     }
     guardImpl([&form] { return form.caption(); }, [&] { form.move(toTwips(at.x()), toTwips(at.y())); });
+}
+
+void QtHost::fitOnScreen(FormView& view)
+{
+    // A sizable window laid out for a larger screen opens within the free area of the screen it
+    // opens on: no larger than that area (the form's own minimum size may still hold it
+    // larger) and with its title bar and right edge on it.
+    forms::Form& form = *view.form();
+    if (form.borderStyle != 2 || form.windowState() != forms::vbNormal) return;
+    const QPoint at(toPixels(form.left()), toPixels(form.top()));
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (!area.isValid()) return;
+    const QSize size(std::min(toPixels(form.width()), area.width()), std::min(toPixels(form.height()), area.height()));
+    const QPoint fitted(std::clamp(at.x(), area.left(), area.right() + 1 - size.width()),
+                        std::clamp(at.y(), area.top(), area.bottom() + 1 - size.height()));
+    if (fitted == at && size == QSize(toPixels(form.width()), toPixels(form.height()))) return;
+    guardImpl([&form] { return form.caption(); }, [&] {
+        form.move(toTwips(fitted.x()), toTwips(fitted.y()), toTwips(size.width()), toTwips(size.height()));
+    });
 }
 
 void QtHost::formHidden(forms::Form& form)

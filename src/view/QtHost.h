@@ -83,6 +83,8 @@ private:
     // one of ours), or on the screen when there is none.
     QWidget* ownerFor(const FormView* view) const;
     void placeCentred(FormView& view);
+    // A sizable window opens within the free area of its screen.
+    void fitOnScreen(FormView& view);
     void reportError(const std::function<QString()>& title, const QString& text);
 
     // Text boxes written inside a call from Qt, and the rows and selection of the lists that

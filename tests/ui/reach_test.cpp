@@ -158,6 +158,8 @@ protected:
 
 TEST_F(Reach, MainWindowInEveryModeTabAndPanel)
 {
+    // At its design size, as on a screen large enough for it.
+    run([&] { f->move(f->left(), f->top(), 15360, 11520); });
     look(QStringLiteral("МОИ НОВОСТИ"), *f);
 
     mouseDown(f->PictCom, 1);
