@@ -4,6 +4,7 @@
 #include "view/Keys.h"
 #include "view/TextMapping.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -12,6 +13,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace view {
 
@@ -121,8 +124,26 @@ bool EventRouter::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
     return false;
 }
 
+void EventRouter::scrollByWheel(QScrollBar* bar, QWheelEvent* e)
+{
+    // A notch moves the panel by the wheel's lines of small changes, and at least by a large
+    // change: the bar's page, which a panel of rows sets to a row.
+    const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+    if (delta == 0) return;
+    int notches = delta / 120;
+    if (notches == 0) notches = delta > 0 ? 1 : -1;
+    const int step = std::max(QApplication::wheelScrollLines() * bar->singleStep(), bar->pageStep());
+    bar->setValue(bar->value() - (e->inverted() ? -notches : notches) * step);
+}
+
 bool EventRouter::wheelEvent(ControlView& cv, QWheelEvent* e)
 {
+    // The wheel over a scroll bar of the model moves it as over the panel it scrolls.
+    if (cv.kind == Kind::ScrollBar) {
+        scrollByWheel(static_cast<QScrollBar*>(cv.widget.data()), e);
+        e->accept();
+        return true;
+    }
     // A closed drop-down changes its choice by the wheel only while it has the focus: one the
     // mouse merely passes over must not change a setting unseen. Its wheel, and the wheel over
     // a frame or picture box, scrolls the panel: the vertical scroll bar of the nearest
@@ -136,10 +157,7 @@ bool EventRouter::wheelEvent(ControlView& cv, QWheelEvent* e)
             if (!bar || bar->orientation() != Qt::Vertical || !bar->isVisible() || !bar->isEnabled() ||
                 !v_.controlOf(bar))
                 continue;
-            const QPointF at = bar->mapFromGlobal(e->globalPosition());
-            QWheelEvent passed(at, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
-                               e->modifiers(), e->phase(), e->inverted(), e->source());
-            QCoreApplication::sendEvent(bar, &passed);
+            scrollByWheel(bar, e);
             e->accept();
             return true;
         }
