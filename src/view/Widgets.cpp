@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComplex>
 #include <QStyleOptionFrame>
 
@@ -94,7 +95,24 @@ void FaceButton::setPictures(bool graphical, forms::Picture normal, forms::Pictu
 void FaceButton::paintEvent(QPaintEvent* event)
 {
     if (!showsPicture()) {
-        QPushButton::paintEvent(event);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        // The contents inside the button's own margin: a caption reaching into it shows cut.
+        const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, this) / 2;
+        const QRect room =
+            style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(margin, 0, -margin, 0);
+        if (opt.text.isEmpty() || fontMetrics().horizontalAdvance(opt.text) <= room.width()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        // A caption wider than the button wraps at its spaces, centred, as command buttons'
+        // captions do; a line of one long word still shows its middle.
+        QPainter p(this);
+        const QString caption = opt.text;
+        opt.text.clear();
+        style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, caption);
         return;
     }
     QPainter p(this);

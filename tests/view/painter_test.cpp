@@ -1,5 +1,6 @@
 // Our own painter of picture-button faces and of pictures loaded from files.
 #include "view/FacePainter.h"
+#include "view/Widgets.h"
 
 #include "ViewTestSupport.h"
 
@@ -165,4 +166,50 @@ TEST(FacePainter, LetteringInItalicsOrUnderlinedIsDrawnSo)
     // The styled face is a picture of its own; the plain one is left as it was.
     EXPECT_FALSE(plain->underline);
     EXPECT_TRUE(styledFace(plain, false, true)->underline);
+}
+
+namespace {
+
+// Where the dark lettering of an image stands between columns left and right: its first and
+// last rows, and whether any of it touches the first or last of those columns (cut there).
+struct Ink {
+    int top = -1, bottom = -1;
+    bool atEdge = false;
+    int height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+
+Ink inkOf(const QImage& image, int left, int right, int top, int bottom)
+{
+    Ink ink;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (QColor(image.pixel(x, y)).lightness() >= 90) continue;
+            if (ink.top < 0) ink.top = y;
+            ink.bottom = y;
+            if (x == left || x == right) ink.atEdge = true;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST(FaceButton, ACaptionWiderThanTheButtonWrapsInsteadOfBeingCut)
+{
+    view_test::app();
+    view::FaceButton button;
+    button.setText(QStringLiteral("Кнопка ёж"));
+    const QFontMetrics fm = button.fontMetrics();
+    const int oneLine = fm.horizontalAdvance(button.text());
+    const int word = fm.horizontalAdvance(QStringLiteral("Кнопка"));
+    struct Case { int width; bool wrapped; };
+    for (const Case c : {Case{oneLine + 40, false}, Case{word + 24, true}}) {
+        SCOPED_TRACE(c.width);
+        button.resize(c.width, 4 * fm.height());
+        const QImage image = button.grab().toImage();
+        const Ink ink = inkOf(image, 4, image.width() - 5, 4, image.height() - 5);
+        ASSERT_GT(ink.height(), 0);
+        EXPECT_EQ(ink.height() > fm.height(), c.wrapped) << ink.height() << " of a line's " << fm.height();
+        EXPECT_FALSE(ink.atEdge);
+    }
 }
