@@ -49,6 +49,33 @@ void setHeight(forms::Control& c, double v)
 void setLeft(forms::Control& c, double v) { c.setLeft(twips(v)); }
 void setTop(forms::Control& c, double v) { c.setTop(twips(v)); }
 
+// The editor row: the five tabs from the left, 120 apart, and the four tools anchored to the
+// right edge. A window too narrow for both would lay the first tool over the last tab; there
+// the nine faces share the row from the first tab to the last tool's right edge, evenly, so
+// that each lies beside the next or overlaps it by no more than its own border and every tab
+// and tool stays whole enough to read and click.
+void fitEditorRow(Form1& f)
+{
+    auto& bar = f.PictCom2;
+    constexpr int Tabs = 5, Faces = 9, TabGap = 120;
+    double at = bar[0].left();
+    for (int i = 1; i < Tabs; ++i) {
+        at += bar[i - 1].width() + TabGap;
+        setLeft(bar[i], at);
+    }
+    const double tabsEnd = bar[Tabs - 1].left() + bar[Tabs - 1].width();
+    if (bar[Tabs].left() >= tabsEnd + TabGap / 2) return;
+    const double rowEnd = bar[Faces - 1].left() + bar[Faces - 1].width();
+    double faces = 0;
+    for (int i = 0; i < Faces; ++i) faces += bar[i].width();
+    const double gap = (rowEnd - bar[0].left() - faces) / (Faces - 1);
+    at = bar[0].left();
+    for (int i = 1; i < Faces; ++i) {
+        at += bar[i - 1].width() + gap;
+        setLeft(bar[i], at);
+    }
+}
+
 // Controls of the panels that the window does not make yet (the constructor panel's scroll
 // bar, strip, rows and list of tops, the mock download block's lines and picture, the
 // programs panel's group labels) are found by name. While one is missing, each placement that
@@ -134,6 +161,7 @@ void FormResize(Form1& f)
     step([&] { setLeft(f.PictCom2[5], W() - 5190); });
     for (int i = 6; i <= 8; ++i)
         step([&] { setLeft(f.PictCom2[i], f.PictCom2[i - 1].left() + f.PictCom2[i - 1].width() + 60); });
+    step([&] { fitEditorRow(f); });
     step([&] { setLeft(f.PictCom2[10], W() - 11490); });
     const auto stripEnd = [&f] {
         return double(f.PictCom2[9].left()) + f.PictCom2[9].width() + f.PictCom2[21].width();

@@ -205,6 +205,15 @@ TEST_F(Reach, MainWindowInEveryModeTabAndPanel)
     mouseDown(f->PictCom7, 0);
     run([&] { f->move(f->left(), f->top(), 11700, 9945); });
     look(QStringLiteral("ПРОГРАММЫ, smallest window"), *f);
+    // The news list and every editor tab in the smallest window: the row of tabs and tools
+    // shares what room there is.
+    mouseDown(f->PictCom, 0);
+    look(QStringLiteral("МОИ НОВОСТИ, smallest window"), *f);
+    mouseDown(f->PictCom, 1);
+    for (int k = 0; k < 5; ++k) {
+        mouseDown(f->PictCom2, k);
+        look(QStringLiteral("РЕДАКТИРОВАТЬ НОВОСТЬ, tab %1, smallest window").arg(QLatin1String(tabs[k])), *f);
+    }
     // The site settings and the constructor panel in the smallest window.
     mouseDown(f->PictCom, 2);
     mouseDown(f->PictCom4, 0);
