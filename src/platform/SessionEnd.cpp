@@ -53,10 +53,10 @@ SessionEnd::SessionEnd(std::function<void()> request) : request_(std::move(reque
     }
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // Both run while the session manager waits for the answer: the news is saved before it.
+        // It runs while the session manager waits for the answer: the news is saved before it.
+        // The request to save the program's state alone is left alone: a session manager also
+        // sends it at a checkpoint, when the session goes on.
         connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { take(-1); },
-                Qt::DirectConnection);
-        connect(app, &QGuiApplication::saveStateRequest, this, [this](QSessionManager&) { take(-1); },
                 Qt::DirectConnection);
     }
 #endif
