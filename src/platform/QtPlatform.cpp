@@ -142,15 +142,30 @@ QWidget* ownerWindow()
 int QtPlatform::msgBox(const QString& text, int style, const QString& title)
 {
     if (programEnded()) throw ProgramEnded();   // nothing of the model goes on past its end
+    struct B { QString caption; int answer; };
+    QVector<B> buttons;
+    switch (style & 7) {
+    case rt::vbOKCancel: buttons = {{"OK", rt::vbOK}, {"Отмена", rt::vbCancel}}; break;
+    case rt::vbAbortRetryIgnore: buttons = {{"Прервать", rt::vbAbort}, {"Повтор", rt::vbRetry}, {"Пропустить", rt::vbIgnore}}; break;
+    case rt::vbYesNoCancel: buttons = {{"Да", rt::vbYes}, {"Нет", rt::vbNo}, {"Отмена", rt::vbCancel}}; break;
+    case rt::vbYesNo: buttons = {{"Да", rt::vbYes}, {"Нет", rt::vbNo}}; break;
+    case rt::vbRetryCancel: buttons = {{"Повтор", rt::vbRetry}, {"Отмена", rt::vbCancel}}; break;
+    default: buttons = {{"OK", rt::vbOK}}; break;
+    }
+    // Escape (and the title bar's close box) gives the cancelling answer: "Отмена" where the
+    // box has it, else "Нет", else a lone "OK"; "Прервать", "Повтор", "Пропустить" wait for a
+    // choice.
+    int cancelling = buttons.size() == 1 ? 0 : -1;
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].answer == rt::vbCancel) cancelling = i;
+        else if (buttons[i].answer == rt::vbNo && cancelling < 0) cancelling = i;
+    }
+    const int unanswered = cancelling >= 0 ? buttons[cancelling].answer : buttons.front().answer;
     if (unattended_) {
         // The session is ending: the box would hold up the end (or wait for a display that is
-        // gone). Its text is kept in the log; the answer is the one Escape gives.
+        // gone). Its text is kept in the log; the answer is the one a box closed unanswered gives.
         qCWarning(rt::lcErrors).noquote() << "not shown, the session ends:" << title << "-" << text;
-        const int buttons = style & 7;
-        if (buttons == rt::vbOKCancel || buttons == rt::vbYesNoCancel || buttons == rt::vbRetryCancel)
-            return rt::vbCancel;
-        if (buttons == rt::vbYesNo) return rt::vbNo;
-        return buttons == rt::vbAbortRetryIgnore ? rt::vbAbort : rt::vbOK;
+        return unanswered;
     }
     // Centred on the window that asks, and carrying its icon.
     ScreenFittingBox box(ownerWindow());
@@ -164,35 +179,17 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
     case rt::vbInformation: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    struct B { QString caption; int answer; };
-    QVector<B> buttons;
-    switch (style & 7) {
-    case rt::vbOKCancel: buttons = {{"OK", rt::vbOK}, {"Отмена", rt::vbCancel}}; break;
-    case rt::vbAbortRetryIgnore: buttons = {{"Прервать", rt::vbAbort}, {"Повтор", rt::vbRetry}, {"Пропустить", rt::vbIgnore}}; break;
-    case rt::vbYesNoCancel: buttons = {{"Да", rt::vbYes}, {"Нет", rt::vbNo}, {"Отмена", rt::vbCancel}}; break;
-    case rt::vbYesNo: buttons = {{"Да", rt::vbYes}, {"Нет", rt::vbNo}}; break;
-    case rt::vbRetryCancel: buttons = {{"Повтор", rt::vbRetry}, {"Отмена", rt::vbCancel}}; break;
-    default: buttons = {{"OK", rt::vbOK}}; break;
-    }
     QVector<QPushButton*> made;
     for (const B& b : buttons) made.append(box.addButton(b.caption, QMessageBox::AcceptRole));
     const int def = (style & rt::vbDefaultButton3) ? 2 : ((style & rt::vbDefaultButton2) ? 1 : 0);
     if (def < made.size()) box.setDefaultButton(made[def]);
-    // Escape (and the title bar's close box) gives the cancelling answer: "Отмена" where the
-    // box has it, else "Нет", else a lone "OK"; "Прервать", "Повтор", "Пропустить" wait for a
-    // choice.
-    int cancelling = buttons.size() == 1 ? 0 : -1;
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (buttons[i].answer == rt::vbCancel) cancelling = i;
-        else if (buttons[i].answer == rt::vbNo && cancelling < 0) cancelling = i;
-    }
     if (cancelling >= 0) box.setEscapeButton(made[cancelling]);
     box.exec();
     // The program ended while the box was open (the session ended): the caller goes no further.
     if (programEnded()) throw ProgramEnded();
     for (int i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return buttons[i].answer;
-    return cancelling >= 0 ? buttons[cancelling].answer : buttons.front().answer;
+    return unanswered;
 }
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)
