@@ -60,6 +60,20 @@ for file in "${files[@]}"; do
   [ "$layer" = unknown ] && report "${file#"$root"/}: a folder of no known layer (add it to scripts/check_layers.sh)"
 done
 
+# A grep hit "path:line:text" split into $rel (the path below the root), $line and $text.
+split_hit() {
+  local file="${1%%:*}" rest="${1#*:}"
+  line="${rest%%:*}"; text="${rest#*:}"; rel="${file#"$root"/}"
+}
+# split_hit, and the file's layer in $from; false for a comment line and for a file that no
+# naming check covers (main.cpp, a folder of no known layer).
+naming_hit() {
+  split_hit "$1"
+  [[ "$text" =~ ^[[:space:]]*// ]] && return 1
+  layer_of "$rel"; from="$layer"
+  [ "$from" != main ] && [ "$from" != unknown ]
+}
+
 # A path below the root with "." and ".." steps taken, in $norm; "" when it leaves the root.
 normalize() {
   local part out=()
@@ -79,8 +93,7 @@ normalize() {
 # Every include of a project header, found as the compiler finds it: beside the including file
 # first ("File.h", "../forms/Form.h"), then below the root ("folder/File.h").
 while IFS= read -r hit; do
-  file="${hit%%:*}"; rest="${hit#*:}"; line="${rest%%:*}"; text="${rest#*:}"
-  rel="${file#"$root"/}"
+  split_hit "$hit"
   inc="${text#*[\"<]}"; inc="${inc%%[\">]*}"
   here=""
   [[ "$rel" == */* ]] && here="${rel%/*}/"
@@ -98,11 +111,7 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*
 # name); comment lines aside.
 names="$(IFS='|'; echo "${!namespace_layer[*]}")"
 while IFS= read -r hit; do
-  file="${hit%%:*}"; rest="${hit#*:}"; line="${rest%%:*}"; text="${rest#*:}"
-  rel="${file#"$root"/}"
-  [[ "$text" =~ ^[[:space:]]*// ]] && continue
-  layer_of "$rel"; from="$layer"
-  [ "$from" = main ] || [ "$from" = unknown ] && continue
+  naming_hit "$hit" || continue
   for ns in "${!namespace_layer[@]}"; do
     to="${namespace_layer[$ns]}"
     may_use "$from" "$to" && continue
@@ -124,11 +133,7 @@ while IFS= read -r hit; do
 done < <(grep -rhoE --with-filename --include='*.cpp' --include='*.h' \
            '(class|struct)[[:space:]]+([[:alnum:]_]+::)*[[:alnum:]_]+[[:space:]]*(final[[:space:]]*)?[:{]' "$root" || true)
 while IFS= read -r hit; do
-  file="${hit%%:*}"; rest="${hit#*:}"; line="${rest%%:*}"; text="${rest#*:}"
-  rel="${file#"$root"/}"
-  [[ "$text" =~ ^[[:space:]]*// ]] && continue
-  layer_of "$rel"; from="$layer"
-  [ "$from" = main ] || [ "$from" = unknown ] && continue
+  naming_hit "$hit" || continue
   rest="$text"
   while [[ "$rest" =~ (class|struct)[[:space:]]+([[:alnum:]_]+)[[:space:]]*\;(.*) ]]; do
     name="${BASH_REMATCH[2]}"; rest="${BASH_REMATCH[3]}"
