@@ -1,5 +1,6 @@
 // The program at the sizes real users reach, through the real Qt view (offscreen): the site
-// lists at 500, 5,000 and 20,000 sites, the news store at 1,000 and 10,000 news, the start-up
+// lists at 500, 5,000 and 20,000 sites, the news store at 1,000 and 10,000 news (coming back to
+// the window also at 50,000), the start-up
 // and its peak memory. Each figure is the time from the user's action until the view is idle
 // again. The data is generated at run time in the program's own file formats (ScaleData).
 //
@@ -15,11 +16,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <unistd.h>
 
 using scale::Folder;
 using scale::Program;
@@ -34,6 +38,14 @@ void timed(benchmark::State& state, Program& p, F&& action)
     t.start();
     p.act(action);
     state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+}
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec ts {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 void BM_Startup(benchmark::State& state)
@@ -133,23 +145,40 @@ void BM_SaveAndRelist(benchmark::State& state)
     }
 }
 
-// The user coming back to the main window on the news page: a whole look at the news folder,
-// which changed in nothing (arg 1 = 0) or in one news file written outside (arg 1 = 1), then
-// listed again with its filter and the current news.
+// The user coming back to the main window on the news page: a whole look at the news folder
+// away from the window's thread, which found nothing changed (arg 1 = 0) or one news file
+// written through a second name of it in another folder (arg 1 = 1), then listed again with its
+// filter and the current news. The time is until the look is taken; main_cpu_ms is what the
+// window's thread spent of it (the rest ran aside).
 void BM_ComeBack(benchmark::State& state)
 {
     Folder folder(200, int(state.range(0)));
     Program p(folder.path());
     Form1& f = p.f();
-    const QString written = folder.path() + QStringLiteral("/MyNews/0001.txt");
+    QTemporaryDir elsewhere;
+    const QString secondName = elsewhere.path() + QStringLiteral("/0001.txt");
+    if (state.range(1) && ::link(QFile::encodeName(folder.path() + QStringLiteral("/MyNews/0001.txt")).constData(),
+                                 QFile::encodeName(secondName).constData()) != 0) {
+        state.SkipWithError("no second name");
+        return;
+    }
     int edit = 0;
+    double mainCpu = 0;
     for (auto _ : state) {
         if (state.range(1)) {
-            QFile file(written);
+            QFile file(secondName);
             if (file.open(QIODevice::Append)) file.write(QByteArray::number(++edit));
         }
-        timed(state, p, [&] { f.userActivated(); });
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadCpuMs();
+        p.act([&] { f.userActivated(); });
+        while (f.NewsLookAside) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        scale::settle();
+        mainCpu += threadCpuMs() - cpu0;
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
+    state.counters["main_cpu_ms"] = benchmark::Counter(mainCpu / double(state.iterations()));
 }
 
 // "Новая новость" on the news page; the new news is deleted again outside the timing.
@@ -254,7 +283,7 @@ BENCHMARK(BM_SettingsModeOff)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_MoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_RemoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_SaveAndRelist)->Apply(newsSizes)->Iterations(5);
-BENCHMARK(BM_ComeBack)->Args({1000, 0})->Args({10000, 0})->Args({1000, 1})->Args({10000, 1})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComeBack)->Args({1000, 0})->Args({10000, 0})->Args({50000, 0})->Args({1000, 1})->Args({10000, 1})->Args({50000, 1})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_DeleteNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_StepNews)->Apply(newsSizes)->Iterations(10);

@@ -5,6 +5,7 @@
 #include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Options.h"
+#include "forms/FormHost.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
@@ -12,6 +13,8 @@
 #include "runtime/Runtime.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace news {
 
@@ -304,41 +307,54 @@ void ComLoadDirList(Form1& f)
 
 namespace {
 
-// Whether a listing of the folder gives the files the list was made from, unchanged.
-bool listedAsBefore(const Form1& f, const platform::Platform::StampedNames& now)
+// The names whose files a look at the folder found otherwise than the list was made from them:
+// changed, new, or gone (left-out files included). Both listings are sorted by name.
+QStringList changedSinceListed(const Form1& f, const platform::Platform::StampedNames& now)
 {
-    if (now.names.size() != f.ListedNames.size() + f.NewsLeftOut.size()) return false;
-    qsizetype listed = 0;
-    for (qsizetype i = 0; i < now.names.size(); ++i) {
-        const QString& name = now.names[i];
-        if (listed < f.ListedNames.size() && f.ListedNames[listed] == name) {
-            if (f.ListedRows[listed++].stamp != now.stamps[i]) return false;
-            continue;
-        }
+    QStringList changed;
+    const QStringList& listed = f.ListedNames;
+    // A file the list leaves out counts as listed when the look found it as it was left out.
+    auto notLeftOutAs = [&](const QString& name, const platform::Platform::FileStamp& stamp) {
         const auto left = f.NewsLeftOut.constFind(name);
-        if (left == f.NewsLeftOut.cend() || *left != now.stamps[i]) return false;
+        return left == f.NewsLeftOut.cend() || *left != stamp;
+    };
+    qsizetype i = 0, j = 0;
+    while (i < now.names.size() || j < listed.size()) {
+        if (j == listed.size() || (i < now.names.size() && platform::byName(now.names[i], listed[j]))) {
+            if (notLeftOutAs(now.names[i], now.stamps[i])) changed.append(now.names[i]);
+            ++i;
+        } else if (i == now.names.size() || platform::byName(listed[j], now.names[i])) {
+            changed.append(listed[j++]);
+        } else {
+            if (f.ListedRows[j].stamp != now.stamps[i]) changed.append(listed[j]);
+            ++i;
+            ++j;
+        }
     }
-    return true;
+    for (auto left = f.NewsLeftOut.cbegin(); left != f.NewsLeftOut.cend(); ++left)
+        if (!std::binary_search(now.names.cbegin(), now.names.cend(), left.key(), platform::byName))
+            changed.append(left.key());
+    return changed;
 }
 
-} // namespace
+void lookAtNewsFolder(Form1& f);
 
-void RefreshNewsList(Form1& f)
+// The look aside is back: what it found changed is looked at again by the next listing, and
+// while the news list is shown that listing is made at once, its category filter rebuilt and
+// the current news selected again (read anew, its file may have changed).
+void takeNewsLook(Form1& f, const QString& folder, const platform::Platform::StampedNames& now)
 {
-    auto& p = f.platform();
-    p.forgetListings();
-    if (!f.Frame10.visible() || f.File1.path().isEmpty()) return;
-    platform::Platform::StampedNames now;
-    try {
-        now = p.listStampedFiles(newsFolder(f), f.File1.pattern(), Qt::CaseInsensitive);
-    } catch (const rt::RuntimeError&) {
-        return;
-    }
-    if (listedAsBefore(f, now)) return;
+    f.NewsLookAside = false;
+    if (std::exchange(f.NewsLookAgain, false)) lookAtNewsFolder(f);
+    if (folder != newsFolder(f) || f.File1.path().isEmpty()) return;
+    const QStringList changed = changedSinceListed(f, now);
+    if (changed.isEmpty()) return;
+    f.platform().lookAgainAt(folder, changed);
+    if (!f.Frame10.visible()) return;
     const QString current = f.CurrentNewsFile;
     ComLoadDirList(f);
     // The rebuild selects the newest news of the filter's choice; the current one is then
-    // selected again, read anew (the list page holds no edits, and its file may have changed).
+    // selected again (the list page holds no edits).
     RebuildCategoryFilter(f);
     const int row = int(f.File1.items().indexOf(current));
     if (current.isEmpty() || row < 0 || row >= f.List6.listCount()) return;
@@ -351,6 +367,31 @@ void RefreshNewsList(Form1& f)
         }
     }
     f.List6.setListIndex(row);
+}
+
+// Starts a whole look at the news folder away from the window's thread; its result is taken
+// once no handler runs and no modal window is open. One look at a time.
+void lookAtNewsFolder(Form1& f)
+{
+    if (f.NewsLookAside) {
+        f.NewsLookAgain = true;
+        return;
+    }
+    f.NewsLookAside = true;
+    const QString folder = newsFolder(f);
+    const QString mask = f.File1.pattern();
+    auto found = std::make_shared<platform::Platform::StampedNames>();
+    f.platform().runAside(
+        [found, folder, mask] { *found = platform::Platform::lookAtFolder(folder, mask, Qt::CaseInsensitive); },
+        [&f, found, folder] { forms::whenIdle(f, [&f, found, folder] { takeNewsLook(f, folder, *found); }); });
+}
+
+} // namespace
+
+void RefreshNewsList(Form1& f)
+{
+    if (f.File1.path().isEmpty()) return;   // not listed yet
+    lookAtNewsFolder(f);
 }
 
 void ComDir(Form1& f)

@@ -21,8 +21,9 @@ void ComLOADnews(Form1& f);
 // Rebuilds File1 (file names) and List6 ("dd.mm.yyyy - title") from MyNews/*.txt.
 void ComLoadDirList(Form1& f);
 // The user came back to the main window: what changed in the news folder meanwhile unseen (a
-// news written through another name of its file) is looked for by a whole look; while the
-// news list is shown and differs from the folder, it is listed again, its category filter
+// news written through another name of its file) is looked for by a whole look away from the
+// window's thread. Where it found the folder changed, the next listing looks again at those
+// files; while the news list is shown, that listing is made at once, its category filter
 // rebuilt and the current news selected again (read anew when its file changed).
 void RefreshNewsList(Form1& f);
 // The start of the news store: creates the folder when missing, lists the news and selects

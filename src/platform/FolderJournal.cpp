@@ -128,6 +128,12 @@ void FolderJournal::keep(const Platform::StampedNames& listed, const QSet<QByteA
     valid_ = true;
 }
 
+void FolderJournal::lookAgainAt(const QString& folder, const QStringList& names)
+{
+    if (wd_ < 0 || folder != folder_) return;
+    for (const QString& name : names) dirty_.insert(QFile::encodeName(name));
+}
+
 std::optional<Platform::StampedNames> FolderJournal::listing(const QString& folder, const QString& mask,
                                                              Qt::CaseSensitivity cs)
 {

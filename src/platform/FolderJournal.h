@@ -50,8 +50,9 @@ public:
     bool begin(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
     // The whole look's result; names of entries to look at on every listing in volatileNames.
     void keep(const Platform::StampedNames& listed, const QSet<QByteArray>& volatileNames);
-    // The next listing is a whole look (the watch stays).
-    void forget() { valid_ = false; }
+    // The next listing of folder looks again at the entries of these names (a change that no
+    // notice told of, seen by a look of another's).
+    void lookAgainAt(const QString& folder, const QStringList& names);
     // The entries that listings since the last call left out for their names (not UTF-8).
     QList<QByteArray> takeLeftOut() { return std::exchange(leftOut_, {}); }
 

@@ -549,6 +549,26 @@ QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::
     return out;
 }
 
+namespace {
+
+// The names sorted by name, each with its stamp.
+Platform::StampedNames sortedByName(const QStringList& names, const QList<Platform::FileStamp>& stamps)
+{
+    QList<qsizetype> order(names.size());
+    for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return byName(names[a], names[b]); });
+    Platform::StampedNames out;
+    out.names.reserve(names.size());
+    out.stamps.reserve(names.size());
+    for (const qsizetype i : order) {
+        out.names.append(names[i]);
+        out.stamps.append(stamps[i]);
+    }
+    return out;
+}
+
+} // namespace
+
 Platform::StampedNames Platform::listStampedFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
     if (auto held = journal_->listing(folder, mask, cs)) {
@@ -561,18 +581,22 @@ Platform::StampedNames Platform::listStampedFiles(const QString& folder, const Q
     QList<QByteArray> leftOut;
     const QStringList names = scanFolder(folder, mask, cs, &stamps, &volatileNames, &leftOut);
     noteLeftOut(folder, leftOut);
-    QList<qsizetype> order(names.size());
-    for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return byName(names[a], names[b]); });
-    StampedNames out;
-    out.names.reserve(names.size());
-    out.stamps.reserve(names.size());
-    for (const qsizetype i : order) {
-        out.names.append(names[i]);
-        out.stamps.append(stamps[i]);
-    }
+    StampedNames out = sortedByName(names, stamps);
     if (kept) journal_->keep(out, volatileNames);
     return out;
+}
+
+Platform::StampedNames Platform::lookAtFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
+{
+    QList<FileStamp> stamps;
+    const QStringList names = scanFolder(folder, mask, cs, &stamps, nullptr, nullptr);
+    return sortedByName(names, stamps);
+}
+
+void Platform::runAside(std::function<void()> work, std::function<void()> done)
+{
+    work();
+    if (!ended_) done();
 }
 
 QStringList Platform::listFolders(const QString& folder)
@@ -641,7 +665,7 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
     return stampOf(st);
 }
 
-void Platform::forgetListings() { journal_->forget(); }
+void Platform::lookAgainAt(const QString& folder, const QStringList& names) { journal_->lookAgainAt(folder, names); }
 
 QStringList Platform::takeNamesLeftOut() { return std::exchange(leftOut_, {}); }
 

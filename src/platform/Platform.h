@@ -134,9 +134,16 @@ public:
     };
     virtual StampedNames listStampedFiles(const QString& folder, const QString& mask,
                                           Qt::CaseSensitivity cs = Qt::CaseSensitive);
-    // The next listing of a folder looks at every file, as the first one did: a change no
-    // notice tells of (a file written through another name it has in another folder) shows.
-    void forgetListings();
+    // The next listing of folder looks again at the files of these names, whatever the
+    // system told of them (a look of lookAtFolder found them changed).
+    void lookAgainAt(const QString& folder, const QStringList& names);
+    // A whole look at a folder, as listStampedFiles' first one, that keeps nothing and tells
+    // nothing of names left out: it touches no state of a platform, so any thread may run it.
+    static StampedNames lookAtFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
+    // Runs work away from the program's thread, then done on the program's thread from its
+    // event loop. Without an event loop (this base) both run at once, in order. done is not
+    // run once the program has ended.
+    virtual void runAside(std::function<void()> work, std::function<void()> done);
     // The local time of a stamp's change of contents, as lastModified gives it.
     static QDateTime modifiedTime(const FileStamp& stamp);
     // The entries that listings left out because their names are not UTF-8 (a copy from an

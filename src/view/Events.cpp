@@ -291,9 +291,13 @@ bool EventRouter::windowEvent(QEvent* e)
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         return false;
     case QEvent::WindowActivate:
-        // The user coming back to the window; not a box of the program's own closing over it
-        // while one of its handlers still runs.
-        if (form && !v_.pushing() && v_.hostIdle()) v_.call([&] { form->userActivated(); });
+        // The user coming back to the window from another program. Not the window's first
+        // show, nor a box of the program's own closing over it: the program was active all
+        // along. A return while a handler runs is told at the next activation.
+        if (form && !v_.pushing() && v_.hostIdle() && awaySeen_ != v_.host().timesAway()) {
+            awaySeen_ = v_.host().timesAway();
+            v_.call([&] { form->userActivated(); });
+        }
         return false;
     case QEvent::WindowStateChange: {
         if (v_.pushing() || !form) return false;

@@ -55,6 +55,7 @@ private:
     forms::CommandButton* buttonFor(bool isDefault) const;
 
     FormView& v_;
+    int awaySeen_ = 0;              // the host's times away from the program, at the last return told
     QList<QSize> requestedSizes_;   // client sizes asked of the window system, not yet seen
 };
 

@@ -9,8 +9,10 @@
 #include <QScreen>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace view {
 
@@ -20,6 +22,13 @@ QtHost::QtHost(platform::Platform& platform) : platform_(platform), textFlush_(t
 {
     // The model decides when the program ends.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (qGuiApp) {
+        activeNow_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) activeNow_ = true;
+            else if (std::exchange(activeNow_, false)) ++timesAway_;
+        });
+    }
 }
 
 QtHost::~QtHost()
@@ -200,6 +209,23 @@ void QtHost::doEvents()
     flushTexts();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (ended()) throw platform::ProgramEnded();
+}
+
+void QtHost::whenIdle(forms::Form& form, std::function<void()> call)
+{
+    QMetaObject::invokeMethod(this, [this, f = &form, call = std::move(call)]() mutable {
+        runWhenIdle(f, std::move(call));
+    }, Qt::QueuedConnection);
+}
+
+void QtHost::runWhenIdle(forms::Form* form, std::function<void()> call)
+{
+    if (ended()) return;
+    if (callDepth_ > 0 || runningModalLoops_ > 0 || QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, [this, form, call = std::move(call)]() mutable { runWhenIdle(form, std::move(call)); });
+        return;
+    }
+    guard(*form, call);
 }
 
 bool QtHost::ended() const { return ended_ || platform_.programEnded(); }

@@ -54,12 +54,18 @@ public:
     void formHidden(forms::Form& form) override;
     void runModal(forms::Form& form) override;
     void doEvents() override;
+    // Queued to the event loop; while a handler runs or a modal window is open it waits (a
+    // look every 50 ms) and then runs under the guard. Nothing runs once the program has ended.
+    void whenIdle(forms::Form& form, std::function<void()> call) override;
 
     // Runs a call into the model under the guard (for main: the start-up). False when an
     // exception stopped it.
     bool guard(forms::Form& form, const std::function<void()>& call);
     // The program has ended: ProgramEnded reached the guard or the platform ended it.
     bool ended() const;
+    // How often the user has left the program for another one (no window of it active any
+    // more) since the program first became active.
+    int timesAway() const { return timesAway_; }
     // Brings the form's window forward, as a click on its task-bar entry would: restored when
     // minimised, raised and activated (a modal window of the program stays on top of it).
     void bringForward(const forms::Form& form);
@@ -78,6 +84,7 @@ private:
     void release(FormView* view);
     // title: the caption for an error message (read only when one is shown).
     bool guardImpl(const std::function<QString()>& title, const std::function<void()>& call);
+    void runWhenIdle(forms::Form* form, std::function<void()> call);
     void endProgram();
     // A window the code has not placed opens centred on the window that opens it (the active
     // one of ours), or on the screen when there is none.
@@ -98,6 +105,8 @@ private:
     bool ended_ = false;
     int runningModalLoops_ = 0;
     int callDepth_ = 0;
+    int timesAway_ = 0;
+    bool activeNow_ = false;
     DeferredFlush textFlush_;
     DialogWatch dialogs_;      // message boxes and input boxes: fixed dialogs too
 };

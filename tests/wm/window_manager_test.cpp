@@ -23,10 +23,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using wm_test::idOf;
 using wm_test::waitFor;
@@ -594,3 +596,90 @@ TEST(WindowManager, TheWheelOverAClosedListScrollsThePanelUnlessTheListHasTheFoc
     EXPECT_EQ(probe.VScroll1.value(), scrolled);
     host.guard(probe, [&] { probe.hide(); });
 }
+
+// Coming back to the main window from another program looks at the news folder away from the
+// window's thread and shows a news written meanwhile through a second name of its file in
+// another folder. The window's first show and a box of the program's own closing over it look
+// at nothing: the program was active all along.
+class ComingBack : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLooksAtNothing)
+{
+    WM_SESSION(x);
+    if (GetParam()) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+    Form1& f = *m.f;
+    int looks = 0;
+    const auto look = f.Reactivated;
+    f.Reactivated = [&] { ++looks; look(); };
+    // Through the window manager where one runs, else straight to the X server.
+    auto focus = [&](const QString& window) {
+        if (GetParam()) x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), window});
+        else x->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+    };
+    focus(m.id());
+    ASSERT_TRUE(waitFor([&] { return m.window->isActiveWindow(); }));
+    ASSERT_TRUE(waitFor([&] { return f.List6.listCount() == 1 && f.Frame10.visible(); }));
+
+    // A box of the program's own, answered with the keyboard once it has the focus.
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isActiveWindow()) return;
+        answer.stop();
+        focus(QString::number(idOf(box->window())));
+        x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    });
+    answer.start();
+    m.host.guard(f, [&] { m.platform.QtPlatform::msgBox(QStringLiteral("Проверка"), rt::vbOKOnly, f.caption()); });
+    EXPECT_FALSE(answer.isActive());
+    focus(m.id());
+    ASSERT_TRUE(waitFor([&] { return m.window->isActiveWindow(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(looks, 0) << "the first show or the program's own box looked at the folder";
+
+    // The news written through a second name elsewhere, while another program is active.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString secondName = elsewhere.path() + QStringLiteral("/0001.txt");
+    ASSERT_EQ(::link(QFile::encodeName(m.pf.path(QStringLiteral("MyNews/0001.txt"))).constData(),
+                     QFile::encodeName(secondName).constData()), 0);
+    QProcess other;
+    other.start(QStringLiteral("xev"), {QStringLiteral("-display"), x->display()});
+    ASSERT_TRUE(other.waitForStarted());
+    QString otherId;
+    ASSERT_TRUE(waitFor([&] {
+        otherId = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                      QStringLiteral("^Event Tester$")}).section(u'\n', 0, 0).trimmed();
+        return !otherId.isEmpty();
+    }));
+    focus(otherId);
+    ASSERT_TRUE(waitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    {
+        QFile through(secondName);
+        ASSERT_TRUE(through.open(QIODevice::ReadWrite));
+        QByteArray bytes = through.readAll();
+        const QByteArray title = testing_support::cp1251(f.Text1.text());
+        ASSERT_FALSE(title.isEmpty());
+        bytes.replace(title, "Written elsewhere");
+        through.resize(0);
+        through.seek(0);
+        through.write(bytes);
+    }
+    focus(m.id());
+    EXPECT_TRUE(waitFor([&] { return f.List6.list(0).endsWith(QStringLiteral(" - Written elsewhere")); }))
+        << f.List6.list(0).toStdString();
+    EXPECT_EQ(looks, 1);
+    EXPECT_TRUE(waitFor([&] { return f.Text1.text() == QStringLiteral("Written elsewhere"); }))
+        << f.Text1.text().toStdString();
+    other.kill();
+    other.waitForFinished();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ComingBack, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithOpenbox" : "WithoutAWindowManager";
+                         });
