@@ -579,8 +579,8 @@ int removeLeftoverTemporaries(const QString& folder)
                                              << rt::systemErrorText(errno);
             continue;
         }
-        qCInfo(rt::lcFiles).noquote() << "removed" << path << "(" << st.st_size
-                                      << "bytes), left by a write that was cut short";
+        qCInfo(rt::lcFiles).noquote() << "removed" << path << QStringLiteral("(%1 bytes),").arg(qint64(st.st_size))
+                                      << "left by a write that was cut short";
         ++removed;
     }
     return removed;
