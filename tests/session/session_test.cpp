@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
@@ -401,6 +402,82 @@ TEST(SecondStart, AnotherProgramFolderRunsSideBySide)
     b.signal(SIGTERM);
     EXPECT_TRUE(a.endsWith(0));
     EXPECT_TRUE(b.endsWith(0));
+}
+
+namespace {
+
+// The temporary files of the writers in the program's data folders.
+QStringList leftovers(const Install& install)
+{
+    QStringList found;
+    for (const char* folder : {"DateKP", "MyNews", "Pict"}) {
+        const QDir dir(install.pf.path(QString::fromLatin1(folder)));
+        for (const QString& name : dir.entryList({QStringLiteral(".kp-????????")}, QDir::AllEntries | QDir::Hidden))
+            found.append(QString::fromLatin1(folder) + u'/' + name);
+    }
+    return found;
+}
+
+// The process runs still (it has not ended, whether or not it was waited for).
+bool running(const Running& program)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(program.pid()));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;
+    return state < text.size() && text[state] != 'Z' && text[state] != 'X';
+}
+
+} // namespace
+
+// The program killed (SIGKILL) while it saves a large news leaves the temporary files of those
+// saves; the next start removes them, and only them.
+TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    Install install;
+    // A news of 4 MB: its save takes long enough to be caught in the middle.
+    QByteArray news = "\r\n++++++++++\r\nLarge news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort\r\n"
+                      "++++++++++\r\n";
+    const QByteArray line = QByteArray(98, 'x') + "\r\n";
+    while (news.size() < (4 << 20)) news += line;
+    news += "end\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n-"
+            "\r\n++++++++++\r\n\r\n";
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), news);
+    // Names like the writers' that are not theirs stay.
+    install.pf.writeText(QStringLiteral("MyNews/.kp-short"), QStringLiteral("x"));
+    ASSERT_TRUE(QDir(install.pf.path(QStringLiteral("DateKP"))).mkdir(QStringLiteral(".kp-AFolder1")));
+
+    const QString myNews = install.pf.path(QStringLiteral("MyNews"));
+    auto temporariesInMyNews = [&] {
+        return QDir(myNews).entryList({QStringLiteral(".kp-????????")}, QDir::Files | QDir::Hidden).size();
+    };
+    int kills = 0;
+    for (int round = 0; round < 8 && leftovers(install).size() < 3; ++round) {
+        Running program(install, display(*x));
+        ASSERT_TRUE(program.started()) << program.log().toStdString();
+        // The end of the session saves the news: killed as soon as a save's temporary file is there.
+        const qsizetype before = temporariesInMyNews();
+        program.signal(SIGTERM);
+        // Looked for without a pause: a save of a few megabytes lasts milliseconds.
+        QElapsedTimer waited;
+        waited.start();
+        while (temporariesInMyNews() <= before && running(program) && waited.elapsed() < 5000) ::usleep(100);
+        program.signal(SIGKILL);
+        ASSERT_TRUE(program.process.waitForFinished(Long));
+        kills += program.process.exitStatus() == QProcess::CrashExit;
+    }
+    const QStringList left = leftovers(install);
+    ASSERT_GE(left.size(), 2) << kills << " kills, left: " << left.join(u' ').toStdString();
+
+    Running next(install, display(*x));
+    ASSERT_TRUE(next.started()) << next.log().toStdString();
+    EXPECT_EQ(leftovers(install), QStringList{QStringLiteral("DateKP/.kp-AFolder1")});
+    EXPECT_TRUE(install.pf.exists(QStringLiteral("MyNews/.kp-short")));
+    next.signal(SIGTERM);
+    EXPECT_TRUE(next.endsWith(0)) << next.process.exitStatus() << " " << next.process.exitCode();
+    EXPECT_EQ(install.news(), news);
 }
 
 // The lock itself: held by one holder per folder at a time, free again once the holder goes.
