@@ -213,8 +213,10 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode)
     if (mode != 0) return;
     const QString why = news::UnsavableNewsMessage(f);
     if (why.isEmpty()) return;
-    const int answer = f.platform().msgBox(why + rt::CrLf + rt::CrLf + QStringLiteral("Закрыть программу без сохранения новости?"),
-                                           rt::vbYesNo + rt::vbExclamation, f.caption());
+    // "Нет" is the default: Enter, like Escape, goes back to the news.
+    const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
+    const int answer = f.platform().msgBox(why + rt::CrLf + rt::CrLf + question,
+                                           rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption());
     if (answer == rt::vbYes) f.platform().endProgram();
     cancel = 1;
 }

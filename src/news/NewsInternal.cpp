@@ -43,7 +43,7 @@ QString TooLargeMessage(qint64 size, const QString& lead, const QString& path)
 {
     if (size <= platform::Platform::MaxReadBytes) return QString();
     const QString nl = rt::CrLf;
-    const QString file = path.isEmpty() ? QStringLiteral("её файл ") : QStringLiteral("её файл") + nl + nl + path + nl + nl;
+    const QString file = QStringLiteral("её файл") + (path.isEmpty() ? QStringLiteral(" ") : nl + nl + path + nl + nl);
     return lead + QStringLiteral(": ") + file + QStringLiteral("занял бы ") + MegabytesText(size) +
            QStringLiteral(", а файл новости не может быть больше ") +
            QString::number(platform::Platform::MaxReadBytes >> 20) +

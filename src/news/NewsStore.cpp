@@ -81,7 +81,9 @@ namespace {
 // read that file back.
 QString tooLargeToSave(const Form1& f, const QString& record)
 {
-    return TooLargeMessage(NewsFileSize(record), QStringLiteral("Новость не сохранена"), newsPath(f, f.CurrentNewsFile));
+    const QString path = newsPath(f, f.CurrentNewsFile);
+    const QString why = TooLargeMessage(NewsFileSize(record), QStringLiteral("Новость не сохранена"), path);
+    return why.isEmpty() ? why : why + rt::CrLf + rt::CrLf + KeptInEditor;
 }
 
 } // namespace
@@ -89,8 +91,7 @@ QString tooLargeToSave(const Form1& f, const QString& record)
 QString UnsavableNewsMessage(Form1& f)
 {
     if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return QString();
-    const QString why = tooLargeToSave(f, DraftRecord(f));
-    return why.isEmpty() ? why : why + rt::CrLf + rt::CrLf + KeptInEditor;
+    return tooLargeToSave(f, DraftRecord(f));
 }
 
 void ComSaveNews(Form1& f)
@@ -106,7 +107,7 @@ void ComSaveNews(Form1& f)
         const QString why = tooLargeToSave(f, record);
         if (!why.isEmpty()) {
             f.NewsTooLarge = true;
-            f.platform().msgBox(why + rt::CrLf + rt::CrLf + KeptInEditor, rt::vbOKOnly + rt::vbExclamation, f.caption());
+            f.platform().msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
             return;
         }
         forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp

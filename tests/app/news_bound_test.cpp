@@ -177,6 +177,7 @@ TEST(NewsSizeBound, TheTitleBarCloseAsksBeforeLeavingTheNewsBehind)
     expectRefusal(w, w.fake().boxes[0]);
     EXPECT_TRUE(w.fake().boxes[0].text.endsWith(QStringLiteral("\r\n\r\nЗакрыть программу без сохранения новости?")));
     EXPECT_EQ(w.fake().boxes[0].buttons(), rt::vbYesNo);
+    EXPECT_EQ(w.fake().boxes[0].style & rt::vbDefaultButton2, rt::vbDefaultButton2);   // Enter goes back too
     EXPECT_TRUE(f.loaded());
     EXPECT_FALSE(w.fake().programEnded());
     EXPECT_TRUE(f.Text2.text().endsWith(QStringLiteral("ab")));

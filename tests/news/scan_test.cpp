@@ -121,7 +121,8 @@ TEST(CategoryScan, AFileCutInOrRightAfterItsCategoryKeepsWhatIsLeftOfIt)
         {"cut right after the category", head + QStringLiteral("Видео"), QStringLiteral("Видео")},
         {"cut after the category's line end", head + QStringLiteral("Видео\r\n"), QStringLiteral("Видео")},
         {"cut inside the category", head + QStringLiteral("Прогр"), QStringLiteral("Прогр")},
-        {"a category of two lines cut in its second", head + QStringLiteral("Игры\r\nМуз"), QStringLiteral("Игры\r\nМуз")},
+        {"a category of two lines cut in its second", head + QStringLiteral("Игры\r\nМуз"),
+         QStringLiteral("Игры\r\nМуз")},
         {"cut right after the third separator", head, QStringLiteral("-")},
         {"cut inside the third separator", head.chopped(6), QStringLiteral("-")},
     };
@@ -131,8 +132,8 @@ TEST(CategoryScan, AFileCutInOrRightAfterItsCategoryKeepsWhatIsLeftOfIt)
                                                                          "++++++++++\r\nИгры\r\n++++++++++\r\n"));
         w.pf.writeBytes(QStringLiteral("MyNews/0002.txt"), platform::toWindows1251(c.text));
         EXPECT_EQ(runScan(w), 2) << c.what;
-        EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")), QStringLiteral("Игры\r\n") + c.row + QStringLiteral("\r\n\r\n"))
-            << c.what;
+        EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")),
+                  QStringLiteral("Игры\r\n") + c.row + QStringLiteral("\r\n\r\n")) << c.what;
     }
 }
 

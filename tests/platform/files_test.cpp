@@ -178,7 +178,8 @@ namespace {
 // The names in a folder that begin as the writers' temporary files do.
 QStringList temporaries(const QString& folder)
 {
-    return QDir(folder).entryList({QStringLiteral(".kp-*")}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System;
+    return QDir(folder).entryList({QStringLiteral(".kp-*")}, all, QDir::Name);
 }
 
 } // namespace
