@@ -46,11 +46,12 @@ QApplication& app()
 }
 
 // The platform of the copy in this process that shows where the user clicks: boxes are
-// answered, no other program starts.
+// answered, no other program starts, nothing is fetched (its start-up asks for an update).
 class LayoutPlatform : public platform::QtPlatform {
 public:
     QString folder;
     QString programFolder() override { return folder; }
+    platform::HttpClient& http() override { return Platform::http(); }
     int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
     bool openDocument(const QString&) override { return true; }
     bool startProgram(const QString&, const QStringList&) override { return true; }
@@ -58,7 +59,7 @@ public:
 
 // Where the user clicks in the main window, from its top-left corner.
 struct Spots {
-    QPoint newNews, settings, title, shortNews;
+    QPoint newNews, settings, title, shortNews, newsTab, editorTab;
 };
 
 // Found on the program's own view in this process, on the same kind of display.
@@ -85,6 +86,8 @@ const Spots& spots()
         };
         s.newNews = at(f.PictCom1[0]);
         s.settings = at(f.PictCom[5]);
+        s.newsTab = at(f.PictCom[0]);
+        s.editorTab = at(f.PictCom[1]);
         host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
         s.title = at(f.Text1);
         s.shortNews = at(f.Text2);
@@ -402,6 +405,50 @@ TEST(SecondStart, AnotherProgramFolderRunsSideBySide)
     b.signal(SIGTERM);
     EXPECT_TRUE(a.endsWith(0));
     EXPECT_TRUE(b.endsWith(0));
+}
+
+// A news one byte under the size a news file may have, two letters typed into it, "НОВОСТИ"
+// clicked: the user is told at once, the window stays in the editor, and the file stays as it
+// was, through the end of the session too.
+TEST(NewsSizeBound, TypedPastTheBoundTheNewsIsToldAndItsFileStaysReadable)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    QByteArray news = "\r\n++++++++++\r\nLarge news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort"
+                      "\r\n++++++++++\r\n";
+    const QByteArray tail = "\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n"
+                            "++++++++++\r\n-\r\n++++++++++\r\n\r\n";
+    const QByteArray line = QByteArray(98, 'x') + "\r\n";
+    const qint64 size = platform::Platform::MaxReadBytes - 1;
+    while (news.size() + line.size() + tail.size() < size) news += line;
+    news += QByteArray(size - news.size() - tail.size(), 'y') + tail;
+    ASSERT_EQ(news.size(), size);
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), news);
+
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    program.click(spots().editorTab);
+    program.click(spots().shortNews);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    program.type(QStringLiteral("ab"));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Shortab")));
+    program.click(spots().newsTab);
+    ASSERT_TRUE(program.showsWindows(2));   // the box
+    const QString box = program.windows().last();
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+    EXPECT_EQ(install.news(), news);
+    // Still in the editor with the letters typed: they reach the clipboard from the box.
+    program.click(spots().shortNews);
+    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Shortab")));
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_EQ(install.news(), news);
+    EXPECT_TRUE(program.log().contains(QStringLiteral("Новость не сохранена")));
 }
 
 namespace {
