@@ -1,7 +1,8 @@
 // The news folder's file work at the sizes users reach: the first lines of a huge news file
 // with LF line ends (what a list row needs of it), beside reading that file whole (what its
-// row once cost), and a whole look at a folder of 10,000 news files (the listing at start-up
-// and after a lost change notice).
+// row once cost), a whole look at a folder of up to 50,000 news files (the listing at start-up
+// and after a lost change notice), and the start-up's sweep of that folder for the temporary
+// files of writes cut short.
 #include "fake/FakePlatform.h"
 #include "runtime/Runtime.h"
 
@@ -49,25 +50,42 @@ void BM_WholeHugeLfFile(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(rt::ReadLines(p.readText(path)).mid(0, 3));
 }
 
+// A folder of n small news files.
+struct NewsFolder {
+    QTemporaryDir dir;
+    explicit NewsFolder(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            QFile f(dir.path() + QStringLiteral("/%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+            if (f.open(QIODevice::WriteOnly)) f.write("\r\n++++++++++\r\ntitle\r\n");
+        }
+    }
+};
+
+// The sweep at start-up over a folder of n news files holding no temporary file (the usual
+// case): one pass over the names, no look at any file.
+void BM_LeftoverSweep(benchmark::State& state)
+{
+    NewsFolder folder(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::removeLeftoverTemporaries(folder.dir.path()));
+}
+
 // A whole look at a folder of n news files with their stamps (a fresh platform each time, so
 // no kept listing answers).
 void BM_WholeLook(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    for (int i = 0; i < state.range(0); ++i) {
-        QFile f(dir.path() + QStringLiteral("/%1.txt").arg(i, 4, 10, QLatin1Char('0')));
-        if (f.open(QIODevice::WriteOnly)) f.write("\r\n++++++++++\r\ntitle\r\n");
-    }
+    NewsFolder folder(int(state.range(0)));
     for (auto _ : state) {
         platform::FakePlatform p;
-        benchmark::DoNotOptimize(p.listStampedFiles(dir.path(), QStringLiteral("*.txt"), Qt::CaseInsensitive));
+        benchmark::DoNotOptimize(p.listStampedFiles(folder.dir.path(), QStringLiteral("*.txt"), Qt::CaseInsensitive));
     }
 }
 
 } // namespace
 
+BENCHMARK(BM_LeftoverSweep)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLinesOfHugeLfFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeHugeLfFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WholeLook)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLook)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -29,6 +29,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // Holding the folder alone, this copy is the only writer in its data folders: a temporary
+    // file of a write found there was left by a copy ended while it saved, and goes.
+    if (lock.sole()) app::RemoveLeftoverTemporaries(platform);
+
     forms::setFormHost(platform, &host);
 
     Form1 f(platform);

@@ -49,6 +49,9 @@ public:
     int vHoverCode = -1;
     int CleanupBoxNumber = 2;
     int vTextActive = 0;
+    // The window is going back to the editor after a switch whose save was refused for the
+    // news' size: the editor's own switch saves nothing (the user has just been told).
+    bool ReturningToEditor = false;
     // The news being edited.
     TextBox Text1{*this, "Text1"};         // title
     TextBox Text8{*this, "Text8"};         // tags
@@ -290,6 +293,8 @@ public:
     int CurrentNewsRow = 0;                // List6 row of the current news
     int CurrentFilteredRow = 0;            // ListFiltrNews row of the current news
     bool NewsLoadFailed = false;           // the editor holds no loaded news: saving is skipped
+    bool NewsTooLarge = false;             // the last save left the news unsaved: its file would be
+                                           // larger than a news file can be to be read back
     QStringList NewsCharactersReported;    // characters the current news file cannot hold, already reported
     struct CleanedTexts { QString Text2, Text3, Text4; };
     CleanedTexts CleanedCopies;            // Text2/3/4 as last loaded or cleaned

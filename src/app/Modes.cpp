@@ -14,6 +14,7 @@
 #include "web/UpdateCheck.h"
 #include "post/constructor/Preview.h"
 
+#include <QScopeGuard>
 #include <array>
 
 namespace app {
@@ -94,13 +95,27 @@ void colourModes(Form1& f, Mode mode)
 // "ШАБЛОНЫ" leaves it to the site selection.
 void showModePage(Form1& f, Mode mode)
 {
-    showRevertDisabled(f);
+    // The revert button stays usable while the editor holds a news its save left unsaved.
+    if (!f.NewsTooLarge) showRevertDisabled(f);
     const std::array<forms::Frame*, 4> pages = {&f.Frame10, &f.FrameNews, &f.Frame7, &f.Frame5};
     for (int i = 0; i < 4; ++i) pages[size_t(i)]->setVisible(i == mode);
     if (mode != Templates) post::ShowConstructorPanel(f, false);
     checkModeItem(f, mode);
     enableEditorItems(f, mode == Editor);
     colourModes(f, mode);
+}
+
+// The save of a switch away from the editor: true when the switch goes on. A news too large
+// for its file is not saved (its save tells the user): the window goes back to the editor,
+// where every text typed still is, for the user to shorten it.
+bool savedForSwitch(Form1& f)
+{
+    news::ComSaveNews(f);
+    if (!f.NewsTooLarge) return true;
+    const auto back = qScopeGuard([&f] { f.ReturningToEditor = false; });
+    f.ReturningToEditor = true;
+    f.Option1.setValue(true);
+    return false;
 }
 
 void openSitePage(Form1& f, const QString& path)
@@ -125,14 +140,14 @@ void Option1_Click(Form1& f)
 {
     web::ShowAnnouncement(f);
     showTabs(f, Editor, EditorTabs::Normal);
-    news::ComSaveNews(f);
+    if (!f.ReturningToEditor) news::ComSaveNews(f);
     showModePage(f, Editor);
     texttools::FocusShownEditorBox(f);
 }
 
 void Option8_Click(Form1& f)
 {
-    news::ComSaveNews(f);
+    if (!savedForSwitch(f)) return;
     showTabs(f, News, EditorTabs::NormalOrDisabled);
     news::RebuildCategoryFilter(f);
     showModePage(f, News);
@@ -146,7 +161,7 @@ void Option8_Click(Form1& f)
 void Option9_Click(Form1& f)
 {
     web::ShowAnnouncement(f);
-    news::ComSaveNews(f);
+    if (!savedForSwitch(f)) return;
     showTabs(f, Programs, EditorTabs::NormalOrDisabled);
     showModePage(f, Programs);
 }
@@ -168,7 +183,7 @@ void Option2_Click(Form1& f)
         texttools::ComText_Click(f);
     }
     for (const auto& [box, copy] : boxes) f.CleanedCopies.*copy = box->text();
-    news::ComSaveNews(f);
+    if (!savedForSwitch(f)) return;
 
     if (f.Combo2.text().isEmpty()) {
         f.Option1.setValue(true);

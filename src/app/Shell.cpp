@@ -61,6 +61,12 @@ QString MissingInstallMessage(const QString& kindWord, const QString& fullPath)
            QStringLiteral("Переустановка программы решит эту проблему!!!");
 }
 
+void RemoveLeftoverTemporaries(platform::Platform& p)
+{
+    for (const auto& it : RequiredFolders)
+        platform::removeLeftoverTemporaries(p.programFolder() + u'/' + QString::fromUtf8(it.item));
+}
+
 void CheckDataFolders(Form1& f)
 {
     for (const auto& it : RequiredFolders) {
@@ -199,6 +205,22 @@ void Command1_Click(Form1& f)
 
 void Command2_Click(Form1& f) { f.setWindowState(forms::vbMinimized); }
 
+void Form_QueryUnload(Form1& f, int& cancel, int mode)
+{
+    // The user closes the window by its title bar: a news too large for its file cannot be
+    // kept by the close's save, so the user chooses between going back to it and leaving
+    // without it. (The end of the session runs the close itself: its save tells the log.)
+    if (mode != 0) return;
+    const QString why = news::UnsavableNewsMessage(f);
+    if (why.isEmpty()) return;
+    // "Нет" is the default: Enter, like Escape, goes back to the news.
+    const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
+    const int answer = f.platform().msgBox(why + rt::CrLf + rt::CrLf + question,
+                                           rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption());
+    if (answer == rt::vbYes) f.platform().endProgram();
+    cancel = 1;
+}
+
 void Form_Unload(Form1& f)
 {
     // Closing by the title bar keeps the news being edited, then ends at once.
@@ -217,6 +239,7 @@ void wire(Form1& f)
     f.Command4.Click = [&f] { Command4_Click(f); };
     f.ComSaveOptions.Click = [&f] { ComSaveOptions(f); };
     f.Load = [&f] { StartUp(f); };
+    f.QueryUnload = [&f](int& cancel, int mode) { Form_QueryUnload(f, cancel, mode); };
     f.Unload = [&f] { Form_Unload(f); };
 }
 

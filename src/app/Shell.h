@@ -3,6 +3,9 @@
 #include <QString>
 
 class Form1;
+namespace platform {
+class Platform;
+}
 
 namespace app {
 
@@ -16,6 +19,9 @@ void StartUp(Form1& f);
 // Return only when the installation is complete; otherwise show the missing-install message
 // and end the program.
 void CheckDataFolders(Form1& f);
+// Removes from the data folders (DateKP, Pict, MyNews) the temporary files that writes cut
+// short left behind; only for a copy of the program that holds its folder alone.
+void RemoveLeftoverTemporaries(platform::Platform& p);
 void CheckDataFiles(Form1& f);
 QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);
 
@@ -23,6 +29,9 @@ QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);
 // of the desktop session (a signal, the session manager, a lost display) is that close too.
 void Command1_Click(Form1& f);
 void Command2_Click(Form1& f);
+// Before the title bar's close (mode 0): a news that cannot be saved for its size is not left
+// behind unasked; the user may go back to it (cancel set).
+void Form_QueryUnload(Form1& f, int& cancel, int mode);
 void Form_Unload(Form1& f);
 
 } // namespace app

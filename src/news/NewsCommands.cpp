@@ -37,10 +37,16 @@ int listedRow(const Form1& f, const QString& fileName)
 // largest among the news files of the folder (whatever the case of their ".txt"), and the file
 // is made only under a name that nothing in the folder has, whatever the listing says; a name
 // taken (by a link leading nowhere too) passes to the next number. "" after error 19 when the
-// file cannot be made.
-QString makeNewNewsFile(Form1& f, const QString& record)
+// file cannot be made, or after a message led by notDone when it would be too large.
+QString makeNewNewsFile(Form1& f, const QString& record, const QString& notDone)
 {
     auto& p = f.platform();
+    // A file the program could not read back is not made.
+    const QString why = TooLargeMessage(NewsFileSize(record), notDone, QString());
+    if (!why.isEmpty()) {
+        p.msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
+        return QString();
+    }
     try {
         QString stem = NextNewsStem(p.listFiles(newsFolder(f), QStringLiteral("*.txt"), Qt::CaseInsensitive));
         for (int tries = 0; tries < 10000; ++tries) {
@@ -161,7 +167,7 @@ void Command18_Click(Form1& f)
     // The file is made first, as the saves below write it: empty, with the category.
     NewsFields fields;
     if (entry > 0) fields.category = Kinds[entry - 1];
-    const QString fileName = makeNewNewsFile(f, BuildNewsRecord(fields));
+    const QString fileName = makeNewNewsFile(f, BuildNewsRecord(fields), QStringLiteral("Новость не создана"));
     if (fileName.isEmpty()) return;
     takeNewFile(f, fileName);
     clearEditorTexts(f);
@@ -189,7 +195,7 @@ void Command18_Click(Form1& f)
 void Command31_Click(Form1& f)
 {
     // The copy's file is made at once with the editor's news, as the save below writes it.
-    const QString fileName = makeNewNewsFile(f, DraftRecord(f));
+    const QString fileName = makeNewNewsFile(f, DraftRecord(f), QStringLiteral("Копия новости не создана"));
     if (fileName.isEmpty()) return;
     takeNewFile(f, fileName);
     const QString category = f.Combo2.text();

@@ -37,20 +37,42 @@ QString DraftRecord(const Form1& f)
     return BuildNewsRecord(fields);
 }
 
+qint64 NewsFileSize(const QString& record) { return platform::windows1251Size(record) + rt::CrLf.size(); }
+
+QString TooLargeMessage(qint64 size, const QString& lead, const QString& path)
+{
+    if (size <= platform::Platform::MaxReadBytes) return QString();
+    const QString nl = rt::CrLf;
+    const QString file = QStringLiteral("её файл") + (path.isEmpty() ? QStringLiteral(" ") : nl + nl + path + nl + nl);
+    return lead + QStringLiteral(": ") + file + QStringLiteral("занял бы ") + MegabytesText(size) +
+           QStringLiteral(", а файл новости не может быть больше ") +
+           QString::number(platform::Platform::MaxReadBytes >> 20) +
+           QStringLiteral(" МБ, иначе программа не сможет его открыть.");
+}
+
+QString MegabytesText(qint64 bytes)
+{
+    // Rounded up: a size shown is never less than the size.
+    constexpr qint64 MiB = 1 << 20;
+    const qint64 tenths = (bytes * 10 + MiB - 1) / MiB;
+    const QString whole = QString::number(tenths / 10);
+    return (tenths % 10 ? whole + u',' + QString::number(tenths % 10) : whole) + QStringLiteral(" МБ");
+}
+
 QString HeadCategory(Form1& f, const QString& fileName)
 {
     auto& p = f.platform();
     const QString path = newsPath(f, fileName);
     if (p.fileStamp(path).size > platform::Platform::MaxReadBytes) rt::raise(rt::ErrOutOfMemory, path);
     // The category lies near the start: longer heads are read only while it is still to come.
-    for (const qint64 head : {qint64(4096), qint64(65536), qint64(1024 * 1024), platform::Platform::MaxReadBytes}) {
+    // The last head holds any file of the largest size whole.
+    for (const qint64 head : {qint64(4096), qint64(65536), qint64(1024 * 1024), platform::Platform::MaxReadBytes + 1}) {
         const QString text = p.readTextHead(path, head);
         const bool whole = text.size() < head;
         QStringList lines = rt::ReadLines(text);
         if (!whole && !lines.isEmpty()) lines.removeLast();   // may be cut short
-        const std::optional<QString> category = CategoryFromHead(lines);
+        const std::optional<QString> category = CategoryFromHead(lines, whole);
         if (category) return category->isEmpty() ? QStringLiteral("-") : *category;
-        if (whole) break;
     }
     return QStringLiteral("-");
 }

@@ -21,6 +21,15 @@ inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 
 // The news record the editor holds (as ComSaveNews writes it).
 QString DraftRecord(const Form1& f);
+// The size in bytes of the news file a record makes (the record and the writer's CR LF).
+qint64 NewsFileSize(const QString& record);
+// When a news file of that size could not be read back (it would be larger than any file is
+// read whole), the message that says so: lead names what is not done, path the file (""
+// for a new one); "" when the file fits.
+QString TooLargeMessage(qint64 size, const QString& lead, const QString& path);
+// A size for a box, in megabytes rounded up to a tenth ("16,1 МБ"): a file a byte over a
+// bound of whole megabytes never shows as that bound.
+QString MegabytesText(qint64 bytes);
 // The category a news file holds (field 3), "-" for none or for a file whose start is not a
 // news record's, read from the file's start only. Raises error 53 or 75 for a file that cannot
 // be read, 7 for one larger than any file is read (the news list leaves both out).

@@ -93,7 +93,7 @@ NewsRecordRead ReadNewsRecord(const QStringList& lines)
     return out;
 }
 
-std::optional<QString> CategoryFromHead(const QStringList& lines)
+std::optional<QString> CategoryFromHead(const QStringList& lines, bool whole)
 {
     constexpr int Needed = 4;   // field 3 ends at the fourth separator
     QList<int> separatorLines;
@@ -104,8 +104,11 @@ std::optional<QString> CategoryFromHead(const QStringList& lines)
         separatorLines.append(i);
     }
     if (!lines.isEmpty() && !lines[0].isEmpty()) return QString();
-    if (separatorLines.size() < Needed) return std::nullopt;
-    QStringList field = lines.mid(separatorLines[2] + 1, separatorLines[3] - separatorLines[2] - 1);
+    if (separatorLines.size() < Needed && !whole) return std::nullopt;
+    if (separatorLines.size() < Needed - 1) return QString();
+    // A file cut inside field 3, or right after it: the field runs to the file's end.
+    const qsizetype end = separatorLines.size() == Needed ? separatorLines[3] : lines.size();
+    QStringList field = lines.mid(separatorLines[2] + 1, end - separatorLines[2] - 1);
     for (QString& line : field) line = NewsFieldLine(line);
     return field.join(rt::CrLf);
 }

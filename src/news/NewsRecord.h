@@ -52,9 +52,11 @@ NewsRecordRead ReadNewsRecord(const QStringList& lines);
 // The category (field 3) from the first lines of a news file: the lines between its third and
 // fourth separator, once those lie in the lines given ("" for an empty field). A start that is
 // no record's (the first line not empty, the second no separator, two separators with no line
-// between) has no category, "" too. nullopt while the fourth separator is still to come: the
-// caller gives more lines, or, at the file's end, takes it for no category.
-std::optional<QString> CategoryFromHead(const QStringList& firstLines);
+// between) has no category, "" too. nullopt while the fourth separator is still to come and
+// more of the file follows (whole false): the caller gives more lines. When the lines are the
+// whole file, a file cut after its third separator has the rest of the file as its category
+// (what is left of it), and one cut before that has none ("").
+std::optional<QString> CategoryFromHead(const QStringList& firstLines, bool whole);
 // A line of a field as the editor holds it, from the line as the file holds it (the title of
 // a news list row is the file's third line read this way).
 QString NewsFieldLine(const QString& storedLine);

@@ -22,6 +22,9 @@ using namespace detail;
 
 namespace {
 
+const QString KeptInEditor = QStringLiteral("Файл оставлен как был, а всё набранное осталось в редакторе: "
+                                            "сократите новость, и она сохранится.");
+
 // The file name in File1's row ("" when there is no such row).
 QString fileAtRow(const Form1& f, int row)
 {
@@ -75,13 +78,41 @@ void SetCurrentNewsFile(Form1& f, const QString& fileName)
 
 // ---- News files --------------------------------------------------------------------------
 
+namespace {
+
+// Why the record cannot be the current news' file ("" when it can): the program could not
+// read that file back.
+QString tooLargeToSave(const Form1& f, const QString& record)
+{
+    const QString path = newsPath(f, f.CurrentNewsFile);
+    const QString why = TooLargeMessage(NewsFileSize(record), QStringLiteral("Новость не сохранена"), path);
+    return why.isEmpty() ? why : why + rt::CrLf + rt::CrLf + KeptInEditor;
+}
+
+} // namespace
+
+QString UnsavableNewsMessage(Form1& f)
+{
+    if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return QString();
+    return tooLargeToSave(f, DraftRecord(f));
+}
+
 void ComSaveNews(Form1& f)
 {
+    f.NewsTooLarge = false;
     // A news whose load failed is not written over: the editor does not hold it.
     if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return;
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         const QString record = DraftRecord(f);
+        // A file the program could not read back is not written: the old file stays, and the
+        // editor keeps every text for the user to shorten the news and save it again.
+        const QString why = tooLargeToSave(f, record);
+        if (!why.isEmpty()) {
+            f.NewsTooLarge = true;
+            f.platform().msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
+            return;
+        }
         forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
         f.platform().writeText(newsPath(f, f.CurrentNewsFile), record);
         reportCharactersNotHeld(f, record);
@@ -192,7 +223,7 @@ void tellTooLarge(Form1& f, const QList<std::pair<QString, qint64>>& files)
     if (files.isEmpty()) return;
     QString list;
     for (const auto& [name, size] : files)
-        list += newsPath(f, name) + QStringLiteral(" (%1 МБ)").arg((size + (1 << 19)) >> 20) + rt::CrLf;
+        list += newsPath(f, name) + QStringLiteral(" (") + MegabytesText(size) + QStringLiteral(")") + rt::CrLf;
     const QString limit = QString::number(platform::Platform::MaxReadBytes >> 20);
     const QString text = files.size() == 1
         ? QStringLiteral("Этот файл слишком велик для новости, и программа его не открывает:") + rt::CrLf + rt::CrLf +

@@ -14,7 +14,12 @@ namespace news {
 // Writes the news being edited to the file CurrentNewsFile, relists the folder, stores
 // the news' category in ListBAZA(6) row CurrentNewsRow and rewrites MyNews/NewsCategory.kph.
 // Does nothing while no news is current or while the editor holds a news whose load failed.
+// A news whose file would be too large to be read back is not written: the user is told, the
+// file stays as it was, the editor keeps the news, and NewsTooLarge says so until the next save.
 void ComSaveNews(Form1& f);
+// Why the news being edited cannot be saved (the message its save shows): its file would be
+// larger than a news file can be to be read back. "" when it can, or when no news is current.
+QString UnsavableNewsMessage(Form1& f);
 // Reads the current news' file into the editor, unless List6's selected row is the one loaded
 // last (LastLoadedRow).
 void ComLOADnews(Form1& f);

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -87,6 +88,18 @@ QByteArray toWindows1251(const QString& text)
         out.append(held != bytes.cend() && !QChar::isSurrogate(c) ? *held : '?');
     }
     return out;
+}
+
+qint64 windows1251Size(const QString& text)
+{
+    // One byte a character, a pair of surrogates being one character.
+    qint64 size = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            --size;
+            ++i;
+        }
+    return size;
 }
 
 QStringList charactersOutsideWindows1251(const QString& text)
@@ -230,16 +243,32 @@ bool Platform::writeNewRaw(const QString& path, const QString& text) { return wr
 
 namespace {
 
+// The name of a writer's temporary file: this beginning, then TemporaryLength letters of
+// TemporaryLetters.
+constexpr char TemporaryStart[] = ".kp-";
+constexpr int TemporaryLength = 8;
+constexpr char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+bool isTemporaryName(const char* name)
+{
+    const size_t start = sizeof TemporaryStart - 1;
+    if (std::strncmp(name, TemporaryStart, start) != 0 || std::strlen(name) != start + TemporaryLength) return false;
+    for (const char* c = name + start; *c; ++c)
+        if (!std::strchr(TemporaryLetters, *c)) return false;
+    return true;
+}
+
 // A new file of its own beside a target in folder, under a short hidden name (".kp-" and eight
 // letters), so that a target of any name length the folder allows can be written; made with
 // mode, less the umask. Returns the open descriptor and its name in name; -1 with errno set
 // when it cannot be made.
 int openTemporaryBeside(const QByteArray& folder, mode_t mode, QByteArray& name)
 {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int letters = int(sizeof TemporaryLetters) - 1;
     for (int tries = 0; tries < 100; ++tries) {
-        name = folder + "/.kp-";
-        for (int i = 0; i < 8; ++i) name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+        name = folder + '/' + TemporaryStart;
+        for (int i = 0; i < TemporaryLength; ++i)
+            name += TemporaryLetters[QRandomGenerator::global()->bounded(letters)];
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -530,6 +559,32 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
 }
 
 } // namespace
+
+int removeLeftoverTemporaries(const QString& folder)
+{
+    const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
+    if (!dir) return 0;
+    const int fd = ::dirfd(dir.get());
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir.get())) {
+        if (!isTemporaryName(e->d_name)) continue;
+        // Only a plain file of this user's: a link, a folder or another user's file that
+        // happens to have such a name is not one of the writers'.
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const QString path = folder + u'/' + QString::fromLatin1(e->d_name);
+        if (::unlinkat(fd, e->d_name, 0) != 0) {
+            qCWarning(rt::lcFiles).noquote() << "cannot remove the temporary file" << path << "-"
+                                             << rt::systemErrorText(errno);
+            continue;
+        }
+        qCInfo(rt::lcFiles).noquote() << "removed" << path << QStringLiteral("(%1 bytes),").arg(qint64(st.st_size))
+                                      << "left by a write that was cut short";
+        ++removed;
+    }
+    return removed;
+}
 
 Platform::Platform() : journal_(std::make_unique<FolderJournal>()) {}
 

@@ -53,6 +53,8 @@ QString fromWindows1251(const QByteArray& bytes);
 // Text as Windows-1251 bytes; each character the code page cannot hold (an emoji, a CJK
 // letter) becomes "?", so that it stays visible.
 QByteArray toWindows1251(const QString& text);
+// The number of bytes toWindows1251 makes of text, without making them.
+qint64 windows1251Size(const QString& text);
 // The characters of text that Windows-1251 cannot hold, each once, in order of appearance
 // (a character outside the basic plane is one entry of two code units).
 QStringList charactersOutsideWindows1251(const QString& text);
@@ -210,6 +212,12 @@ void writeFileWhole(const QString& path, const QByteArray& bytes);
 // Writes bytes to a new file at path, whole, only while the name is free: false when anything
 // has that name; error 75 on any other failure (nothing is left behind).
 bool writeFileNew(const QString& path, const QByteArray& bytes);
+
+// Removes from folder the temporary files of writes cut short (the process killed between
+// making a write's temporary file and giving it the target's name): the user's own regular
+// files named as writeFileWhole and writeFileNew name theirs; nothing else. Only for a folder
+// no write is under way in (the program holds its folder). The number of files removed.
+int removeLeftoverTemporaries(const QString& folder);
 
 // Tells the user, in one message box titled title, which entries the listings left out for
 // their names (Platform::takeNamesLeftOut); nothing when there are none not told yet.

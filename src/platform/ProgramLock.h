@@ -29,6 +29,8 @@ public:
     // This copy holds the folder (also when the file system offers no lock at all: the
     // program then runs unguarded, and the log says so).
     bool held() const { return held_; }
+    // This copy holds the kernel's lock: no other copy of the program writes in the folder.
+    bool sole() const { return fd_ >= 0; }
 
     // The holder: calls show whenever a later copy asks to see the running one.
     void listen(std::function<void()> show);

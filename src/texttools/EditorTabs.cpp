@@ -58,7 +58,8 @@ void EditorTab_Click(Form1& f, int tab)
         if (auto* picture = BarElement(f.PictCom3, i)) picture->setVisible(t.captionPictures.contains(i));
     ShowTabFaces(f, tab);
     f.ComSaveNews.press();
-    showRevertLook(f, false);
+    // A news its save left unsaved (too large for its file) still differs from the file.
+    showRevertLook(f, f.NewsTooLarge);
     for (const Tab& other : Tabs) EditorBox(f, other.box)->setVisible(other.box == t.box);
     f.CleanupBoxNumber = t.box;
     f.vTextActive = t.box;

@@ -3,6 +3,7 @@
 
 #include "news/NewsRecord.h"
 #include "news/NewsStore.h"
+#include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,28 @@ TEST(NewsCommands, CloneSavesTheEditorUnderANewNumber)
     EXPECT_TRUE(w.comboEntries().contains(QStringLiteral("- (2)")));
     EXPECT_TRUE(selectionButtonsEnabled(f, true));
     EXPECT_FALSE(f.Option1.value());
+}
+
+// A copy whose file would be too large to be read back is not made: told, no file, nothing
+// changed.
+TEST(NewsCommands, CloneOfANewsTooLargeForItsFileMakesNone)
+{
+    NewsWindow w;
+    w.startWithThree();
+    Form1& f = w.f();
+    f.List6.setListIndex(1);
+    const QStringList files = f.File1.items();
+    const QByteArray categories = w.pf.readBytes(QStringLiteral("MyNews/NewsCategory.kph"));
+    f.Text3.setText(QString(int(platform::Platform::MaxReadBytes), u'ж'));
+    f.Command31.press();
+    ASSERT_EQ(w.boxes().size(), 1) << w.boxes().join(u'|').left(300).toStdString();
+    EXPECT_TRUE(w.boxes()[0].startsWith(QStringLiteral("Копия новости не создана: её файл занял бы 16,1 МБ, "
+                                                       "а файл новости не может быть больше 16 МБ")))
+        << w.boxes()[0].toStdString();
+    EXPECT_EQ(w.platform().listFiles(w.pf.path(QStringLiteral("MyNews")), QStringLiteral("*.txt")), files);
+    EXPECT_EQ(f.File1.items(), files);
+    EXPECT_EQ(f.CurrentNewsFile, QStringLiteral("0002.txt"));
+    EXPECT_EQ(w.pf.readBytes(QStringLiteral("MyNews/NewsCategory.kph")), categories);
 }
 
 TEST(NewsCommands, AnsweringNoChangesNothing)

@@ -156,8 +156,37 @@ TEST(NewsFilesLeftOut, TheSizeLimitIsSixteenMebibytes)
     news::ComLoadDirList(f);
     EXPECT_EQ(f.File1.items(), (QStringList{"0001.txt", "0002.txt"}));
     ASSERT_EQ(w.boxes().size(), 1);
-    EXPECT_TRUE(w.boxes()[0].contains(QStringLiteral("0003.txt"))) << w.boxes()[0].toStdString();
+    // Its size beside the limit says it is over it.
+    EXPECT_TRUE(w.boxes()[0].contains(QStringLiteral("0003.txt (16,1 МБ)"))) << w.boxes()[0].toStdString();
+    EXPECT_TRUE(w.boxes()[0].contains(QStringLiteral("не может быть больше 16 МБ")));
     f.List6.setListIndex(1);
     EXPECT_EQ(f.Text1.text(), QStringLiteral("Заметки без категории"));
     EXPECT_FALSE(f.NewsLoadFailed);
+}
+
+// The size shown for a file left out is rounded up to a tenth of a megabyte: never the limit
+// itself, never less than the file.
+TEST(NewsFilesLeftOut, TheSizeShownIsRoundedUp)
+{
+    constexpr qint64 MiB = 1 << 20;
+    const struct {
+        qint64 size;
+        const char* shown;
+    } cases[] = {
+        {16 * MiB + MiB / 10, "16,1 МБ"},       // 16.09999… MB
+        {16 * MiB + MiB / 10 + 1, "16,2 МБ"},   // a byte over 16.1
+        {20 * MiB, "20 МБ"},
+        {20 * MiB + 1, "20,1 МБ"},
+    };
+    for (const auto& c : cases) {
+        NewsWindow w;
+        QFile file(w.pf.path(QStringLiteral("MyNews/0001.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        news::ComLoadDirList(w.f());
+        ASSERT_EQ(w.boxes().size(), 1) << c.size;
+        EXPECT_TRUE(w.boxes()[0].contains(QStringLiteral("0001.txt (") + QString::fromUtf8(c.shown) + u')'))
+            << w.boxes()[0].toStdString();
+    }
 }

@@ -92,7 +92,7 @@ TEST(CategoryScan, WhatEachFileAdds)
     NewsWindow w;
     w.addNews(QStringLiteral("0001.txt"), QStringLiteral("0001.txt"));
     w.addNews(QStringLiteral("0002.txt"), QStringLiteral("0002.txt"));           // no category
-    w.addNews(QStringLiteral("0003.txt"), QStringLiteral("0004_damaged.txt"));   // cut after field 3
+    w.addNews(QStringLiteral("0003.txt"), QStringLiteral("0004_damaged.txt"));   // its last separator missing
     w.addNews(QStringLiteral("0004.TXT"), QStringLiteral("0001.txt"));           // counted as the list counts it
     w.pf.writeText(QStringLiteral("MyNews/0005.txt"),                             // cut after field 2
                    QStringLiteral("\r\n++++++++++\r\nЗаголовок\r\n++++++++++\r\nтеги\r\n"));
@@ -105,6 +105,36 @@ TEST(CategoryScan, WhatEachFileAdds)
     // list leaves out (it cannot be read) gets no row, so the rows stay the list's.
     EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")),
               QStringLiteral("Игры\r\n-\r\nВидео\r\nИгры\r\n-\r\nИгры\r\n-\r\n\r\n"));
+}
+
+// A news file cut short: with its third separator line in it, field 3 runs to the file's end,
+// so the category is what is left of it; cut before, the file has none.
+TEST(CategoryScan, AFileCutInOrRightAfterItsCategoryKeepsWhatIsLeftOfIt)
+{
+    const QString head = QStringLiteral("\r\n++++++++++\r\nЗаголовок\r\n++++++++++\r\nтеги\r\n++++++++++\r\n");
+    struct Case {
+        const char* what;
+        QString text;
+        QString row;
+    };
+    const Case cases[] = {
+        {"cut right after the category", head + QStringLiteral("Видео"), QStringLiteral("Видео")},
+        {"cut after the category's line end", head + QStringLiteral("Видео\r\n"), QStringLiteral("Видео")},
+        {"cut inside the category", head + QStringLiteral("Прогр"), QStringLiteral("Прогр")},
+        {"a category of two lines cut in its second", head + QStringLiteral("Игры\r\nМуз"),
+         QStringLiteral("Игры\r\nМуз")},
+        {"cut right after the third separator", head, QStringLiteral("-")},
+        {"cut inside the third separator", head.chopped(6), QStringLiteral("-")},
+    };
+    for (const Case& c : cases) {
+        NewsWindow w;
+        w.pf.writeText(QStringLiteral("MyNews/0001.txt"), QStringLiteral("\r\n++++++++++\r\nT\r\n++++++++++\r\n\r\n"
+                                                                         "++++++++++\r\nИгры\r\n++++++++++\r\n"));
+        w.pf.writeBytes(QStringLiteral("MyNews/0002.txt"), platform::toWindows1251(c.text));
+        EXPECT_EQ(runScan(w), 2) << c.what;
+        EXPECT_EQ(w.newsText(QStringLiteral("NewsCategory.kph")),
+                  QStringLiteral("Игры\r\n") + c.row + QStringLiteral("\r\n\r\n")) << c.what;
+    }
 }
 
 TEST(CategoryScan, FolderWithoutNewsOrCategoryFile)

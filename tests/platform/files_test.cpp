@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +171,114 @@ TEST(Folders, CopyKeepsTheSourcePermissions)
     // The read-only copy can itself be replaced by a later copy.
     p.copyFile(pf.path("src_data.kpb"), pf.path("readonly.kpb"));
     EXPECT_EQ(QFile::permissions(pf.path("readonly.kpb")), rw);
+}
+
+namespace {
+
+// The names in a folder that begin as the writers' temporary files do.
+QStringList temporaries(const QString& folder)
+{
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System;
+    return QDir(folder).entryList({QStringLiteral(".kp-*")}, all, QDir::Name);
+}
+
+} // namespace
+
+// Writers killed while they write (SIGKILL, as a crash or a power cut ends them) leave their
+// temporary files; the sweep removes exactly those, and the files written stay whole.
+TEST(LeftoverTemporaries, WritersKilledWhileWritingLeaveFilesTheSweepRemoves)
+{
+    ProgramFolder pf(false);
+    const QString folder = pf.path();
+    const QByteArray big(1 << 20, 'x');
+    int kills = 0;
+    for (int round = 0; round < 60 && temporaries(folder).size() < 6; ++round) {
+        const bool whole = round % 2 == 0;
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // The writer: saves without end, until it is killed.
+            for (int n = 0;; ++n) {
+                try {
+                    if (whole) {
+                        platform::writeFileWhole(folder + QStringLiteral("/0001.txt"), big);
+                    } else {
+                        const QString name = folder + QStringLiteral("/new%1.txt").arg(n % 2);
+                        ::unlink(QFile::encodeName(name).constData());
+                        platform::writeFileNew(name, big);
+                    }
+                } catch (...) {
+                    ::_exit(2);
+                }
+            }
+        }
+        // Killed as soon as one of its temporary files is there (or after a while).
+        const int before = int(temporaries(folder).size());
+        QElapsedTimer waited;
+        waited.start();
+        while (int(temporaries(folder).size()) <= before && waited.elapsed() < 2000) ::usleep(50);
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer failed: " << status;
+        ++kills;
+    }
+    const QStringList left = temporaries(folder);
+    ASSERT_GE(left.size(), 2) << kills << " kills left no temporary file";
+    for (const QString& name : left) EXPECT_EQ(name.size(), 12) << name.toStdString();
+
+    EXPECT_EQ(platform::removeLeftoverTemporaries(folder), left.size());
+    EXPECT_TRUE(temporaries(folder).isEmpty()) << temporaries(folder).join(u' ').toStdString();
+    // What the writers finished is there, whole; nothing else is.
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(name == QStringLiteral("0001.txt") || name.startsWith(QStringLiteral("new"))) << name.toStdString();
+        EXPECT_EQ(pf.readBytes(name), big) << name.toStdString();
+    }
+}
+
+// Only what a writer could have left goes: a plain file of the user's own with a writer's name.
+TEST(LeftoverTemporaries, TheSweepLeavesEverythingElseAlone)
+{
+    ProgramFolder pf(false);
+    const QString folder = pf.path();
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("other")));
+    auto make = [&](const char* name) { pf.writeText(QString::fromLatin1(name), "x"); };
+    for (const char* gone : {".kp-abcdefgh", ".kp-ABCDEFGH", ".kp-0a1B2c3D"}) make(gone);
+    const QStringList kept = {
+        QStringLiteral(".kp-abcdefg"),    // too short
+        QStringLiteral(".kp-abcdefghi"),  // too long
+        QStringLiteral(".kp-abcd_fgh"),   // a letter no writer uses
+        QStringLiteral(".kp-abcd.fgh"),
+        QStringLiteral("kp-abcdefgh"),    // not hidden
+        QStringLiteral(".KP-abcdefgh"),
+        QStringLiteral("0001.txt"),
+    };
+    for (const QString& name : kept) pf.writeText(name, "x");
+    pf.writeText("other/target", "keep");
+    // Not plain files: a folder, a link (to a file and to nothing), a pipe.
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral(".kp-Folder01")));
+    ASSERT_EQ(::symlink(QFile::encodeName(pf.path("other/target")).constData(),
+                        QFile::encodeName(pf.path(".kp-LinkLink")).constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(pf.path(".kp-Dangling")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pf.path(".kp-PipePipe")).constData(), 0600), 0);
+    QStringList alsoKept = {QStringLiteral(".kp-Dangling"), QStringLiteral(".kp-Folder01"),
+                            QStringLiteral(".kp-LinkLink"), QStringLiteral(".kp-PipePipe")};
+    // Another user's file (only root can give one away).
+    if (::geteuid() == 0) {
+        make(".kp-NotMine1");
+        ASSERT_EQ(::chown(QFile::encodeName(pf.path(".kp-NotMine1")).constData(), 65534, 65534), 0);
+        alsoKept.append(QStringLiteral(".kp-NotMine1"));
+    }
+
+    EXPECT_EQ(platform::removeLeftoverTemporaries(folder), 3);
+    QStringList expected = kept + alsoKept + QStringList{QStringLiteral("other")};
+    expected.sort();
+    QStringList now = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    now.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(pf.readText("other/target"), "keep");
+    // A folder that is not there: nothing to do.
+    EXPECT_EQ(platform::removeLeftoverTemporaries(pf.path("none")), 0);
 }
 
 TEST(FakeUser, BoxesAreRecordedAndAnsweredFromTheScript)

@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
@@ -45,11 +46,12 @@ QApplication& app()
 }
 
 // The platform of the copy in this process that shows where the user clicks: boxes are
-// answered, no other program starts.
+// answered, no other program starts, nothing is fetched (its start-up asks for an update).
 class LayoutPlatform : public platform::QtPlatform {
 public:
     QString folder;
     QString programFolder() override { return folder; }
+    platform::HttpClient& http() override { return Platform::http(); }
     int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
     bool openDocument(const QString&) override { return true; }
     bool startProgram(const QString&, const QStringList&) override { return true; }
@@ -57,7 +59,7 @@ public:
 
 // Where the user clicks in the main window, from its top-left corner.
 struct Spots {
-    QPoint newNews, settings, title, shortNews;
+    QPoint newNews, settings, title, shortNews, newsTab, editorTab;
 };
 
 // Found on the program's own view in this process, on the same kind of display.
@@ -84,6 +86,8 @@ const Spots& spots()
         };
         s.newNews = at(f.PictCom1[0]);
         s.settings = at(f.PictCom[5]);
+        s.newsTab = at(f.PictCom[0]);
+        s.editorTab = at(f.PictCom[1]);
         host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
         s.title = at(f.Text1);
         s.shortNews = at(f.Text2);
@@ -401,6 +405,126 @@ TEST(SecondStart, AnotherProgramFolderRunsSideBySide)
     b.signal(SIGTERM);
     EXPECT_TRUE(a.endsWith(0));
     EXPECT_TRUE(b.endsWith(0));
+}
+
+// A news one byte under the size a news file may have, two letters typed into it, "НОВОСТИ"
+// clicked: the user is told at once, the window stays in the editor, and the file stays as it
+// was, through the end of the session too.
+TEST(NewsSizeBound, TypedPastTheBoundTheNewsIsToldAndItsFileStaysReadable)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    QByteArray news = "\r\n++++++++++\r\nLarge news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort"
+                      "\r\n++++++++++\r\n";
+    const QByteArray tail = "\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n"
+                            "++++++++++\r\n-\r\n++++++++++\r\n\r\n";
+    const QByteArray line = QByteArray(98, 'x') + "\r\n";
+    const qint64 size = platform::Platform::MaxReadBytes - 1;
+    while (news.size() + line.size() + tail.size() < size) news += line;
+    news += QByteArray(size - news.size() - tail.size(), 'y') + tail;
+    ASSERT_EQ(news.size(), size);
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), news);
+
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    program.click(spots().editorTab);
+    program.click(spots().shortNews);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    program.type(QStringLiteral("ab"));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Shortab")));
+    program.click(spots().newsTab);
+    ASSERT_TRUE(program.showsWindows(2));   // the box
+    const QString box = program.windows().last();
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+    EXPECT_EQ(install.news(), news);
+    // Still in the editor with the letters typed: they reach the clipboard from the box.
+    program.click(spots().shortNews);
+    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Shortab")));
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_EQ(install.news(), news);
+    EXPECT_TRUE(program.log().contains(QStringLiteral("Новость не сохранена")));
+}
+
+namespace {
+
+// The temporary files of the writers in the program's data folders.
+QStringList leftovers(const Install& install)
+{
+    QStringList found;
+    for (const char* folder : {"DateKP", "MyNews", "Pict"}) {
+        const QDir dir(install.pf.path(QString::fromLatin1(folder)));
+        for (const QString& name : dir.entryList({QStringLiteral(".kp-????????")}, QDir::AllEntries | QDir::Hidden))
+            found.append(QString::fromLatin1(folder) + u'/' + name);
+    }
+    return found;
+}
+
+// The process runs still (it has not ended, whether or not it was waited for).
+bool running(const Running& program)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(program.pid()));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;
+    return state < text.size() && text[state] != 'Z' && text[state] != 'X';
+}
+
+} // namespace
+
+// The program killed (SIGKILL) while it saves a large news leaves the temporary files of those
+// saves; the next start removes them, and only them.
+TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    Install install;
+    // A news of 4 MB: its save takes long enough to be caught in the middle.
+    QByteArray news = "\r\n++++++++++\r\nLarge news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort\r\n"
+                      "++++++++++\r\n";
+    const QByteArray line = QByteArray(98, 'x') + "\r\n";
+    while (news.size() < (4 << 20)) news += line;
+    news += "end\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n-"
+            "\r\n++++++++++\r\n\r\n";
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), news);
+    // Names like the writers' that are not theirs stay.
+    install.pf.writeText(QStringLiteral("MyNews/.kp-short"), QStringLiteral("x"));
+    ASSERT_TRUE(QDir(install.pf.path(QStringLiteral("DateKP"))).mkdir(QStringLiteral(".kp-AFolder1")));
+
+    const QString myNews = install.pf.path(QStringLiteral("MyNews"));
+    auto temporariesInMyNews = [&] {
+        return QDir(myNews).entryList({QStringLiteral(".kp-????????")}, QDir::Files | QDir::Hidden).size();
+    };
+    int kills = 0;
+    for (int round = 0; round < 8 && leftovers(install).size() < 3; ++round) {
+        Running program(install, display(*x));
+        ASSERT_TRUE(program.started()) << program.log().toStdString();
+        // The end of the session saves the news: killed as soon as a save's temporary file is there.
+        const qsizetype before = temporariesInMyNews();
+        program.signal(SIGTERM);
+        // Looked for without a pause: a save of a few megabytes lasts milliseconds.
+        QElapsedTimer waited;
+        waited.start();
+        while (temporariesInMyNews() <= before && running(program) && waited.elapsed() < 5000) ::usleep(100);
+        program.signal(SIGKILL);
+        ASSERT_TRUE(program.process.waitForFinished(Long));
+        kills += program.process.exitStatus() == QProcess::CrashExit;
+    }
+    const QStringList left = leftovers(install);
+    ASSERT_GE(left.size(), 2) << kills << " kills, left: " << left.join(u' ').toStdString();
+
+    Running next(install, display(*x));
+    ASSERT_TRUE(next.started()) << next.log().toStdString();
+    EXPECT_EQ(leftovers(install), QStringList{QStringLiteral("DateKP/.kp-AFolder1")});
+    EXPECT_TRUE(install.pf.exists(QStringLiteral("MyNews/.kp-short")));
+    next.signal(SIGTERM);
+    EXPECT_TRUE(next.endsWith(0)) << next.process.exitStatus() << " " << next.process.exitCode();
+    EXPECT_EQ(install.news(), news);
 }
 
 // The lock itself: held by one holder per folder at a time, free again once the holder goes.
