@@ -127,6 +127,14 @@ void TextBox::setSelLength(int v)
 
 QString TextBox::selText() const { return text_.mid(selStart_, selLength_); }
 
+QString TextBox::textAt(int start, int length) const
+{
+    if (start < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelStart"));
+    if (length < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelLength"));
+    start = std::min(start, int(text_.size()));
+    return text_.mid(start, std::min(length, int(text_.size()) - start));
+}
+
 void TextBox::setSelText(const QString& t)
 {
     const QString before = text_;

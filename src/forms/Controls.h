@@ -174,6 +174,9 @@ public:
     void setSelStart(int v);
     void setSelLength(int v);
     QString selText() const;
+    // The text that setSelStart(start) then setSelLength(length) would select, clamped and
+    // refused alike, read without moving the caret or the selection the user left.
+    QString textAt(int start, int length) const;
     // Replaces the selection, leaves the caret after the inserted text, fires Change.
     void setSelText(const QString& t);
     bool multiLine = false;

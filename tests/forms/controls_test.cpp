@@ -108,6 +108,34 @@ TEST_F(Controls, TextChangeAndSelection)
     EXPECT_EQ(errorOf([&] { text.setSelStart(-1); }), 380);
 }
 
+// Reading a span through textAt gives what selecting it would (clamped and refused alike), and
+// the reading box keeps the caret and selection the user left.
+TEST_F(Controls, TextAtReadsWhatSelectingWouldWithoutMovingTheSelection)
+{
+    const struct {
+        int start, length;
+    } cases[] = {{0, 2}, {2, 2}, {4, 2}, {0, 0}, {5, 10}, {6, 0}, {7, 3}, {100, 1}, {-1, 2}, {0, -2}, {3, -1}};
+    TextBox reader(form, "Text3"), selector(form, "Text3");
+    for (const auto& c : cases) {
+        reader.setText("ab\r\ncd");
+        selector.setText(reader.text());
+        reader.setSelStart(1);
+        reader.setSelLength(3);
+        QString read, selected;
+        const int readError = errorOf([&] { read = reader.textAt(c.start, c.length); });
+        const int selectError = errorOf([&] {
+            selector.setSelStart(c.start);
+            selector.setSelLength(c.length);
+            selected = selector.selText();
+        });
+        const std::string at = std::to_string(c.start) + "," + std::to_string(c.length);
+        EXPECT_EQ(readError, selectError) << at;
+        EXPECT_EQ(read, selected) << at;
+        EXPECT_EQ(reader.selStart(), 1) << at;
+        EXPECT_EQ(reader.selLength(), 3) << at;
+    }
+}
+
 TEST_F(Controls, OptionButtonsOfOneContainerExcludeEachOther)
 {
     Frame frame(form, "Frame1");

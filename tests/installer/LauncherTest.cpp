@@ -3,6 +3,7 @@
 // desktop tools of the system must accept them and start the installed program from them,
 // also from a folder whose name has a blank and a "%".
 #include "InstallerFixture.h"
+#include "support/Waits.h"
 
 #include <QProcess>
 #include <QTest>
@@ -47,7 +48,7 @@ Outcome run(const QString& program, const QStringList& arguments)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
     Outcome r;
-    if (!p.waitForFinished(60000)) return r;
+    if (!p.waitForFinished(testing_support::OutsideWaitMs)) return r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.output = QString::fromLocal8Bit(p.readAll());
     return r;
@@ -93,7 +94,7 @@ TEST(Launchers, TheMenuAlwaysGetsOneThatTheDesktopToolsAcceptAndStart)
             QFile f(mark);
             record = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
             return record.endsWith('\n');
-        }, 30000);
+        }, testing_support::OutsideWaitMs);
         EXPECT_EQ(QDir::cleanPath(QString::fromLocal8Bit(record).trimmed()), QDir::cleanPath(target));
     }
 

@@ -32,7 +32,7 @@ using wm_test::waitFor;
 namespace {
 
 // What a loaded machine may take to start a program or a display, or to end one.
-constexpr int Long = 60000;
+constexpr int Long = testing_support::OutsideWaitMs;
 
 QApplication& app()
 {

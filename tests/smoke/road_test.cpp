@@ -68,7 +68,7 @@ TEST(Road, TemplatesModeBuildsThePostAndTheKeysCopyItsSections)
         host.guard(f, [&f] { if (f.Load) f.Load(); });
         ASSERT_FALSE(host.ended()) << platform.messages.join("\n").toStdString();
         host.guard(f, [&f] { f.show(); });
-        (void)QTest::qWaitForWindowExposed(host.window(f));
+        (void)view_test::exposed(host.window(f));
         QMainWindow* window = host.window(f);
         ASSERT_NE(window, nullptr);
 

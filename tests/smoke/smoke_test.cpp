@@ -79,7 +79,7 @@ TEST(Smoke, KiporaStartsAndTypingReachesTheModel)
         host.guard(f, [&f] { if (f.Load) f.Load(); });
         ASSERT_FALSE(host.ended()) << boxes.seen.join("\n").toStdString();
         host.guard(f, [&f] { f.show(); });
-        (void)QTest::qWaitForWindowExposed(host.window(f));
+        (void)view_test::exposed(host.window(f));
         EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join("\n").toStdString();
 
         QMainWindow* window = host.window(f);

@@ -2,6 +2,8 @@
 // A small HTTP server of a test's own on 127.0.0.1 (a free port), running on the test's event
 // loop: fixed pages, redirects, and bodies that trickle, stream without end or are huge. A path
 // it was not told about is never answered.
+#include "support/Waits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -41,7 +43,7 @@ public:
     qint64 sent(const QString& path) const { return sent_.value(path); }
     // Runs the event loop until a connection for path has been dropped or ms have passed;
     // the number dropped.
-    int waitForDrop(const QString& path, int ms = 5000);
+    int waitForDrop(const QString& path, int ms = testing_support::OutsideWaitMs);
     // Runs action from the event loop once a request for path has come in (soon, if one has
     // come already): a step taken while a fetch of it is under way.
     void whenRequested(const QString& path, std::function<void()> action);

@@ -70,7 +70,7 @@ protected:
         host->guard(*f, [this] { if (f->Load) f->Load(); });
         ASSERT_FALSE(host->ended()) << platform.boxes.join("\n").toStdString();
         host->guard(*f, [this] { f->show(); });
-        (void)QTest::qWaitForWindowExposed(host->window(*f));
+        (void)view_test::exposed(host->window(*f));
         view_test::settle();
     }
     void TearDown() override

@@ -126,7 +126,7 @@ protected:
             if (seen || !d || !d->visible()) return;
             seen = true;
             poll.stop();
-            (void)QTest::qWaitForWindowExposed(host->window(*d));
+            (void)view_test::exposed(host->window(*d));
             view_test::settle();
             inside(*d);
             if (d->visible()) host->guard(*d, [d] { d->unload(); });
@@ -261,7 +261,7 @@ TEST_F(Reach, ChooserAddSitesAndProgressWindows)
     // The progress window while the links are tested, then with the results.
     whileOpen<Form6>(form6, [&] { f->Command6.press(); }, [&](Form6& d) {
         look(QStringLiteral("Form6 link check"), d);
-        view_test::waitFor([&] { return d.List1.visible(); }, 30000);
+        view_test::waitFor([&] { return d.List1.visible(); });
         look(QStringLiteral("Form6 link check results"), d);
     });
 
@@ -272,7 +272,7 @@ TEST_F(Reach, ChooserAddSitesAndProgressWindows)
     whileOpen<Form5>(form5, [&] { f->Command39.press(); }, lookAt(QStringLiteral("Form5 file hosts")));
     whileOpen<Form6>(form6, [&] { f->Command3.press(); }, [&](Form6& d) {
         look(QStringLiteral("Form6 add-news path"), d);
-        view_test::waitFor([&] { return d.List1.visible() || !d.visible(); }, 30000);
+        view_test::waitFor([&] { return d.List1.visible() || !d.visible(); });
         if (d.visible()) look(QStringLiteral("Form6 add-news path results"), d);
     });
 
@@ -300,7 +300,7 @@ TEST_F(Reach, EveryPageOfTheInstaller)
     QDir().mkpath(pf.path("desktop"));
     installer::SetupWizard w(platform, shell);
     host->guard(w, [&] { if (w.Load) w.Load(); w.show(); });
-    (void)QTest::qWaitForWindowExposed(host->window(w));
+    (void)view_test::exposed(host->window(w));
     view_test::settle();
     using Page = installer::SetupWizard::Page;
     const std::pair<Page, const char*> pages[] = {

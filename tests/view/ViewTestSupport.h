@@ -2,6 +2,8 @@
 // Helpers of the view tests: one QApplication for the test program (made on first use, on
 // the offscreen platform unless another is chosen), user input through Qt's own test input,
 // and waiting for a condition rather than for a time.
+#include "support/Waits.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
@@ -22,10 +24,18 @@ inline QApplication& app()
     return *instance;
 }
 
-// Lets the event loop run until cond holds or ms pass; whether it held.
-inline bool waitFor(const std::function<bool()>& cond, int ms = 5000)
+// Lets the event loop run until cond holds or ms pass; whether it held. It returns as soon as
+// cond holds: the default only stops a wait for what never comes, and is long enough for a
+// loaded machine, where another program or the X server may take many seconds to answer.
+inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support::OutsideWaitMs)
 {
     return QTest::qWaitFor(cond, ms);
+}
+
+// Waits until the window is drawn on its screen; whether it is.
+inline bool exposed(QWidget* window)
+{
+    return QTest::qWaitForWindowExposed(window, testing_support::OutsideWaitMs);
 }
 
 // Runs what is waiting in the event loop now (posted calls, deferred deletes).

@@ -81,7 +81,7 @@ protected:
             f().show();
             f().Option1.setValue(true);   // the news editor, where the links are
         });
-        (void)QTest::qWaitForWindowExposed(host.window(f()));
+        (void)view_test::exposed(host.window(f()));
         platform.messages.clear();
         platform.online = true;
     }
@@ -150,7 +150,7 @@ TEST_F(LiveWindowTest, ClosingTheWindowByItsTitleBarDuringAFetchEndsTheCheckAtOn
     bool closed = false;
     // A check that never ends is let go after a while, so that the test fails instead of hanging.
     bool gaveUp = false;
-    QTimer::singleShot(30000, [&] {
+    QTimer::singleShot(testing_support::OutsideWaitMs, [&] {
         gaveUp = true;
         platform.http().cancel();
         if (Form6* d = progress()) host.guard(*d, [d] { d->Command2.press(); });

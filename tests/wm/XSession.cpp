@@ -75,7 +75,7 @@ pid_t startXvfb(QString* display, QString* why)
     pollfd p{fds[0], POLLIN, 0};
     QElapsedTimer t;
     t.start();
-    while (!number.endsWith('\n') && t.elapsed() < 15000) {
+    while (!number.endsWith('\n') && t.elapsed() < testing_support::OutsideWaitMs) {
         if (poll(&p, 1, 200) <= 0) continue;
         char c;
         if (read(fds[0], &c, 1) != 1) break;
@@ -144,8 +144,8 @@ bool XSession::startWindowManager()
     openbox_ = new QProcess;
     openbox_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     openbox_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    // Only a stop for a window manager that never comes up: a busy machine can take seconds.
-    return waitFor([this] { return windowManagerRunning(); }, 30000);
+    // Ends as soon as it answers; the long stop is for a window manager that never comes up.
+    return waitFor([this] { return windowManagerRunning(); });
 }
 
 void XSession::stopWindowManager()
@@ -159,7 +159,7 @@ void XSession::stopWindowManager()
     delete openbox_;
     openbox_ = nullptr;
     // The window manager's check window goes with it.
-    waitFor([this] { return !windowManagerRunning(); }, 5000);
+    waitFor([this] { return !windowManagerRunning(); });
 }
 
 QString XSession::property(quint64 window, const QString& name)

@@ -34,8 +34,9 @@ public:
     void stopWindowManager();
     bool windowManagerRunning();
 
-    // Runs an X tool on the display; its standard output.
-    QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
+    // Runs an X tool on the display, until it ends; its standard output.
+    QString run(const QString& program, const QStringList& arguments,
+                int timeoutMs = testing_support::OutsideWaitMs);
     // A property of a window as xprop prints it ("" when it has none).
     QString property(quint64 window, const QString& name);
     // The window's place and size on the screen, as the X server has them.

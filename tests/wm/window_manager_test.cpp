@@ -310,7 +310,9 @@ TEST(WindowManager, AMessageBoxOpensCentredOnItsOwnerWithTheProgramsIcon)
         offset = box->geometry().center() - m.window->geometry().center();
         // The window manager may still be placing the box when it first shows: look until it
         // is in place or a generous while has gone by.
-        if ((!shown || icon.isEmpty() || offset.manhattanLength() > 40) && since.elapsed() < 8000) return;
+        if ((!shown || icon.isEmpty() || offset.manhattanLength() > 40) &&
+            since.elapsed() < testing_support::OutsideWaitMs)
+            return;
         seen = shown;
         transientFor = x->property(idOf(box), QStringLiteral("WM_TRANSIENT_FOR"));
         box->reject();

@@ -66,11 +66,11 @@ QString DraftField::probe(int k) const { return rt::Mid(box_->text(), start(k) +
 
 QString DraftField::line(int k) const
 {
-    const int length = k == lastLine() ? span(k) : span(k) - 2;
-    box_->setSelStart(start(k));
-    box_->setSelLength(length);
-    return box_->selText();
+    return box_->textAt(start(k), k == lastLine() ? span(k) : span(k) - 2);
 }
+
+// Past the last line, the empty piece between the length entries.
+QString DraftField::piece(int k) const { return box_->textAt(start(k), span(k)); }
 
 bool DraftField::isEmptyLine(int k) const { return span(k) == (k == lastLine() ? 0 : 2); }
 

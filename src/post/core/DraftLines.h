@@ -6,8 +6,8 @@
 // (List22, List33), once for the file information and the links (List44, List55); each item
 // carries its offset also as its item data, which the builders read. Line k runs
 // from item k to item k + 1; the field's last line is read with its whole span, every other
-// line without its closing CR LF. Reading a line selects it in its box, so after a build the
-// selection of a box stays on the last line read.
+// line without its closing CR LF. Reading a line leaves the box's caret and selection where the
+// user left them: a build must not select text that the next key would replace.
 #include <QString>
 
 class Form1;
@@ -29,8 +29,10 @@ public:
     int span(int k) const;
     // The six characters from start(k), whatever the line's length.
     QString probe(int k) const;
-    // The text of line k: selects it in the box and reads the selection.
+    // The text of line k, as selecting it in the box would give it; the selection stays.
     QString line(int k) const;
+    // Line k with the CR LF that ends it (the last line as it stands).
+    QString piece(int k) const;
     // A line holding nothing but its CR LF (span 2), or an empty last line (span 0).
     bool isEmptyLine(int k) const;
 

@@ -66,15 +66,6 @@ private:
     int shortPictures_ = 0;   // ListK items that came from the short news
 };
 
-// Piece k of a field: its line together with the CR LF that ends it (the last line as it
-// stands; past the last line, the empty piece between the length entries). Selected in the box.
-QString piece(const DraftField& field, forms::TextBox& box, int k)
-{
-    box.setSelStart(field.start(k));
-    box.setSelLength(field.span(k));
-    return box.selText();
-}
-
 // Title and tags with their marks (without tags the tags pair is two equal marks, so the later
 // pairs keep their places for the copy commands), then the short news's header, its walk and
 // its start mark.
@@ -121,7 +112,7 @@ void TemplateBuild::shortNewsPass()
 {
     const DraftField shortNews = ShortNewsField(f_);
     for (int k = 0; k <= shortNews.count() - 2; ++k) {
-        const QString p = piece(shortNews, f_.Text2, k);
+        const QString p = shortNews.piece(k);
         if (IsPictureProbe(shortNews.probe(k))) {
             f_.ListK.addItem(p);
             ++shortPictures_;
@@ -138,7 +129,7 @@ void TemplateBuild::fullNewsPassVardel()
     const DraftField fullNews = FullNewsField(f_);
     f_.sLastFullLine.clear();
     for (int k = 0; k <= fullNews.count() - 2; ++k) {
-        const QString p = piece(fullNews, f_.Text3, k);
+        const QString p = fullNews.piece(k);
         if (IsPictureProbe(fullNews.probe(k))) {
             f_.ListK.addItem(p);
         } else if (p != f_.sLastFullLine) {

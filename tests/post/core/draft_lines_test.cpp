@@ -81,6 +81,8 @@ TEST(DraftLine, LinesAreReadWithoutTheirBreakAndTheLastOneWhole)
     Form1& f = rig.f();
     f.Text3.setText(QStringLiteral("ab\r\n\r\nxyz"));
     post::IndexDraftLines(f);
+    f.Text3.setSelStart(1);
+    f.Text3.setSelLength(4);
     const post::DraftField full = post::FullNewsField(f);
     EXPECT_EQ(full.lastLine(), 2);
     EXPECT_EQ(full.line(0), QStringLiteral("ab"));
@@ -91,9 +93,12 @@ TEST(DraftLine, LinesAreReadWithoutTheirBreakAndTheLastOneWhole)
     // The probe runs on over a short line's break; at the end it is shorter.
     EXPECT_EQ(full.probe(0), QStringLiteral("ab\r\n\r\n"));
     EXPECT_EQ(full.probe(2), QStringLiteral("xyz"));
-    // Reading leaves the box's selection on the line read.
-    EXPECT_EQ(f.Text3.selStart(), 6);
-    EXPECT_EQ(f.Text3.selLength(), 3);
+    EXPECT_EQ(full.piece(0), QStringLiteral("ab\r\n"));
+    EXPECT_EQ(full.piece(2), QStringLiteral("xyz"));
+    EXPECT_EQ(full.piece(3), QString());   // between the two length entries
+    // Reading leaves the caret and selection where the user left them.
+    EXPECT_EQ(f.Text3.selStart(), 1);
+    EXPECT_EQ(f.Text3.selLength(), 4);
 }
 
 TEST(DraftLine, ShortNewsLinesThatCarryText)
