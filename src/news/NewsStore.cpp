@@ -338,31 +338,47 @@ void ComLoadDirList(Form1& f)
 
 namespace {
 
+// What the news list was made from, as a look aside compares it: copies that share the
+// window's own data, so taking them costs nothing and the look sees whether the list was made
+// again meanwhile.
+struct ListedSnapshot {
+    QStringList names;
+    QList<Form1::ListedRow> rows;
+    QHash<QString, platform::Platform::FileStamp> leftOut;
+
+    explicit ListedSnapshot(const Form1& f) : names(f.ListedNames), rows(f.ListedRows), leftOut(f.NewsLeftOut) {}
+    bool current(const Form1& f) const
+    {
+        return names.isSharedWith(f.ListedNames) && rows.isSharedWith(f.ListedRows)
+               && leftOut.isSharedWith(f.NewsLeftOut);
+    }
+};
+
 // The names whose files a look at the folder found otherwise than the list was made from them:
 // changed, new, or gone (left-out files included). Both listings are sorted by name.
-QStringList changedSinceListed(const Form1& f, const platform::Platform::StampedNames& now)
+QStringList changedSinceListed(const ListedSnapshot& listed, const platform::Platform::StampedNames& now)
 {
     QStringList changed;
-    const QStringList& listed = f.ListedNames;
     // A file the list leaves out counts as listed when the look found it as it was left out.
     auto notLeftOutAs = [&](const QString& name, const platform::Platform::FileStamp& stamp) {
-        const auto left = f.NewsLeftOut.constFind(name);
-        return left == f.NewsLeftOut.cend() || *left != stamp;
+        const auto left = listed.leftOut.constFind(name);
+        return left == listed.leftOut.cend() || *left != stamp;
     };
+    const QStringList& names = listed.names;
     qsizetype i = 0, j = 0;
-    while (i < now.names.size() || j < listed.size()) {
-        if (j == listed.size() || (i < now.names.size() && platform::byName(now.names[i], listed[j]))) {
+    while (i < now.names.size() || j < names.size()) {
+        if (j == names.size() || (i < now.names.size() && platform::byName(now.names[i], names[j]))) {
             if (notLeftOutAs(now.names[i], now.stamps[i])) changed.append(now.names[i]);
             ++i;
-        } else if (i == now.names.size() || platform::byName(listed[j], now.names[i])) {
-            changed.append(listed[j++]);
+        } else if (i == now.names.size() || platform::byName(names[j], now.names[i])) {
+            changed.append(names[j++]);
         } else {
-            if (f.ListedRows[j].stamp != now.stamps[i]) changed.append(listed[j]);
+            if (listed.rows[j].stamp != now.stamps[i]) changed.append(names[j]);
             ++i;
             ++j;
         }
     }
-    for (auto left = f.NewsLeftOut.cbegin(); left != f.NewsLeftOut.cend(); ++left)
+    for (auto left = listed.leftOut.cbegin(); left != listed.leftOut.cend(); ++left)
         if (!std::binary_search(now.names.cbegin(), now.names.cend(), left.key(), platform::byName))
             changed.append(left.key());
     return changed;
@@ -370,15 +386,18 @@ QStringList changedSinceListed(const Form1& f, const platform::Platform::Stamped
 
 void lookAtNewsFolder(Form1& f);
 
-// The look aside is back: what it found changed is looked at again by the next listing, and
-// while the news list is shown that listing is made at once, its category filter rebuilt and
-// the current news selected again (read anew, its file may have changed).
-void takeNewsLook(Form1& f, const QString& folder, const platform::Platform::StampedNames& now)
+// The look aside is back with the files it found changed: the next listing looks at them again,
+// and while the news list is shown that listing is made at once, its category filter rebuilt
+// and the current news selected again (read anew, its file may have changed). A list made again
+// while the look ran is compared by a look of its own.
+void takeNewsLook(Form1& f, const QString& folder, const ListedSnapshot& listed, const QStringList& changed)
 {
     f.NewsLookAside = false;
-    if (std::exchange(f.NewsLookAgain, false)) lookAtNewsFolder(f);
     if (folder != newsFolder(f) || f.File1.path().isEmpty()) return;
-    const QStringList changed = changedSinceListed(f, now);
+    if (std::exchange(f.NewsLookAgain, false) || !listed.current(f)) {
+        lookAtNewsFolder(f);
+        return;
+    }
     if (changed.isEmpty()) return;
     f.platform().lookAgainAt(folder, changed);
     if (!f.Frame10.visible()) return;
@@ -400,8 +419,9 @@ void takeNewsLook(Form1& f, const QString& folder, const platform::Platform::Sta
     f.List6.setListIndex(row);
 }
 
-// Starts a whole look at the news folder away from the window's thread; its result is taken
-// once no handler runs and no modal window is open. One look at a time.
+// Starts a whole look at the news folder away from the window's thread, compared there with
+// what the list was made from; the files found changed are taken once no handler runs and no
+// modal window is open. One look at a time.
 void lookAtNewsFolder(Form1& f)
 {
     if (f.NewsLookAside) {
@@ -409,12 +429,21 @@ void lookAtNewsFolder(Form1& f)
         return;
     }
     f.NewsLookAside = true;
-    const QString folder = newsFolder(f);
-    const QString mask = f.File1.pattern();
-    auto found = std::make_shared<platform::Platform::StampedNames>();
+    struct Look {
+        QString folder, mask;
+        ListedSnapshot listed;
+        QStringList changed;
+    };
+    auto look = std::make_shared<Look>(Look{newsFolder(f), f.File1.pattern(), ListedSnapshot(f), {}});
     f.platform().runAside(
-        [found, folder, mask] { *found = platform::Platform::lookAtFolder(folder, mask, Qt::CaseInsensitive); },
-        [&f, found, folder] { forms::whenIdle(f, [&f, found, folder] { takeNewsLook(f, folder, *found); }); });
+        [look] {
+            // The listing goes with this thread: only the names found changed go back.
+            look->changed = changedSinceListed(
+                look->listed, platform::Platform::lookAtFolder(look->folder, look->mask, Qt::CaseInsensitive));
+        },
+        [&f, look] {
+            forms::whenIdle(f, [&f, look] { takeNewsLook(f, look->folder, look->listed, look->changed); });
+        });
 }
 
 } // namespace
