@@ -63,8 +63,13 @@ QString MissingInstallMessage(const QString& kindWord, const QString& fullPath)
 
 void RemoveLeftoverTemporaries(platform::Platform& p)
 {
-    for (const auto& it : RequiredFolders)
-        platform::removeLeftoverTemporaries(p.programFolder() + u'/' + QString::fromUtf8(it.item));
+    for (const auto& it : RequiredFolders) {
+        const QString folder = p.programFolder() + u'/' + QString::fromUtf8(it.item);
+        // The news folder, of thousands of files, is read once at the start: its listing
+        // removes them.
+        if (QLatin1String(it.item) == QLatin1String("MyNews")) p.sweepAtNextLook(folder);
+        else platform::removeLeftoverTemporaries(folder);
+    }
 }
 
 void CheckDataFolders(Form1& f)

@@ -20,7 +20,8 @@ void StartUp(Form1& f);
 // and end the program.
 void CheckDataFolders(Form1& f);
 // Removes from the data folders (DateKP, Pict, MyNews) the temporary files that writes cut
-// short left behind; only for a copy of the program that holds its folder alone.
+// short left behind (those of MyNews with its first listing); only for a copy of the program
+// that holds its folder alone.
 void RemoveLeftoverTemporaries(platform::Platform& p);
 void CheckDataFiles(Form1& f);
 QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);

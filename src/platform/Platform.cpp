@@ -506,13 +506,32 @@ struct FolderCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// Removes the entry name of the folder open as fd when it is a temporary file of a write cut
+// short: a plain file of this user's (a link, a folder or another user's file that happens to
+// have such a name is not one of the writers'). True when it went.
+bool removeTemporary(int fd, const char* name, const QString& folder)
+{
+    struct stat st {};
+    if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    const QString path = folder + u'/' + QString::fromLatin1(name);
+    if (::unlinkat(fd, name, 0) != 0) {
+        qCWarning(rt::lcFiles).noquote() << "cannot remove the temporary file" << path << "-" << rt::systemErrorText(errno);
+        return false;
+    }
+    qCInfo(rt::lcFiles).noquote() << "removed" << path << QStringLiteral("(%1 bytes),").arg(qint64(st.st_size))
+                                  << "left by a write that was cut short";
+    return true;
+}
+
 // The normal files of a folder matching mask, in the directory's own order, each with its
 // stamp when stamps is given. A regular file needs no further look for the names alone; a link
 // or an entry of unknown type is looked at through the link. Files whose names are not UTF-8
-// are left out (and named in leftOut when given).
+// are left out (and named in leftOut when given). With sweep, the temporary files of writes cut
+// short go on the way (removeLeftoverTemporaries).
 QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs,
                        QList<Platform::FileStamp>* stamps, QSet<QByteArray>* volatileNames,
-                       QList<QByteArray>* leftOut)
+                       QList<QByteArray>* leftOut, bool sweep = false)
 {
     QStringList out;
     const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
@@ -521,7 +540,10 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
     std::vector<QByteArray> entries;
     std::vector<char> linked, usable;
     while (const dirent* e = ::readdir(dir.get())) {
-        if (e->d_name[0] == '.') continue;
+        if (e->d_name[0] == '.') {
+            if (sweep && isTemporaryName(e->d_name)) removeTemporary(::dirfd(dir.get()), e->d_name, folder);
+            continue;
+        }
         const bool look = stamps || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
         if (!look && e->d_type != DT_REG) continue;
         QString name;
@@ -564,25 +586,9 @@ int removeLeftoverTemporaries(const QString& folder)
 {
     const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
     if (!dir) return 0;
-    const int fd = ::dirfd(dir.get());
     int removed = 0;
-    while (const dirent* e = ::readdir(dir.get())) {
-        if (!isTemporaryName(e->d_name)) continue;
-        // Only a plain file of this user's: a link, a folder or another user's file that
-        // happens to have such a name is not one of the writers'.
-        struct stat st {};
-        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        const QString path = folder + u'/' + QString::fromLatin1(e->d_name);
-        if (::unlinkat(fd, e->d_name, 0) != 0) {
-            qCWarning(rt::lcFiles).noquote() << "cannot remove the temporary file" << path << "-"
-                                             << rt::systemErrorText(errno);
-            continue;
-        }
-        qCInfo(rt::lcFiles).noquote() << "removed" << path << QStringLiteral("(%1 bytes),").arg(qint64(st.st_size))
-                                      << "left by a write that was cut short";
-        ++removed;
-    }
+    while (const dirent* e = ::readdir(dir.get()))
+        if (isTemporaryName(e->d_name) && removeTemporary(::dirfd(dir.get()), e->d_name, folder)) ++removed;
     return removed;
 }
 
@@ -598,7 +604,7 @@ QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::
         return held->names;
     }
     QList<QByteArray> leftOut;
-    QStringList out = scanFolder(folder, mask, cs, nullptr, nullptr, &leftOut);
+    QStringList out = scanFolder(folder, mask, cs, nullptr, nullptr, &leftOut, sweep_.remove(folder));
     noteLeftOut(folder, leftOut);
     std::sort(out.begin(), out.end(), byName);
     return out;
@@ -634,7 +640,7 @@ Platform::StampedNames Platform::listStampedFiles(const QString& folder, const Q
     QList<FileStamp> stamps;
     QSet<QByteArray> volatileNames;
     QList<QByteArray> leftOut;
-    const QStringList names = scanFolder(folder, mask, cs, &stamps, &volatileNames, &leftOut);
+    const QStringList names = scanFolder(folder, mask, cs, &stamps, &volatileNames, &leftOut, sweep_.remove(folder));
     noteLeftOut(folder, leftOut);
     StampedNames out = sortedByName(names, stamps);
     if (kept) journal_->keep(out, volatileNames);
@@ -719,6 +725,8 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) rt::raise(rt::ErrFileNotFound, path);
     return stampOf(st);
 }
+
+void Platform::sweepAtNextLook(const QString& folder) { sweep_.insert(folder); }
 
 void Platform::lookAgainAt(const QString& folder, const QStringList& names) { journal_->lookAgainAt(folder, names); }
 

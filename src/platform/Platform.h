@@ -139,6 +139,9 @@ public:
     // The next listing of folder looks again at the files of these names, whatever the
     // system told of them (a look of lookAtFolder found them changed).
     void lookAgainAt(const QString& folder, const QStringList& names);
+    // The next whole look at folder (a listing) also removes the temporary files of writes cut
+    // short in it, as removeLeftoverTemporaries does, from the same reading of the folder.
+    void sweepAtNextLook(const QString& folder);
     // A whole look at a folder, as listStampedFiles' first one, that keeps nothing and tells
     // nothing of names left out: it touches no state of a platform, so any thread may run it.
     static StampedNames lookAtFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
@@ -195,7 +198,8 @@ private:
     int exitStatus_ = 0;
     std::unique_ptr<FolderJournal> journal_;
     QStringList leftOut_;             // not handed out yet
-    QSet<QByteArray> leftOutSeen_;    // every entry handed out or waiting, as folder/name bytes
+    QSet<QByteArray> leftOutSeen_;
+    QSet<QString> sweep_;             // folders whose next whole look removes leftover temporaries    // every entry handed out or waiting, as folder/name bytes
 };
 
 // Matches a file name against a wildcard mask with "*" and "?".

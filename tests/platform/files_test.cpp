@@ -237,8 +237,13 @@ TEST(LeftoverTemporaries, WritersKilledWhileWritingLeaveFilesTheSweepRemoves)
 }
 
 // Only what a writer could have left goes: a plain file of the user's own with a writer's name.
-TEST(LeftoverTemporaries, TheSweepLeavesEverythingElseAlone)
+// The same holds for the sweep of its own and for the one a listing makes on its way when asked
+// (that one only once).
+class LeftoverSweep : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LeftoverSweep, LeavesEverythingElseAlone)
 {
+    const bool byListing = GetParam();
     ProgramFolder pf(false);
     const QString folder = pf.path();
     ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("other")));
@@ -270,7 +275,18 @@ TEST(LeftoverTemporaries, TheSweepLeavesEverythingElseAlone)
         alsoKept.append(QStringLiteral(".kp-NotMine1"));
     }
 
-    EXPECT_EQ(platform::removeLeftoverTemporaries(folder), 3);
+    if (byListing) {
+        platform::FakePlatform p;
+        p.sweepAtNextLook(folder);
+        EXPECT_EQ(p.listStampedFiles(folder, QStringLiteral("*.txt")).names, QStringList{QStringLiteral("0001.txt")});
+        // Asked once, swept once.
+        make(".kp-zzzzzzzz");
+        p.listFiles(folder, QStringLiteral("*"));
+        EXPECT_TRUE(QFile::exists(pf.path(".kp-zzzzzzzz")));
+        ASSERT_TRUE(QFile::remove(pf.path(".kp-zzzzzzzz")));
+    } else {
+        EXPECT_EQ(platform::removeLeftoverTemporaries(folder), 3);
+    }
     QStringList expected = kept + alsoKept + QStringList{QStringLiteral("other")};
     expected.sort();
     QStringList now = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -280,6 +296,10 @@ TEST(LeftoverTemporaries, TheSweepLeavesEverythingElseAlone)
     // A folder that is not there: nothing to do.
     EXPECT_EQ(platform::removeLeftoverTemporaries(pf.path("none")), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeftoverSweep, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "ByTheListing" : "OfItsOwn";
+});
 
 TEST(FakeUser, BoxesAreRecordedAndAnsweredFromTheScript)
 {
