@@ -164,7 +164,9 @@ TEST_F(Reach, MainWindowInEveryModeTabAndPanel)
 {
     // Every mode, tab and panel of the main window, named with the size it is seen at.
     const auto walk = [&](const QString& size) {
-        const auto state = [&](const QString& name) { return size.isEmpty() ? name : name + QStringLiteral(", ") + size; };
+        const auto state = [&](const QString& name) {
+            return size.isEmpty() ? name : name + QStringLiteral(", ") + size;
+        };
         mouseDown(f->PictCom, 0);
         look(state(QStringLiteral("МОИ НОВОСТИ")), *f);
 
