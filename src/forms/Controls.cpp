@@ -535,7 +535,7 @@ void ScrollBar::copyFrom(const Control& other)
     Control::copyFrom(other);
     const auto& o = static_cast<const ScrollBar&>(other);
     value_ = o.value_; min = o.min; max = o.max; smallChange = o.smallChange;
-    largeChange = o.largeChange; vertical = o.vertical;
+    largeChange = o.largeChange; vertical = o.vertical; wheelStep = o.wheelStep;
 }
 
 // ---- ListView ----------------------------------------------------------------------------

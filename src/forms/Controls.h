@@ -433,6 +433,10 @@ public:
     void setValue(int v);
     Look<int> min{this, 0}, max{this, 32767}, smallChange{this, 1}, largeChange{this, 1};
     bool vertical = true;
+    // The least a notch of the mouse wheel moves the value: a panel of rows sets it to a row.
+    // Only the wheel reads it; the arrows, the track and the keys move by SmallChange and
+    // LargeChange.
+    int wheelStep = 1;
     Handler Change, Scroll;
     void copyFrom(const Control& other) override;
 private:

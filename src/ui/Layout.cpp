@@ -76,6 +76,66 @@ void fitEditorRow(Form1& f)
     }
 }
 
+// The site settings: the view and the add-news path with its "Авто" button along the top, the
+// three lists and the notes box under them, and the refused-host list with its "Список
+// хостингов" button in a column on the right. The design puts the column 8200 from the panel's
+// left edge, where a window narrower than the design cuts it off. There the column keeps to the
+// panel's right edge: it first narrows to its button's width; once it would reach the lists,
+// it moves down level with the first list and the lists and the notes box narrow to stay clear
+// of it. At the design width and wider nothing moves.
+constexpr int HostColumnLeft = 8200;
+constexpr int HostListTop = 450;
+constexpr int HostListWidth = 3000;
+constexpr int HostListBottom = 3150;
+constexpr int PanelMargin = 120;
+
+void fitSiteSettings(Form1& f)
+{
+    forms::PictureBox& button = f.PictCom5[1];
+    const int right = f.Frame17.width() - PanelMargin;
+    const int left = std::min(HostColumnLeft, right - button.width());
+    const int listsRight = f.Text10.left() + f.Text10.width();
+    forms::ListBox& hosts = f.ListNoFO;
+    setLeft(button, left);
+    setLeft(f.Command39, left);
+    if (left >= listsRight + PanelMargin) {
+        hosts.move(left, HostListTop, std::min(HostListWidth, right - left), HostListBottom - HostListTop);
+        return;
+    }
+    const int top = f.Combo5.top();
+    hosts.move(left, top, button.width(), HostListBottom - top);
+    // A minimised window's width may leave no room at all: the lists then keep their widths.
+    const double lists = left - PanelMargin - f.Text10.left();
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&f.Text10, &f.Combo5, &f.Combo6, &f.Combo7})
+        setWidth(*c, lists);
+}
+
+// The programs grid keeps the rows the design gives it, and the page of the smallest window
+// ends across its last row (the shown-flag boxes lie 360 below the page's bottom edge). A page
+// too short for the grid runs on towards the bottom of the client area, never past it.
+void fitProgramsPage(Form1& f)
+{
+    int bottom = 0;
+    const auto lowest = [&bottom](const auto& elements) {
+        for (int i = elements.lbound(); i <= elements.ubound(); ++i)
+            if (elements.exists(i)) bottom = std::max(bottom, elements[i].top() + elements[i].height());
+    };
+    lowest(f.ComProg);
+    lowest(f.ComProgS);
+    lowest(f.CheckProg);
+    const int room = f.scaleHeight() - f.Frame5.top();
+    const int need = std::min(bottom + PanelMargin / 2, room);
+    if (need > f.Frame5.height()) setHeight(f.Frame5, need);
+}
+
+// The left edge of a control in the window's client area.
+int leftOnForm(const forms::Control& c)
+{
+    int x = c.left();
+    for (const forms::Control* in = c.container(); in; in = in->container()) x += in->left();
+    return x;
+}
+
 // Controls of the panels that the window does not make yet (the constructor panel's scroll
 // bar, strip, rows and list of tops, the mock download block's lines and picture, the
 // programs panel's group labels) are found by name. While one is missing, each placement that
@@ -217,6 +277,7 @@ void FormResize(Form1& f)
     step([&] { setWidth(f.Text10, 7580); });
     for (forms::ComboBox* list : {&f.Combo5, &f.Combo6, &f.Combo7})
         step([&] { setWidth(*list, f.Text10.width()); });
+    step([&] { fitSiteSettings(f); });
     // The mock download block's lines and picture (made with the constructor panel).
     step([&] { setWidth(control(f, "Label6"), f.FrameNews.width() - 3520); });
     for (const char* line : {"Label7", "Label8", "Label9", "Label10"})
@@ -244,6 +305,7 @@ void FormResize(Form1& f)
     // "ПРОГРАММЫ" page and the programs panel's group labels (made with the panel's slots).
     step([&] { setWidth(f.Frame5, f.FrameNews.width()); });
     step([&] { setHeight(f.Frame5, f.FrameNews.height()); });
+    step([&] { fitProgramsPage(f); });
     step([&] { setLeft(f.Check21, W() - f.Check21.width() - 460); });
     step([&] { setWidth(control(f, "LabProg", 0), W() - 3000); });
     step([&] { if (f.windowState() == forms::vbMinimized) setWidth(control(f, "LabProg", 0), W()); });
@@ -261,7 +323,11 @@ void FormResize(Form1& f)
     step([&] { setHeight(f.ListView2, f.List1.height() + 2260); });
 
     // Constructor panel: its scroll bar on the right, a borderless strip across its top edge.
-    step([&] { setWidth(f.Frame25, 7850); });
+    // It lies over the site settings' lists; a window too narrow for both narrows it, so that
+    // it ends short of the refused-host column beside it.
+    step([&] {
+        setWidth(f.Frame25, std::min(7850, leftOnForm(f.ListNoFO) - PanelMargin - leftOnForm(f.Frame25)));
+    });
     step([&] { setHeight(f.Frame25, H() - 6800); });
     step([&] { setLeft(control(f, "VScroll1"), f.Frame25.width() - 300); });
     step([&] { setHeight(control(f, "VScroll1"), f.Frame25.height() - 170); });

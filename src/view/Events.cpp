@@ -126,13 +126,17 @@ bool EventRouter::mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e)
 
 void EventRouter::scrollByWheel(QScrollBar* bar, QWheelEvent* e)
 {
-    // A notch moves the panel by the wheel's lines of small changes, and at least by a large
-    // change: the bar's page, which a panel of rows sets to a row.
+    // A notch moves the panel by the wheel's lines of small changes, and at least by the
+    // bar's wheel step, which a panel of rows sets to a row. The bar's own page (the track,
+    // Page Up and Page Down) stays its large change.
     const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
     if (delta == 0) return;
     int notches = delta / 120;
     if (notches == 0) notches = delta > 0 ? 1 : -1;
-    const int step = std::max(QApplication::wheelScrollLines() * bar->singleStep(), bar->pageStep());
+    const forms::Control* model = v_.controlOf(bar);
+    const int least =
+        model && model->kind() == Kind::ScrollBar ? static_cast<const forms::ScrollBar*>(model)->wheelStep : 1;
+    const int step = std::max(QApplication::wheelScrollLines() * bar->singleStep(), least);
     bar->setValue(bar->value() - (e->inverted() ? -notches : notches) * step);
 }
 

@@ -49,7 +49,7 @@ private:
     bool mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e);
     bool formMouseEvent(QMouseEvent* e);
     bool wheelEvent(ControlView& cv, QWheelEvent* e);
-    static void scrollByWheel(QScrollBar* bar, QWheelEvent* e);
+    void scrollByWheel(QScrollBar* bar, QWheelEvent* e);
     bool keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e);
     bool windowEvent(QEvent* e);
     forms::CommandButton* buttonFor(bool isDefault) const;

@@ -367,7 +367,16 @@ QStringList overlaps(view::QtHost& host, forms::Form& form, const Rules& rules)
 
     for (const auto& [c, w] : shown) {
         const QRect whole = shownPart(w, top, w->rect());
-        if (whole.isEmpty()) continue;   // scrolled away or beyond the window
+        if (whole.isEmpty()) {
+            // Scrolled away inside a panel that scrolls, or clipped away by a container that
+            // does not: a control the user works with or reads must not be lost there.
+            if ((textOrList(c->kind()) || takesInput(*c, rules) || captionPlace(w)) &&
+                !rules.outOfSight.count(nameOf(*c)))
+                if (QWidget* edge = cutBy(w, top, w->rect()); edge && !scrolls(edge, win, rules))
+                    out << QStringLiteral("%1 clipped away by the edge of %2 (none of its %3 on show)")
+                               .arg(nameOf(*c), edgeName(edge), size(w->rect()));
+            continue;
+        }
         if (textOrList(c->kind()))
             for (const QString& by : over(c, w, whole)) out << QStringLiteral("%1 partly under %2").arg(nameOf(*c), by);
         if (textOrList(c->kind()) || takesInput(*c, rules))

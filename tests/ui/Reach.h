@@ -26,13 +26,17 @@ struct Rules {
     std::set<std::pair<QString, QString>> prescribed;
     // Panels that scroll their rows: a row cut by their edge is scrolled, not cut.
     std::set<QString> scrolling;
+    // Controls the design lays beyond the window's visible area: work lists and page holders
+    // that the user does not see there.
+    std::set<QString> outOfSight;
 };
 
 // One line per control of the form's window that the user cannot reach or read:
 // "Form1.Text1 covered by Form1.PictCom2(9)".
 // The overlap check, part of the faults: no control lies over part of a text or list box, no
 // caption is cut by its own box, by the edge of its container or of the window, or lies partly
-// under another control; no control the user works with is cut by an edge.
+// under another control; no control the user works with or reads is cut by an edge, nor
+// clipped away whole by a container that does not scroll it or by the window.
 QStringList faults(view::QtHost& host, forms::Form& form, const Rules& rules);
 QStringList overlaps(view::QtHost& host, forms::Form& form, const Rules& rules);
 

@@ -223,6 +223,85 @@ TEST_F(Layout, FirstScreenHasNoFacesOverEachOther)
     }
 }
 
+// The left and top edges of a control in the window's client area.
+std::pair<int, int> onForm(const Control& c)
+{
+    int x = c.left(), y = c.top();
+    for (const Control* in = c.container(); in; in = in->container()) x += in->left(), y += in->top();
+    return {x, y};
+}
+
+bool whollyInside(const Control& c, const Control& frame)
+{
+    return c.left() >= 0 && c.top() >= 0 && c.left() + c.width() <= frame.width() &&
+           c.top() + c.height() <= frame.height();
+}
+
+// The site settings at every width the window allows, a pixel at a time: the refused-host list
+// and its button stay whole inside the panel, clear of the panel's other controls and of the
+// constructor panel, which lies over the panel's lists; that panel's rows stay clear of its
+// scroll bar. At the design width and wider everything keeps the design's place.
+TEST_F(Layout, SiteSettingsKeepTheRefusedHostsInsideThePanelAtEveryWidth)
+{
+    const std::vector<Control*> others = {&f.Combo4, &f.Combo1, &f.PictCom5[0], &f.Combo5,
+                                          &f.Combo6, &f.Combo7, &f.Text10};
+    Control& list = f.ListNoFO;
+    Control& button = f.PictCom5[1];
+    for (int w = ui::MinimumWidth; w <= 15360 + 300; w += 15) {
+        resize(w, ui::MinimumHeight);
+        const std::string at = " at width " + std::to_string(w);
+        for (Control* c : {&list, &button}) {
+            const std::string name = c->fullName().toStdString();
+            EXPECT_TRUE(whollyInside(*c, f.Frame17)) << name << " runs out of Frame17" << at;
+            for (Control* o : others)
+                EXPECT_FALSE(overlap(*c, *o)) << name << " over " << o->fullName().toStdString() << at;
+            EXPECT_GE(onForm(*c).first, onForm(f.Frame25).first + f.Frame25.width()) << name << " under Frame25" << at;
+        }
+        for (Control* o : others) EXPECT_TRUE(whollyInside(*o, f.Frame17)) << o->fullName().toStdString() << at;
+        EXPECT_EQ(button.left(), list.left()) << at;
+        EXPECT_EQ(f.Command39.left(), list.left()) << at;
+        EXPECT_GE(list.width(), button.width()) << at;
+        EXPECT_LT(list.top() + list.height(), button.top()) << at;
+        const int rowsEnd = std::max(f.Combo[0].left() + f.Combo[0].width(), f.Label_[0].left() + f.Label_[0].width());
+        EXPECT_GT(f.VScroll1.left(), rowsEnd) << at;
+        EXPECT_TRUE(whollyInside(f.VScroll1, f.Frame25)) << at;
+    }
+    for (int w : {15360, 25000}) {
+        resize(w, 11520);
+        const std::string at = " at width " + std::to_string(w);
+        EXPECT_EQ(std::vector<int>({list.left(), list.top(), list.width(), list.height()}),
+                  std::vector<int>({8200, 450, 3000, 2700})) << at;
+        EXPECT_EQ(button.left(), 8200) << at;
+        EXPECT_EQ(button.top(), 3280) << at;
+        for (Control* c : std::initializer_list<Control*>{&f.Combo5, &f.Combo6, &f.Combo7, &f.Text10})
+            EXPECT_EQ(c->width(), 7580) << at;
+        EXPECT_EQ(f.Frame25.width(), 7850) << at;
+        EXPECT_EQ(f.VScroll1.left(), 7850 - 300) << at;
+    }
+}
+
+// The programs grid keeps its rows at every height the window allows: in edit mode every slot
+// shows its button, "..." button and shown-flag box, each whole inside the page, and the page
+// stays inside the window. At the design height the page keeps its size.
+TEST_F(Layout, ProgramsGridShowsWholeAtEveryHeight)
+{
+    f.Check21.setValue(1);
+    ASSERT_EQ(f.ComProg.ubound(), 47);
+    for (int h = ui::MinimumHeight; h <= 11520; h += 15) {
+        resize(ui::MinimumWidth, h);
+        const std::string at = " at height " + std::to_string(h);
+        EXPECT_LE(f.Frame5.top() + f.Frame5.height(), f.scaleHeight()) << at;
+        // The slots of the last row, and every slot the narrow window leaves on show.
+        ASSERT_TRUE(f.CheckProg[42].visible()) << at;
+        for (int i = 0; i <= 47; ++i)
+            for (Control* c : std::initializer_list<Control*>{&f.ComProg[i], &f.ComProgS[i], &f.CheckProg[i]})
+                if (c->visible()) {
+                    EXPECT_TRUE(whollyInside(*c, f.Frame5)) << c->fullName().toStdString() << at;
+                }
+    }
+    EXPECT_EQ(f.Frame5.height(), 11520 - 2200);
+}
+
 TEST_F(Layout, HeaderBarsAndStripEndFollowTheirThresholds)
 {
     resize(20999, 12000);

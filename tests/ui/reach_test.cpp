@@ -12,6 +12,7 @@
 #include "fake/FakeShell.h"
 #include "programs/Form4.h"
 #include "sitebase/Form5.h"
+#include "ui/Layout.h"
 #include "web/Form6.h"
 
 #include <QDir>
@@ -91,6 +92,9 @@ reach::Rules rules()
         {"SetupWizard.Image3", "SetupWizard.Image8"},
     };
     r.scrolling = {"Form1.Frame25"};
+    // The chooser's file lists only list a folder; the progress window's page holder shows
+    // once the window is maximised.
+    r.outOfSight = {"Form4.File1", "Form4.File3", "Form6.Text1"};
     return r;
 }
 
@@ -158,71 +162,66 @@ protected:
 
 TEST_F(Reach, MainWindowInEveryModeTabAndPanel)
 {
-    // At its design size, as on a screen large enough for it.
+    // Every mode, tab and panel of the main window, named with the size it is seen at.
+    const auto walk = [&](const QString& size) {
+        const auto state = [&](const QString& name) {
+            return size.isEmpty() ? name : name + QStringLiteral(", ") + size;
+        };
+        mouseDown(f->PictCom, 0);
+        look(state(QStringLiteral("МОИ НОВОСТИ")), *f);
+
+        mouseDown(f->PictCom, 1);
+        ASSERT_TRUE(f->FrameNews.visible());
+        const char* tabs[] = {"short news", "full news", "file information", "links", "notes"};
+        for (int k = 0; k < 5; ++k) {
+            mouseDown(f->PictCom2, k);
+            look(state(QStringLiteral("РЕДАКТИРОВАТЬ НОВОСТЬ, tab %1").arg(QLatin1String(tabs[k]))), *f);
+        }
+
+        mouseDown(f->PictCom, 2);
+        ASSERT_TRUE(f->Frame7.visible()) << platform.boxes.join("\n").toStdString();
+        look(state(QStringLiteral("ШАБЛОНЫ")), *f);
+        selectSite(QStringLiteral("relizy-portal.online"));
+        look(state(QStringLiteral("ШАБЛОНЫ, a site selected")), *f);
+
+        mouseDown(f->PictCom4, 0);
+        ASSERT_EQ(f->Check20.value(), 1);
+        look(state(QStringLiteral("ШАБЛОНЫ, site settings just ticked")), *f);
+        selectSite(QStringLiteral("relizy-portal.online"));
+        ASSERT_NE(f->Combo4.text(), QStringLiteral("ВИД КОНСТРУКТОР"));
+        look(state(QStringLiteral("ШАБЛОНЫ, site settings of a site")), *f);
+        mouseDown(f->PictCom4, 8);
+        look(state(QStringLiteral("ШАБЛОНЫ, site settings, extended table")), *f);
+        mouseDown(f->PictCom4, 8);
+        run([&] { f->Combo4.setText(QStringLiteral("ВИД КОНСТРУКТОР")); });
+        ASSERT_TRUE(f->Frame25.visible());
+        look(state(QStringLiteral("ШАБЛОНЫ, constructor panel")), *f);
+        // Every row of the panel, a page at a time.
+        const int page = std::max(1, f->Frame25.height() / 100 - 3);
+        for (int v = page; v < f->VScroll1.max + page; v += page) {
+            const int at = std::min(v, int(f->VScroll1.max));
+            run([&] { f->VScroll1.setValue(at); });
+            look(state(QStringLiteral("ШАБЛОНЫ, constructor panel scrolled to %1").arg(at)), *f);
+        }
+        run([&] { f->VScroll1.setValue(0); });
+        mouseDown(f->PictCom4, 0);
+        ASSERT_EQ(f->Check20.value(), 0);
+
+        mouseDown(f->PictCom, 3);
+        ASSERT_TRUE(f->Frame5.visible());
+        look(state(QStringLiteral("ПРОГРАММЫ")), *f);
+        mouseDown(f->PictCom7, 0);
+        look(state(QStringLiteral("ПРОГРАММЫ, edit mode")), *f);
+        mouseDown(f->PictCom7, 0);
+    };
+    // At its design size, as on a screen large enough for it, then in the smallest window the
+    // layout allows (the only size an 800 x 600 screen gives it).
     run([&] { f->move(f->left(), f->top(), 15360, 11520); });
-    look(QStringLiteral("МОИ НОВОСТИ"), *f);
-
-    mouseDown(f->PictCom, 1);
-    ASSERT_TRUE(f->FrameNews.visible());
-    const char* tabs[] = {"short news", "full news", "file information", "links", "notes"};
-    for (int k = 0; k < 5; ++k) {
-        mouseDown(f->PictCom2, k);
-        look(QStringLiteral("РЕДАКТИРОВАТЬ НОВОСТЬ, tab %1").arg(QLatin1String(tabs[k])), *f);
-    }
-
-    mouseDown(f->PictCom, 2);
-    ASSERT_TRUE(f->Frame7.visible()) << platform.boxes.join("\n").toStdString();
-    look(QStringLiteral("ШАБЛОНЫ"), *f);
-    selectSite(QStringLiteral("relizy-portal.online"));
-    look(QStringLiteral("ШАБЛОНЫ, a site selected"), *f);
-
-    mouseDown(f->PictCom4, 0);
-    ASSERT_EQ(f->Check20.value(), 1);
-    look(QStringLiteral("ШАБЛОНЫ, site settings just ticked"), *f);
-    selectSite(QStringLiteral("relizy-portal.online"));
-    look(QStringLiteral("ШАБЛОНЫ, site settings of a site"), *f);
-    mouseDown(f->PictCom4, 8);
-    look(QStringLiteral("ШАБЛОНЫ, site settings, extended table"), *f);
-    mouseDown(f->PictCom4, 8);
-    run([&] { f->Combo4.setText(QStringLiteral("ВИД КОНСТРУКТОР")); });
-    ASSERT_TRUE(f->Frame25.visible());
-    look(QStringLiteral("ШАБЛОНЫ, constructor panel"), *f);
-    // Every row of the panel, a page at a time.
-    const int page = std::max(1, f->Frame25.height() / 100 - 3);
-    for (int v = page; v < f->VScroll1.max + page; v += page) {
-        const int at = std::min(v, int(f->VScroll1.max));
-        run([&] { f->VScroll1.setValue(at); });
-        look(QStringLiteral("ШАБЛОНЫ, constructor panel scrolled to %1").arg(at), *f);
-    }
-    run([&] { f->VScroll1.setValue(0); });
-    mouseDown(f->PictCom4, 0);
-
-    mouseDown(f->PictCom, 3);
-    ASSERT_TRUE(f->Frame5.visible());
-    look(QStringLiteral("ПРОГРАММЫ"), *f);
-    mouseDown(f->PictCom7, 0);
-    look(QStringLiteral("ПРОГРАММЫ, edit mode"), *f);
-    mouseDown(f->PictCom7, 0);
-    run([&] { f->move(f->left(), f->top(), 11700, 9945); });
-    look(QStringLiteral("ПРОГРАММЫ, smallest window"), *f);
-    // The news list and every editor tab in the smallest window: the row of tabs and tools
-    // shares what room there is.
-    mouseDown(f->PictCom, 0);
-    look(QStringLiteral("МОИ НОВОСТИ, smallest window"), *f);
-    mouseDown(f->PictCom, 1);
-    for (int k = 0; k < 5; ++k) {
-        mouseDown(f->PictCom2, k);
-        look(QStringLiteral("РЕДАКТИРОВАТЬ НОВОСТЬ, tab %1, smallest window").arg(QLatin1String(tabs[k])), *f);
-    }
-    // The site settings and the constructor panel in the smallest window.
-    mouseDown(f->PictCom, 2);
-    mouseDown(f->PictCom4, 0);
-    ASSERT_EQ(f->Check20.value(), 1);
-    selectSite(QStringLiteral("relizy-portal.online"));
-    run([&] { f->Combo4.setText(QStringLiteral("ВИД UCOZ1 (Стандарт)")); });
-    look(QStringLiteral("ШАБЛОНЫ, site settings, smallest window"), *f);
-    run([&] { f->Combo4.setText(QStringLiteral("ВИД КОНСТРУКТОР")); });
-    look(QStringLiteral("ШАБЛОНЫ, constructor panel, smallest window"), *f);
+    walk(QString());
+    run([&] { f->move(f->left(), f->top(), 11000, 9000); });
+    ASSERT_EQ(f->width(), ui::MinimumWidth);
+    ASSERT_EQ(f->height(), ui::MinimumHeight);
+    walk(QStringLiteral("smallest window"));
     report();
 }
 

@@ -221,8 +221,8 @@ void placeDesign(Form1& f)
     f.VScroll1.setContainer(&f.Frame25);
     f.VScroll1.setTop(100);
     f.VScroll1.setWidth(255);
-    // A page of the bar (a notch of the wheel) moves at least one row.
-    f.VScroll1.largeChange = (RowStep + 99) / 100;
+    // A notch of the wheel moves the rows by at least one row (a unit is 100 twips).
+    f.VScroll1.wheelStep = (RowStep + 99) / 100;
     f.Frame26.setContainer(&f.Frame25);
     f.List.setVisible(false);
     PlacePreviewBlock(f);
