@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 
 namespace view_test {
@@ -26,16 +28,24 @@ inline QApplication& app()
 
 // Lets the event loop run until cond holds or ms pass; whether it held. It returns as soon as
 // cond holds: the default only stops a wait for what never comes, and is long enough for a
-// loaded machine, where another program or the X server may take many seconds to answer.
+// loaded machine, where another program or the X server may take many seconds to answer. The
+// loop runs in slices of a few milliseconds, each followed by a look at cond: a program whose
+// events never stop coming (a caret blinking, a timer) would hold one long slice to its end.
 inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support::OutsideWaitMs)
 {
-    return QTest::qWaitFor(cond, ms);
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        if (cond()) return true;
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Waits until the window is drawn on its screen; whether it is.
 inline bool exposed(QWidget* window)
 {
-    return QTest::qWaitForWindowExposed(window, testing_support::OutsideWaitMs);
+    return waitFor([window] { return window->windowHandle() && window->windowHandle()->isExposed(); });
 }
 
 // Runs what is waiting in the event loop now (posted calls, deferred deletes).
