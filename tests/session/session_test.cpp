@@ -235,7 +235,11 @@ public:
         type(shortNews);
         return true;
     }
-    void signal(int number) const { ::kill(pid_t(process.processId()), number); }
+    void signal(int number) const
+    {
+        // A process that has ended has no id: kill(0) would signal this test's process group.
+        if (const auto pid = pid_t(process.processId()); pid > 0) ::kill(pid, number);
+    }
     // Ended by itself (not by a signal), with its status.
     bool endsWith(int status)
     {
