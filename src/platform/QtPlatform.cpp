@@ -166,8 +166,8 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
         // The session is ending or being saved: the box would hold up the session manager (or
         // wait for a display that is gone). Its text is kept in the log; the answer is the one
         // a box closed unanswered gives.
-        qCWarning(rt::lcErrors).noquote() << (unattended_ ? "not shown, the session ends:" : "not shown, the session is saved:")
-                                          << title << "-" << text;
+        const char* why = unattended_ ? "not shown, the session ends:" : "not shown, the session is saved:";
+        qCWarning(rt::lcErrors).noquote() << why << title << "-" << text;
         return unanswered;
     }
     // Centred on the window that asks, and carrying its icon.

@@ -318,7 +318,8 @@ TEST_P(SessionEnds, TheNewsBeingTypedIsSavedAndTheProgramEndsAsByItsClose)
     EXPECT_TRUE(holds(news, title.constData())) << news.left(300).toStdString();
     EXPECT_TRUE(holds(news, shortNews.constData())) << news.left(300).toStdString();
     const QString log = program.log();
-    EXPECT_TRUE(log.contains(QStringLiteral("signal %1 - the program ends").arg(GetParam().signal))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("signal %1 - the program ends").arg(GetParam().signal)))
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("the news being edited is saved: 0001.txt"))) << log.toStdString();
 }
 
@@ -793,7 +794,8 @@ struct Place {
 // each row from the left.
 QList<QList<Place>> rowsOf(const QString& display, const QString& window)
 {
-    const QString out = xTool(display, QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), window});
+    const QString out =
+        xTool(display, QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), window});
     static const QRegularExpression line(
         QStringLiteral("^( +)(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)[+-]-?\\d+[+-]-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)\\s*$"));
     QList<std::pair<int, Place>> all;
@@ -845,7 +847,8 @@ public:
         env.remove(QStringLiteral("SESSION_MANAGER"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(home);
-        process.start(QStringLiteral("xsm"), session.isEmpty() ? QStringList() : QStringList{QStringLiteral("-session"), session});
+        process.start(QStringLiteral("xsm"),
+                      session.isEmpty() ? QStringList() : QStringList{QStringLiteral("-session"), session});
         process.waitForStarted(Patient);
     }
     ~Xsm()
@@ -924,8 +927,8 @@ private:
             // entry is "With Checkpoint".
             const QStringList before = topWindows();
             const QPoint at = buttons[3].centre();
-            tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-                  QStringLiteral("mousedown"), QStringLiteral("1")});
+            tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                  QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
             QString menu;
             waitFor([&] {
                 for (const QString& w : topWindows())
@@ -952,7 +955,8 @@ private:
         if (rows.size() != 4 || rows[0].size() != 2 || rows[1].size() != 4 || rows[3].size() != 3) return false;
         // The save types are a radio group whose chosen one a click takes back: another is
         // chosen first, then the one asked for.
-        const int type = int(QStringList{QStringLiteral("Local"), QStringLiteral("Global"), QStringLiteral("Both")}.indexOf(saveType));
+        const QStringList types{QStringLiteral("Local"), QStringLiteral("Global"), QStringLiteral("Both")};
+        const int type = int(types.indexOf(saveType));
         if (type < 0) return false;
         click(rows[1][1 + (type + 1) % 3].centre());
         click(rows[1][1 + type].centre());
@@ -1026,7 +1030,8 @@ TEST_P(UnderXsm, ACheckpointSavesTheNewsAndOnlyTheShutdownEndsTheProgram)
     EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, title.toLatin1().constData())) << news.left(300).toStdString();
-    EXPECT_TRUE(holds(news, (shortNews + QStringLiteral(" next")).toLatin1().constData())) << news.left(300).toStdString();
+    EXPECT_TRUE(holds(news, (shortNews + QStringLiteral(" next")).toLatin1().constData()))
+        << news.left(300).toStdString();
     EXPECT_TRUE(program.log().contains(QStringLiteral("the session manager ends the session - the program ends")))
         << program.log().toStdString();
     EXPECT_TRUE(xsm.ends());
@@ -1037,7 +1042,8 @@ INSTANTIATE_TEST_SUITE_P(SaveTypes, UnderXsm,
                                            CheckpointCase{"Local", false}, CheckpointCase{"Both", true},
                                            CheckpointCase{"Local", true}),
                          [](const ::testing::TestParamInfo<CheckpointCase>& info) {
-                             return std::string(info.param.saveType) + (info.param.windowManager ? "_openbox" : "_bare");
+                             const char* desktop = info.param.windowManager ? "_openbox" : "_bare";
+                             return std::string(info.param.saveType) + desktop;
                          });
 
 // The session saved at its shutdown starts the program again, as the program file on its own
@@ -1065,18 +1071,18 @@ TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
 
     Xsm restored(display(*x), home.path(), false, QString::fromLatin1(Xsm::SessionName));
     ASSERT_TRUE(restored.shows()) << restored.log().toStdString();
-    const QString program = install.folder() + QStringLiteral("/KiporaKR");
+    const QString program = QFileInfo(install.folder() + QStringLiteral("/KiporaKR")).canonicalFilePath();
     pid_t pid = 0;
     const bool started = waitFor([&] {
         const QStringList ids = xTool(display(*x), QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                       QStringLiteral("^Kipora KR v")})
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QStringLiteral("^Kipora KR v")})
                                     .split(u'\n', Qt::SkipEmptyParts);
         for (const QString& id : ids) {
             const pid_t p = pid_t(xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), id})
                                       .trimmed()
                                       .toInt());
-            if (p > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).symLinkTarget() == program) pid = p;
+            if (p > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).canonicalFilePath() == program) pid = p;
         }
         return pid > 0;
     }, Patient);
