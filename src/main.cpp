@@ -5,6 +5,7 @@
 #include "platform/ProgramLock.h"
 #include "platform/QtPlatform.h"
 #include "platform/SessionEnd.h"
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
 #include "view/QtHost.h"
 
@@ -37,23 +38,35 @@ int main(int argc, char* argv[])
 
     Form1 f(platform);
     lock.listen([&host, &f] { host.bringForward(f); });
+    bool started = false;
     // The end of the desktop session (a signal, the session manager) ends the program as the
-    // close by the title bar does: the news being edited is saved, and nothing asks.
-    platform::SessionEnd session([&platform, &host, &f] {
-        platform.sessionEnding();
-        host.guard(f, [&f] { app::Form_Unload(f); });
-    });
+    // close by the title bar does: the news being edited is saved, and nothing asks. A save of
+    // the session (a checkpoint) saves the news and nothing more, once the start-up has read
+    // all that a save writes.
+    platform::SessionEnd session(
+        [&platform, &host, &f] {
+            platform.sessionEnding();
+            host.guard(f, [&f] { app::EndWithSession(f); });
+        },
+        [&platform, &host, &f, &started] {
+            if (!started) {
+                qCInfo(rt::lcFiles).noquote() << "the start-up goes on - nothing to save yet";
+                return;
+            }
+            platform.unattended([&host, &f] { host.guard(f, [&f] { app::SaveForSession(f); }); });
+        });
     // The start-up (the window's load handler) may end the program with its message.
     host.guard(f, [&f] { if (f.Load) f.Load(); });
     if (host.ended()) return platform.exitStatus();
     host.guard(f, [&f] { f.show(); });
     if (host.ended()) return platform.exitStatus();
+    started = true;
     // The display gone, Qt ends the process from inside the event loop: the news is saved on
     // the way out, and the process ends as the close by the title bar ends it.
     session.armExitHook([&platform, &f] {
         platform.sessionEnding(true);
         try {
-            app::Form_Unload(f);
+            app::EndWithSession(f);
         } catch (...) {
         }
         std::fflush(nullptr);

@@ -139,9 +139,8 @@ void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, con
 
 void ShowFileDamaged(Form1& f, const QString& shownFile)
 {
-    f.platform().msgBox(FileDamagedMessage(shownFile), rt::vbOKOnly + rt::vbCritical,
-                        f.caption() + QStringLiteral(" - Критическая ошибка"));
-    f.platform().failProgram();
+    f.platform().failProgram(FileDamagedMessage(shownFile), rt::vbOKOnly + rt::vbCritical,
+                             f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
 } // namespace app

@@ -45,10 +45,8 @@ constexpr InstallItem RequiredFiles[] = {
 
 [[noreturn]] void failInstall(Form1& f, const QString& kind, const QString& item)
 {
-    auto& p = f.platform();
-    p.msgBox(MissingInstallMessage(kind, f.sAdress + item), rt::vbOKOnly + rt::vbCritical,
-             f.caption() + QStringLiteral(" - Критическая ошибка"));
-    p.failProgram();
+    f.platform().failProgram(MissingInstallMessage(kind, f.sAdress + item), rt::vbOKOnly + rt::vbCritical,
+                             f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
 } // namespace
@@ -156,11 +154,10 @@ void startUpSteps(Form1& f)
 [[noreturn]] void stopStartUp(Form1& f, const QString& why, const QString& logged)
 {
     qCCritical(rt::lcErrors).noquote() << "start-up stopped:" << logged;
-    auto& p = f.platform();
-    p.msgBox(QStringLiteral("Запуск программы прерван: ") + why + QStringLiteral(".") + rt::CrLf + rt::CrLf +
-                 QStringLiteral("Программа закрывается, чтобы не записать в файлы данные, которые она не успела прочитать."),
-             rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
-    p.failProgram();
+    f.platform().failProgram(
+        QStringLiteral("Запуск программы прерван: ") + why + QStringLiteral(".") + rt::CrLf + rt::CrLf +
+            QStringLiteral("Программа закрывается, чтобы не записать в файлы данные, которые она не успела прочитать."),
+        rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
 } // namespace
@@ -231,6 +228,48 @@ void Form_Unload(Form1& f)
     // Closing by the title bar keeps the news being edited, then ends at once.
     news::ComSaveNews(f);
     f.platform().endProgram();
+}
+
+namespace {
+
+// What a save for the desktop session did, in the log.
+void logSessionSave(const Form1& f, news::NewsSaved saved)
+{
+    switch (saved) {
+    case news::NewsSaved::Written:
+        qCInfo(rt::lcFiles).noquote() << "the news being edited is saved:" << f.CurrentNewsFile;
+        break;
+    case news::NewsSaved::Nothing:
+        qCInfo(rt::lcFiles).noquote() << "no news to save";
+        break;
+    case news::NewsSaved::Refused:
+        qCWarning(rt::lcFiles).noquote() << "the news being edited is too large to save - its file stays as it was";
+        break;
+    case news::NewsSaved::Failed:
+        qCWarning(rt::lcFiles).noquote() << "the news being edited could not be saved";
+        break;
+    }
+}
+
+} // namespace
+
+void SaveForSession(Form1& f)
+{
+    if (f.platform().failing()) return;
+    logSessionSave(f, news::SaveNews(f));
+    // The news stays selected after the save's refresh of the lists.
+    ReselectCurrentNews(f);
+}
+
+void EndWithSession(Form1& f)
+{
+    auto& p = f.platform();
+    if (p.failing()) {
+        qCInfo(rt::lcFiles).noquote() << "a fatal message shows - nothing is saved";
+        p.failProgram();
+    }
+    logSessionSave(f, news::SaveNews(f));
+    p.endProgram();
 }
 
 void wire(Form1& f)

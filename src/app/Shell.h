@@ -26,13 +26,21 @@ void RemoveLeftoverTemporaries(platform::Platform& p);
 void CheckDataFiles(Form1& f);
 QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);
 
-// Exit (asks first), minimise, and the title bar's close (saves the news, then ends). The end
-// of the desktop session (a signal, the session manager, a lost display) is that close too.
+// Exit (asks first), minimise, and the title bar's close (saves the news, then ends).
 void Command1_Click(Form1& f);
 void Command2_Click(Form1& f);
 // Before the title bar's close (mode 0): a news that cannot be saved for its size is not left
 // behind unasked; the user may go back to it (cancel set).
 void Form_QueryUnload(Form1& f, int& cancel, int mode);
 void Form_Unload(Form1& f);
+
+// The session manager saves the session (a checkpoint, or the start of the session's end):
+// the news being edited is saved as the exit button saves it, and the program goes on. Nothing
+// is saved while a fatal message shows.
+void SaveForSession(Form1& f);
+// The end of the desktop session (a signal, the session manager, a lost display) is the title
+// bar's close. While a fatal message shows, it ends the program as that message's OK does:
+// nothing is saved, and the status is a failure. The log says what was saved.
+void EndWithSession(Form1& f);
 
 } // namespace app

@@ -61,8 +61,7 @@ bool sameOrInside(const QString& folder, const QString& path)
 
 void SetupWizard::failInstall(const QString& text)
 {
-    platform().msgBox(text, rt::vbCritical, caption());
-    platform().failProgram();
+    platform().failProgram(text, rt::vbCritical, caption());
 }
 
 void SetupWizard::installChain()

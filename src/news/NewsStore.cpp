@@ -97,11 +97,13 @@ QString UnsavableNewsMessage(Form1& f)
     return tooLargeToSave(f, DraftRecord(f));
 }
 
-void ComSaveNews(Form1& f)
+void ComSaveNews(Form1& f) { SaveNews(f); }
+
+NewsSaved SaveNews(Form1& f)
 {
     f.NewsTooLarge = false;
     // A news whose load failed is not written over: the editor does not hold it.
-    if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return;
+    if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return NewsSaved::Nothing;
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         const QString record = DraftRecord(f);
@@ -111,14 +113,14 @@ void ComSaveNews(Form1& f)
         if (!why.isEmpty()) {
             f.NewsTooLarge = true;
             f.platform().msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
-            return;
+            return NewsSaved::Refused;
         }
         forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
         f.platform().writeText(newsPath(f, f.CurrentNewsFile), record);
         reportCharactersNotHeld(f, record);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 19);
-        return;
+        return NewsSaved::Failed;
     }
     ComLoadDirList(f);
     f.Check21.setValue(0);
@@ -132,6 +134,7 @@ void ComSaveNews(Form1& f)
         cats.setList(row, category.isEmpty() ? QStringLiteral("-") : category);
     }
     SaveNewsCategories(f);
+    return NewsSaved::Written;
 }
 
 void ComLOADnews(Form1& f)

@@ -17,6 +17,11 @@ namespace news {
 // A news whose file would be too large to be read back is not written: the user is told, the
 // file stays as it was, the editor keeps the news, and NewsTooLarge says so until the next save.
 void ComSaveNews(Form1& f);
+// ComSaveNews, telling what it did: Nothing while no news is current or the editor holds a
+// news whose load failed, Refused when the file would be too large, Failed when the news file
+// could not be written (error 19 shown).
+enum class NewsSaved { Nothing, Written, Refused, Failed };
+NewsSaved SaveNews(Form1& f);
 // Why the news being edited cannot be saved (the message its save shows): its file would be
 // larger than a news file can be to be read back. "" when it can, or when no news is current.
 QString UnsavableNewsMessage(Form1& f);

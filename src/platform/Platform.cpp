@@ -766,6 +766,13 @@ void Platform::endProgram() { end(0); }
 
 void Platform::failProgram() { end(1); }
 
+void Platform::failProgram(const QString& text, int style, const QString& title)
+{
+    failing_ = true;
+    msgBox(text, style, title);
+    end(1);
+}
+
 void Platform::end(int status)
 {
     // The first ending decides the status; a later one (a window closing on the way out) keeps it.

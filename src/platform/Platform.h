@@ -175,6 +175,10 @@ public:
     [[noreturn]] void endProgram();
     // Ends the program at once after a fatal message: the process ends with a failure status.
     [[noreturn]] void failProgram();
+    // Shows a fatal message, then ends as failProgram(). While the message shows, the program
+    // is failing: whatever ends it meanwhile (the end of the session) ends it the same way.
+    [[noreturn]] void failProgram(const QString& text, int style, const QString& title);
+    bool failing() const { return failing_; }
     bool programEnded() const { return ended_; }
     // The process's exit status once the program has ended: 0, or 1 after failProgram.
     int exitStatus() const { return exitStatus_; }
@@ -195,6 +199,7 @@ private:
     void noteLeftOut(const QString& folder, const QList<QByteArray>& names);
 
     bool ended_ = false;
+    bool failing_ = false;
     int exitStatus_ = 0;
     std::unique_ptr<FolderJournal> journal_;
     QStringList leftOut_;             // not handed out yet

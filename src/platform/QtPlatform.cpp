@@ -162,10 +162,12 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
         else if (buttons[i].answer == rt::vbNo && cancelling < 0) cancelling = i;
     }
     const int unanswered = cancelling >= 0 ? buttons[cancelling].answer : buttons.front().answer;
-    if (unattended_) {
-        // The session is ending: the box would hold up the end (or wait for a display that is
-        // gone). Its text is kept in the log; the answer is the one a box closed unanswered gives.
-        qCWarning(rt::lcErrors).noquote() << "not shown, the session ends:" << title << "-" << text;
+    if (unattended_ || sessionSaving_) {
+        // The session is ending or being saved: the box would hold up the session manager (or
+        // wait for a display that is gone). Its text is kept in the log; the answer is the one
+        // a box closed unanswered gives.
+        const char* why = unattended_ ? "not shown, the session ends:" : "not shown, the session is saved:";
+        qCWarning(rt::lcErrors).noquote() << why << title << "-" << text;
         return unanswered;
     }
     // Centred on the window that asks, and carrying its icon.
@@ -196,7 +198,7 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)
 {
     if (programEnded()) throw ProgramEnded();
-    if (unattended_) return QString();
+    if (unattended_ || sessionSaving_) return QString();
     bool ok = false;
     const QString t = QInputDialog::getText(ownerWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
     if (programEnded()) throw ProgramEnded();
@@ -262,6 +264,17 @@ void QtPlatform::sessionEnding(bool displayGone)
 {
     unattended_ = true;
     displayGone_ = displayGone_ || displayGone;
+}
+
+void QtPlatform::unattended(const std::function<void()>& call)
+{
+    struct Restore {
+        bool& flag;
+        const bool was;
+        ~Restore() { flag = was; }
+    } restore{sessionSaving_, sessionSaving_};
+    sessionSaving_ = true;
+    call();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // default handlers and the real clock.
 #include "platform/Platform.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
     // answer it); its text goes to the log and it gets the answer Escape would give.
     // displayGone: the windows went with the display, so ending the program touches none.
     void sessionEnding(bool displayGone = false);
+    // Runs call as the session manager waits for the program to save: no box is shown
+    // meanwhile, as once the session ends (nobody is asked while the session is saved).
+    void unattended(const std::function<void()>& call);
 
 protected:
     void onProgramEnded() override;
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<QObject> asideReceiver_;   // lives on the program's thread; outlives the pool
     std::unique_ptr<QThreadPool> aside_;
     bool unattended_ = false;
+    bool sessionSaving_ = false;
     bool displayGone_ = false;
 };
 

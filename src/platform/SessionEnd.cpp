@@ -2,17 +2,22 @@
 
 #include "runtime/Log.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
+#endif
+#ifdef KIPORA_X11
+#include <xcb/xcb.h>
 #endif
 
 namespace platform {
@@ -20,6 +25,10 @@ namespace platform {
 namespace {
 
 constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The dispositions found at the start, put back at the end, and which signals are ours.
+struct sigaction found[std::size(Signals)];
+bool caught[std::size(Signals)] = {};
 
 // The socket pair of the signal handlers: they write [1], the event loop reads [0].
 int signalPipe[2] = {-1, -1};
@@ -35,9 +44,28 @@ extern "C" void onSignal(int number)
     errno = saved;
 }
 
+bool ignored(const struct sigaction& action)
+{
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
+}
+
+// The display connection is broken: Qt's X11 plugin is ending the process for it.
+bool displayLost()
+{
+#ifdef KIPORA_X11
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return connection && xcb_connection_has_error(connection) != 0;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
-SessionEnd::SessionEnd(std::function<void()> request) : request_(std::move(request))
+SessionEnd::SessionEnd(std::function<void()> end, std::function<void()> save)
+    : end_(std::move(end)), save_(std::move(save))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
         qCWarning(rt::lcFiles).noquote() << "no end-of-session signals:" << rt::systemErrorText(errno);
@@ -49,14 +77,21 @@ SessionEnd::SessionEnd(std::function<void()> request) : request_(std::move(reque
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int s : Signals) ::sigaction(s, &action, nullptr);
+        for (std::size_t i = 0; i < std::size(Signals); ++i) {
+            // A signal the program was started with ignored stays ignored: whoever started it
+            // chose that it outlive that signal (nohup, the closed terminal's SIGHUP).
+            caught[i] = ::sigaction(Signals[i], nullptr, &found[i]) == 0 && !ignored(found[i]) &&
+                        ::sigaction(Signals[i], &action, nullptr) == 0;
+        }
     }
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // It runs while the session manager waits for the answer: the news is saved before it.
-        // The request to save the program's state alone is left alone: a session manager also
-        // sends it at a checkpoint, when the session goes on.
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { take(-1); },
+        // Both run while the session manager waits for the answer. A save of one kind only (a
+        // checkpoint with the save type "Local" or "Global") makes only one of them.
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { saveSession(m); },
+                Qt::DirectConnection);
+        connect(app, &QGuiApplication::saveStateRequest, this, [this](QSessionManager& m) { saveSession(m); },
                 Qt::DirectConnection);
     }
 #endif
@@ -65,17 +100,53 @@ SessionEnd::SessionEnd(std::function<void()> request) : request_(std::move(reque
 SessionEnd::~SessionEnd()
 {
     if (armed == this) armed = nullptr;
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     if (signalPipe[0] < 0) return;
-    // A signal from now on ends the process as it would without us: the program has ended.
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int s : Signals) ::sigaction(s, &action, nullptr);
+    // The program has ended: each signal does again what it did before the program took it.
+    for (std::size_t i = 0; i < std::size(Signals); ++i) {
+        if (caught[i]) ::sigaction(Signals[i], &found[i], nullptr);
+        caught[i] = false;
+    }
     delete notifier_;
     notifier_ = nullptr;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
+}
+
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window system asks the application to quit: the X11 session manager ends the
+    // session. (The program's own end goes through no Quit event.) Taken here, the end is the
+    // program's, and Qt does not close the windows itself.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && event->spontaneous()) {
+        take(-1);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SessionEnd::saveSession([[maybe_unused]] QSessionManager& manager)
+{
+#ifndef QT_NO_SESSIONMANAGER
+    // Qt names the program to the session manager as it was started, often relative to the
+    // folder it was started from ("./KiporaKR"), which a restored session does not start in.
+    // The program's own file starts it on its own data from anywhere: it is the program to run
+    // (some session managers run the "Program" property with the restart command's arguments)
+    // and the restart command's first word. Qt's arguments (the session to rejoin) stay.
+    QStringList command = manager.restartCommand();
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!command.isEmpty() && !program.isEmpty()) {
+        command.first() = program;
+        manager.setRestartCommand(command);
+        manager.setManagerProperty(QStringLiteral("Program"), program);
+    }
+    // A save of both kinds asks twice, under one key.
+    if (requestedBy_ || manager.sessionKey() == savedKey_) return;
+    savedKey_ = manager.sessionKey();
+    qCInfo(rt::lcFiles).noquote() << "the session manager saves the session - the program goes on";
+    if (save_) save_();
+#endif
 }
 
 void SessionEnd::readSignals()
@@ -91,9 +162,9 @@ void SessionEnd::take(int why)
 {
     if (requestedBy_) return;
     requestedBy_ = why;
-    if (why > 0) qCInfo(rt::lcFiles).noquote() << "signal" << why << "- the news is saved and the program ends";
-    else qCInfo(rt::lcFiles).noquote() << "the session ends - the news is saved and the program ends";
-    if (request_) request_();
+    if (why > 0) qCInfo(rt::lcFiles).noquote() << "signal" << why << "- the program ends";
+    else qCInfo(rt::lcFiles).noquote() << "the session manager ends the session - the program ends";
+    if (end_) end_();
 }
 
 void SessionEnd::armExitHook(std::function<void()> atExit)
@@ -113,9 +184,10 @@ void SessionEnd::atProcessExit()
 {
     SessionEnd* s = armed;
     armed = nullptr;
-    if (!s || !s->atExit_ || s->requestedBy_) return;
+    // Any other exit keeps its own way and status.
+    if (!s || !s->atExit_ || s->requestedBy_ || !displayLost()) return;
     s->requestedBy_ = -2;
-    qCWarning(rt::lcFiles).noquote() << "the process ends from within (the display is gone?) - the news is saved";
+    qCWarning(rt::lcFiles).noquote() << "the display connection is lost - the program ends";
     const std::function<void()> atExit = std::move(s->atExit_);
     atExit();
 }

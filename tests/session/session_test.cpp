@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 #include "platform/ProgramLock.h"
 #include "platform/QtPlatform.h"
+#include "platform/SessionEnd.h"
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
 #include "view/QtHost.h"
@@ -15,11 +16,18 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -144,18 +152,30 @@ QString xTool(const QString& display, const QString& tool, const QStringList& ar
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// KiporaKR started from a program folder, on a display.
+// KiporaKR started from a program folder, on a display; with more environment (a session
+// manager's), and through a launcher (nohup) when given.
 class Running {
 public:
-    Running(const Install& install, const QString& display) : display_(display), folder_(install.folder())
+    Running(const Install& install, const QString& display, const QProcessEnvironment& more = {},
+            const QString& launcher = {})
+        : display_(display), folder_(install.folder())
     {
         app();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("SESSION_MANAGER"));
+        env.insert(more);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder_);
-        process.start(folder_ + QStringLiteral("/KiporaKR"), {});
+        // Started as from a desktop: the end-of-session signals do what they do by default,
+        // whatever the test runner was started with (a shell's background job ignores SIGINT).
+        process.setChildProcessModifier([] {
+            for (int s : {SIGTERM, SIGHUP, SIGINT}) std::signal(s, SIG_DFL);
+        });
+        const QString program = folder_ + QStringLiteral("/KiporaKR");
+        if (launcher.isEmpty()) process.start(program, {});
+        else process.start(launcher, {program});
         process.waitForStarted(Long);
     }
     ~Running()
@@ -215,19 +235,39 @@ public:
         type(shortNews);
         return true;
     }
-    void signal(int number) const { ::kill(pid_t(process.processId()), number); }
+    void signal(int number) const
+    {
+        // A process that has ended has no id: kill(0) would signal this test's process group.
+        if (const auto pid = pid_t(process.processId()); pid > 0) ::kill(pid, number);
+    }
     // Ended by itself (not by a signal), with its status.
     bool endsWith(int status)
     {
         if (!process.waitForFinished(Long)) return false;
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == status;
     }
-    QString log() { return QString::fromUtf8(process.readAllStandardError()); }
+    // What the program has logged so far.
+    QString log()
+    {
+        log_ += QString::fromUtf8(process.readAllStandardError());
+        return log_;
+    }
+    bool logs(const QString& line, int ms = Long)
+    {
+        return waitFor([&] { return log().contains(line); }, ms);
+    }
+    // Gives the main window the keyboard, as a click on it gives it to a window on this desktop.
+    void focus(bool windowManager) const
+    {
+        xdotool({windowManager ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"),
+                 QStringLiteral("--sync"), main});
+    }
 
     QProcess process;
     QString main;
 
 private:
+    QString log_;
     QString display_;
     QString folder_;
 };
@@ -277,6 +317,10 @@ TEST_P(SessionEnds, TheNewsBeingTypedIsSavedAndTheProgramEndsAsByItsClose)
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, title.constData())) << news.left(300).toStdString();
     EXPECT_TRUE(holds(news, shortNews.constData())) << news.left(300).toStdString();
+    const QString log = program.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("signal %1 - the program ends").arg(GetParam().signal)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("the news being edited is saved: 0001.txt"))) << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEnds,
@@ -576,6 +620,489 @@ TEST(SessionEnd, BoxesGoUnshownOnceTheSessionEndsAndNoneReturnsPastTheEnd)
         EXPECT_EQ(q.msgBox(QStringLiteral("Произошла ошибка № 19"), c.style, QStringLiteral("t")), c.answer) << c.style;
         EXPECT_EQ(q.inputBox(QStringLiteral("Имя"), QStringLiteral("t"), QStringLiteral("x")), QString());
     }
+}
+
+// Nothing typed, nothing to save: the end writes no file, and the log says that no news was saved.
+TEST(SessionEnd, WithNoNewsTheEndWritesNothingAndTheLogSaysSo)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    const auto before = install.data();
+
+    program.signal(SIGINT);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_EQ(install.data(), before);
+    const QString log = program.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("signal 2 - the program ends"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("no news to save"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("saved:"))) << log.toStdString();
+}
+
+// nohup starts the program with SIGHUP ignored: the closed terminal's SIGHUP leaves it running
+// and its news unsaved; SIGTERM still ends it as the session's end does.
+TEST(SessionEnd, StartedWithSIGHUPIgnoredTheProgramOutlivesIt)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    spots();
+    Install install;
+    Running program(install, display(*x), {}, QStandardPaths::findExecutable(QStringLiteral("nohup")));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title nohup"), QStringLiteral("Short nohup")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short nohup")));
+
+    program.signal(SIGHUP);
+    // The program still takes what is typed after the signal, and saved nothing for it.
+    program.click(spots().shortNews);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    program.type(QStringLiteral(" after"));
+    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short nohup after")));
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+    EXPECT_FALSE(holds(install.news(), "Title nohup"));
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(install.news(), "Short nohup after")) << install.news().left(300).toStdString();
+    EXPECT_FALSE(program.log().contains(QStringLiteral("signal 1 -"))) << program.log().toStdString();
+}
+
+namespace {
+
+extern "C" void ownHandler(int) {}
+
+struct sigaction dispositionOf(int number)
+{
+    struct sigaction now {};
+    ::sigaction(number, nullptr, &now);
+    return now;
+}
+
+void setDisposition(int number, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(number, &action, nullptr);
+}
+
+} // namespace
+
+// In this process: a signal found ignored stays ignored, the others are taken and really
+// delivered, and at the end each signal does again what it did before.
+TEST(SessionEnd, LeavesAnIgnoredSignalIgnoredAndPutsBackWhatItFound)
+{
+    app();
+    const struct sigaction saved[] = {dispositionOf(SIGTERM), dispositionOf(SIGHUP), dispositionOf(SIGINT)};
+    setDisposition(SIGTERM, SIG_DFL);
+    setDisposition(SIGHUP, SIG_IGN);
+    setDisposition(SIGINT, ownHandler);
+    {
+        int ended = 0;
+        platform::SessionEnd session([&ended] { ++ended; });
+        EXPECT_EQ(dispositionOf(SIGHUP).sa_handler, SIG_IGN);
+        EXPECT_NE(dispositionOf(SIGINT).sa_handler, ownHandler);
+        EXPECT_NE(dispositionOf(SIGTERM).sa_handler, SIG_DFL);
+
+        ::raise(SIGHUP);
+        view_test::settle();
+        EXPECT_EQ(session.requestedBy(), 0);
+        ::raise(SIGTERM);
+        EXPECT_TRUE(waitFor([&] { return ended == 1; }, Long));
+        EXPECT_EQ(session.requestedBy(), SIGTERM);
+    }
+    EXPECT_EQ(dispositionOf(SIGTERM).sa_handler, SIG_DFL);
+    EXPECT_EQ(dispositionOf(SIGHUP).sa_handler, SIG_IGN);
+    EXPECT_EQ(dispositionOf(SIGINT).sa_handler, ownHandler);
+    ::sigaction(SIGTERM, &saved[0], nullptr);
+    ::sigaction(SIGHUP, &saved[1], nullptr);
+    ::sigaction(SIGINT, &saved[2], nullptr);
+}
+
+// The exit-time hook is for the lost display only: with the display there, an exit keeps its
+// status and the hook (which saves and ends with the program's own status) does not run.
+TEST(SessionEndDeathTest, AnExitWithTheDisplayThereKeepsItsStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WM_SESSION(x);
+    app();
+    EXPECT_EXIT(
+        {
+            platform::SessionEnd session([] {});
+            session.armExitHook([] {
+                std::fputs("saved on the way out\n", stderr);
+                std::_Exit(0);
+            });
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+struct FailCase {
+    const char* name;
+    int signal;   // 0: the box's OK (Return)
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedStartUp : public ::testing::TestWithParam<FailCase> {};
+
+// The installation lacks a file: the start-up stops with its box. Answered or cut short by the
+// end of the session, the program ends with a failure and writes nothing.
+TEST_P(FailedStartUp, EndsWithAFailureAndWritesNothingWhateverEndsItsBox)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    Install install;
+    install.pf.remove(QStringLiteral("DateKP/Programs.kpb"));
+    const auto before = install.data();
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.showsWindows(1)) << program.log().toStdString();
+    const QString box = program.windows().first();
+    EXPECT_TRUE(xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), box})
+                    .contains(QStringLiteral("Критическая ошибка")));
+
+    if (GetParam().signal) {
+        program.signal(GetParam().signal);
+    } else {
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    EXPECT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_EQ(install.data(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FailedStartUp,
+                         ::testing::Values(FailCase{"OK", 0}, FailCase{"TERM", SIGTERM}, FailCase{"INT", SIGINT}),
+                         [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+
+// ---- Under the X session manager xsm ---------------------------------------------------------
+
+// What xsm may take on a loaded machine to start, to ask a client and to end.
+constexpr int Patient = 120000;
+
+// A window and where it is on the screen.
+struct Place {
+    QString id;
+    QRect at;
+    QPoint centre() const { return at.center(); }
+};
+
+// The innermost windows of a window (an Xt dialog's buttons and fields), by rows from the top,
+// each row from the left.
+QList<QList<Place>> rowsOf(const QString& display, const QString& window)
+{
+    const QString out =
+        xTool(display, QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), window});
+    static const QRegularExpression line(
+        QStringLiteral("^( +)(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)[+-]-?\\d+[+-]-?\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)\\s*$"));
+    QList<std::pair<int, Place>> all;
+    int deepest = 0;
+    for (const QString& l : out.split(u'\n')) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (!m.hasMatch()) continue;
+        const int depth = int(m.captured(1).size());
+        deepest = std::max(deepest, depth);
+        all.append({depth, Place{m.captured(2), QRect(m.captured(5).toInt(), m.captured(6).toInt(),
+                                                      m.captured(3).toInt(), m.captured(4).toInt())}});
+    }
+    std::map<int, QList<Place>> byTop;
+    for (const auto& [depth, place] : all)
+        if (depth == deepest) byTop[place.at.top()].append(place);
+    QList<QList<Place>> rows;
+    for (auto& [top, row] : byTop) {
+        std::sort(row.begin(), row.end(), [](const Place& a, const Place& b) { return a.at.left() < b.at.left(); });
+        rows.append(row);
+    }
+    return rows;
+}
+
+// xsm on the test's display, keeping its session files and its ICE authority in a folder of its
+// own, driven through its own windows as a user drives it. A new session starts the one command
+// of its start-up file, which hands the session's address to the test.
+class Xsm {
+public:
+    // session: the name of a saved session to start again ("": a new session).
+    Xsm(const QString& display, const QString& home, bool windowManager, const QString& session = {})
+        : display_(display), home_(home), windowManager_(windowManager)
+    {
+        const QString script = home + QStringLiteral("/address.sh");
+        QFile file(script);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("#!/bin/sh\necho \"$SESSION_MANAGER\" > \"$HOME/address.new\" && mv \"$HOME/address.new\" "
+                       "\"$HOME/address\"\n");
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+        QFile startup(home + QStringLiteral("/.xsmstartup"));
+        if (startup.open(QIODevice::WriteOnly)) startup.write(QFile::encodeName(script) + '\n');
+        QFile::remove(home + QStringLiteral("/address"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("SM_SAVE_DIR"), home);
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));   // for the clients it restarts
+        env.remove(QStringLiteral("SESSION_MANAGER"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home);
+        process.start(QStringLiteral("xsm"),
+                      session.isEmpty() ? QStringList() : QStringList{QStringLiteral("-session"), session});
+        process.waitForStarted(Patient);
+    }
+    ~Xsm()
+    {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished(Long);
+    }
+    // Its main window shows.
+    bool shows() const
+    {
+        return waitFor([&] { return !mainWindow().isEmpty(); }, Patient);
+    }
+    // What a client started in the session needs to find it.
+    QProcessEnvironment clientEnvironment() const
+    {
+        QProcessEnvironment env;
+        QString address;
+        waitFor([&] {
+            QFile file(home_ + QStringLiteral("/address"));
+            address = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
+            return !address.isEmpty();
+        }, Patient);
+        env.insert(QStringLiteral("SESSION_MANAGER"), address);
+        env.insert(QStringLiteral("ICEAUTHORITY"), home_ + QStringLiteral("/.ICEauthority"));
+        return env;
+    }
+    // A checkpoint of the session: saveType "Local", "Global" or "Both".
+    bool checkpoint(const QString& saveType) { return save(saveType, false); }
+    // The end of the session, with the checkpoint xsm makes first (save type "Both").
+    bool shutdown() { return save(QStringLiteral("Both"), true); }
+    bool ends() { return process.waitForFinished(Patient) || process.state() == QProcess::NotRunning; }
+    QString log() { return QString::fromLocal8Bit(process.readAllStandardError()); }
+
+    static constexpr const char* SessionName = "kipora";
+    QProcess process;
+
+private:
+    QString tool(const QStringList& arguments) const { return xTool(display_, QStringLiteral("xdotool"), arguments); }
+    QString first(const QStringList& searchArguments) const
+    {
+        return tool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + searchArguments)
+            .section(u'\n', 0, 0)
+            .trimmed();
+    }
+    QString mainWindow() const { return first({QStringLiteral("--name"), QStringLiteral("^xsm: ")}); }
+    QString dialog() const { return first({QStringLiteral("--classname"), QStringLiteral("^savePopup$")}); }
+    void bringUp(const QString& window) const
+    {
+        tool({windowManager_ ? QStringLiteral("windowactivate") : QStringLiteral("windowraise"), window});
+    }
+    void click(QPoint at) const
+    {
+        tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+              QStringLiteral("click"), QStringLiteral("1")});
+    }
+    QStringList topWindows() const
+    {
+        return tool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--maxdepth"),
+                     QStringLiteral("1"), QStringLiteral("--name"), QString()})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    bool save(const QString& saveType, bool shutdown)
+    {
+        const QString main = mainWindow();
+        if (main.isEmpty()) return false;
+        bringUp(main);
+        QList<Place> buttons;   // Client List, Session Log, Checkpoint, Shutdown
+        for (const QList<Place>& row : rowsOf(display_, main)) buttons += row;
+        if (buttons.size() != 4) return false;
+        if (!shutdown) {
+            click(buttons[2].centre());
+        } else {
+            // Shutdown is a menu button: its menu shows while the button is held; its first
+            // entry is "With Checkpoint".
+            const QStringList before = topWindows();
+            const QPoint at = buttons[3].centre();
+            tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                  QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+            QString menu;
+            waitFor([&] {
+                for (const QString& w : topWindows())
+                    if (!before.contains(w)) menu = w;
+                return !menu.isEmpty();
+            }, Patient);
+            const QString shell = tool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), menu});
+            auto value = [&shell](const char* key) {
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QString::fromLatin1(key) + QStringLiteral("=(-?\\d+)")).match(shell);
+                return m.captured(1).toInt();
+            };
+            const QPoint entry(value("X") + value("WIDTH") / 2, value("Y") + value("HEIGHT") / 4);
+            tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(entry.x()),
+                  QString::number(entry.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
+            if (menu.isEmpty()) return false;
+        }
+        QString box;
+        if (!waitFor([&] { return !(box = dialog()).isEmpty(); }, Patient)) return false;
+        bringUp(box);
+        // Rows: the session's name; the save type (Local, Global, Both); the interaction
+        // style; the command (Checkpoint or Shutdown), Help, Cancel.
+        const QList<QList<Place>> rows = rowsOf(display_, box);
+        if (rows.size() != 4 || rows[0].size() != 2 || rows[1].size() != 4 || rows[3].size() != 3) return false;
+        // The save types are a radio group whose chosen one a click takes back: another is
+        // chosen first, then the one asked for.
+        const QStringList types{QStringLiteral("Local"), QStringLiteral("Global"), QStringLiteral("Both")};
+        const int type = int(types.indexOf(saveType));
+        if (type < 0) return false;
+        click(rows[1][1 + (type + 1) % 3].centre());
+        click(rows[1][1 + type].centre());
+        // The session's name, typed anew (the field keeps the last one).
+        tool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        tool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+k")});
+        tool({QStringLiteral("type"), QString::fromLatin1(SessionName)});
+        click(rows[3][0].centre());
+        return waitFor([&] { return dialog().isEmpty(); }, Patient);
+    }
+
+    QString display_;
+    QString home_;
+    bool windowManager_;
+};
+
+bool xsmInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty(); }
+
+// The program has joined the session: its window shows, and it has answered the save xsm asks
+// of every client new to the session (so that nothing typed later is saved by that one).
+bool joined(Running& program)
+{
+    return program.started() && program.logs(QStringLiteral("the session manager saves the session"), Patient);
+}
+
+struct CheckpointCase {
+    const char* saveType;
+    bool windowManager;
+};
+
+void PrintTo(const CheckpointCase& c, std::ostream* os)
+{
+    *os << c.saveType << (c.windowManager ? " under openbox" : "");
+}
+
+class UnderXsm : public ::testing::TestWithParam<CheckpointCase> {};
+
+// A checkpoint of any save type saves the news being typed and leaves the program as it was:
+// it takes what is typed next. Only the shutdown of the session ends it, with the news saved.
+TEST_P(UnderXsm, ACheckpointSavesTheNewsAndOnlyTheShutdownEndsTheProgram)
+{
+    WM_SESSION(x);
+    const bool wm = GetParam().windowManager;
+    if (wm) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
+    spots();
+    Install install;
+    QTemporaryDir home;
+    Xsm xsm(display(*x), home.path(), wm);
+    ASSERT_TRUE(xsm.shows()) << xsm.log().toStdString();
+    Running program(install, display(*x), xsm.clientEnvironment());
+    ASSERT_TRUE(joined(program)) << program.log().toStdString();
+    const QString type = QString::fromLatin1(GetParam().saveType);
+    const QString title = QStringLiteral("Title ") + type, shortNews = QStringLiteral("Short ") + type;
+    ASSERT_TRUE(program.typeNews(install, title, shortNews));
+    ASSERT_TRUE(typedTextArrived(program, shortNews));
+    ASSERT_FALSE(holds(install.news(), title.toLatin1().constData()));
+
+    ASSERT_TRUE(xsm.checkpoint(type));
+    EXPECT_TRUE(waitFor([&] { return holds(install.news(), title.toLatin1().constData()); }, Patient))
+        << install.news().left(300).toStdString() << program.log().toStdString();
+    program.focus(wm);
+    program.click(spots().shortNews);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    program.type(QStringLiteral(" next"));
+    EXPECT_TRUE(typedTextArrived(program, shortNews + QStringLiteral(" next"))) << program.log().toStdString();
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+
+    ASSERT_TRUE(xsm.shutdown());
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    const QByteArray news = install.news();
+    EXPECT_TRUE(holds(news, title.toLatin1().constData())) << news.left(300).toStdString();
+    EXPECT_TRUE(holds(news, (shortNews + QStringLiteral(" next")).toLatin1().constData()))
+        << news.left(300).toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("the session manager ends the session - the program ends")))
+        << program.log().toStdString();
+    EXPECT_TRUE(xsm.ends());
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveTypes, UnderXsm,
+                         ::testing::Values(CheckpointCase{"Both", false}, CheckpointCase{"Global", false},
+                                           CheckpointCase{"Local", false}, CheckpointCase{"Both", true},
+                                           CheckpointCase{"Local", true}),
+                         [](const ::testing::TestParamInfo<CheckpointCase>& info) {
+                             const char* desktop = info.param.windowManager ? "_openbox" : "_bare";
+                             return std::string(info.param.saveType) + desktop;
+                         });
+
+// The session saved at its shutdown starts the program again, as the program file on its own
+// folder, wherever xsm itself runs.
+TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
+    spots();
+    Install install;
+    QTemporaryDir home;
+    {
+        Xsm xsm(display(*x), home.path(), false);
+        ASSERT_TRUE(xsm.shows()) << xsm.log().toStdString();
+        Running program(install, display(*x), xsm.clientEnvironment());
+        ASSERT_TRUE(joined(program)) << program.log().toStdString();
+        ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title restored"), QStringLiteral("Short restored")));
+        ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short restored")));
+        ASSERT_TRUE(xsm.shutdown());
+        ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+        ASSERT_TRUE(xsm.ends());
+    }
+    ASSERT_TRUE(holds(install.news(), "Title restored"));
+
+    Xsm restored(display(*x), home.path(), false, QString::fromLatin1(Xsm::SessionName));
+    ASSERT_TRUE(restored.shows()) << restored.log().toStdString();
+    const QString program = QFileInfo(install.folder() + QStringLiteral("/KiporaKR")).canonicalFilePath();
+    pid_t pid = 0;
+    const bool started = waitFor([&] {
+        const QStringList ids = xTool(display(*x), QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QStringLiteral("^Kipora KR v")})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            const pid_t p = pid_t(xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), id})
+                                      .trimmed()
+                                      .toInt());
+            if (p > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).canonicalFilePath() == program) pid = p;
+        }
+        return pid > 0;
+    }, Patient);
+    // Whatever happens below, the restored program does not outlive the test.
+    struct KillAtEnd {
+        pid_t& pid;
+        ~KillAtEnd()
+        {
+            if (pid > 0) ::kill(pid, SIGKILL);
+        }
+    } killAtEnd{pid};
+    ASSERT_TRUE(started) << restored.log().toStdString();
+    // It runs on the folder it was installed in: it holds that folder's lock.
+    EXPECT_FALSE(platform::ProgramLock(install.folder()).held());
+
+    ASSERT_TRUE(restored.shutdown());
+    EXPECT_TRUE(restored.ends()) << restored.log().toStdString();
+    EXPECT_TRUE(waitFor([&] { return platform::ProgramLock(install.folder()).held(); }, Patient));
+    pid = 0;
+    EXPECT_TRUE(holds(install.news(), "Title restored")) << install.news().left(300).toStdString();
 }
 
 } // namespace
