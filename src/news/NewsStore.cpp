@@ -119,7 +119,7 @@ NewsSaved SaveNews(Form1& f)
         f.platform().writeText(newsPath(f, f.CurrentNewsFile), record);
         reportCharactersNotHeld(f, record);
     } catch (const rt::RuntimeError&) {
-        showNumberedError(f, 19);
+        showNumberedError(f, 19, "ComSaveNews");   // logged as the save command
         return NewsSaved::Failed;
     }
     ComLoadDirList(f);
