@@ -780,9 +780,6 @@ INSTANTIATE_TEST_SUITE_P(Ends, FailedStartUp,
 
 // ---- Under the X session manager xsm ---------------------------------------------------------
 
-// What xsm may take on a loaded machine to start, to ask a client and to end.
-constexpr int Patient = 120000;
-
 // A window and where it is on the screen.
 struct Place {
     QString id;
@@ -849,7 +846,7 @@ public:
         process.setWorkingDirectory(home);
         process.start(QStringLiteral("xsm"),
                       session.isEmpty() ? QStringList() : QStringList{QStringLiteral("-session"), session});
-        process.waitForStarted(Patient);
+        process.waitForStarted(Long);
     }
     ~Xsm()
     {
@@ -860,7 +857,7 @@ public:
     // Its main window shows.
     bool shows() const
     {
-        return waitFor([&] { return !mainWindow().isEmpty(); }, Patient);
+        return waitFor([&] { return !mainWindow().isEmpty(); }, Long);
     }
     // What a client started in the session needs to find it.
     QProcessEnvironment clientEnvironment() const
@@ -871,7 +868,7 @@ public:
             QFile file(home_ + QStringLiteral("/address"));
             address = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
             return !address.isEmpty();
-        }, Patient);
+        }, Long);
         env.insert(QStringLiteral("SESSION_MANAGER"), address);
         env.insert(QStringLiteral("ICEAUTHORITY"), home_ + QStringLiteral("/.ICEauthority"));
         return env;
@@ -880,7 +877,7 @@ public:
     bool checkpoint(const QString& saveType) { return save(saveType, false); }
     // The end of the session, with the checkpoint xsm makes first (save type "Both").
     bool shutdown() { return save(QStringLiteral("Both"), true); }
-    bool ends() { return process.waitForFinished(Patient) || process.state() == QProcess::NotRunning; }
+    bool ends() { return process.waitForFinished(Long) || process.state() == QProcess::NotRunning; }
     QString log() { return QString::fromLocal8Bit(process.readAllStandardError()); }
 
     static constexpr const char* SessionName = "kipora";
@@ -934,7 +931,7 @@ private:
                 for (const QString& w : topWindows())
                     if (!before.contains(w)) menu = w;
                 return !menu.isEmpty();
-            }, Patient);
+            }, Long);
             const QString shell = tool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), menu});
             auto value = [&shell](const char* key) {
                 const QRegularExpressionMatch m =
@@ -947,7 +944,7 @@ private:
             if (menu.isEmpty()) return false;
         }
         QString box;
-        if (!waitFor([&] { return !(box = dialog()).isEmpty(); }, Patient)) return false;
+        if (!waitFor([&] { return !(box = dialog()).isEmpty(); }, Long)) return false;
         bringUp(box);
         // Rows: the session's name; the save type (Local, Global, Both); the interaction
         // style; the command (Checkpoint or Shutdown), Help, Cancel.
@@ -965,7 +962,7 @@ private:
         tool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+k")});
         tool({QStringLiteral("type"), QString::fromLatin1(SessionName)});
         click(rows[3][0].centre());
-        return waitFor([&] { return dialog().isEmpty(); }, Patient);
+        return waitFor([&] { return dialog().isEmpty(); }, Long);
     }
 
     QString display_;
@@ -979,7 +976,7 @@ bool xsmInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("xsm
 // of every client new to the session (so that nothing typed later is saved by that one).
 bool joined(Running& program)
 {
-    return program.started() && program.logs(QStringLiteral("the session manager saves the session"), Patient);
+    return program.started() && program.logs(QStringLiteral("the session manager saves the session"), Long);
 }
 
 struct CheckpointCase {
@@ -1017,7 +1014,7 @@ TEST_P(UnderXsm, ACheckpointSavesTheNewsAndOnlyTheShutdownEndsTheProgram)
     ASSERT_FALSE(holds(install.news(), title.toLatin1().constData()));
 
     ASSERT_TRUE(xsm.checkpoint(type));
-    EXPECT_TRUE(waitFor([&] { return holds(install.news(), title.toLatin1().constData()); }, Patient))
+    EXPECT_TRUE(waitFor([&] { return holds(install.news(), title.toLatin1().constData()); }, Long))
         << install.news().left(300).toStdString() << program.log().toStdString();
     program.focus(wm);
     program.click(spots().shortNews);
@@ -1085,7 +1082,7 @@ TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
             if (p > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(p)).canonicalFilePath() == program) pid = p;
         }
         return pid > 0;
-    }, Patient);
+    }, Long);
     // Whatever happens below, the restored program does not outlive the test.
     struct KillAtEnd {
         pid_t& pid;
@@ -1100,7 +1097,7 @@ TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
 
     ASSERT_TRUE(restored.shutdown());
     EXPECT_TRUE(restored.ends()) << restored.log().toStdString();
-    EXPECT_TRUE(waitFor([&] { return platform::ProgramLock(install.folder()).held(); }, Patient));
+    EXPECT_TRUE(waitFor([&] { return platform::ProgramLock(install.folder()).held(); }, Long));
     pid = 0;
     EXPECT_TRUE(holds(install.news(), "Title restored")) << install.news().left(300).toStdString();
 }

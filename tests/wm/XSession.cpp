@@ -133,8 +133,17 @@ QString XSession::run(const QString& program, const QStringList& arguments, int 
 
 bool XSession::windowManagerRunning()
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-        .contains(QStringLiteral("window id"));
+    // The root window keeps the property after its window manager has gone (a window started
+    // meanwhile would meet no window manager, or one still starting): the check window it names
+    // must be there too, naming itself.
+    const QString property = QStringLiteral("_NET_SUPPORTING_WM_CHECK");
+    const QRegularExpression id(QStringLiteral("window id # (0x[0-9a-fA-F]+)"));
+    const QRegularExpressionMatch root = id.match(run(QStringLiteral("xprop"), {QStringLiteral("-root"), property}));
+    if (!root.hasMatch()) return false;
+    const QString check = root.captured(1);
+    const QRegularExpressionMatch named =
+        id.match(run(QStringLiteral("xprop"), {QStringLiteral("-id"), check, property}));
+    return named.hasMatch() && named.captured(1) == check;
 }
 
 bool XSession::startWindowManager()
