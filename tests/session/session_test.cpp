@@ -137,6 +137,11 @@ public:
     testing_support::ProgramFolder pf;
 };
 
+// Whether the process has ended, waiting for it if need be. QProcess::waitForFinished answers
+// false for a process whose end the event loop has already taken in (a wait for something else
+// ran it), so that case is looked at first.
+bool finished(QProcess& p) { return p.state() == QProcess::NotRunning || p.waitForFinished(Long); }
+
 // Runs an X tool on a display; its standard output.
 QString xTool(const QString& display, const QString& tool, const QStringList& arguments)
 {
@@ -243,7 +248,7 @@ public:
     // Ended by itself (not by a signal), with its status.
     bool endsWith(int status)
     {
-        if (!process.waitForFinished(Long)) return false;
+        if (!finished(process)) return false;
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == status;
     }
     // What the program has logged so far.
@@ -428,7 +433,7 @@ TEST(SecondStart, AfterTheFirstCopyWasKilledStartsAsUsual)
         Running first(install, display(*x));
         ASSERT_TRUE(first.started()) << first.log().toStdString();
         first.signal(SIGKILL);
-        ASSERT_TRUE(first.process.waitForFinished(Long));
+        ASSERT_TRUE(finished(first.process));
     }
     Running next(install, display(*x));
     ASSERT_TRUE(next.started()) << next.log().toStdString();
@@ -556,7 +561,7 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         waited.start();
         while (temporariesInMyNews() <= before && running(program) && waited.elapsed() < 5000) ::usleep(100);
         program.signal(SIGKILL);
-        ASSERT_TRUE(program.process.waitForFinished(Long));
+        ASSERT_TRUE(finished(program.process));
         kills += program.process.exitStatus() == QProcess::CrashExit;
     }
     const QStringList left = leftovers(install);
@@ -877,7 +882,7 @@ public:
     bool checkpoint(const QString& saveType) { return save(saveType, false); }
     // The end of the session, with the checkpoint xsm makes first (save type "Both").
     bool shutdown() { return save(QStringLiteral("Both"), true); }
-    bool ends() { return process.waitForFinished(Long) || process.state() == QProcess::NotRunning; }
+    bool ends() { return finished(process); }
     QString log() { return QString::fromLocal8Bit(process.readAllStandardError()); }
 
     static constexpr const char* SessionName = "kipora";
