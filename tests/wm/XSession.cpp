@@ -154,7 +154,13 @@ bool XSession::startWindowManager()
     openbox_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     openbox_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     // Ends as soon as it answers; the long stop is for a window manager that never comes up.
-    return waitFor([this] { return windowManagerRunning(); });
+    // One that gave up on its start (it met the last one's leftovers on a loaded display) is
+    // started again.
+    return waitFor([this] {
+        if (openbox_->state() == QProcess::NotRunning)
+            openbox_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        return windowManagerRunning();
+    });
 }
 
 void XSession::stopWindowManager()
