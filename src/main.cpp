@@ -15,14 +15,25 @@
 
 int main(int argc, char* argv[])
 {
+    // The session manager going away (killed, crashed) leaves the program running.
+    platform::outliveSessionManager();
+    // One copy per program folder: a second start on the same data brings the first forward,
+    // says why it does not run, and ends. Decided before the application joins the desktop
+    // session, which a refused copy does not join: a restored session has nothing to start
+    // for it.
+    platform::ProgramLock lock(platform::QtPlatform::runningProgramFolder());
+    if (!lock.held()) qunsetenv("SESSION_MANAGER");
+
     QApplication app(argc, argv);
+    // The lock outlives the application; its listening socket does not.
+    struct StopListening {
+        platform::ProgramLock& lock;
+        ~StopListening() { lock.stopListening(); }
+    } stopListening{lock};
     QApplication::setApplicationName(QStringLiteral("KiporaKR"));
     platform::QtPlatform platform;
     view::QtHost host(platform);
 
-    // One copy per program folder: a second start on the same data brings the first forward,
-    // says why it does not run, and ends.
-    platform::ProgramLock lock(platform.programFolder());
     if (!lock.held()) {
         lock.askHolderToShow();
         platform.msgBox(QStringLiteral("KiporaKR уже запущен с этими данными."), rt::vbOKOnly + rt::vbExclamation,
@@ -53,7 +64,15 @@ int main(int argc, char* argv[])
                 qCInfo(rt::lcFiles).noquote() << "the start-up goes on - nothing to save yet";
                 return;
             }
-            platform.unattended([&host, &f] { host.guard(f, [&f] { app::SaveForSession(f); }); });
+            const auto withheld =
+                platform.unattended([&host, &f] { host.guard(f, [&f] { app::SaveForSession(f); }); });
+            // What the save could not tell while the session manager waited (a save that
+            // failed) is shown once the session manager has its answer and the window is free.
+            if (!withheld.isEmpty()) {
+                host.whenIdle(f, [&platform, withheld] {
+                    for (const auto& box : withheld) platform.msgBox(box.text, box.style, box.title);
+                });
+            }
         });
     // The start-up (the window's load handler) may end the program with its message.
     host.guard(f, [&f] { if (f.Load) f.Load(); });
@@ -62,8 +81,14 @@ int main(int argc, char* argv[])
     if (host.ended()) return platform.exitStatus();
     started = true;
     // The display gone, Qt ends the process from inside the event loop: the news is saved on
-    // the way out, and the process ends as the close by the title bar ends it.
-    session.armExitHook([&platform, &f] {
+    // the way out, and the process ends as the close by the title bar ends it. An end already
+    // made (a signal at the same moment) keeps its status; one under way lets Qt's exit stand.
+    session.armExitHook([&platform, &f](bool endBegun) {
+        if (endBegun) {
+            if (!platform.programEnded()) return;
+            std::fflush(nullptr);
+            std::_Exit(platform.exitStatus());
+        }
         platform.sessionEnding(true);
         try {
             app::EndWithSession(f);

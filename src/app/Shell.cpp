@@ -194,14 +194,34 @@ void StartUp(Form1& f)
     }
 }
 
+namespace {
+
+// The user leaves a news that cannot be saved for its size: asked whether to close the program
+// without it, "Нет" (going back to the news) the default for Enter as for Escape. lead: what
+// the box says before the question ("" when the save's own box has just said it).
+void askToLeaveUnsaved(Form1& f, const QString& lead)
+{
+    const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
+    const int answer = f.platform().msgBox(lead.isEmpty() ? question : lead + rt::CrLf + rt::CrLf + question,
+                                           rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption());
+    if (answer == rt::vbYes) f.platform().endProgram();
+}
+
+} // namespace
+
 void Command1_Click(Form1& f)
 {
-    news::ComSaveNews(f);
+    const news::NewsSaved saved = news::SaveNews(f);
     // Keep the current news selected after the save's refresh of the lists.
     ReselectCurrentNews(f);
-    const int answer = f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"),
-                                           rt::vbYesNo + rt::vbInformation, f.caption());
-    if (answer == rt::vbYes) f.platform().endProgram();
+    if (saved == news::NewsSaved::Refused) {
+        // The save's box has said that the news stays in the editor: leaving now loses it.
+        askToLeaveUnsaved(f, QString());
+    } else {
+        const int answer = f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"),
+                                               rt::vbYesNo + rt::vbInformation, f.caption());
+        if (answer == rt::vbYes) f.platform().endProgram();
+    }
     if (f.PictCom.exists(7)) f.PictCom[7].setPicture(NormalFace(f.Command1));
 }
 
@@ -215,11 +235,7 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode)
     if (mode != 0) return;
     const QString why = news::UnsavableNewsMessage(f);
     if (why.isEmpty()) return;
-    // "Нет" is the default: Enter, like Escape, goes back to the news.
-    const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
-    const int answer = f.platform().msgBox(why + rt::CrLf + rt::CrLf + question,
-                                           rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption());
-    if (answer == rt::vbYes) f.platform().endProgram();
+    askToLeaveUnsaved(f, why);
     cancel = 1;
 }
 
@@ -256,9 +272,8 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
 void SaveForSession(Form1& f)
 {
     if (f.platform().failing()) return;
-    logSessionSave(f, news::SaveNews(f));
-    // The news stays selected after the save's refresh of the lists.
-    ReselectCurrentNews(f);
+    // The user goes on with the window as it was: the save changes nothing in it.
+    logSessionSave(f, news::SaveNews(f, true));
 }
 
 void EndWithSession(Form1& f)
@@ -268,7 +283,10 @@ void EndWithSession(Form1& f)
         qCInfo(rt::lcFiles).noquote() << "a fatal message shows - nothing is saved";
         p.failProgram();
     }
-    logSessionSave(f, news::SaveNews(f));
+    const news::NewsSaved saved = news::SaveNews(f);
+    logSessionSave(f, saved);
+    // Whoever ends the session learns from the exit status that the news was not kept.
+    if (saved == news::NewsSaved::Failed || saved == news::NewsSaved::Refused) p.failProgram();
     p.endProgram();
 }
 

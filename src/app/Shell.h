@@ -35,12 +35,13 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode);
 void Form_Unload(Form1& f);
 
 // The session manager saves the session (a checkpoint, or the start of the session's end):
-// the news being edited is saved as the exit button saves it, and the program goes on. Nothing
-// is saved while a fatal message shows.
+// the news being edited is written as the exit button writes it, the window stays as the user
+// left it, and the program goes on. Nothing is saved while a fatal message shows.
 void SaveForSession(Form1& f);
 // The end of the desktop session (a signal, the session manager, a lost display) is the title
 // bar's close. While a fatal message shows, it ends the program as that message's OK does:
-// nothing is saved, and the status is a failure. The log says what was saved.
+// nothing is saved, and the status is a failure. The log says what was saved; the status is a
+// failure too when the news being edited could not be saved.
 void EndWithSession(Form1& f);
 
 } // namespace app

@@ -99,7 +99,26 @@ QString UnsavableNewsMessage(Form1& f)
 
 void ComSaveNews(Form1& f) { SaveNews(f); }
 
-NewsSaved SaveNews(Form1& f)
+namespace {
+
+// Selects row of list (-1: none) without the Click a selection makes: nothing is loaded anew.
+template <class List>
+void selectQuietly(List& list, int row)
+{
+    if (row >= list.listCount() || list.listIndex() == row) return;
+    const forms::Handler click = std::exchange(list.Click, {});
+    try {
+        list.setListIndex(row);
+    } catch (...) {
+        list.Click = click;
+        throw;
+    }
+    list.Click = click;
+}
+
+} // namespace
+
+NewsSaved SaveNews(Form1& f, bool keepWindow)
 {
     f.NewsTooLarge = false;
     // A news whose load failed is not written over: the editor does not hold it.
@@ -122,8 +141,18 @@ NewsSaved SaveNews(Form1& f)
         showNumberedError(f, 19, "ComSaveNews");   // logged as the save command
         return NewsSaved::Failed;
     }
+    // The rows the lists had selected, by the files they name: the relisting may move them.
+    const QString inList = fileAtRow(f, f.List6.listIndex());
+    const QString inFiles = f.File1.listIndex() >= 0 ? f.File1.list(f.File1.listIndex()) : QString();
     ComLoadDirList(f);
-    f.Check21.setValue(0);
+    if (!keepWindow) {
+        f.Check21.setValue(0);
+    } else {
+        if (f.Check21.value() != 0) f.ComSavePROG.press();
+        const QStringList files = f.File1.items();
+        selectQuietly(f.File1, inFiles.isEmpty() ? -1 : int(files.indexOf(inFiles)));
+        selectQuietly(f.List6, inList.isEmpty() ? -1 : int(files.indexOf(inList)));
+    }
     // The news' row is found by its name: files added or removed from outside since the
     // list was last built move it.
     const int row = int(f.File1.items().indexOf(f.CurrentNewsFile));

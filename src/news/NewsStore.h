@@ -20,8 +20,12 @@ void ComSaveNews(Form1& f);
 // ComSaveNews, telling what it did: Nothing while no news is current or the editor holds a
 // news whose load failed, Refused when the file would be too large, Failed when the news file
 // could not be written (error 19 shown).
+// keepWindow (a save of the desktop session that the program outlives): the files are written
+// as by ComSaveNews, but the window stays as the user left it: the programs panel keeps its
+// edit mode (its file is written as leaving that mode writes it), and the news list's
+// selection is not touched by the relisting.
 enum class NewsSaved { Nothing, Written, Refused, Failed };
-NewsSaved SaveNews(Form1& f);
+NewsSaved SaveNews(Form1& f, bool keepWindow = false);
 // Why the news being edited cannot be saved (the message its save shows): its file would be
 // larger than a news file can be to be read back. "" when it can, or when no news is current.
 QString UnsavableNewsMessage(Form1& f);

@@ -173,7 +173,8 @@ public:
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
     // Ends the program at once.
     [[noreturn]] void endProgram();
-    // Ends the program at once after a fatal message: the process ends with a failure status.
+    // Ends the program at once with a failure status: after a fatal message, or when what the
+    // end had to keep could not be kept.
     [[noreturn]] void failProgram();
     // Shows a fatal message, then ends as failProgram(). While the message shows, the program
     // is failing: whatever ends it meanwhile (the end of the session) ends it the same way.

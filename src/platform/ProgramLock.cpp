@@ -59,8 +59,15 @@ ProgramLock::ProgramLock(const QString& folder) : folder_(folder)
 
 ProgramLock::~ProgramLock()
 {
-    if (server_) server_->close();
+    stopListening();
     if (fd_ >= 0) ::close(fd_);
+}
+
+void ProgramLock::stopListening()
+{
+    delete server_;
+    server_ = nullptr;
+    show_ = nullptr;
 }
 
 QString ProgramLock::serverName(const QString& folder)

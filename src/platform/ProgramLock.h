@@ -32,8 +32,10 @@ public:
     // This copy holds the kernel's lock: no other copy of the program writes in the folder.
     bool sole() const { return fd_ >= 0; }
 
-    // The holder: calls show whenever a later copy asks to see the running one.
+    // The holder: calls show whenever a later copy asks to see the running one, until
+    // stopListening() (called before the application goes, when the lock outlives it).
     void listen(std::function<void()> show);
+    void stopListening();
     // A later copy: asks the holder to come forward; whether it took the request. Waits at
     // most timeoutMs for the holder to read it.
     bool askHolderToShow(int timeoutMs = 3000) const;

@@ -29,7 +29,19 @@
 
 namespace platform {
 
-QString QtPlatform::programFolder() { return QCoreApplication::applicationDirPath(); }
+QString QtPlatform::programFolder()
+{
+    if (folder_.isEmpty()) folder_ = runningProgramFolder();
+    return folder_;
+}
+
+QString QtPlatform::runningProgramFolder()
+{
+    // As the application finds its own file: where the system says the running file is.
+    const QString file = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!file.isEmpty()) return QFileInfo(file).absolutePath();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
 
 namespace {
 
@@ -168,6 +180,7 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
         // a box closed unanswered gives.
         const char* why = unattended_ ? "not shown, the session ends:" : "not shown, the session is saved:";
         qCWarning(rt::lcErrors).noquote() << why << title << "-" << text;
+        if (!unattended_) withheld_.append({text, style, title});
         return unanswered;
     }
     // Centred on the window that asks, and carrying its icon.
@@ -266,15 +279,21 @@ void QtPlatform::sessionEnding(bool displayGone)
     displayGone_ = displayGone_ || displayGone;
 }
 
-void QtPlatform::unattended(const std::function<void()>& call)
+QList<QtPlatform::Withheld> QtPlatform::unattended(const std::function<void()>& call)
 {
     struct Restore {
-        bool& flag;
+        QtPlatform& p;
         const bool was;
-        ~Restore() { flag = was; }
-    } restore{sessionSaving_, sessionSaving_};
+        QList<Withheld> outer;
+        ~Restore()
+        {
+            p.sessionSaving_ = was;
+            p.withheld_ = std::move(outer);
+        }
+    } restore{*this, sessionSaving_, std::exchange(withheld_, {})};
     sessionSaving_ = true;
     call();
+    return std::exchange(withheld_, {});
 }
 
 namespace {

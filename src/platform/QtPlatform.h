@@ -48,6 +48,9 @@ public:
     QtPlatform();
     ~QtPlatform() override;   // waits for the work still running aside
     QString programFolder() override;
+    // The folder of the running program's file, also before the application is made (the lock
+    // of the program folder is taken first); programFolder() is this folder.
+    static QString runningProgramFolder();
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;
@@ -65,19 +68,28 @@ public:
     // answer it); its text goes to the log and it gets the answer Escape would give.
     // displayGone: the windows went with the display, so ending the program touches none.
     void sessionEnding(bool displayGone = false);
+    // A message box that was not shown.
+    struct Withheld {
+        QString text;
+        int style = 0;
+        QString title;
+    };
     // Runs call as the session manager waits for the program to save: no box is shown
-    // meanwhile, as once the session ends (nobody is asked while the session is saved).
-    void unattended(const std::function<void()>& call);
+    // meanwhile, as once the session ends (nobody is asked while the session is saved). The
+    // boxes withheld, in order, for the program to show once the session manager has its answer.
+    QList<Withheld> unattended(const std::function<void()>& call);
 
 protected:
     void onProgramEnded() override;
 
 private:
     QtHttpClient http_;
+    QString folder_;   // the program folder, once found
     std::unique_ptr<QObject> asideReceiver_;   // lives on the program's thread; outlives the pool
     std::unique_ptr<QThreadPool> aside_;
     bool unattended_ = false;
     bool sessionSaving_ = false;
+    QList<Withheld> withheld_;   // while the session is saved
     bool displayGone_ = false;
 };
 

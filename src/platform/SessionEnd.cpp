@@ -19,12 +19,16 @@
 #ifdef KIPORA_X11
 #include <xcb/xcb.h>
 #endif
+#ifdef KIPORA_ICE
+#include <X11/ICE/ICElib.h>
+#endif
 
 namespace platform {
 
 namespace {
 
-constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT};
+// SIGQUIT (Ctrl+\ on a terminal) too: its default would dump core and lose the news.
+constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // The dispositions found at the start, put back at the end, and which signals are ours.
 struct sigaction found[std::size(Signals)];
@@ -62,11 +66,45 @@ bool displayLost()
 #endif
 }
 
+#ifdef KIPORA_ICE
+// The lost session manager's connection and the kept end of the descriptor put in its place.
+IceConn lostConnection = nullptr;
+int standInPeer = -1;
+
+// The connection to the session manager broke: the session manager was killed or crashed. The
+// library's own handler would end the process; the program goes on without a session manager.
+// Qt keeps the connection and a watch on its descriptor, whose end-of-file would wake every
+// event loop for ever: the descriptor is replaced by a socket whose other end stays open here,
+// which never becomes readable and takes whatever is written to it. The connection stays
+// broken (the library writes nothing on it any more) and Qt closes it at the end as usual.
+extern "C" void onSessionManagerLost(IceConn connection)
+{
+    if (connection == lostConnection) return;
+    lostConnection = connection;
+    const int fd = IceConnectionNumber(connection);
+    int pair[2];
+    if (fd >= 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+        if (::dup3(pair[0], fd, O_CLOEXEC) < 0) ::close(pair[1]);
+        else standInPeer = pair[1];
+        ::close(pair[0]);
+    }
+    qCWarning(rt::lcFiles).noquote() << "the session manager has gone - the program goes on without it";
+}
+#endif
+
 } // namespace
+
+void outliveSessionManager()
+{
+#ifdef KIPORA_ICE
+    IceSetIOErrorHandler(onSessionManagerLost);
+#endif
+}
 
 SessionEnd::SessionEnd(std::function<void()> end, std::function<void()> save)
     : end_(std::move(end)), save_(std::move(save))
 {
+    outliveSessionManager();
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
         qCWarning(rt::lcFiles).noquote() << "no end-of-session signals:" << rt::systemErrorText(errno);
         signalPipe[0] = signalPipe[1] = -1;
@@ -167,7 +205,7 @@ void SessionEnd::take(int why)
     if (end_) end_();
 }
 
-void SessionEnd::armExitHook(std::function<void()> atExit)
+void SessionEnd::armExitHook(std::function<void(bool)> atExit)
 {
     atExit_ = std::move(atExit);
     armed = this;
@@ -185,11 +223,16 @@ void SessionEnd::atProcessExit()
     SessionEnd* s = armed;
     armed = nullptr;
     // Any other exit keeps its own way and status.
-    if (!s || !s->atExit_ || s->requestedBy_ || !displayLost()) return;
-    s->requestedBy_ = -2;
-    qCWarning(rt::lcFiles).noquote() << "the display connection is lost - the program ends";
-    const std::function<void()> atExit = std::move(s->atExit_);
-    atExit();
+    if (!s || !s->atExit_ || !displayLost()) return;
+    // The display may go while an end already under way returns to the event loop: that end
+    // decides the status, not the exit that Qt makes for the lost display.
+    const bool begun = s->requestedBy_ != 0;
+    if (!begun) {
+        s->requestedBy_ = -2;
+        qCWarning(rt::lcFiles).noquote() << "the display connection is lost - the program ends";
+    }
+    const std::function<void(bool)> atExit = std::move(s->atExit_);
+    atExit(begun);
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop session around the program: the ways it ends the program from outside (SIGTERM,
-// SIGHUP and SIGINT, the session manager ending the session, the loss of the display
+// SIGHUP, SIGINT and SIGQUIT, the session manager ending the session, the loss of the display
 // connection), and the session manager's saves of the session, which leave it running.
 //
 // A signal handler does nothing but write the signal's number into a socket pair; the read
@@ -14,6 +14,7 @@
 // only saves; the session's end comes apart, as the session manager's request to quit, which
 // Qt delivers as a spontaneous QEvent::Quit to the application. The session manager is also
 // given a restart command that starts this very program file, wherever the session restarts it.
+// A session manager that goes away (killed, crashed) ends nothing: the program goes on alone.
 //
 // Qt's X11 plugin ends the process with exit(1) when its display connection breaks, without
 // returning to the event loop: an exit-time hook, armed while the program runs, sees that one
@@ -28,6 +29,11 @@ class QSocketNotifier;
 
 namespace platform {
 
+// The program outlives its session manager: where the toolkit's session library would end the
+// process when the session manager's connection breaks, the program goes on without one (and
+// the log says so). Called before the application is made; SessionEnd calls it too.
+void outliveSessionManager();
+
 class SessionEnd : public QObject {
 public:
     // end: called (from the event loop) at the first signal or at the session manager's end of
@@ -40,8 +46,10 @@ public:
 
     // Calls atExit when the process exits because the display connection is lost while this
     // object lives (the program's own end destroys it first), before the static objects of the
-    // program are destroyed. At most once; atExit must not throw and must not run an event loop.
-    void armExitHook(std::function<void()> atExit);
+    // program are destroyed; its argument says whether an end had begun before (a signal, the
+    // session manager), which then decides what the exit is. At most once; atExit must not throw
+    // and must not run an event loop. Returning from it lets the exit go on as it was.
+    void armExitHook(std::function<void(bool)> atExit);
 
     // Whether the end has come (the signal's number, -1 for the session manager, -2 for the
     // lost display).
@@ -58,7 +66,7 @@ private:
 
     std::function<void()> end_;
     std::function<void()> save_;
-    std::function<void()> atExit_;
+    std::function<void(bool)> atExit_;
     QSocketNotifier* notifier_ = nullptr;
     QString savedKey_;   // the session manager's key of the last save handled
     int requestedBy_ = 0;

@@ -148,8 +148,9 @@ TEST(NewsSizeBound, ANewsSavedAtTheBoundIsListedAndReadBack)
     EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
 }
 
-// The exit command: the refusal, then its question; "Нет" keeps the program and the news.
-TEST(NewsSizeBound, TheExitCommandTellsThenAsks)
+// The exit command: the refusal, then the question the title bar's close asks, with going back
+// as the default; "Нет" keeps the program and the news, "Да" leaves with the file as it was.
+TEST(NewsSizeBound, TheExitCommandTellsThenAsksWhetherToLeaveTheNewsBehind)
 {
     BigNews w(Bound - 1);
     Form1& f = w.f;
@@ -158,9 +159,17 @@ TEST(NewsSizeBound, TheExitCommandTellsThenAsks)
     app::PictCom_MouseDown(f, 7);
     ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
     expectRefusal(w, w.fake().boxes[0]);
-    EXPECT_EQ(w.fake().boxes[1].text, QStringLiteral("Вы точно хотите выйти?"));
+    EXPECT_EQ(w.fake().boxes[1].text, QStringLiteral("Закрыть программу без сохранения новости?"));
+    EXPECT_EQ(w.fake().boxes[1].buttons(), rt::vbYesNo);
+    EXPECT_EQ(w.fake().boxes[1].style & rt::vbDefaultButton2, rt::vbDefaultButton2);   // Enter goes back too
     EXPECT_FALSE(w.fake().programEnded());
     EXPECT_TRUE(f.Text2.text().endsWith(QStringLiteral("ab")));
+    EXPECT_TRUE(w.fileAsBefore());
+
+    w.fake().boxes.clear();
+    w.fake().answers = {rt::vbOK, rt::vbYes};
+    EXPECT_THROW(app::PictCom_MouseDown(f, 7), platform::ProgramEnded);
+    EXPECT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
     EXPECT_TRUE(w.fileAsBefore());
 }
 
@@ -200,13 +209,14 @@ TEST(NewsSizeBound, TheTitleBarCloseOfANewsWithinTheBoundSavesWithoutAsking)
 }
 
 // The end of the session runs the close itself: the refusal is told (the real platform logs it,
-// since nobody is there), the program ends, the file stays readable.
-TEST(NewsSizeBound, TheSessionsEndLeavesTheFileAsItWas)
+// since nobody is there), the program ends with a failure status, the file stays readable.
+TEST(NewsSizeBound, TheSessionsEndLeavesTheFileAsItWasAndSaysSo)
 {
     BigNews w(Bound - 1);
     w.type(QStringLiteral("ab"));
-    EXPECT_THROW(app::Form_Unload(w.f), platform::ProgramEnded);
+    EXPECT_THROW(app::EndWithSession(w.f), platform::ProgramEnded);
     ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
     expectRefusal(w, w.fake().boxes[0]);
     EXPECT_TRUE(w.fileAsBefore());
+    EXPECT_EQ(w.fake().exitStatus(), 1);
 }

@@ -176,7 +176,7 @@ public:
         // Started as from a desktop: the end-of-session signals do what they do by default,
         // whatever the test runner was started with (a shell's background job ignores SIGINT).
         process.setChildProcessModifier([] {
-            for (int s : {SIGTERM, SIGHUP, SIGINT}) std::signal(s, SIG_DFL);
+            for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) std::signal(s, SIG_DFL);
         });
         const QString program = folder_ + QStringLiteral("/KiporaKR");
         if (launcher.isEmpty()) process.start(program, {});
@@ -331,7 +331,7 @@ TEST_P(SessionEnds, TheNewsBeingTypedIsSavedAndTheProgramEndsAsByItsClose)
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEnds,
                          ::testing::Values(EndCase{"TERM", SIGTERM, false}, EndCase{"TERM", SIGTERM, true},
                                            EndCase{"HUP", SIGHUP, false}, EndCase{"HUP", SIGHUP, true},
-                                           EndCase{"INT", SIGINT, false}),
+                                           EndCase{"INT", SIGINT, false}, EndCase{"QUIT", SIGQUIT, false}),
                          [](const ::testing::TestParamInfo<EndCase>& info) {
                              return std::string(info.param.name) + (info.param.windowManager ? "_openbox" : "_bare");
                          });
@@ -381,6 +381,115 @@ TEST(SessionEnd, TheDisplayGoingAwaySavesTheNews)
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, "Title display")) << news.left(300).toStdString();
     EXPECT_TRUE(holds(news, "Short display")) << news.left(300).toStdString();
+}
+
+namespace {
+
+// The news folder made unwritable for the program, as a file system gone read-only or a folder
+// made immutable does, until the end of the test: immutable as root (whom no permission
+// stops), read-only for everyone else.
+class Unwritable {
+public:
+    explicit Unwritable(const QString& folder) : folder_(folder)
+    {
+        root_ = ::geteuid() == 0;
+        if (root_) tool({QStringLiteral("+i"), folder_});
+        else QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile probe(folder_ + QStringLiteral("/probe"));
+        holds_ = !probe.open(QIODevice::WriteOnly);
+        if (!holds_) probe.remove();
+    }
+    ~Unwritable()
+    {
+        if (root_) tool({QStringLiteral("-i"), folder_});
+        else QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Whether the folder really refuses a new file (chattr is not there or the file system has
+    // no immutable files otherwise).
+    bool holds() const { return holds_; }
+
+private:
+    static void tool(const QStringList& arguments)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral("chattr"), arguments);
+        p.waitForFinished(Long);
+    }
+    QString folder_;
+    bool root_ = false;
+    bool holds_ = false;
+};
+
+} // namespace
+
+class UnsavedAtTheEnd : public ::testing::TestWithParam<bool> {};
+
+// The news cannot be written when the session ends (by a signal, or by the display going
+// away): the program still ends, and its status says that the news was not kept.
+TEST_P(UnsavedAtTheEnd, TheExitStatusSaysTheNewsWasNotKept)
+{
+    const bool displayGoes = GetParam();
+    WM_SESSION(x);
+    x->stopWindowManager();
+    spots();
+    QString ownDisplay = display(*x), why;
+    const pid_t xvfb = displayGoes ? wm_test::startXvfb(&ownDisplay, &why) : 0;
+    if (displayGoes) {
+        ASSERT_GT(xvfb, 0) << why.toStdString();
+    }
+    Install install;
+    Running program(install, ownDisplay);
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title lost"), QStringLiteral("Short lost")));
+    const QByteArray before = install.news();
+    Unwritable unwritable(install.pf.path(QStringLiteral("MyNews")));
+    if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
+
+    if (displayGoes) {
+        ::kill(xvfb, SIGTERM);
+        ::waitpid(xvfb, nullptr, 0);
+    } else {
+        program.signal(SIGTERM);
+    }
+    EXPECT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_EQ(install.news(), before);
+    EXPECT_TRUE(program.log().contains(QStringLiteral("the news being edited could not be saved")))
+        << program.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, UnsavedAtTheEnd, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "DisplayGone" : "SIGTERM";
+                         });
+
+// A signal and the display's loss at the same moment: whichever the program meets first ends
+// it, the news is saved, and the status says so.
+TEST(SessionEnd, ASignalAndTheDisplaysLossAtOnceSaveTheNewsAndEndWithSuccess)
+{
+    WM_SESSION(x);
+    spots();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QString ownDisplay, why;
+        const pid_t xvfb = wm_test::startXvfb(&ownDisplay, &why);
+        ASSERT_GT(xvfb, 0) << why.toStdString();
+        Install install;
+        Running program(install, ownDisplay);
+        ASSERT_TRUE(program.started()) << program.log().toStdString();
+        const QString title = QStringLiteral("Title both %1").arg(round);
+        ASSERT_TRUE(program.typeNews(install, title, QStringLiteral("Short both")));
+        // The settings dialog shows once every key before it has been handled.
+        program.click(spots().settings);
+        ASSERT_TRUE(program.showsWindows(2));
+
+        program.signal(SIGTERM);
+        ::kill(xvfb, SIGTERM);
+        ::waitpid(xvfb, nullptr, 0);
+        EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << " "
+                                         << program.log().toStdString();
+        EXPECT_TRUE(holds(install.news(), title.toLatin1().constData())) << install.news().left(300).toStdString();
+    }
 }
 
 class SecondStart : public ::testing::TestWithParam<bool> {};
@@ -494,8 +603,9 @@ TEST(NewsSizeBound, TypedPastTheBoundTheNewsIsToldAndItsFileStaysReadable)
     program.click(spots().shortNews);
     EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Shortab")));
 
+    // The end of the session cannot keep the letters either: the status says so.
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_EQ(install.news(), news);
     EXPECT_TRUE(program.log().contains(QStringLiteral("Новость не сохранена")));
 }
@@ -736,7 +846,7 @@ TEST(SessionEndDeathTest, AnExitWithTheDisplayThereKeepsItsStatus)
     EXPECT_EXIT(
         {
             platform::SessionEnd session([] {});
-            session.armExitHook([] {
+            session.armExitHook([](bool) {
                 std::fputs("saved on the way out\n", stderr);
                 std::_Exit(0);
             });
@@ -984,6 +1094,23 @@ bool joined(Running& program)
     return program.started() && program.logs(QStringLiteral("the session manager saves the session"), Long);
 }
 
+// A session of xsm on the test's display and the program started in it, on a folder of its own.
+struct InSession {
+    InSession(wm_test::XSession& x, bool windowManager)
+        : xsm(display(x), home.path(), windowManager), program(install, display(x), xsm.clientEnvironment())
+    {
+    }
+    Install install;
+    QTemporaryDir home;
+    Xsm xsm;
+    Running program;
+};
+
+// The session's program has joined it (whether xsm runs at all is asserted first).
+#define ASSERT_JOINED(s)                                                                                 \
+    ASSERT_TRUE((s).xsm.shows()) << (s).xsm.log().toStdString();                                        \
+    ASSERT_TRUE(joined((s).program)) << (s).program.log().toStdString()
+
 struct CheckpointCase {
     const char* saveType;
     bool windowManager;
@@ -1047,6 +1174,153 @@ INSTANTIATE_TEST_SUITE_P(SaveTypes, UnderXsm,
                              const char* desktop = info.param.windowManager ? "_openbox" : "_bare";
                              return std::string(info.param.saveType) + desktop;
                          });
+
+// The processor time the process has used so far, in seconds.
+double cpuSeconds(const Running& program)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(program.pid()));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis: state is the first, utime the 12th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+struct GoneCase {
+    bool windowManager;
+    bool dialog;   // the settings dialog open when the session manager goes
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os)
+{
+    *os << (c.dialog ? "dialog open" : "editor") << (c.windowManager ? " under openbox" : "");
+}
+
+class ManagerGone : public ::testing::TestWithParam<GoneCase> {};
+
+// The session manager is killed (or crashes) while a news is being typed: the program goes on
+// without it, at rest, takes what is typed next, and a later end saves the news as always.
+TEST_P(ManagerGone, TheProgramGoesOnAndALaterEndSavesTheNews)
+{
+    WM_SESSION(x);
+    const bool wm = GetParam().windowManager, dialog = GetParam().dialog;
+    if (wm) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
+    spots();
+    InSession s(*x, wm);
+    ASSERT_JOINED(s);
+    Install& install = s.install;
+    Xsm& xsm = s.xsm;
+    Running& program = s.program;
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title gone"), QStringLiteral("Short gone")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short gone")));
+    if (dialog) {
+        program.click(spots().settings);
+        ASSERT_TRUE(program.showsWindows(2));
+    }
+
+    xsm.process.kill();
+    ASSERT_TRUE(xsm.ends());
+    EXPECT_TRUE(program.logs(QStringLiteral("the session manager has gone - the program goes on without it")))
+        << program.log().toStdString();
+    // At rest: the broken connection does not wake it again and again.
+    const double cpu = cpuSeconds(program);
+    ::sleep(2);
+    EXPECT_LT(cpuSeconds(program) - cpu, 1.0);
+    ASSERT_TRUE(running(program)) << program.log().toStdString();
+    QString shortNews = QStringLiteral("Short gone");
+    if (!dialog) {
+        program.focus(wm);
+        program.click(spots().shortNews);
+        program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        program.type(QStringLiteral(" next"));
+        shortNews += QStringLiteral(" next");
+        EXPECT_TRUE(typedTextArrived(program, shortNews)) << program.log().toStdString();
+    }
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    const QByteArray news = install.news();
+    EXPECT_TRUE(holds(news, "Title gone")) << news.left(300).toStdString();
+    EXPECT_TRUE(holds(news, shortNews.toLatin1().constData())) << news.left(300).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderXsm, ManagerGone,
+                         ::testing::Values(GoneCase{false, false}, GoneCase{false, true}, GoneCase{true, false},
+                                           GoneCase{true, true}),
+                         [](const ::testing::TestParamInfo<GoneCase>& info) {
+                             return std::string(info.param.dialog ? "Dialog" : "Editor") +
+                                    (info.param.windowManager ? "_openbox" : "_bare");
+                         });
+
+// A checkpoint that cannot write the news: the session manager gets its answer at once, and
+// then the user is told, by the box a save that fails shows; the program goes on.
+TEST(UnderXsm, ACheckpointThatCannotSaveTellsTheUserOnceAnswered)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
+    spots();
+    InSession s(*x, false);
+    ASSERT_JOINED(s);
+    Install& install = s.install;
+    Running& program = s.program;
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title told"), QStringLiteral("Short told")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short told")));
+    {
+        Unwritable unwritable(install.pf.path(QStringLiteral("MyNews")));
+        if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
+        ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
+        EXPECT_TRUE(program.logs(QStringLiteral("not shown, the session is saved"))) << program.log().toStdString();
+        ASSERT_TRUE(program.showsWindows(2)) << program.log().toStdString();
+        const QString box = program.windows().last();
+        // The box of a save that failed: "Произошла ошибка № 19", titled as such boxes are.
+        EXPECT_TRUE(xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), box})
+                        .startsWith(QStringLiteral("Kipora KR v 2.7.1 - ")));
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        EXPECT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+        EXPECT_FALSE(holds(install.news(), "Title told"));
+    }
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(install.news(), "Title told")) << install.news().left(300).toStdString();
+}
+
+// A second copy on the same folder is refused before it joins the session: a session saved
+// while its box shows holds the running copy alone, so a restored session starts nothing for
+// the refused one.
+TEST(UnderXsm, ARefusedSecondCopyDoesNotJoinTheSession)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
+    spots();
+    InSession s(*x, false);
+    ASSERT_JOINED(s);
+    Running& first = s.program;
+    Running second(s.install, display(*x), s.xsm.clientEnvironment());
+    ASSERT_TRUE(second.showsWindows(1));   // its message box
+
+    ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
+    const QString saved = s.home.path() + QStringLiteral("/.XSM-") + QString::fromLatin1(Xsm::SessionName);
+    QByteArray session;
+    EXPECT_TRUE(waitFor([&] {
+        QFile file(saved);
+        session = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return session.contains("RestartCommand\n");
+    }, Long)) << saved.toStdString();
+    EXPECT_EQ(session.count("RestartCommand\n"), 1) << session.toStdString();   // the running copy's
+
+    const QString box = second.windows().first();
+    second.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    second.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(second.endsWith(1)) << second.process.exitStatus() << " " << second.process.exitCode();
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+}
 
 // The session saved at its shutdown starts the program again, as the program file on its own
 // folder, wherever xsm itself runs.
