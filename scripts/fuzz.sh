@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each for a fixed time, all at once, seeded from the data
-# package and the test fixtures. Fails when a target finds a crash or leaks memory.
+# UndefinedBehaviorSanitizer) and runs each for a fixed time, seeded from the data package and the
+# test fixtures. Fails when a target finds a crash or leaks memory. The build and the runs use at
+# most half the machine's cores (at least one): the targets run in batches of that many at once,
+# so that a shared or loaded machine keeps its other half and each target gets a core of its own.
 #
 # By default (CI) only the reader-level targets run (fuzz_read_*, fuzz_match_*): they feed the
 # readers and page matchers directly, thousands of inputs a second. --long adds the start-up
@@ -20,7 +22,9 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKIPORA_FUZZ=ON -DKIPORA_TESTS=OFF -DKIPORA_BENCH=OFF >/dev/null
-cmake --build "$dir" --target fuzzers -j"$(nproc)"
+jobs=$(( $(nproc) / 2 ))
+[ "$jobs" -ge 1 ] || jobs=1
+cmake --build "$dir" --target fuzzers -j"$jobs"
 
 # Seeds: the package's files and the fixtures each target reads.
 seeds="$dir/seeds"
@@ -86,34 +90,41 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR
   trap 'rm -rf "$TMPDIR"' EXIT
 fi
-pids=()
-names=()
+targets=()
 for exe in "$dir"/tests/fuzz/fuzz_*; do
   [ -f "$exe" ] && [ -x "$exe" ] || continue
-  name="$(basename "$exe")"
-  case "$name" in
+  case "$(basename "$exe")" in
     fuzz_read_*|fuzz_match_*) ;;
     *) [ "$long" = 1 ] || continue ;;
   esac
-  mkdir -p "$seeds/$name" "$dir/corpus/$name"
-  # -detect_leaks=0: not after every input. The reader-level targets keep one program alive on
-  # purpose, so nearly every input would look like a leak to libFuzzer and run twice.
-  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -detect_leaks=0 \
-    -artifact_prefix="$dir/logs/$name-" \
-    "$dir/corpus/$name" "$seeds/$name" > "$dir/logs/$name.log" 2>&1 &
-  pids+=($!)
-  names+=("$name")
+  targets+=("$exe")
 done
+echo "fuzz: ${#targets[@]} targets for ${seconds} s each, $jobs at once"
 failed=0
-for k in "${!pids[@]}"; do
-  if wait "${pids[$k]}"; then
-    log="$dir/logs/${names[$k]}.log"
-    echo "fuzz: ${names[$k]}: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1)s," \
-         "$(grep -Eo 'exec/s: [0-9]+' "$log" | tail -1)"
-  else
-    echo "fuzz: ${names[$k]} FOUND A CRASH OR A LEAK (log $dir/logs/${names[$k]}.log)"
-    tail -n 40 "$dir/logs/${names[$k]}.log"
-    failed=1
-  fi
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+  pids=()
+  names=()
+  for exe in "${targets[@]:first:jobs}"; do
+    name="$(basename "$exe")"
+    mkdir -p "$seeds/$name" "$dir/corpus/$name"
+    # -detect_leaks=0: not after every input. The reader-level targets keep one program alive on
+    # purpose, so nearly every input would look like a leak to libFuzzer and run twice.
+    "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -detect_leaks=0 \
+      -artifact_prefix="$dir/logs/$name-" \
+      "$dir/corpus/$name" "$seeds/$name" > "$dir/logs/$name.log" 2>&1 &
+    pids+=($!)
+    names+=("$name")
+  done
+  for k in "${!pids[@]}"; do
+    if wait "${pids[$k]}"; then
+      log="$dir/logs/${names[$k]}.log"
+      echo "fuzz: ${names[$k]}: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$log" | tail -1)s," \
+           "$(grep -Eo 'exec/s: [0-9]+' "$log" | tail -1)"
+    else
+      echo "fuzz: ${names[$k]} FOUND A CRASH OR A LEAK (log $dir/logs/${names[$k]}.log)"
+      tail -n 40 "$dir/logs/${names[$k]}.log"
+      failed=1
+    fi
+  done
 done
 exit "$failed"

@@ -142,19 +142,19 @@ public:
 // ran it), so that case is looked at first.
 bool finished(QProcess& p) { return p.state() == QProcess::NotRunning || p.waitForFinished(Long); }
 
-// Runs an X tool on a display; its standard output.
+// Runs an X tool on a display; its standard output (what it prints on its standard error goes to
+// the test's log).
 QString xTool(const QString& display, const QString& tool, const QStringList& arguments)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(tool, arguments);
-    if (!p.waitForFinished(Long)) {
-        p.kill();
-        p.waitForFinished(Long);
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return wm_test::runTool(display, tool, arguments, Long);
+}
+
+// Passes on what a program of the test printed to the test's log, under its name.
+void passOn(const char* name, const QString& printed)
+{
+    if (printed.isEmpty()) return;
+    std::fprintf(stderr, "%s printed:\n%s%s", name, printed.toLocal8Bit().constData(),
+                 printed.endsWith(u'\n') ? "" : "\n");
 }
 
 // KiporaKR started from a program folder, on a display; with more environment (a session
@@ -173,6 +173,7 @@ public:
         env.insert(more);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder_);
+        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);   // its log is read below
         // Started as from a desktop: the end-of-session signals do what they do by default,
         // whatever the test runner was started with (a shell's background job ignores SIGINT).
         process.setChildProcessModifier([] {
@@ -185,9 +186,11 @@ public:
     }
     ~Running()
     {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished(Long);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(Long);
+        }
+        passOn("KiporaKR", log());
     }
     QString pid() const { return QString::number(process.processId()); }
     // The program's windows that show on the display, oldest first.
@@ -959,15 +962,18 @@ public:
         env.remove(QStringLiteral("SESSION_MANAGER"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(home);
+        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);   // its log is read below
         process.start(QStringLiteral("xsm"),
                       session.isEmpty() ? QStringList() : QStringList{QStringLiteral("-session"), session});
         process.waitForStarted(Long);
     }
     ~Xsm()
     {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished(Long);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(Long);
+        }
+        passOn("xsm (and the programs it started)", log());
     }
     // Its main window shows.
     bool shows() const
@@ -993,7 +999,11 @@ public:
     // The end of the session, with the checkpoint xsm makes first (save type "Both").
     bool shutdown() { return save(QStringLiteral("Both"), true); }
     bool ends() { return finished(process); }
-    QString log() { return QString::fromLocal8Bit(process.readAllStandardError()); }
+    QString log()
+    {
+        log_ += QString::fromLocal8Bit(process.readAllStandardError());
+        return log_;
+    }
 
     static constexpr const char* SessionName = "kipora";
     QProcess process;
@@ -1083,6 +1093,7 @@ private:
     QString display_;
     QString home_;
     bool windowManager_;
+    QString log_;
 };
 
 bool xsmInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty(); }

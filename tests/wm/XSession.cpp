@@ -6,13 +6,16 @@
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace wm_test {
 
@@ -22,6 +25,36 @@ QString& whyText()
 {
     static QString text;
     return text;
+}
+
+// Passes on what a child process writes to fd, line by line under its name, to this program's
+// standard error (the test's log), and keeps it in kept when given; ends with the output.
+std::thread relay(int fd, std::string name, std::mutex* mutex = nullptr, QByteArray* kept = nullptr)
+{
+    return std::thread([fd, name = std::move(name), mutex, kept] {
+        QByteArray line;
+        auto passOn = [&] {
+            if (!line.endsWith('\n')) line.append('\n');
+            std::fprintf(stderr, "%s: %s", name.c_str(), line.constData());
+            if (kept) {
+                std::lock_guard<std::mutex> lock(*mutex);
+                *kept += line;
+            }
+            line.clear();
+        };
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            for (ssize_t i = 0; i < n; ++i) {
+                line.append(chunk[i]);
+                if (chunk[i] == '\n') passOn();
+            }
+        }
+        if (!line.isEmpty()) passOn();
+        close(fd);
+    });
 }
 
 } // namespace
@@ -42,6 +75,45 @@ XSession* XSession::get()
     return session;
 }
 
+namespace {
+
+// Starts a program as a child that ends with this test program (also when that crashes), with no
+// input and the environment of this one, on the display given ("": this one's); *output is where
+// what it prints can be read. Its process id, or -1.
+pid_t spawn(const QString& program, const QStringList& arguments, const QString& display, int* output)
+{
+    // All made before the fork: the child only calls what is safe between a fork and an exec.
+    const std::string path = QStandardPaths::findExecutable(program).toStdString();
+    std::vector<std::string> strings{program.toStdString()}, environment;
+    for (const QString& a : arguments) strings.push_back(a.toStdString());
+    if (!display.isEmpty()) environment.push_back("DISPLAY=" + display.toStdString());
+    for (char** e = environ; *e; ++e)
+        if (display.isEmpty() || std::strncmp(*e, "DISPLAY=", 8) != 0) environment.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (std::string& a : strings) argv.push_back(a.data());
+    for (std::string& e : environment) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    int fds[2];
+    if (path.empty() || pipe2(fds, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        execve(path.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) close(fds[0]);
+    else *output = fds[0];
+    return pid;
+}
+
+} // namespace
+
 pid_t startXvfb(QString* display, QString* why)
 {
     // Xvfb writes the display number it chose to the descriptor it is given.
@@ -51,26 +123,20 @@ pid_t startXvfb(QString* display, QString* why)
         return 0;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The display ends with the test program, also when it crashes.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        const std::string path = xvfb.toStdString(), fd = std::to_string(fds[1]);
-        execl(path.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    int output = -1;
+    const pid_t pid = spawn(QStringLiteral("Xvfb"),
+                            {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                            QString(), &output);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
         *why = QStringLiteral("cannot start Xvfb");
         return 0;
     }
+    // What it prints goes on for as long as it runs, past this function.
+    relay(output, "Xvfb").detach();
     QByteArray number;
     pollfd p{fds[0], POLLIN, 0};
     QElapsedTimer t;
@@ -109,70 +175,146 @@ bool XSession::start()
 
 XSession::~XSession()
 {
-    if (openbox_) {
-        openbox_->terminate();
-        openbox_->waitForFinished(2000);
-        delete openbox_;
-    }
+    openbox_.reset();
     if (xvfb_ > 0) {
         kill(xvfb_, SIGTERM);
         waitpid(xvfb_, nullptr, 0);
     }
 }
 
-QString XSession::run(const QString& program, const QStringList& arguments, int timeoutMs)
+QString runTool(const QString& display, const QString& program, const QStringList& arguments, int timeoutMs)
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
     p.start(program, arguments);
-    if (!p.waitForFinished(timeoutMs)) {
+    const bool ended = p.waitForFinished(timeoutMs);
+    if (!ended) {
         p.kill();
         p.waitForFinished(1000);
+    }
+    const QByteArray errors = p.readAllStandardError();
+    if (!ended || !errors.isEmpty()) {
+        const QByteArray command = (QStringList{program} + arguments).join(u' ').toLocal8Bit();
+        std::fprintf(stderr, "%s (display %s)%s\n%s", command.constData(), display.toLocal8Bit().constData(),
+                     ended ? " printed:" : " did not end in time and was killed", errors.constData());
+        if (!errors.isEmpty() && !errors.endsWith('\n')) std::fputc('\n', stderr);
     }
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-bool XSession::windowManagerRunning()
+QString XSession::run(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    return runTool(display_, program, arguments, timeoutMs);
+}
+
+bool windowManagerRunning(const QString& display)
 {
     // The root window keeps the property after its window manager has gone (a window started
     // meanwhile would meet no window manager, or one still starting): the check window it names
     // must be there too, naming itself.
     const QString property = QStringLiteral("_NET_SUPPORTING_WM_CHECK");
     const QRegularExpression id(QStringLiteral("window id # (0x[0-9a-fA-F]+)"));
-    const QRegularExpressionMatch root = id.match(run(QStringLiteral("xprop"), {QStringLiteral("-root"), property}));
+    const QRegularExpressionMatch root =
+        id.match(runTool(display, QStringLiteral("xprop"), {QStringLiteral("-root"), property}));
     if (!root.hasMatch()) return false;
     const QString check = root.captured(1);
     const QRegularExpressionMatch named =
-        id.match(run(QStringLiteral("xprop"), {QStringLiteral("-id"), check, property}));
+        id.match(runTool(display, QStringLiteral("xprop"), {QStringLiteral("-id"), check, property}));
     return named.hasMatch() && named.captured(1) == check;
 }
 
-bool XSession::startWindowManager()
+bool XSession::windowManagerRunning() { return wm_test::windowManagerRunning(display_); }
+
+bool Openbox::start(QString* why)
 {
-    if (openbox_ && windowManagerRunning()) return true;
-    stopWindowManager();
-    openbox_ = new QProcess;
-    openbox_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    openbox_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    // Ends as soon as it answers; the long stop is for a window manager that never comes up.
-    // One that gave up on its start (it met the last one's leftovers on a loaded display) is
-    // started again.
-    return waitFor([this] {
-        if (openbox_->state() == QProcess::NotRunning)
-            openbox_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        return windowManagerRunning();
+    stop();
+    QElapsedTimer took;
+    took.start();
+    int output = -1;
+    const pid_t pid = spawn(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, display_, &output);
+    if (pid < 0) {
+        *why = QStringLiteral("openbox cannot be started");
+        return false;
+    }
+    pid_ = pid;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        output_.clear();
+    }
+    reader_ = relay(output, "openbox", &mutex_, &output_);
+
+    int status = 0;
+    bool ended = false;
+    const bool runs = waitFor([&] {
+        ended = waitpid(pid_, &status, WNOHANG) == pid_;
+        return ended || windowManagerRunning(display_);
     });
+    if (ended) {
+        pid_ = 0;
+        reader_.join();
+        const QString exit = WIFEXITED(status) ? QStringLiteral("with exit code %1").arg(WEXITSTATUS(status))
+                                               : QStringLiteral("by signal %1").arg(WTERMSIG(status));
+        *why = QStringLiteral("openbox ended during its start on display %1, %2, after %3 ms; it printed:\n%4")
+                   .arg(display_, exit)
+                   .arg(took.elapsed())
+                   .arg(printed());
+        return false;
+    }
+    if (!runs) {
+        *why = QStringLiteral("openbox did not come up on display %1 within %2 ms; it printed:\n%3")
+                   .arg(display_)
+                   .arg(took.elapsed())
+                   .arg(printed());
+        stop();
+        return false;
+    }
+    std::fprintf(stderr, "display %s: openbox runs %lld ms after its start\n", display_.toLocal8Bit().constData(),
+                 static_cast<long long>(took.elapsed()));
+    return true;
+}
+
+QString Openbox::printed()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return QString::fromLocal8Bit(output_);
+}
+
+void Openbox::stop()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        QElapsedTimer t;
+        t.start();
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (t.elapsed() > 5000) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            usleep(10000);
+        }
+        pid_ = 0;
+    }
+    if (reader_.joinable()) reader_.join();
+}
+
+::testing::AssertionResult XSession::startWindowManager()
+{
+    if (openbox_ && openbox_->started() && windowManagerRunning()) return ::testing::AssertionSuccess();
+    stopWindowManager();
+    openbox_ = std::make_unique<Openbox>(display_);
+    QString failed;
+    if (openbox_->start(&failed)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << failed.toStdString();
 }
 
 void XSession::stopWindowManager()
 {
     if (!openbox_) return;
-    openbox_->terminate();
-    if (!openbox_->waitForFinished(5000)) {
-        openbox_->kill();
-        openbox_->waitForFinished(1000);
-    }
-    delete openbox_;
-    openbox_ = nullptr;
+    openbox_.reset();
     // The window manager's check window goes with it.
     waitFor([this] { return !windowManagerRunning(); });
 }

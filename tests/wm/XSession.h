@@ -6,6 +6,11 @@
 //
 // Each test program process gets one display: its QApplication stays bound to it. A test that
 // needs no window manager stops openbox; the next one that needs it starts it again.
+//
+// A test display never resets: an X server that resets when its last client leaves would drop a
+// client still opening the display (openbox, while the tools look for it before the test's own
+// connection exists) and everything the clients before left on it. What the outside programs
+// print reaches the test's log.
 #include "view/ViewTestSupport.h"
 
 #include <QApplication>
@@ -16,11 +21,40 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <sys/types.h>
+#include <thread>
 
 class QWidget;
 
 namespace wm_test {
+
+// openbox on a display, as a process of this test program. What it prints reaches the test's
+// log line by line ("openbox: ...") and is kept for the message of a failed start.
+class Openbox {
+public:
+    explicit Openbox(QString display) : display_(std::move(display)) {}
+    ~Openbox() { stop(); }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+
+    // Starts it and returns once it runs on the display (logging how long that took), or at once
+    // when it ends first: false then, with its exit and what it printed in why.
+    bool start(QString* why);
+    // Ends it (SIGTERM, then SIGKILL) and waits for its end.
+    void stop();
+    bool started() const { return pid_ > 0; }
+
+private:
+    QString printed();
+    QString display_;
+    pid_t pid_ = 0;
+    std::thread reader_;
+    std::mutex mutex_;
+    QByteArray output_;
+};
 
 class XSession {
 public:
@@ -29,8 +63,9 @@ public:
     static XSession* get();
     static QString why();
 
-    // Starts or stops openbox; each returns once the change is seen on the display.
-    bool startWindowManager();
+    // Starts or stops openbox; each returns once the change is seen on the display. A failed
+    // start says why: openbox's exit and what it printed.
+    ::testing::AssertionResult startWindowManager();
     void stopWindowManager();
     bool windowManagerRunning();
 
@@ -50,15 +85,24 @@ private:
     XSession() = default;
     bool start();
     pid_t xvfb_ = 0;
-    QProcess* openbox_ = nullptr;
+    std::unique_ptr<Openbox> openbox_;
     QString display_;
 };
 
 using view_test::waitFor;
 
-// Starts an Xvfb of its own (1280×1024) on a display number it picks, ended with the test
-// program; its process id and display (":N"), or 0 with why.
+// Starts an Xvfb of its own (1280×1024, never reset) on a display number it picks, ended with
+// the test program; its process id and display (":N"), or 0 with why. What it prints goes to
+// the test's log.
 pid_t startXvfb(QString* display, QString* why);
+
+// Runs an X tool on a display until it ends; its standard output. What it prints on its standard
+// error goes to the test's log, under the command.
+QString runTool(const QString& display, const QString& program, const QStringList& arguments,
+                int timeoutMs = testing_support::OutsideWaitMs);
+
+// Whether a window manager runs on the display: its check window is there, naming itself.
+bool windowManagerRunning(const QString& display);
 
 // The native id of a top-level widget's window.
 quint64 idOf(QWidget* window);

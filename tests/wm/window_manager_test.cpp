@@ -28,6 +28,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using wm_test::idOf;
@@ -193,6 +195,40 @@ public:
 bool has(const QString& text, const char* what) { return text.contains(QString::fromLatin1(what)); }
 
 } // namespace
+
+// A test display never resets: a mark one client left on the root window is still there after
+// that client has gone (the display then had no client at all) and openbox has started on it.
+// openbox that ends during its start is told at once, with its exit and what it printed.
+TEST(TestDisplay, KeepsWhatAClientLeftAndTellsOfAWindowManagerThatEndedDuringItsStart)
+{
+    WM_SESSION(x);
+    QString display, why;
+    const pid_t xvfb = wm_test::startXvfb(&display, &why);   // no client of this program on it
+    ASSERT_GT(xvfb, 0) << why.toStdString();
+    struct EndAtLast {
+        pid_t pid;
+        ~EndAtLast()
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } endAtLast{xvfb};
+    const QString mark = QStringLiteral("KIPORA_TEST_MARK");
+    wm_test::runTool(display, QStringLiteral("xprop"),
+                     {QStringLiteral("-root"), QStringLiteral("-f"), mark, QStringLiteral("8s"), QStringLiteral("-set"),
+                      mark, QStringLiteral("left by a client")});
+    wm_test::Openbox openbox(display);
+    ASSERT_TRUE(openbox.start(&why)) << why.toStdString();
+    EXPECT_TRUE(wm_test::runTool(display, QStringLiteral("xprop"), {QStringLiteral("-root"), mark})
+                    .contains(QStringLiteral("\"left by a client\"")));
+
+    // One that cannot open its display ends at once.
+    wm_test::Openbox lost(QStringLiteral(":no-such-display"));
+    EXPECT_FALSE(lost.start(&why));
+    EXPECT_TRUE(why.contains(QStringLiteral("ended during its start"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("with exit code 1"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("Failed to open the display"))) << why.toStdString();
+}
 
 TEST(WindowManager, MaximiseAfterAMoveFillsTheScreenAndRestoreLaysTheWindowOutAgain)
 {
@@ -650,6 +686,7 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
     ASSERT_EQ(::link(QFile::encodeName(m.pf.path(QStringLiteral("MyNews/0001.txt"))).constData(),
                      QFile::encodeName(secondName).constData()), 0);
     QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedChannels);
     other.start(QStringLiteral("xev"), {QStringLiteral("-display"), x->display()});
     ASSERT_TRUE(other.waitForStarted());
     QString otherId;
