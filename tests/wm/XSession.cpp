@@ -1,5 +1,7 @@
 #include "XSession.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -230,10 +232,18 @@ bool XSession::windowManagerRunning() { return wm_test::windowManagerRunning(dis
 bool Openbox::start(QString* why)
 {
     stop();
+    // The check window is there early in its start-up, before openbox handles the windows mapped
+    // meanwhile: one mapped then may stay unmapped for good. The command it runs once its start-up
+    // is over marks the end.
+    const QString ready = folder_.filePath(QStringLiteral("ready"));
+    QFile::remove(ready);
     QElapsedTimer took;
     took.start();
     int output = -1;
-    const pid_t pid = spawn(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, display_, &output);
+    const pid_t pid = spawn(QStringLiteral("openbox"),
+                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                             QStringLiteral("touch '%1'").arg(ready)},
+                            display_, &output);
     if (pid < 0) {
         *why = QStringLiteral("openbox cannot be started");
         return false;
@@ -249,7 +259,7 @@ bool Openbox::start(QString* why)
     bool ended = false;
     const bool runs = waitFor([&] {
         ended = waitpid(pid_, &status, WNOHANG) == pid_;
-        return ended || windowManagerRunning(display_);
+        return ended || QFileInfo::exists(ready);
     });
     if (ended) {
         pid_ = 0;
@@ -263,14 +273,14 @@ bool Openbox::start(QString* why)
         return false;
     }
     if (!runs) {
-        *why = QStringLiteral("openbox did not come up on display %1 within %2 ms; it printed:\n%3")
+        *why = QStringLiteral("openbox did not finish its start on display %1 within %2 ms; it printed:\n%3")
                    .arg(display_)
                    .arg(took.elapsed())
                    .arg(printed());
         stop();
         return false;
     }
-    std::fprintf(stderr, "display %s: openbox runs %lld ms after its start\n", display_.toLocal8Bit().constData(),
+    std::fprintf(stderr, "display %s: openbox has started, in %lld ms\n", display_.toLocal8Bit().constData(),
                  static_cast<long long>(took.elapsed()));
     return true;
 }

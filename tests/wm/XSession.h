@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,8 +41,9 @@ public:
     Openbox(const Openbox&) = delete;
     Openbox& operator=(const Openbox&) = delete;
 
-    // Starts it and returns once it runs on the display (logging how long that took), or at once
-    // when it ends first: false then, with its exit and what it printed in why.
+    // Starts it and returns once it has finished its start-up and manages the windows mapped
+    // from then on (logging how long that took), or at once when it ends first: false then, with
+    // its exit and what it printed in why.
     bool start(QString* why);
     // Ends it (SIGTERM, then SIGKILL) and waits for its end.
     void stop();
@@ -50,6 +52,7 @@ public:
 private:
     QString printed();
     QString display_;
+    QTemporaryDir folder_;   // where it marks the end of its start-up
     pid_t pid_ = 0;
     std::thread reader_;
     std::mutex mutex_;
