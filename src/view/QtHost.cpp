@@ -211,23 +211,6 @@ void QtHost::doEvents()
     if (ended()) throw platform::ProgramEnded();
 }
 
-void QtHost::whenIdle(forms::Form& form, std::function<void()> call)
-{
-    QMetaObject::invokeMethod(this, [this, f = &form, call = std::move(call)]() mutable {
-        runWhenIdle(f, std::move(call));
-    }, Qt::QueuedConnection);
-}
-
-void QtHost::runWhenIdle(forms::Form* form, std::function<void()> call)
-{
-    if (ended()) return;
-    if (callDepth_ > 0 || runningModalLoops_ > 0 || QApplication::activeModalWidget()) {
-        QTimer::singleShot(50, this, [this, form, call = std::move(call)]() mutable { runWhenIdle(form, std::move(call)); });
-        return;
-    }
-    guard(*form, call);
-}
-
 bool QtHost::ended() const { return ended_ || platform_.programEnded(); }
 
 void QtHost::bringForward(const forms::Form& form)

@@ -54,9 +54,6 @@ public:
     void formHidden(forms::Form& form) override;
     void runModal(forms::Form& form) override;
     void doEvents() override;
-    // Queued to the event loop; while a handler runs or a modal window is open it waits (a
-    // look every 50 ms) and then runs under the guard. Nothing runs once the program has ended.
-    void whenIdle(forms::Form& form, std::function<void()> call) override;
 
     // Runs a call into the model under the guard (for main: the start-up). False when an
     // exception stopped it.
@@ -84,7 +81,6 @@ private:
     void release(FormView* view);
     // title: the caption for an error message (read only when one is shown).
     bool guardImpl(const std::function<QString()>& title, const std::function<void()>& call);
-    void runWhenIdle(forms::Form* form, std::function<void()> call);
     void endProgram();
     // A window the code has not placed opens centred on the window that opens it (the active
     // one of ours), or on the screen when there is none.
