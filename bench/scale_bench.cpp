@@ -40,11 +40,11 @@ void timed(benchmark::State& state, Program& p, F&& action)
     state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
 }
 
-// CPU time of the calling thread, in milliseconds.
-double threadCpuMs()
+// CPU time of the whole process, every thread of it, in milliseconds.
+double processCpuMs()
 {
     timespec ts {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
@@ -145,16 +145,14 @@ void BM_SaveAndRelist(benchmark::State& state)
     }
 }
 
-// The user coming back to the main window on the news page: a whole look at the news folder
-// away from the window's thread, which found nothing changed (arg 1 = 0) or one news file
-// written through a second name of it in another folder (arg 1 = 1), then listed again with its
-// filter and the current news. The time is until the look is taken; main_cpu_ms is what the
-// window's thread spent of it (the rest ran aside).
+// The user coming back to the main window on the news page, with nothing changed (arg 1 = 0) or
+// one news file written meanwhile through a second name of it in another folder, a name it had
+// before the program started (arg 1 = 1): then the folder is listed again with its filter and
+// the current news. The time is until the view is idle again; cpu_ms is what the process spent
+// of it on all its threads.
 void BM_ComeBack(benchmark::State& state)
 {
     Folder folder(200, int(state.range(0)));
-    Program p(folder.path());
-    Form1& f = p.f();
     QTemporaryDir elsewhere;
     const QString secondName = elsewhere.path() + QStringLiteral("/0001.txt");
     if (state.range(1) && ::link(QFile::encodeName(folder.path() + QStringLiteral("/MyNews/0001.txt")).constData(),
@@ -162,8 +160,10 @@ void BM_ComeBack(benchmark::State& state)
         state.SkipWithError("no second name");
         return;
     }
+    Program p(folder.path());
+    Form1& f = p.f();
     int edit = 0;
-    double mainCpu = 0;
+    double cpu = 0;
     for (auto _ : state) {
         if (state.range(1)) {
             QFile file(secondName);
@@ -171,14 +171,12 @@ void BM_ComeBack(benchmark::State& state)
         }
         QElapsedTimer t;
         t.start();
-        const double cpu0 = threadCpuMs();
+        const double cpu0 = processCpuMs();
         p.act([&] { f.userActivated(); });
-        while (f.NewsLookAside) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        scale::settle();
-        mainCpu += threadCpuMs() - cpu0;
+        cpu += processCpuMs() - cpu0;
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
-    state.counters["main_cpu_ms"] = benchmark::Counter(mainCpu / double(state.iterations()));
+    state.counters["cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
 }
 
 // "Новая новость" on the news page; the new news is deleted again outside the timing.

@@ -308,10 +308,6 @@ public:
     // with its stamp when it was last tried: the user is told of a file once, and it is tried
     // again only after it changed.
     QHash<QString, platform::Platform::FileStamp> NewsLeftOut;
-    // A whole look at the news folder runs aside (the user came back to the window); another
-    // return meanwhile asks for one more look after it.
-    bool NewsLookAside = false;
-    bool NewsLookAgain = false;
     // The text last written to NewsCategory.kph and the file's stamp just after: a save of the
     // same text to the unchanged file is left out.
     struct WrittenText { QString text; platform::Platform::FileStamp stamp; };

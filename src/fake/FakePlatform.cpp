@@ -10,6 +10,19 @@ FakePlatform::FakePlatform() { forms::setModalScript(*this, &modalScript_); }
 
 FakePlatform::~FakePlatform() { forms::setModalScript(*this, nullptr); }
 
+QStringList FakePlatform::listFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
+{
+    ++listings;
+    return Platform::listFiles(folder, mask, cs);
+}
+
+Platform::StampedNames FakePlatform::listStampedFiles(const QString& folder, const QString& mask,
+                                                      Qt::CaseSensitivity cs)
+{
+    ++listings;
+    return Platform::listStampedFiles(folder, mask, cs);
+}
+
 QString FakePlatform::readText(const QString& path)
 {
     if (failingReads.contains(path)) rt::raise(rt::ErrPathAccess, path);

@@ -67,11 +67,16 @@ public:
     QSet<QString> failingReads;         // paths whose reads raise error 75
     FakeHttp net;                       // the network
     HttpClient* liveNet = nullptr;      // when set, fetches go through it (a test's own server)
+    int listings = 0;                   // listings of files (listFiles, listStampedFiles) so far
 
     QString readText(const QString& path) override;
     QString readTextHead(const QString& path, qint64 maxBytes) override;
     void writeRaw(const QString& path, const QString& text) override;
     bool writeNewRaw(const QString& path, const QString& text) override;
+    QStringList listFiles(const QString& folder, const QString& mask = QStringLiteral("*"),
+                          Qt::CaseSensitivity cs = Qt::CaseSensitive) override;
+    StampedNames listStampedFiles(const QString& folder, const QString& mask,
+                                  Qt::CaseSensitivity cs = Qt::CaseSensitive) override;
     QString programFolder() override { return folder; }
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;

@@ -1,7 +1,5 @@
 #include "forms/FormHost.h"
 
-#include "forms/Form.h"
-
 #include <unordered_map>
 
 namespace forms {
@@ -24,14 +22,6 @@ std::unordered_map<const platform::Platform*, ModalScript*>& scripts()
 FormHost::~FormHost()
 {
     std::erase_if(hosts(), [this](const auto& entry) { return entry.second == this; });
-}
-
-void FormHost::whenIdle(Form&, std::function<void()> call) { call(); }
-
-void whenIdle(Form& form, std::function<void()> call)
-{
-    if (FormHost* host = formHost(form.platform())) host->whenIdle(form, std::move(call));
-    else call();
 }
 
 FormHost* formHost(const platform::Platform& platform)

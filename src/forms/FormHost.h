@@ -23,16 +23,11 @@ public:
     virtual void runModal(Form& form) = 0;
     // Lets the windows process their pending events (used while waiting on a fetch).
     virtual void doEvents() = 0;
-    // Runs call on form's behalf as soon as no handler of the program runs and no modal
-    // window is open (at once in this base).
-    virtual void whenIdle(Form& form, std::function<void()> call);
 };
 
 // The host of the forms built on platform; nullptr (the default) keeps them headless.
 FormHost* formHost(const platform::Platform& platform);
 void setFormHost(platform::Platform& platform, FormHost* host);
-// FormHost::whenIdle through form's host; headless, call runs at once.
-void whenIdle(Form& form, std::function<void()> call);
 
 // Scripted answers for modal forms shown without a host (tests): the next such form runs the
 // front action. The fake platform owns its script and sets it here for its lifetime.

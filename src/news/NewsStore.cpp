@@ -5,7 +5,6 @@
 #include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Options.h"
-#include "forms/FormHost.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
@@ -13,7 +12,6 @@
 #include "runtime/Runtime.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace news {
@@ -370,73 +368,50 @@ void ComLoadDirList(Form1& f)
 
 namespace {
 
-// What the news list was made from, as a look aside compares it: copies that share the
-// window's own data, so taking them costs nothing and the look sees whether the list was made
-// again meanwhile.
-struct ListedSnapshot {
-    QStringList names;
-    QList<Form1::ListedRow> rows;
-    QHash<QString, platform::Platform::FileStamp> leftOut;
-
-    explicit ListedSnapshot(const Form1& f) : names(f.ListedNames), rows(f.ListedRows), leftOut(f.NewsLeftOut) {}
-    bool current(const Form1& f) const
-    {
-        return names.isSharedWith(f.ListedNames) && rows.isSharedWith(f.ListedRows)
-               && leftOut.isSharedWith(f.NewsLeftOut);
-    }
-};
-
-// The names whose files a look at the folder found otherwise than the list was made from them:
-// changed, new, or gone (left-out files included). Both listings are sorted by name.
-QStringList changedSinceListed(const ListedSnapshot& listed, const platform::Platform::StampedNames& now)
+// Whether the files given, each with its stamp now (the empty stamp for a name that is no
+// news file now), differ from what the news list was made from: a listed file changed or gone,
+// a file left out changed or gone, a news file new to the folder.
+bool differFromListed(const Form1& f, const platform::Platform::StampedNames& now)
 {
-    QStringList changed;
-    // A file the list leaves out counts as listed when the look found it as it was left out.
-    auto notLeftOutAs = [&](const QString& name, const platform::Platform::FileStamp& stamp) {
-        const auto left = listed.leftOut.constFind(name);
-        return left == listed.leftOut.cend() || *left != stamp;
-    };
-    const QStringList& names = listed.names;
-    qsizetype i = 0, j = 0;
-    while (i < now.names.size() || j < names.size()) {
-        if (j == names.size() || (i < now.names.size() && platform::byName(now.names[i], names[j]))) {
-            if (notLeftOutAs(now.names[i], now.stamps[i])) changed.append(now.names[i]);
-            ++i;
-        } else if (i == now.names.size() || platform::byName(names[j], now.names[i])) {
-            changed.append(names[j++]);
-        } else {
-            if (listed.rows[j].stamp != now.stamps[i]) changed.append(names[j]);
-            ++i;
-            ++j;
+    for (qsizetype i = 0; i < now.names.size(); ++i) {
+        const QString& name = now.names[i];
+        const auto at = std::lower_bound(f.ListedNames.cbegin(), f.ListedNames.cend(), name, platform::byName);
+        if (at != f.ListedNames.cend() && *at == name) {
+            if (f.ListedRows[at - f.ListedNames.cbegin()].stamp != now.stamps[i]) return true;
+            continue;
         }
+        const auto left = f.NewsLeftOut.constFind(name);
+        if (left != f.NewsLeftOut.cend() ? *left != now.stamps[i] : now.stamps[i] != platform::Platform::FileStamp{})
+            return true;
     }
-    for (auto left = listed.leftOut.cbegin(); left != listed.leftOut.cend(); ++left)
-        if (!std::binary_search(now.names.cbegin(), now.names.cend(), left.key(), platform::byName))
-            changed.append(left.key());
-    return changed;
+    return false;
 }
 
-void lookAtNewsFolder(Form1& f);
-
-// The look aside is back with the files it found changed: the next listing looks at them again,
-// and while the news list is shown that listing is made at once, its category filter rebuilt
-// and the current news selected again (read anew, its file may have changed). A list made again
-// while the look ran is compared by a look of its own.
-void takeNewsLook(Form1& f, const QString& folder, const ListedSnapshot& listed, const QStringList& changed)
+// Whether the news folder differs from what the news list was made from. Where the system's
+// change notices keep the folder, only the files they told of since the list's listing and
+// those whose changes they tell nowhere (links, files with another name) are looked at;
+// elsewhere the folder is listed whole, as each of its listings is there.
+bool newsFolderChanged(Form1& f)
 {
-    f.NewsLookAside = false;
-    if (folder != newsFolder(f) || f.File1.path().isEmpty()) return;
-    if (std::exchange(f.NewsLookAgain, false) || !listed.current(f)) {
-        lookAtNewsFolder(f);
-        return;
-    }
-    if (changed.isEmpty()) return;
-    f.platform().lookAgainAt(folder, changed);
-    if (!f.Frame10.visible()) return;
+    auto& p = f.platform();
+    const QString folder = f.File1.path();
+    if (const auto told = p.changedSinceStampedListing(folder, f.File1.pattern(), Qt::CaseInsensitive))
+        return differFromListed(f, *told);
+    const platform::Platform::StampedNames now = p.listStampedFiles(folder, f.File1.pattern(), Qt::CaseInsensitive);
+    return now.names.size() != f.ListedNames.size() + f.NewsLeftOut.size() || differFromListed(f, now);
+}
+
+} // namespace
+
+void RefreshNewsList(Form1& f)
+{
+    // Not listed yet, or the list page hidden: the next listing shows the folder as it is.
+    if (f.File1.path().isEmpty() || !f.Frame10.visible()) return;
+    if (!newsFolderChanged(f)) return;
     const QString current = f.CurrentNewsFile;
     ComLoadDirList(f);
     // The rebuild selects the newest news of the filter's choice; the current one is then
-    // selected again (the list page holds no edits).
+    // selected again, read anew (the list page holds no edits, and its file may have changed).
     RebuildCategoryFilter(f);
     const int row = int(f.File1.items().indexOf(current));
     if (current.isEmpty() || row < 0 || row >= f.List6.listCount()) return;
@@ -449,41 +424,6 @@ void takeNewsLook(Form1& f, const QString& folder, const ListedSnapshot& listed,
         }
     }
     f.List6.setListIndex(row);
-}
-
-// Starts a whole look at the news folder away from the window's thread, compared there with
-// what the list was made from; the files found changed are taken once no handler runs and no
-// modal window is open. One look at a time.
-void lookAtNewsFolder(Form1& f)
-{
-    if (f.NewsLookAside) {
-        f.NewsLookAgain = true;
-        return;
-    }
-    f.NewsLookAside = true;
-    struct Look {
-        QString folder, mask;
-        ListedSnapshot listed;
-        QStringList changed;
-    };
-    auto look = std::make_shared<Look>(Look{newsFolder(f), f.File1.pattern(), ListedSnapshot(f), {}});
-    f.platform().runAside(
-        [look] {
-            // The listing goes with this thread: only the names found changed go back.
-            look->changed = changedSinceListed(
-                look->listed, platform::Platform::lookAtFolder(look->folder, look->mask, Qt::CaseInsensitive));
-        },
-        [&f, look] {
-            forms::whenIdle(f, [&f, look] { takeNewsLook(f, look->folder, look->listed, look->changed); });
-        });
-}
-
-} // namespace
-
-void RefreshNewsList(Form1& f)
-{
-    if (f.File1.path().isEmpty()) return;   // not listed yet
-    lookAtNewsFolder(f);
 }
 
 void ComDir(Form1& f)

@@ -34,11 +34,12 @@ QString UnsavableNewsMessage(Form1& f);
 void ComLOADnews(Form1& f);
 // Rebuilds File1 (file names) and List6 ("dd.mm.yyyy - title") from MyNews/*.txt.
 void ComLoadDirList(Form1& f);
-// The user came back to the main window: what changed in the news folder meanwhile unseen (a
-// news written through another name of its file) is looked for by a whole look away from the
-// window's thread. Where it found the folder changed, the next listing looks again at those
-// files; while the news list is shown, that listing is made at once, its category filter
-// rebuilt and the current news selected again (read anew when its file changed).
+// The user came back to the main window: while the news list is shown, the files that may have
+// changed meanwhile (those the change notices told of, and those whose changes no notice tells:
+// a news written through another name of its file) are compared with what the list was made
+// from; when one differs, the folder is listed again, its category filter rebuilt and the
+// current news selected again (read anew). Nothing else is looked at where the notices keep
+// the folder. With the list hidden nothing is looked at: the next listing shows the folder.
 void RefreshNewsList(Form1& f);
 // The start of the news store: creates the folder when missing, lists the news and selects
 // the newest one, or leaves the window without a news.

@@ -12,6 +12,7 @@
 
 namespace platform {
 
+using detail::sortedByName;
 using detail::stampOf;
 
 namespace {
@@ -59,6 +60,7 @@ void FolderJournal::drop()
     held_ = {};
     dirty_.clear();
     volatile_.clear();
+    toldSinceStamped_.clear();
 }
 
 void FolderJournal::drain()
@@ -82,7 +84,11 @@ void FolderJournal::drain()
                 if (e->mask & IN_IGNORED) wd_ = -1;
                 continue;
             }
-            if (e->len > 0) dirty_.insert(QByteArray(e->name));
+            if (e->len > 0) {
+                const QByteArray name(e->name);
+                dirty_.insert(name);
+                toldSinceStamped_.insert(name);
+            }
         }
     }
 #endif
@@ -106,6 +112,7 @@ bool FolderJournal::begin(const QString& folder, const QString& mask, Qt::CaseSe
     // Notices from before the look are covered by it; those during it are kept.
     drain();
     dirty_.clear();
+    toldSinceStamped_.clear();
     folder_ = folder;
     mask_ = mask;
     cs_ = cs;
@@ -128,26 +135,28 @@ void FolderJournal::keep(const Platform::StampedNames& listed, const QSet<QByteA
     valid_ = true;
 }
 
-void FolderJournal::lookAgainAt(const QString& folder, const QStringList& names)
+bool FolderJournal::sameFolder(const QByteArray& path) const
 {
-    if (wd_ < 0 || folder != folder_) return;
-    for (const QString& name : names) dirty_.insert(QFile::encodeName(name));
+    struct stat self {};
+    return ::stat(path.constData(), &self) == 0 && quint64(self.st_dev) == device_ && quint64(self.st_ino) == node_;
 }
 
 std::optional<Platform::StampedNames> FolderJournal::listing(const QString& folder, const QString& mask,
-                                                             Qt::CaseSensitivity cs)
+                                                             Qt::CaseSensitivity cs, bool stamped)
 {
     if (wd_ < 0 || folder != folder_) return std::nullopt;
     drain();
     if (!valid_ || wd_ < 0 || mask != mask_ || cs != cs_) return std::nullopt;
     // The path may lead to another folder now (a link changed, a folder put in its place).
     const QByteArray path = QFile::encodeName(folder);
-    struct stat self {};
-    if (::stat(path.constData(), &self) != 0 || quint64(self.st_dev) != device_ || quint64(self.st_ino) != node_) {
+    if (!sameFolder(path)) {
         valid_ = false;
         return std::nullopt;
     }
-    if (dirty_.isEmpty() && volatile_.isEmpty()) return held_;
+    if (dirty_.isEmpty() && volatile_.isEmpty()) {
+        if (stamped) toldSinceStamped_.clear();
+        return held_;
+    }
     const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
         valid_ = false;
@@ -218,7 +227,49 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
         return std::nullopt;
     }
     dirty_.clear();
+    if (stamped) toldSinceStamped_.clear();
     return held_;
+}
+
+std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const QString& folder, const QString& mask,
+                                                                        Qt::CaseSensitivity cs)
+{
+    if (wd_ < 0 || folder != folder_) return std::nullopt;
+    drain();
+    if (!valid_ || wd_ < 0 || mask != mask_ || cs != cs_) return std::nullopt;
+    const QByteArray path = QFile::encodeName(folder);
+    if (!sameFolder(path)) return std::nullopt;
+    Platform::StampedNames out;
+    if (toldSinceStamped_.isEmpty() && volatile_.isEmpty()) return out;
+    const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return std::nullopt;
+    QSet<QByteArray> look = toldSinceStamped_;
+    look.unite(volatile_);
+    QStringList names;
+    QList<Platform::FileStamp> stamps;
+    bool told = true;
+    for (const QByteArray& entry : std::as_const(look)) {
+        QString name;
+        if (!detail::entryName(entry.constData(), name)) continue;   // never listed: the listing tells of it
+        if (name.startsWith(u'.') || !wildcardMatch(mask, name, cs)) continue;
+        struct stat st {};
+        const bool regular = ::fstatat(dir, entry.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
+        // A name that came and went may have been another name of a listed file, written
+        // through: which one is not told (a listing looks at the whole folder then).
+        if (!regular && !volatile_.contains(entry)
+            && !std::binary_search(held_.names.cbegin(), held_.names.cend(), name, byName)) {
+            struct stat own {};
+            if (::fstatat(dir, entry.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+                told = false;
+                break;
+            }
+        }
+        names.append(name);
+        stamps.append(regular ? stampOf(st) : Platform::FileStamp{});
+    }
+    ::close(dir);
+    if (!told) return std::nullopt;
+    return sortedByName(names, stamps);
 }
 
 } // namespace platform

@@ -33,6 +33,8 @@ bool entryName(const char* bytes, QString& name);
 // An entry's name as the user would read it: UTF-8 where it is, each other byte as the
 // Windows-1251 character it stands for there.
 QString shownEntryName(const QByteArray& bytes);
+// The names sorted by name, each with its stamp.
+Platform::StampedNames sortedByName(const QStringList& names, const QList<Platform::FileStamp>& stamps);
 
 } // namespace detail
 
@@ -44,21 +46,29 @@ public:
     FolderJournal& operator=(const FolderJournal&) = delete;
 
     // The listing of folder for mask and cs, brought up to date, when the journal holds it.
-    std::optional<Platform::StampedNames> listing(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
+    // stamped: the caller keeps the stamps (a stamped listing, see changedSinceStamped).
+    std::optional<Platform::StampedNames> listing(const QString& folder, const QString& mask, Qt::CaseSensitivity cs,
+                                                  bool stamped);
     // Starts keeping folder for mask and cs; called before the whole look at the folder, so a
     // change made during the look is caught. False when the folder cannot be kept.
     bool begin(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
     // The whole look's result; names of entries to look at on every listing in volatileNames.
     void keep(const Platform::StampedNames& listed, const QSet<QByteArray>& volatileNames);
-    // The next listing of folder looks again at the entries of these names (a change that no
-    // notice told of, seen by a look of another's).
-    void lookAgainAt(const QString& folder, const QStringList& names);
+    // The files of folder matching mask that may differ from what the last stamped listing
+    // gave: those told of since, and those whose changes no notice tells (links, files with
+    // other names), each with its stamp now (the empty stamp when it is no normal file now),
+    // sorted by name. Looks at nothing else and changes nothing the listings use. None when
+    // the journal does not hold the folder for mask and cs, or notices were lost.
+    std::optional<Platform::StampedNames> changedSinceStamped(const QString& folder, const QString& mask,
+                                                             Qt::CaseSensitivity cs);
     // The entries that listings since the last call left out for their names (not UTF-8).
     QList<QByteArray> takeLeftOut() { return std::exchange(leftOut_, {}); }
 
 private:
     void drain();
     void drop();
+    // The folder is still the one watched (its path may lead to another one now).
+    bool sameFolder(const QByteArray& path) const;
 
     int fd_ = -1;
     int wd_ = -1;
@@ -68,6 +78,7 @@ private:
     quint64 device_ = 0, node_ = 0;
     Platform::StampedNames held_;
     QSet<QByteArray> dirty_, volatile_;
+    QSet<QByteArray> toldSinceStamped_;   // every name told of since the last stamped listing
     QList<QByteArray> leftOut_;
 };
 

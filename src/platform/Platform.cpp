@@ -599,7 +599,7 @@ Platform::~Platform() = default;
 QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
     // The folder the journal keeps for this mask needs no look of its own.
-    if (auto held = journal_->listing(folder, mask, cs)) {
+    if (auto held = journal_->listing(folder, mask, cs, false)) {
         noteLeftOut(folder, journal_->takeLeftOut());
         return held->names;
     }
@@ -610,9 +610,8 @@ QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::
     return out;
 }
 
-namespace {
+namespace detail {
 
-// The names sorted by name, each with its stamp.
 Platform::StampedNames sortedByName(const QStringList& names, const QList<Platform::FileStamp>& stamps)
 {
     QList<qsizetype> order(names.size());
@@ -628,11 +627,13 @@ Platform::StampedNames sortedByName(const QStringList& names, const QList<Platfo
     return out;
 }
 
-} // namespace
+} // namespace detail
+
+using detail::sortedByName;
 
 Platform::StampedNames Platform::listStampedFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
-    if (auto held = journal_->listing(folder, mask, cs)) {
+    if (auto held = journal_->listing(folder, mask, cs, true)) {
         noteLeftOut(folder, journal_->takeLeftOut());
         return *held;
     }
@@ -647,17 +648,10 @@ Platform::StampedNames Platform::listStampedFiles(const QString& folder, const Q
     return out;
 }
 
-Platform::StampedNames Platform::lookAtFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
+std::optional<Platform::StampedNames> Platform::changedSinceStampedListing(const QString& folder, const QString& mask,
+                                                                           Qt::CaseSensitivity cs)
 {
-    QList<FileStamp> stamps;
-    const QStringList names = scanFolder(folder, mask, cs, &stamps, nullptr, nullptr);
-    return sortedByName(names, stamps);
-}
-
-void Platform::runAside(std::function<void()> work, std::function<void()> done)
-{
-    work();
-    if (!ended_) done();
+    return journal_->changedSinceStamped(folder, mask, cs);
 }
 
 QStringList Platform::listFolders(const QString& folder)
@@ -727,8 +721,6 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
 }
 
 void Platform::sweepAtNextLook(const QString& folder) { sweep_.insert(folder); }
-
-void Platform::lookAgainAt(const QString& folder, const QStringList& names) { journal_->lookAgainAt(folder, names); }
 
 QStringList Platform::takeNamesLeftOut() { return std::exchange(leftOut_, {}); }
 

@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -136,19 +137,17 @@ public:
     };
     virtual StampedNames listStampedFiles(const QString& folder, const QString& mask,
                                           Qt::CaseSensitivity cs = Qt::CaseSensitive);
-    // The next listing of folder looks again at the files of these names, whatever the
-    // system told of them (a look of lookAtFolder found them changed).
-    void lookAgainAt(const QString& folder, const QStringList& names);
+    // The files of folder matching mask that may differ from what the last listStampedFiles of
+    // it gave: those the system told of since (written, made, removed, renamed), and those
+    // whose changes it tells of nowhere (links, files with another name elsewhere), each with
+    // its stamp now (the empty stamp when it is no normal file now), sorted by name. A look at
+    // those few files alone, from the system's change notices: none where no notices keep the
+    // folder for that mask (another file system, notices lost), and only a listing tells.
+    std::optional<StampedNames> changedSinceStampedListing(const QString& folder, const QString& mask,
+                                                           Qt::CaseSensitivity cs);
     // The next whole look at folder (a listing) also removes the temporary files of writes cut
     // short in it, as removeLeftoverTemporaries does, from the same reading of the folder.
     void sweepAtNextLook(const QString& folder);
-    // A whole look at a folder, as listStampedFiles' first one, that keeps nothing and tells
-    // nothing of names left out: it touches no state of a platform, so any thread may run it.
-    static StampedNames lookAtFolder(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
-    // Runs work away from the program's thread, then done on the program's thread from its
-    // event loop. Without an event loop (this base) both run at once, in order. done is not
-    // run once the program has ended.
-    virtual void runAside(std::function<void()> work, std::function<void()> done);
     // The local time of a stamp's change of contents, as lastModified gives it.
     static QDateTime modifiedTime(const FileStamp& stamp);
     // The entries that listings left out because their names are not UTF-8 (a copy from an
@@ -204,8 +203,8 @@ private:
     int exitStatus_ = 0;
     std::unique_ptr<FolderJournal> journal_;
     QStringList leftOut_;             // not handed out yet
-    QSet<QByteArray> leftOutSeen_;
-    QSet<QString> sweep_;             // folders whose next whole look removes leftover temporaries    // every entry handed out or waiting, as folder/name bytes
+    QSet<QByteArray> leftOutSeen_;    // every entry handed out or waiting, as folder/name bytes
+    QSet<QString> sweep_;             // folders whose next whole look removes leftover temporaries
 };
 
 // Matches a file name against a wildcard mask with "*" and "?".

@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QThreadPool>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -236,33 +235,6 @@ bool QtPlatform::openDocument(const QString& target)
 bool QtPlatform::startProgram(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
-}
-
-QtPlatform::QtPlatform() : asideReceiver_(std::make_unique<QObject>()), aside_(std::make_unique<QThreadPool>())
-{
-    aside_->setMaxThreadCount(1);   // one look at a time; a later one waits its turn
-}
-
-QtPlatform::~QtPlatform()
-{
-    // The pool goes first and waits for its work; what that work queued for the receiver goes
-    // with the receiver, unrun.
-    aside_.reset();
-}
-
-void QtPlatform::runAside(std::function<void()> work, std::function<void()> done)
-{
-    QObject* receiver = asideReceiver_.get();
-    aside_->start([this, receiver, work = std::move(work), done = std::move(done)]() mutable {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            qCWarning(rt::lcFiles).noquote() << "work aside failed:" << QString::fromUtf8(e.what());
-        }
-        QMetaObject::invokeMethod(receiver, [this, done = std::move(done)] {
-            if (!programEnded()) done();
-        }, Qt::QueuedConnection);
-    });
 }
 
 void QtPlatform::onProgramEnded()

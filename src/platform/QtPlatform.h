@@ -9,8 +9,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QObject;
-class QThreadPool;
 
 namespace platform {
 
@@ -45,8 +43,6 @@ private:
 
 class QtPlatform : public Platform {
 public:
-    QtPlatform();
-    ~QtPlatform() override;   // waits for the work still running aside
     QString programFolder() override;
     // The folder of the running program's file, also before the application is made (the lock
     // of the program folder is taken first); programFolder() is this folder.
@@ -60,9 +56,6 @@ public:
     QDate today() override { return QDate::currentDate(); }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     HttpClient& http() override { return http_; }
-    // The work runs on a thread of the platform's own pool; done is queued to the program's
-    // thread and runs from whichever event loop runs there.
-    void runAside(std::function<void()> work, std::function<void()> done) override;
 
     // The desktop session ends the program: from now on no box is shown (nobody is there to
     // answer it); its text goes to the log and it gets the answer Escape would give.
@@ -85,8 +78,6 @@ protected:
 private:
     QtHttpClient http_;
     QString folder_;   // the program folder, once found
-    std::unique_ptr<QObject> asideReceiver_;   // lives on the program's thread; outlives the pool
-    std::unique_ptr<QThreadPool> aside_;
     bool unattended_ = false;
     bool sessionSaving_ = false;
     QList<Withheld> withheld_;   // while the session is saved

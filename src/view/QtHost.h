@@ -54,9 +54,11 @@ public:
     void formHidden(forms::Form& form) override;
     void runModal(forms::Form& form) override;
     void doEvents() override;
-    // Queued to the event loop; while a handler runs or a modal window is open it waits (a
-    // look every 50 ms) and then runs under the guard. Nothing runs once the program has ended.
-    void whenIdle(forms::Form& form, std::function<void()> call) override;
+
+    // Runs call under the guard as soon as no handler runs and no modal window is open: queued
+    // to the event loop, then a look every 50 ms while either lasts. Nothing runs once the
+    // program has ended.
+    void whenIdle(forms::Form& form, std::function<void()> call);
 
     // Runs a call into the model under the guard (for main: the start-up). False when an
     // exception stopped it.

@@ -66,6 +66,11 @@ struct NewsWindow {
     void startWithThree()
     {
         addThreeNews();
+        startOnThree();
+    }
+    // The start on the three news already in the folder, with their category file.
+    void startOnThree()
+    {
         pf.writeText(QStringLiteral("MyNews/NewsCategory.kph"), ThreeCategories);
         news::ComDir(*window);
         news::RebuildCategoryFilter(*window);

@@ -143,50 +143,102 @@ TEST(NewsOutside, AnOutsideCopyShiftsNoCategory)
                                              QStringLiteral("Музыка (1)"), QStringLiteral("Программы (1)")}));
 }
 
-// A news file that gets a second name in another folder and is written through it: the news
-// folder hears nothing of it. When the user comes back to the window the list shows the folder
-// as it is, the current news read anew; with the list page hidden, the next relisting does.
+// News files with a second name in another folder, written through it: the news folder hears
+// nothing of it. When the user comes back to the window the list shows the folder as it is,
+// the current news read anew; with the list page hidden, the next relisting does. A return with
+// nothing changed lists nothing and reads no file.
 TEST(NewsOutside, AFileWrittenThroughANameElsewhereIsListedAsItIsOnceTheWindowIsActiveAgain)
 {
     NewsWindow w;
     Form1& f = w.f();
-    w.startWithThree();
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
+    w.addThreeNews();
+    for (const char* file : {"0001.txt", "0002.txt"})
+        outside(w, QStringLiteral("ln %1 '%2/%1'").arg(QString::fromLatin1(file), elsewhere.path()));
+    w.startOnThree();
     f.List6.setListIndex(0);
     ASSERT_EQ(f.CurrentNewsFile, QStringLiteral("0001.txt"));
-    const QString first = f.List6.list(0);
     auto writeThroughSecondName = [&](const QString& file, const QString& title) {
         news::NewsFields fields;
         fields.title = title;
         fields.category = QStringLiteral("Игры");
-        const QString other = elsewhere.path() + QStringLiteral("/") + file;
-        outside(w, QStringLiteral("ln -f %1 '%2'").arg(file, other));
         // Written in place, as an editor that keeps the file's other names does.
-        QFile out(other);
+        QFile out(elsewhere.path() + QStringLiteral("/") + file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(testing_support::cp1251(news::BuildNewsRecord(fields) + QStringLiteral("\r\n")));
     };
     writeThroughSecondName(QStringLiteral("0001.txt"), QStringLiteral("Правка под другим именем"));
-    news::ComLoadDirList(f);
-    ASSERT_EQ(f.List6.list(0), first) << "the folder heard of the change: this test shows nothing";
-    f.List6.setListIndex(0);
 
     f.userActivated();
     EXPECT_TRUE(f.List6.list(0).endsWith(QStringLiteral(" - Правка под другим именем"))) << f.List6.list(0).toStdString();
     EXPECT_EQ(f.CurrentNewsFile, QStringLiteral("0001.txt"));
     EXPECT_EQ(f.List6.listIndex(), 0);
     EXPECT_EQ(f.Text1.text(), QStringLiteral("Правка под другим именем"));
-    // Nothing changed since: the window's activation reads no file and changes no selection.
+    // Nothing changed since: the window's activation lists nothing, reads no file and changes
+    // no selection.
+    const int listings = w.platform().listings;
     f.Text1.setText(QStringLiteral("не из файла"));
     f.userActivated();
     EXPECT_EQ(f.Text1.text(), QStringLiteral("не из файла"));
+    EXPECT_EQ(w.platform().listings, listings);
 
     // The list page hidden (the editor shown): the next relisting shows the folder.
     f.Frame10.setVisible(false);
     writeThroughSecondName(QStringLiteral("0002.txt"), QStringLiteral("Вторая правка"));
     f.userActivated();
+    EXPECT_EQ(w.platform().listings, listings);
     news::ComLoadDirList(f);
     EXPECT_TRUE(f.List6.list(1).endsWith(QStringLiteral(" - Вторая правка"))) << f.List6.list(1).toStdString();
     EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(u'|').toStdString();
+}
+
+// Another program changes the news folder while the user is away: on coming back the list
+// shows the folder as a listing of it does, whether the notices told of the change (also when
+// another listing of the folder took them meanwhile) or the folder had to be listed whole (the
+// notices were lost).
+TEST(NewsOutside, AFolderChangedByAnotherProgramIsListedAsItIsOnceTheWindowIsActiveAgain)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+        bool listedMeanwhile;
+        bool noticesLost;
+    };
+    const Case cases[] = {
+        {"a news rewritten", "sed -i 's/^/x/' 0002.txt", false, false},
+        {"a news added", "cp 0001.txt 0004.txt", false, false},
+        {"a news removed", "rm 0003.txt", false, false},
+        {"a news renamed", "mv 0001.txt 0000.txt", false, false},
+        {"a news rewritten, the folder listed meanwhile", "sed -i 's/^/x/' 0002.txt", true, false},
+        {"a news rewritten in place, the folder listed meanwhile",
+         "cp 0002.txt ../copy && sed 's/^/x/' ../copy > 0002.txt", true, false},
+        {"a news rewritten, the notices lost", "sed -i 's/^/x/' 0002.txt", false, true},
+        {"a news added, the notices lost", "cp 0001.txt 0004.txt", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewsWindow w;
+        Form1& f = w.f();
+        w.startWithThree();
+        const QStringList before = f.File1.items() + f.List6.items();
+        outside(w, QString::fromLatin1(c.command));
+        // As the search for a new news' number lists the folder, the list left as it was.
+        if (c.listedMeanwhile) w.platform().listFiles(f.File1.path(), f.File1.pattern(), Qt::CaseInsensitive);
+        // More changes than the system queues notices of: they are lost, and only a whole
+        // look at the folder tells what it holds.
+        if (c.noticesLost)
+            outside(w, QStringLiteral("n=$(($(cat /proc/sys/fs/inotify/max_queued_events) / 2 + 100)); "
+                                      "seq $n | xargs touch && seq $n | xargs rm"));
+        const auto told =
+            w.platform().changedSinceStampedListing(f.File1.path(), f.File1.pattern(), Qt::CaseInsensitive);
+        ASSERT_EQ(told.has_value(), !c.noticesLost);
+        f.userActivated();
+        const QStringList rows = f.List6.items(), names = f.File1.items();
+        EXPECT_NE(names + rows, before);
+        news::ComLoadDirList(f);
+        EXPECT_EQ(rows, f.List6.items());
+        EXPECT_EQ(names, f.File1.items());
+        EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(u'|').toStdString();
+    }
 }

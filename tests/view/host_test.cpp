@@ -4,7 +4,6 @@
 
 #include "forms/Form.h"
 #include "fake/FakePlatform.h"
-#include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
 #include "view/Widgets.h"
 
@@ -25,9 +24,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 using namespace forms;
 using view_test::key;
@@ -866,7 +862,7 @@ TEST_F(Host, AnIdleCallWaitsForTheRunningHandlerAndForAModalWindow)
     show();
     QStringList order;
     form->Command1.Click = [&] {
-        forms::whenIdle(*form, [&] { order << "idle"; });
+        host.whenIdle(*form, [&] { order << "idle"; });
         QTest::qWait(120);                           // as a fetch waiting in the handler
         order << "handler";
     };
@@ -877,7 +873,7 @@ TEST_F(Host, AnIdleCallWaitsForTheRunningHandlerAndForAModalWindow)
 
     order.clear();
     TestForm dialog(platform, "Dialog");
-    QTimer::singleShot(0, [&] { forms::whenIdle(*form, [&] { order << "idle"; }); });
+    QTimer::singleShot(0, [&] { host.whenIdle(*form, [&] { order << "idle"; }); });
     QTimer::singleShot(200, [&] {
         order << "closing";
         dialog.hide();
@@ -887,45 +883,6 @@ TEST_F(Host, AnIdleCallWaitsForTheRunningHandlerAndForAModalWindow)
     EXPECT_EQ(order, (QStringList{"closing", "idle"}));
     QTest::qWait(100);
     EXPECT_EQ(order.size(), 2);
-}
-
-namespace {
-
-// The program's own platform, whose end leaves the test's application running.
-class AsidePlatform : public platform::QtPlatform {
-protected:
-    void onProgramEnded() override {}
-};
-
-} // namespace
-
-// Work aside runs on another thread; its end runs on the program's thread from the event loop,
-// never before the call returns, and not at all once the program has ended.
-TEST(Aside, WorkRunsOffTheProgramsThreadAndItsEndBackOnItFromTheEventLoop)
-{
-    view_test::app();
-    AsidePlatform p;
-    const std::thread::id main = std::this_thread::get_id();
-    std::thread::id workedOn, endedOn;
-    bool done = false;
-    p.runAside([&] { workedOn = std::this_thread::get_id(); }, [&] {
-        endedOn = std::this_thread::get_id();
-        done = true;
-    });
-    EXPECT_FALSE(done);
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_NE(workedOn, main);
-    EXPECT_EQ(endedOn, main);
-
-    bool late = false;
-    std::atomic<bool> go{false};
-    p.runAside([&] {
-        while (!go) std::this_thread::yield();
-    }, [&] { late = true; });
-    EXPECT_THROW(p.endProgram(), platform::ProgramEnded);
-    go = true;
-    QTest::qWait(200);
-    EXPECT_FALSE(late);
 }
 
 TEST_F(Host, ProgramEndedInsideAModalLoopUnwindsIt)

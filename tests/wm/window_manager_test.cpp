@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <csignal>
 #include <sys/wait.h>
@@ -49,12 +50,24 @@ QApplication& app()
 }
 
 // The program's platform in a copied program folder: message boxes are noted and answered,
-// and no browser or other program starts. msgBox of QtPlatform itself stays reachable.
+// and no browser or other program starts. msgBox of QtPlatform itself stays reachable. The
+// listings of files are counted.
 class WmPlatform : public platform::QtPlatform {
 public:
     QString folder;
     QStringList messages, started;
+    int listings = 0;
     QString programFolder() override { return folder; }
+    QStringList listFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs) override
+    {
+        ++listings;
+        return QtPlatform::listFiles(folder, mask, cs);
+    }
+    StampedNames listStampedFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs) override
+    {
+        ++listings;
+        return QtPlatform::listStampedFiles(folder, mask, cs);
+    }
     int msgBox(const QString& text, int style, const QString& title) override
     {
         messages << title + QStringLiteral(": ") + text;
@@ -83,10 +96,13 @@ public:
     }
 };
 
-// The main window of the program on a copy of the data package with one site and one news.
+// The main window of the program on a copy of the data package with one site and one news;
+// prepare runs on the program folder before the start.
 class MainWindow {
 public:
-    explicit MainWindow(wm_test::XSession& x) : x(x)
+    explicit MainWindow(wm_test::XSession& x,
+                        const std::function<void(testing_support::ProgramFolder&)>& prepare = {})
+        : x(x)
     {
         app();
         for (const char* name : {"Baza.kpb", "0001.txt", "NewsCategory.kph"}) {
@@ -97,6 +113,7 @@ public:
                                   QString::fromLatin1(name),
                               file.readAll());
         }
+        if (prepare) prepare(pf);
         platform.folder = pf.path();
         forms::setFormHost(platform, &host);
         f = std::make_unique<Form1>(platform);
@@ -635,10 +652,10 @@ TEST(WindowManager, TheWheelOverAClosedListScrollsThePanelUnlessTheListHasTheFoc
     host.guard(probe, [&] { probe.hide(); });
 }
 
-// Coming back to the main window from another program looks at the news folder away from the
-// window's thread and shows a news written meanwhile through a second name of its file in
-// another folder. The window's first show and a box of the program's own closing over it look
-// at nothing: the program was active all along.
+// Coming back to the main window from another program shows a news written meanwhile through
+// a second name its file has in another folder; a return with nothing changed lists nothing.
+// The window's first show and a box of the program's own closing over it look at nothing: the
+// program was active all along.
 class ComingBack : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLooksAtNothing)
@@ -646,7 +663,15 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
     WM_SESSION(x);
     if (GetParam()) ASSERT_TRUE(x->startWindowManager());
     else x->stopWindowManager();
-    MainWindow m(*x);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString secondName = elsewhere.path() + QStringLiteral("/0001.txt");
+    bool linked = false;
+    MainWindow m(*x, [&](testing_support::ProgramFolder& pf) {
+        linked = ::link(QFile::encodeName(pf.path(QStringLiteral("MyNews/0001.txt"))).constData(),
+                        QFile::encodeName(secondName).constData()) == 0;
+    });
+    ASSERT_TRUE(linked);
     ASSERT_NE(m.window, nullptr);
     Form1& f = *m.f;
     int looks = 0;
@@ -679,12 +704,6 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
     QTest::qWait(300);
     EXPECT_EQ(looks, 0) << "the first show or the program's own box looked at the folder";
 
-    // The news written through a second name elsewhere, while another program is active.
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    const QString secondName = elsewhere.path() + QStringLiteral("/0001.txt");
-    ASSERT_EQ(::link(QFile::encodeName(m.pf.path(QStringLiteral("MyNews/0001.txt"))).constData(),
-                     QFile::encodeName(secondName).constData()), 0);
     QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedChannels);
     other.start(QStringLiteral("xev"), {QStringLiteral("-display"), x->display()});
@@ -695,8 +714,22 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
                                                       QStringLiteral("^Event Tester$")}).section(u'\n', 0, 0).trimmed();
         return !otherId.isEmpty();
     }));
-    focus(otherId);
-    ASSERT_TRUE(waitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    auto away = [&] {
+        focus(otherId);
+        return waitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; });
+    };
+
+    // Away and back with nothing changed: a look, and no listing of any folder.
+    const QString row = f.List6.list(0);
+    const int listings = m.platform.listings;
+    ASSERT_TRUE(away());
+    focus(m.id());
+    EXPECT_TRUE(waitFor([&] { return looks == 1; }));
+    EXPECT_EQ(m.platform.listings, listings);
+    EXPECT_EQ(f.List6.list(0), row);
+
+    // The news written through its second name while another program is active.
+    ASSERT_TRUE(away());
     {
         QFile through(secondName);
         ASSERT_TRUE(through.open(QIODevice::ReadWrite));
@@ -711,7 +744,7 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
     focus(m.id());
     EXPECT_TRUE(waitFor([&] { return f.List6.list(0).endsWith(QStringLiteral(" - Written elsewhere")); }))
         << f.List6.list(0).toStdString();
-    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(looks, 2);
     EXPECT_TRUE(waitFor([&] { return f.Text1.text() == QStringLiteral("Written elsewhere"); }))
         << f.Text1.text().toStdString();
     other.kill();
