@@ -12,7 +12,6 @@
 
 namespace platform {
 
-using detail::sortedByName;
 using detail::stampOf;
 
 namespace {
@@ -135,24 +134,24 @@ void FolderJournal::keep(const Platform::StampedNames& listed, const QSet<QByteA
     valid_ = true;
 }
 
-bool FolderJournal::sameFolder(const QByteArray& path) const
+bool FolderJournal::keeps(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {
+    if (wd_ < 0 || folder != folder_) return false;
+    drain();
+    if (!valid_ || wd_ < 0 || mask != mask_ || cs != cs_) return false;
+    // The path may lead to another folder now (a link changed, a folder put in its place).
     struct stat self {};
-    return ::stat(path.constData(), &self) == 0 && quint64(self.st_dev) == device_ && quint64(self.st_ino) == node_;
+    if (::stat(QFile::encodeName(folder).constData(), &self) != 0 || quint64(self.st_dev) != device_
+        || quint64(self.st_ino) != node_)
+        valid_ = false;
+    return valid_;
 }
 
 std::optional<Platform::StampedNames> FolderJournal::listing(const QString& folder, const QString& mask,
                                                              Qt::CaseSensitivity cs, bool stamped)
 {
-    if (wd_ < 0 || folder != folder_) return std::nullopt;
-    drain();
-    if (!valid_ || wd_ < 0 || mask != mask_ || cs != cs_) return std::nullopt;
-    // The path may lead to another folder now (a link changed, a folder put in its place).
+    if (!keeps(folder, mask, cs)) return std::nullopt;
     const QByteArray path = QFile::encodeName(folder);
-    if (!sameFolder(path)) {
-        valid_ = false;
-        return std::nullopt;
-    }
     if (dirty_.isEmpty() && volatile_.isEmpty()) {
         if (stamped) toldSinceStamped_.clear();
         return held_;
@@ -234,19 +233,14 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
 std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const QString& folder, const QString& mask,
                                                                         Qt::CaseSensitivity cs)
 {
-    if (wd_ < 0 || folder != folder_) return std::nullopt;
-    drain();
-    if (!valid_ || wd_ < 0 || mask != mask_ || cs != cs_) return std::nullopt;
+    if (!keeps(folder, mask, cs)) return std::nullopt;
     const QByteArray path = QFile::encodeName(folder);
-    if (!sameFolder(path)) return std::nullopt;
     Platform::StampedNames out;
     if (toldSinceStamped_.isEmpty() && volatile_.isEmpty()) return out;
     const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return std::nullopt;
     QSet<QByteArray> look = toldSinceStamped_;
     look.unite(volatile_);
-    QStringList names;
-    QList<Platform::FileStamp> stamps;
     bool told = true;
     for (const QByteArray& entry : std::as_const(look)) {
         QString name;
@@ -264,12 +258,12 @@ std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const Q
                 break;
             }
         }
-        names.append(name);
-        stamps.append(regular ? stampOf(st) : Platform::FileStamp{});
+        out.names.append(name);
+        out.stamps.append(regular ? stampOf(st) : Platform::FileStamp{});
     }
     ::close(dir);
     if (!told) return std::nullopt;
-    return sortedByName(names, stamps);
+    return out;
 }
 
 } // namespace platform

@@ -33,8 +33,6 @@ bool entryName(const char* bytes, QString& name);
 // An entry's name as the user would read it: UTF-8 where it is, each other byte as the
 // Windows-1251 character it stands for there.
 QString shownEntryName(const QByteArray& bytes);
-// The names sorted by name, each with its stamp.
-Platform::StampedNames sortedByName(const QStringList& names, const QList<Platform::FileStamp>& stamps);
 
 } // namespace detail
 
@@ -57,7 +55,7 @@ public:
     // The files of folder matching mask that may differ from what the last stamped listing
     // gave: those told of since, and those whose changes no notice tells (links, files with
     // other names), each with its stamp now (the empty stamp when it is no normal file now),
-    // sorted by name. Looks at nothing else and changes nothing the listings use. None when
+    // in no order. Looks at nothing else and changes nothing the listings use. None when
     // the journal does not hold the folder for mask and cs, or notices were lost.
     std::optional<Platform::StampedNames> changedSinceStamped(const QString& folder, const QString& mask,
                                                              Qt::CaseSensitivity cs);
@@ -67,8 +65,9 @@ public:
 private:
     void drain();
     void drop();
-    // The folder is still the one watched (its path may lead to another one now).
-    bool sameFolder(const QByteArray& path) const;
+    // Whether the journal holds folder for mask and cs, its notices taken in: the folder is
+    // still the one watched and no notice was lost (else the next listing is a whole one).
+    bool keeps(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
 
     int fd_ = -1;
     int wd_ = -1;

@@ -610,8 +610,9 @@ QStringList Platform::listFiles(const QString& folder, const QString& mask, Qt::
     return out;
 }
 
-namespace detail {
+namespace {
 
+// The names sorted by name, each with its stamp.
 Platform::StampedNames sortedByName(const QStringList& names, const QList<Platform::FileStamp>& stamps)
 {
     QList<qsizetype> order(names.size());
@@ -627,9 +628,7 @@ Platform::StampedNames sortedByName(const QStringList& names, const QList<Platfo
     return out;
 }
 
-} // namespace detail
-
-using detail::sortedByName;
+} // namespace
 
 Platform::StampedNames Platform::listStampedFiles(const QString& folder, const QString& mask, Qt::CaseSensitivity cs)
 {

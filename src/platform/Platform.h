@@ -140,7 +140,7 @@ public:
     // The files of folder matching mask that may differ from what the last listStampedFiles of
     // it gave: those the system told of since (written, made, removed, renamed), and those
     // whose changes it tells of nowhere (links, files with another name elsewhere), each with
-    // its stamp now (the empty stamp when it is no normal file now), sorted by name. A look at
+    // its stamp now (the empty stamp when it is no normal file now), in no order. A look at
     // those few files alone, from the system's change notices: none where no notices keep the
     // folder for that mask (another file system, notices lost), and only a listing tells.
     std::optional<StampedNames> changedSinceStampedListing(const QString& folder, const QString& mask,

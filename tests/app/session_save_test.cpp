@@ -25,7 +25,8 @@ const QStringList DataFiles = {QStringLiteral("MyNews/0001.txt"), QStringLiteral
 struct Editing : Window {
     Editing()
     {
-        for (int n = 1; n <= 3; ++n) app_test::addNews(pf, n, QStringLiteral("Новость %1").arg(n), QStringLiteral("Игры"));
+        for (int n = 1; n <= 3; ++n)
+            app_test::addNews(pf, n, QStringLiteral("Новость %1").arg(n), QStringLiteral("Игры"));
         start();
         f.List6.setListIndex(1);
         app::PictCom_MouseDown(f, 1);
@@ -74,7 +75,8 @@ TEST(SessionSave, WritesWhatTheExitsSaveWritesAndLeavesTheWindowAsItWas)
 TEST(SessionSave, TheNewsSelectedInTheListStaysSelected)
 {
     Window w;
-    for (int n = 1; n <= 3; ++n) app_test::addNews(w.pf, n, QStringLiteral("Новость %1").arg(n), QStringLiteral("Игры"));
+    for (int n = 1; n <= 3; ++n)
+        app_test::addNews(w.pf, n, QStringLiteral("Новость %1").arg(n), QStringLiteral("Игры"));
     w.start();
     Form1& f = w.f;
     f.List6.setListIndex(1);

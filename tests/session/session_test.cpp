@@ -1117,9 +1117,10 @@ struct InSession {
     Running program;
 };
 
-// The session's program has joined it (whether xsm runs at all is asserted first).
-#define ASSERT_JOINED(s)                                                                                 \
-    ASSERT_TRUE((s).xsm.shows()) << (s).xsm.log().toStdString();                                        \
+// The session's program has joined it (whether xsm is there at all is asserted first).
+#define ASSERT_JOINED(s)                                                                          \
+    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)"; \
+    ASSERT_TRUE((s).xsm.shows()) << (s).xsm.log().toStdString();                                 \
     ASSERT_TRUE(joined((s).program)) << (s).program.log().toStdString()
 
 struct CheckpointCase {
@@ -1218,7 +1219,6 @@ TEST_P(ManagerGone, TheProgramGoesOnAndALaterEndSavesTheNews)
     const bool wm = GetParam().windowManager, dialog = GetParam().dialog;
     if (wm) ASSERT_TRUE(x->startWindowManager());
     else x->stopWindowManager();
-    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
     spots();
     InSession s(*x, wm);
     ASSERT_JOINED(s);
@@ -1272,7 +1272,6 @@ TEST(UnderXsm, ACheckpointThatCannotSaveTellsTheUserOnceAnswered)
 {
     WM_SESSION(x);
     x->stopWindowManager();
-    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
     spots();
     InSession s(*x, false);
     ASSERT_JOINED(s);
@@ -1308,7 +1307,6 @@ TEST(UnderXsm, ARefusedSecondCopyDoesNotJoinTheSession)
 {
     WM_SESSION(x);
     x->stopWindowManager();
-    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
     spots();
     InSession s(*x, false);
     ASSERT_JOINED(s);
