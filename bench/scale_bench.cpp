@@ -145,23 +145,31 @@ void BM_SaveAndRelist(benchmark::State& state)
     }
 }
 
-// The user coming back to the main window on the news page, with nothing changed (arg 1 = 0) or
-// one news file written meanwhile through a second name of it in another folder, a name it had
-// before the program started (arg 1 = 1): then the folder is listed again with its filter and
+// The user coming back to the main window on the news page, with nothing changed (arg 1 = 0)
+// or one news file written meanwhile through a second name of it in another folder: the
+// current news, its second name made after the start (arg 1 = 1), or the first news, its second
+// name made before the start (arg 1 = 2). Then the folder is listed again with its filter and
 // the current news. The time is until the view is idle again; cpu_ms is what the process spent
 // of it on all its threads.
 void BM_ComeBack(benchmark::State& state)
 {
     Folder folder(200, int(state.range(0)));
     QTemporaryDir elsewhere;
-    const QString secondName = elsewhere.path() + QStringLiteral("/0001.txt");
-    if (state.range(1) && ::link(QFile::encodeName(folder.path() + QStringLiteral("/MyNews/0001.txt")).constData(),
-                                 QFile::encodeName(secondName).constData()) != 0) {
+    const QString secondName = elsewhere.path() + QStringLiteral("/second.txt");
+    auto link = [&](const QString& news) {
+        return ::link(QFile::encodeName(folder.path() + QStringLiteral("/MyNews/") + news).constData(),
+                      QFile::encodeName(secondName).constData()) == 0;
+    };
+    if (state.range(1) == 2 && !link(QStringLiteral("0001.txt"))) {
         state.SkipWithError("no second name");
         return;
     }
     Program p(folder.path());
     Form1& f = p.f();
+    if (state.range(1) == 1 && !link(f.CurrentNewsFile)) {
+        state.SkipWithError("no second name");
+        return;
+    }
     int edit = 0;
     double cpu = 0;
     for (auto _ : state) {
@@ -281,7 +289,7 @@ BENCHMARK(BM_SettingsModeOff)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_MoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_RemoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_SaveAndRelist)->Apply(newsSizes)->Iterations(5);
-BENCHMARK(BM_ComeBack)->Args({1000, 0})->Args({10000, 0})->Args({50000, 0})->Args({1000, 1})->Args({10000, 1})->Args({50000, 1})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComeBack)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_DeleteNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_StepNews)->Apply(newsSizes)->Iterations(10);

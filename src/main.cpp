@@ -64,13 +64,17 @@ int main(int argc, char* argv[])
                 qCInfo(rt::lcFiles).noquote() << "the start-up goes on - nothing to save yet";
                 return;
             }
-            const auto withheld =
-                platform.unattended([&host, &f] { host.guard(f, [&f] { app::SaveForSession(f); }); });
+            auto saved = news::NewsSaved::Nothing;
+            const auto withheld = platform.unattended(
+                [&host, &f, &saved] { host.guard(f, [&f, &saved] { saved = app::SaveForSession(f); }); });
             // What the save could not tell while the session manager waited (a save that
-            // failed) is shown once the session manager has its answer and the window is free.
-            if (!withheld.isEmpty()) {
-                host.whenIdle(f, [&platform, withheld] {
+            // failed) is shown once the session manager has its answer and the window is free;
+            // a news file that another program changed is settled with the user then.
+            const bool settle = saved == news::NewsSaved::Kept;
+            if (!withheld.isEmpty() || settle) {
+                host.whenIdle(f, [&platform, &f, withheld, settle] {
                     for (const auto& box : withheld) platform.msgBox(box.text, box.style, box.title);
+                    if (settle) app::SettleAfterSessionSave(f);
                 });
             }
         });

@@ -293,8 +293,15 @@ public:
     int CurrentNewsRow = 0;                // List6 row of the current news
     int CurrentFilteredRow = 0;            // ListFiltrNews row of the current news
     bool NewsLoadFailed = false;           // the editor holds no loaded news: saving is skipped
-    bool NewsTooLarge = false;             // the last save left the news unsaved: its file would be
-                                           // larger than a news file can be to be read back
+    bool NewsKeptInEditor = false;         // the last save left the news in the editor unwritten: its
+                                           // file would be larger than a news file can be to be read
+                                           // back, or another program changed it and the user kept both
+    // The current news' file as the editor last took it (loaded) or gave it (written): the
+    // file's stamp then, its text as read back, and the editor's record then. A save that
+    // finds other text in the file does not write over it unasked.
+    struct NewsFileState { platform::Platform::FileStamp stamp; QString text, draft; };
+    NewsFileState NewsFileSeen;
+    bool SavedByClose = false;             // the title bar's close saved the news before its unload
     QStringList NewsCharactersReported;    // characters the current news file cannot hold, already reported
     struct CleanedTexts { QString Text2, Text3, Text4; };
     CleanedTexts CleanedCopies;            // Text2/3/4 as last loaded or cleaned

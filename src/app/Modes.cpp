@@ -96,7 +96,7 @@ void colourModes(Form1& f, Mode mode)
 void showModePage(Form1& f, Mode mode)
 {
     // The revert button stays usable while the editor holds a news its save left unsaved.
-    if (!f.NewsTooLarge) showRevertDisabled(f);
+    if (!f.NewsKeptInEditor) showRevertDisabled(f);
     const std::array<forms::Frame*, 4> pages = {&f.Frame10, &f.FrameNews, &f.Frame7, &f.Frame5};
     for (int i = 0; i < 4; ++i) pages[size_t(i)]->setVisible(i == mode);
     if (mode != Templates) post::ShowConstructorPanel(f, false);
@@ -106,12 +106,13 @@ void showModePage(Form1& f, Mode mode)
 }
 
 // The save of a switch away from the editor: true when the switch goes on. A news too large
-// for its file is not saved (its save tells the user): the window goes back to the editor,
-// where every text typed still is, for the user to shorten it.
+// for its file is not saved (its save tells the user), nor one whose file another program
+// changed while the user chose to keep both: the window goes back to the editor, where every
+// text typed still is, for the user to shorten it or save it later.
 bool savedForSwitch(Form1& f)
 {
     news::ComSaveNews(f);
-    if (!f.NewsTooLarge) return true;
+    if (!f.NewsKeptInEditor) return true;
     const auto back = qScopeGuard([&f] { f.ReturningToEditor = false; });
     f.ReturningToEditor = true;
     f.Option1.setValue(true);

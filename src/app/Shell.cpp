@@ -18,6 +18,7 @@
 
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace app {
 
@@ -196,15 +197,24 @@ void StartUp(Form1& f)
 
 namespace {
 
-// The user leaves a news that cannot be saved for its size: asked whether to close the program
-// without it, "Нет" (going back to the news) the default for Enter as for Escape. lead: what
-// the box says before the question ("" when the save's own box has just said it).
+// The user leaves a news that a save left unwritten (too large for its file, its file changed by
+// another program and both texts kept, or a write that failed): asked whether to close the
+// program without it, "Нет" (going back to the news) the default for Enter as for Escape.
+// lead: what the box says before the question ("" when the save's own box has just said it).
 void askToLeaveUnsaved(Form1& f, const QString& lead)
 {
     const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
     const int answer = f.platform().msgBox(lead.isEmpty() ? question : lead + rt::CrLf + rt::CrLf + question,
                                            rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption());
     if (answer == rt::vbYes) f.platform().endProgram();
+}
+
+// What the question after a save that did not write says first: the error box of a failed
+// write names only its number.
+QString notWrittenLead(news::NewsSaved saved)
+{
+    if (saved != news::NewsSaved::Failed) return QString();
+    return QStringLiteral("Новость не сохранена: её файл записать не удалось. Всё набранное осталось в редакторе.");
 }
 
 } // namespace
@@ -214,9 +224,9 @@ void Command1_Click(Form1& f)
     const news::NewsSaved saved = news::SaveNews(f);
     // Keep the current news selected after the save's refresh of the lists.
     ReselectCurrentNews(f);
-    if (saved == news::NewsSaved::Refused) {
-        // The save's box has said that the news stays in the editor: leaving now loses it.
-        askToLeaveUnsaved(f, QString());
+    if (news::NotWritten(saved)) {
+        // The news stays in the editor only: leaving now loses it.
+        askToLeaveUnsaved(f, notWrittenLead(saved));
     } else {
         const int answer = f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"),
                                                rt::vbYesNo + rt::vbInformation, f.caption());
@@ -229,20 +239,31 @@ void Command2_Click(Form1& f) { f.setWindowState(forms::vbMinimized); }
 
 void Form_QueryUnload(Form1& f, int& cancel, int mode)
 {
-    // The user closes the window by its title bar: a news too large for its file cannot be
-    // kept by the close's save, so the user chooses between going back to it and leaving
-    // without it. (The end of the session runs the close itself: its save tells the log.)
+    // The user closes the window by its title bar: the close saves the news, and a news that
+    // it cannot write is not left behind unasked; the user chooses between going back to it
+    // and leaving without it. A news too large for its file is told in the question itself.
+    // (The end of the session runs the close itself: its save tells the log.)
     if (mode != 0) return;
     const QString why = news::UnsavableNewsMessage(f);
-    if (why.isEmpty()) return;
-    askToLeaveUnsaved(f, why);
-    cancel = 1;
+    if (!why.isEmpty()) {
+        askToLeaveUnsaved(f, why);
+        cancel = 1;
+        return;
+    }
+    const news::NewsSaved saved = news::SaveNews(f);
+    if (news::NotWritten(saved)) {
+        askToLeaveUnsaved(f, notWrittenLead(saved));
+        cancel = 1;
+        return;
+    }
+    f.SavedByClose = true;
 }
 
 void Form_Unload(Form1& f)
 {
-    // Closing by the title bar keeps the news being edited, then ends at once.
-    news::ComSaveNews(f);
+    // Closing by the title bar keeps the news being edited (saved as the close was asked for),
+    // then ends at once.
+    if (!std::exchange(f.SavedByClose, false)) news::ComSaveNews(f);
     f.platform().endProgram();
 }
 
@@ -258,8 +279,14 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
     case news::NewsSaved::Nothing:
         qCInfo(rt::lcFiles).noquote() << "no news to save";
         break;
+    case news::NewsSaved::Taken:
+        qCInfo(rt::lcFiles).noquote() << "the news file keeps the text another program wrote:" << f.CurrentNewsFile;
+        break;
     case news::NewsSaved::Refused:
         qCWarning(rt::lcFiles).noquote() << "the news being edited is too large to save - its file stays as it was";
+        break;
+    case news::NewsSaved::Kept:
+        qCWarning(rt::lcFiles).noquote() << "the news being edited is not saved - another program changed its file";
         break;
     case news::NewsSaved::Failed:
         qCWarning(rt::lcFiles).noquote() << "the news being edited could not be saved";
@@ -269,11 +296,21 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
 
 } // namespace
 
-void SaveForSession(Form1& f)
+news::NewsSaved SaveForSession(Form1& f)
 {
-    if (f.platform().failing()) return;
-    // The user goes on with the window as it was: the save changes nothing in it.
-    logSessionSave(f, news::SaveNews(f, true));
+    if (f.platform().failing()) return news::NewsSaved::Nothing;
+    // The user goes on with the window as it was: the save changes nothing in it, and writes
+    // nothing over another program's edit while nobody can be asked.
+    const news::NewsSaved saved = news::SaveNews(f, true, news::OutsideEdit::Leave);
+    logSessionSave(f, saved);
+    return saved;
+}
+
+void SettleAfterSessionSave(Form1& f)
+{
+    if (f.platform().programEnded()) return;
+    // As the checkpoint left the window: the lists keep their selection.
+    news::SaveNews(f, true);
 }
 
 void EndWithSession(Form1& f)
@@ -283,10 +320,11 @@ void EndWithSession(Form1& f)
         qCInfo(rt::lcFiles).noquote() << "a fatal message shows - nothing is saved";
         p.failProgram();
     }
-    const news::NewsSaved saved = news::SaveNews(f);
+    // Nobody can answer now: typed text is kept over another program's edit, and the log says so.
+    const news::NewsSaved saved = news::SaveNews(f, false, news::OutsideEdit::Replace);
     logSessionSave(f, saved);
     // Whoever ends the session learns from the exit status that the news was not kept.
-    if (saved == news::NewsSaved::Failed || saved == news::NewsSaved::Refused) p.failProgram();
+    if (news::NotWritten(saved)) p.failProgram();
     p.endProgram();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Start-up and shut-down of the main window.
+#include "news/NewsStore.h"
+
 #include <QString>
 
 class Form1;
@@ -29,15 +31,19 @@ QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);
 // Exit (asks first), minimise, and the title bar's close (saves the news, then ends).
 void Command1_Click(Form1& f);
 void Command2_Click(Form1& f);
-// Before the title bar's close (mode 0): a news that cannot be saved for its size is not left
-// behind unasked; the user may go back to it (cancel set).
+// Before the title bar's close (mode 0): the news is saved, and a news that its save could not
+// write (too large for its file, a failed write, its file changed by another program and both
+// kept) is not left behind unasked; the user may go back to it (cancel set).
 void Form_QueryUnload(Form1& f, int& cancel, int mode);
 void Form_Unload(Form1& f);
 
 // The session manager saves the session (a checkpoint, or the start of the session's end):
 // the news being edited is written as the exit button writes it, the window stays as the user
-// left it, and the program goes on. Nothing is saved while a fatal message shows.
-void SaveForSession(Form1& f);
+// left it, and the program goes on. Nothing is saved while a fatal message shows, and nothing
+// is written over another program's edit of the news file (Kept): SettleAfterSessionSave then
+// asks the user, once the session manager has its answer.
+news::NewsSaved SaveForSession(Form1& f);
+void SettleAfterSessionSave(Form1& f);
 // The end of the desktop session (a signal, the session manager, a lost display) is the title
 // bar's close. While a fatal message shows, it ends the program as that message's OK does:
 // nothing is saved, and the status is a failure. The log says what was saved; the status is a

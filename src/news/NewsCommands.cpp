@@ -61,9 +61,9 @@ QString makeNewNewsFile(Form1& f, const QString& record, const QString& notDone)
     return QString();
 }
 
-// Takes the file for a news about to be created: no leftover marks file of an earlier news
-// of that number may stay with it, and the editor now holds this news.
-void takeNewFile(Form1& f, const QString& fileName)
+// Takes the file for a news about to be created, just made holding record: no leftover marks
+// file of an earlier news of that number may stay with it, and the editor now holds this news.
+void takeNewFile(Form1& f, const QString& fileName, const QString& record)
 {
     const QString marks = marksPath(f, NewsStemOfFile(fileName));
     auto& p = f.platform();
@@ -75,6 +75,7 @@ void takeNewFile(Form1& f, const QString& fileName)
         }
     }
     SetCurrentNewsFile(f, fileName);
+    NoteNewsWritten(f, record);
     f.NewsLoadFailed = false;
 }
 
@@ -167,9 +168,10 @@ void Command18_Click(Form1& f)
     // The file is made first, as the saves below write it: empty, with the category.
     NewsFields fields;
     if (entry > 0) fields.category = Kinds[entry - 1];
-    const QString fileName = makeNewNewsFile(f, BuildNewsRecord(fields), QStringLiteral("Новость не создана"));
+    const QString record = BuildNewsRecord(fields);
+    const QString fileName = makeNewNewsFile(f, record, QStringLiteral("Новость не создана"));
     if (fileName.isEmpty()) return;
-    takeNewFile(f, fileName);
+    takeNewFile(f, fileName, record);
     clearEditorTexts(f);
 
     f.Combo2.setListIndex(entry);
@@ -195,9 +197,10 @@ void Command18_Click(Form1& f)
 void Command31_Click(Form1& f)
 {
     // The copy's file is made at once with the editor's news, as the save below writes it.
-    const QString fileName = makeNewNewsFile(f, DraftRecord(f), QStringLiteral("Копия новости не создана"));
+    const QString record = DraftRecord(f);
+    const QString fileName = makeNewNewsFile(f, record, QStringLiteral("Копия новости не создана"));
     if (fileName.isEmpty()) return;
-    takeNewFile(f, fileName);
+    takeNewFile(f, fileName, record);
     const QString category = f.Combo2.text();
     addCategoryRow(f, fileName, category.isEmpty() ? QStringLiteral("-") : category);
     ComSaveNews(f);

@@ -21,6 +21,9 @@ inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 
 // The news record the editor holds (as ComSaveNews writes it).
 QString DraftRecord(const Form1& f);
+// Notes that the current news' file now holds record, as the program has just written it:
+// what a later save compares the file with (Form1::NewsFileSeen).
+void NoteNewsWritten(Form1& f, const QString& record);
 // The size in bytes of the news file a record makes (the record and the writer's CR LF).
 qint64 NewsFileSize(const QString& record);
 // When a news file of that size could not be read back (it would be larger than any file is

@@ -9,6 +9,7 @@
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
 #include "post/core/PostCore.h"
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>
@@ -69,7 +70,10 @@ void refreshHostNaming(Form1& f)
 
 void SetCurrentNewsFile(Form1& f, const QString& fileName)
 {
-    if (fileName != f.CurrentNewsFile) f.NewsCharactersReported.clear();
+    if (fileName != f.CurrentNewsFile) {
+        f.NewsCharactersReported.clear();
+        f.NewsFileSeen = {};
+    }
     f.CurrentNewsFile = fileName;
     f.CurrentNewsNumber = fileName.isEmpty() ? 0 : NewsNumberFromName(fileName);
 }
@@ -116,28 +120,147 @@ void selectQuietly(List& list, int row)
 
 } // namespace
 
-NewsSaved SaveNews(Form1& f, bool keepWindow)
+namespace {
+
+using Stamp = platform::Platform::FileStamp;
+
+// The stamp of a news file now; the empty stamp when it cannot be looked at (gone).
+Stamp stampNow(Form1& f, const QString& fileName)
 {
-    f.NewsTooLarge = false;
+    try {
+        return f.platform().fileStamp(newsPath(f, fileName));
+    } catch (const rt::RuntimeError&) {
+        return {};
+    }
+}
+
+// Whether the current news' file holds other text than the editor last took from it or gave
+// it: another program wrote it meanwhile, through its name, a link or a second name. A file
+// only touched, linked or given other rights holds its text still; a file gone holds nothing
+// to keep, and the save makes it anew.
+bool changedOutside(Form1& f, const QString& path)
+{
+    auto& seen = f.NewsFileSeen;
+    if (seen.stamp == Stamp{}) return false;
+    auto& p = f.platform();
+    Stamp now;
+    try {
+        now = p.fileStamp(path);
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+    if (now == seen.stamp) return false;
+    try {
+        if (p.readText(path) == seen.text) {
+            seen.stamp = now;
+            return false;
+        }
+    } catch (const rt::RuntimeError&) {
+        // unreadable or too large now: not the text the editor took
+    }
+    return true;
+}
+
+enum class Settled { Write, Take, Leave };
+
+// The user's word on a news file that another program changed while the news was typed in.
+// Escape, as the default button, leaves both texts as they are.
+Settled askAboutOutsideEdit(Form1& f, const QString& path)
+{
+    const QString nl = rt::CrLf;
+    const QString text =
+        QStringLiteral("Файл новости изменила другая программа, пока новость была открыта здесь:") + nl + nl + path +
+        nl + nl + QStringLiteral("Записать в файл то, что набрано в редакторе?") + nl + nl +
+        QStringLiteral("Да - записать набранное; правка другой программы пропадёт.") + nl +
+        QStringLiteral("Нет - открыть новость из файла; набранное пропадёт.") + nl +
+        QStringLiteral("Отмена - пока ничего не менять: файл останется как есть, набранное - в редакторе.");
+    switch (f.platform().msgBox(text, rt::vbYesNoCancel + rt::vbExclamation + rt::vbDefaultButton3, f.caption())) {
+    case rt::vbYes: return Settled::Write;
+    case rt::vbNo: return Settled::Take;
+    default: return Settled::Leave;
+    }
+}
+
+// What the save does with a news file that another program changed.
+Settled settleOutsideEdit(Form1& f, const QString& path, bool typed, OutsideEdit outside)
+{
+    switch (outside) {
+    case OutsideEdit::Leave:
+        qCWarning(rt::lcFiles).noquote() << "the news file" << path
+                                         << "was changed by another program - nothing is written over it";
+        return Settled::Leave;
+    case OutsideEdit::Replace:
+        if (typed) {
+            qCWarning(rt::lcFiles).noquote() << "the news file" << path
+                                             << "was changed by another program - the text typed replaces that edit";
+            return Settled::Write;
+        }
+        qCInfo(rt::lcFiles).noquote() << "the news file" << path
+                                      << "was changed by another program and nothing was typed - it stays as it is";
+        return Settled::Take;
+    case OutsideEdit::Ask:
+        break;
+    }
+    return typed ? askAboutOutsideEdit(f, path) : Settled::Take;
+}
+
+bool loadCurrentNews(Form1& f, const Stamp& stamp);
+
+} // namespace
+
+NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
+{
+    f.NewsKeptInEditor = false;
     // A news whose load failed is not written over: the editor does not hold it.
     if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return NewsSaved::Nothing;
+    bool take = false;   // the file's text is kept, and nothing written
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         const QString record = DraftRecord(f);
-        // A file the program could not read back is not written: the old file stays, and the
-        // editor keeps every text for the user to shorten the news and save it again.
-        const QString why = tooLargeToSave(f, record);
-        if (!why.isEmpty()) {
-            f.NewsTooLarge = true;
-            f.platform().msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
-            return NewsSaved::Refused;
+        const QString path = newsPath(f, f.CurrentNewsFile);
+        if (changedOutside(f, path)) {
+            switch (settleOutsideEdit(f, path, record != f.NewsFileSeen.draft, outside)) {
+            case Settled::Write:
+                break;
+            case Settled::Take:
+                take = true;
+                break;
+            case Settled::Leave:
+                // Both texts stay: the file as the other program left it, the editor as typed.
+                if (outside == OutsideEdit::Ask) f.NewsKeptInEditor = true;
+                return NewsSaved::Kept;
+            }
         }
-        forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
-        f.platform().writeText(newsPath(f, f.CurrentNewsFile), record);
-        reportCharactersNotHeld(f, record);
+        if (!take) {
+            // A file the program could not read back is not written: the old file stays, and
+            // the editor keeps every text for the user to shorten the news and save it again.
+            const QString why = tooLargeToSave(f, record);
+            if (!why.isEmpty()) {
+                f.NewsKeptInEditor = true;
+                f.platform().msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
+                return NewsSaved::Refused;
+            }
+            forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
+            f.platform().writeText(path, record);
+            NoteNewsWritten(f, record);
+            reportCharactersNotHeld(f, record);
+        }
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 19, "ComSaveNews");   // logged as the save command
         return NewsSaved::Failed;
+    }
+    if (take) {
+        // At the end of the session nobody sees the editor: the file just stays as it is.
+        if (outside == OutsideEdit::Replace) return NewsSaved::Taken;
+        // The relisting reads the file's row anew, also where no notice told of the change.
+        forgetListedRow(f, f.CurrentNewsFile);
+        f.platform().lookAgainAt(f.File1.path(), f.CurrentNewsFile);
+        f.LastLoadedRow = -1;
+        if (!loadCurrentNews(f, stampNow(f, f.CurrentNewsFile))) {
+            lockFailedNews(f);
+            ComLoadDirList(f);
+            return NewsSaved::Taken;
+        }
     }
     // The rows the lists had selected, by the files they name: the relisting may move them.
     const QString inList = fileAtRow(f, f.List6.listIndex());
@@ -161,25 +284,64 @@ NewsSaved SaveNews(Form1& f, bool keepWindow)
         cats.setList(row, category.isEmpty() ? QStringLiteral("-") : category);
     }
     SaveNewsCategories(f);
-    return NewsSaved::Written;
+    return take ? NewsSaved::Taken : NewsSaved::Written;
 }
 
-void ComLOADnews(Form1& f)
+namespace {
+
+// The row the news list shows for a news file with that stamp: "dd.mm.yyyy - title".
+QString listRow(platform::Platform& p, const QString& path, const Stamp& stamp)
 {
-    const int row = f.List6.listIndex();
-    if (row == f.LastLoadedRow && f.LastLoadedRow != -1) return;
-    f.LastLoadedRow = row;
+    const QStringList lines = p.readFirstLines(path, 3);
+    // A file of fewer than three lines is listed with an empty title.
+    const QString title = lines.size() >= 3 ? NewsFieldLine(lines[2]) : QString();
+    return ListDate(platform::Platform::modifiedTime(stamp)) + QStringLiteral(" - ") + title;
+}
+
+// Brings the news list's row of the current news (List6's row) up to date when its file
+// changed since it was listed, which the folder's notices do not tell where the file was
+// written through a second name made outside the folder: the row shows the file as it is now
+// (in the category filter's list too), and the folder's next listing looks at the file again.
+void showRowAsFileIs(Form1& f, int row, const Stamp& now)
+{
+    if (now == Stamp{} || now.size > platform::Platform::MaxReadBytes || row < 0 || row >= f.ListedNames.size()
+        || row >= f.List6.listCount() || f.ListedNames[row] != f.CurrentNewsFile || f.ListedRows[row].stamp == now)
+        return;
+    auto& p = f.platform();
+    p.lookAgainAt(f.File1.path(), f.CurrentNewsFile);
+    QString text;
+    try {
+        text = listRow(p, newsPath(f, f.CurrentNewsFile), now);
+    } catch (const rt::RuntimeError&) {
+        return;   // the next listing tells
+    }
+    f.ListedRows[row] = {now, text};
+    if (f.List6.list(row) != text) f.List6.setList(row, text);
+    const int filtered = int(column(f, 9).items().indexOf(QString::number(row)));
+    if (filtered >= 0 && filtered < f.ListFiltrNews.listCount() && f.ListFiltrNews.list(filtered) != text)
+        f.ListFiltrNews.setList(filtered, text);
+}
+
+// Reads the current news' file, whose stamp was taken just before, into the editor and notes
+// what it took. False when it could not be read as a news: error 4 is shown and the editor
+// holds no loaded news.
+bool loadCurrentNews(Form1& f, const Stamp& stamp)
+{
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         refreshHostNaming(f);
         f.ListNews.clear();
-        if (f.CurrentNewsFile.isEmpty()) return;
+        if (f.CurrentNewsFile.isEmpty()) return true;
         // Until the whole file is in the editor, whatever stops the load (a numbered error,
         // memory running out, any other failure) leaves the news unsaved.
         f.NewsLoadFailed = true;
-        const QStringList lines = f.platform().readLines(newsPath(f, f.CurrentNewsFile));
-        const NewsRecordRead record = ReadNewsRecord(lines);
-        for (const int p : record.positions) f.ListNews.addItem(QString::number(p));
+        auto& p = f.platform();
+        const QString path = newsPath(f, f.CurrentNewsFile);
+        // The stamp before the text: a change made while the file is read shows at the next look.
+        f.NewsFileSeen = {stamp, {}, {}};
+        const QString text = p.readText(path);
+        const NewsRecordRead record = ReadNewsRecord(rt::ReadLines(text));
+        for (const int pos : record.positions) f.ListNews.addItem(QString::number(pos));
         if (!record.ok) rt::raise(rt::ErrInvalidCall, QStringLiteral("not a news record"));
         const QStringList& field = record.fields;
         // Every check comes before the first box is filled: a damaged file changes nothing.
@@ -195,10 +357,13 @@ void ComLOADnews(Form1& f)
         f.Text5.setText(field[7]);
         f.Text9.setText(field[8]);
         f.CleanedCopies = {f.Text2.text(), f.Text3.text(), f.Text4.text()};
+        f.NewsFileSeen.text = text;
+        f.NewsFileSeen.draft = DraftRecord(f);
         f.NewsLoadFailed = false;
         refreshHostNaming(f);
         // The editor matches the file: the revert button shows its disabled look.
         showPicture(f.PictCom2, 20, app::DisabledFace(f, f.PictCom2, 20));
+        return true;
     } catch (const platform::ProgramEnded&) {
         throw;
     } catch (const std::exception&) {
@@ -206,14 +371,38 @@ void ComLOADnews(Form1& f)
         // succeeds the editor holds no loaded news, so nothing saves over the file.
         f.NewsLoadFailed = true;
         showNumberedError(f, 4);
-        lockFailedNews(f);
-        // Nothing typed in the editor could reach the file: the window goes back to the news
-        // list. Its reselection of the news must not read the file a second time.
-        if (f.Option1.value() || f.Option2.value()) {
-            const int listed = int(f.File1.items().indexOf(f.CurrentNewsFile));
-            if (listed >= 0) f.LastLoadedRow = listed;
-            f.Option8.setValue(true);
-        }
+        return false;
+    }
+}
+
+} // namespace
+
+void detail::NoteNewsWritten(Form1& f, const QString& record)
+{
+    // As the file reads back: a character the code page lacks is stored as "?".
+    const QString text = platform::fromWindows1251(platform::toWindows1251(record + rt::CrLf));
+    f.NewsFileSeen = {stampNow(f, f.CurrentNewsFile), text, record};
+}
+
+void ComLOADnews(Form1& f)
+{
+    const int row = f.List6.listIndex();
+    // The file as it is now: its row shows it, and a news changed since it was loaded is read
+    // again, unless the editor holds text typed since (its save settles that with the user).
+    const Stamp now = f.CurrentNewsFile.isEmpty() ? Stamp{} : stampNow(f, f.CurrentNewsFile);
+    showRowAsFileIs(f, row, now);
+    if (row == f.LastLoadedRow && f.LastLoadedRow != -1
+        && (now == f.NewsFileSeen.stamp || (!f.NewsLoadFailed && DraftRecord(f) != f.NewsFileSeen.draft)))
+        return;
+    f.LastLoadedRow = row;
+    if (loadCurrentNews(f, now)) return;
+    lockFailedNews(f);
+    // Nothing typed in the editor could reach the file: the window goes back to the news
+    // list. Its reselection of the news must not read the file a second time.
+    if (f.Option1.value() || f.Option2.value()) {
+        const int listed = int(f.File1.items().indexOf(f.CurrentNewsFile));
+        if (listed >= 0) f.LastLoadedRow = listed;
+        f.Option8.setValue(true);
     }
 }
 
@@ -318,10 +507,7 @@ void ComLoadDirList(Form1& f)
                 if (known && f.ListedRows[old].stamp == stamp) {
                     row = f.ListedRows[old].row;
                 } else {
-                    const QStringList lines = p.readFirstLines(path, 3);
-                    // A file of fewer than three lines is listed with an empty title.
-                    const QString title = lines.size() >= 3 ? NewsFieldLine(lines[2]) : QString();
-                    row = ListDate(platform::Platform::modifiedTime(stamp)) + QStringLiteral(" - ") + title;
+                    row = listRow(p, path, stamp);
                 }
             } catch (const rt::RuntimeError& e) {
                 // Gone since the listing: simply not there. Unreadable: left out of the list
@@ -401,13 +587,46 @@ bool newsFolderChanged(Form1& f)
     return now.names.size() != f.ListedNames.size() + f.NewsLeftOut.size() || differFromListed(f, now);
 }
 
+// Whether two stamps of a file tell the same contents: only its change time moved (a name
+// made or removed, its rights changed).
+bool sameContents(const Stamp& a, const Stamp& b)
+{
+    return a.modifiedNs == b.modifiedNs && a.size == b.size && a.fileId == b.fileId;
+}
+
+// Whether the current news' file differs from its row or from what the editor took: a file
+// written through a second name made outside the folder after the listing changes unseen by
+// the folder's notices. One look at that one file; when it changed, the folder's next listing
+// looks at it again. A file that only got another name (or other rights) keeps its row.
+bool currentNewsChanged(Form1& f)
+{
+    if (f.CurrentNewsFile.isEmpty()) return false;
+    const Stamp now = stampNow(f, f.CurrentNewsFile);
+    if (now == Stamp{}) return false;   // gone: the notices tell of that
+    const auto at = std::lower_bound(f.ListedNames.cbegin(), f.ListedNames.cend(), f.CurrentNewsFile, platform::byName);
+    if (at != f.ListedNames.cend() && *at == f.CurrentNewsFile) {
+        Stamp& listed = f.ListedRows[at - f.ListedNames.cbegin()].stamp;
+        if (listed == now && f.NewsFileSeen.stamp == now) return false;
+        if (sameContents(listed, now) && sameContents(f.NewsFileSeen.stamp, now)) {
+            if (listed != now) f.platform().lookAgainAt(f.File1.path(), f.CurrentNewsFile);
+            listed = now;
+            return false;
+        }
+    } else {
+        const auto left = f.NewsLeftOut.constFind(f.CurrentNewsFile);
+        if (left != f.NewsLeftOut.cend() && *left == now) return false;
+    }
+    f.platform().lookAgainAt(f.File1.path(), f.CurrentNewsFile);
+    return true;
+}
+
 } // namespace
 
 void RefreshNewsList(Form1& f)
 {
     // Not listed yet, or the list page hidden: the next listing shows the folder as it is.
     if (f.File1.path().isEmpty() || !f.Frame10.visible()) return;
-    if (!newsFolderChanged(f)) return;
+    if (!newsFolderChanged(f) && !currentNewsChanged(f)) return;
     const QString current = f.CurrentNewsFile;
     ComLoadDirList(f);
     // The rebuild selects the newest news of the filter's choice; the current one is then

@@ -15,31 +15,52 @@ namespace news {
 // the news' category in ListBAZA(6) row CurrentNewsRow and rewrites MyNews/NewsCategory.kph.
 // Does nothing while no news is current or while the editor holds a news whose load failed.
 // A news whose file would be too large to be read back is not written: the user is told, the
-// file stays as it was, the editor keeps the news, and NewsTooLarge says so until the next save.
+// file stays as it was, the editor keeps the news, and NewsKeptInEditor says so until the next
+// save. A file that another program changed since the editor took or gave it is never written
+// over unasked (see OutsideEdit).
 void ComSaveNews(Form1& f);
+// What a save does when the news file holds other text than the editor last took from it or
+// gave it (another program wrote it, through its name, a link or a second name):
+// - Ask: nothing typed since, the file's text is taken into the editor and nothing is written;
+//   typed, the user decides: the typed text written over the file, the file's text taken, or
+//   neither (the news stays in the editor unwritten, NewsKeptInEditor set).
+// - Leave: nothing is written over it and nothing in the window changes (a checkpoint of the
+//   desktop session; the program asks once the checkpoint is answered).
+// - Replace: nobody can answer (the end of the session): the typed text is written, and the
+//   log says that it replaced another program's edit; nothing typed, the file stays as it is.
+enum class OutsideEdit { Ask, Leave, Replace };
 // ComSaveNews, telling what it did: Nothing while no news is current or the editor holds a
-// news whose load failed, Refused when the file would be too large, Failed when the news file
-// could not be written (error 19 shown).
+// news whose load failed, Written, Taken when the file's new text was kept (taken into the
+// editor, or left in the file at the end) and nothing written, Refused when the file would be
+// too large, Kept when another program's edit and the editor's text were both left as they
+// are, Failed when the news file could not be written (error 19 shown).
 // keepWindow (a save of the desktop session that the program outlives): the files are written
 // as by ComSaveNews, but the window stays as the user left it: the programs panel keeps its
 // edit mode (its file is written as leaving that mode writes it), and the news list's
 // selection is not touched by the relisting.
-enum class NewsSaved { Nothing, Written, Refused, Failed };
-NewsSaved SaveNews(Form1& f, bool keepWindow = false);
+enum class NewsSaved { Nothing, Written, Taken, Refused, Kept, Failed };
+NewsSaved SaveNews(Form1& f, bool keepWindow = false, OutsideEdit outside = OutsideEdit::Ask);
+// Whether a save left the news being edited unwritten (the program must not end unasked).
+inline bool NotWritten(NewsSaved saved)
+{
+    return saved == NewsSaved::Refused || saved == NewsSaved::Kept || saved == NewsSaved::Failed;
+}
 // Why the news being edited cannot be saved (the message its save shows): its file would be
 // larger than a news file can be to be read back. "" when it can, or when no news is current.
 QString UnsavableNewsMessage(Form1& f);
 // Reads the current news' file into the editor, unless List6's selected row is the one loaded
-// last (LastLoadedRow).
+// last (LastLoadedRow) and its file is as it was then. The row of the news in the lists shows
+// the file as it is now.
 void ComLOADnews(Form1& f);
 // Rebuilds File1 (file names) and List6 ("dd.mm.yyyy - title") from MyNews/*.txt.
 void ComLoadDirList(Form1& f);
-// The user came back to the main window: while the news list is shown, the files that may have
-// changed meanwhile (those the change notices told of, and those whose changes no notice tells:
-// a news written through another name of its file) are compared with what the list was made
-// from; when one differs, the folder is listed again, its category filter rebuilt and the
-// current news selected again (read anew). Nothing else is looked at where the notices keep
-// the folder. With the list hidden nothing is looked at: the next listing shows the folder.
+// The user came back to the main window: while the news list is shown, the files that the
+// change notices told of since the list was made, and the current news' own file, are
+// compared with what the list was made from; when one differs, the folder is listed again, its
+// category filter rebuilt and the current news selected again (read anew). The notices tell
+// nothing of a news written through a second name made outside the folder after the listing:
+// of those only the current news is seen here; any other shows as it is once it is selected.
+// With the list hidden nothing is looked at: the next listing shows the folder.
 void RefreshNewsList(Form1& f);
 // The start of the news store: creates the folder when missing, lists the news and selects
 // the newest one, or leaves the window without a news.

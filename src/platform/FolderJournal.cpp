@@ -230,6 +230,14 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
     return held_;
 }
 
+void FolderJournal::lookAgain(const QString& folder, const QString& name)
+{
+    if (wd_ < 0 || folder != folder_) return;
+    const QByteArray entry = QFile::encodeName(name);
+    dirty_.insert(entry);
+    toldSinceStamped_.insert(entry);
+}
+
 std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const QString& folder, const QString& mask,
                                                                         Qt::CaseSensitivity cs)
 {

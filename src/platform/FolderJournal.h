@@ -59,6 +59,9 @@ public:
     // the journal does not hold the folder for mask and cs, or notices were lost.
     std::optional<Platform::StampedNames> changedSinceStamped(const QString& folder, const QString& mask,
                                                              Qt::CaseSensitivity cs);
+    // Takes name in folder for told of: the next listing looks at it again, and the next
+    // changedSinceStamped hands it out.
+    void lookAgain(const QString& folder, const QString& name);
     // The entries that listings since the last call left out for their names (not UTF-8).
     QList<QByteArray> takeLeftOut() { return std::exchange(leftOut_, {}); }
 

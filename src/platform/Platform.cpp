@@ -719,6 +719,8 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
     return stampOf(st);
 }
 
+void Platform::lookAgainAt(const QString& folder, const QString& name) { journal_->lookAgain(folder, name); }
+
 void Platform::sweepAtNextLook(const QString& folder) { sweep_.insert(folder); }
 
 QStringList Platform::takeNamesLeftOut() { return std::exchange(leftOut_, {}); }

@@ -145,6 +145,10 @@ public:
     // folder for that mask (another file system, notices lost), and only a listing tells.
     std::optional<StampedNames> changedSinceStampedListing(const QString& folder, const QString& mask,
                                                            Qt::CaseSensitivity cs);
+    // The file name in folder is looked at again by the next listing and handed out by the next
+    // changedSinceStampedListing, as if the system had told of a change to it: a file written
+    // through a second name made outside the folder after the listing changes untold.
+    void lookAgainAt(const QString& folder, const QString& name);
     // The next whole look at folder (a listing) also removes the temporary files of writes cut
     // short in it, as removeLeftoverTemporaries does, from the same reading of the folder.
     void sweepAtNextLook(const QString& folder);

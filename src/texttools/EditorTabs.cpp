@@ -58,8 +58,9 @@ void EditorTab_Click(Form1& f, int tab)
         if (auto* picture = BarElement(f.PictCom3, i)) picture->setVisible(t.captionPictures.contains(i));
     ShowTabFaces(f, tab);
     f.ComSaveNews.press();
-    // A news its save left unsaved (too large for its file) still differs from the file.
-    showRevertLook(f, f.NewsTooLarge);
+    // A news its save left in the editor (too large for its file, or its file changed by another
+    // program) still differs from the file.
+    showRevertLook(f, f.NewsKeptInEditor);
     for (const Tab& other : Tabs) EditorBox(f, other.box)->setVisible(other.box == t.box);
     f.CleanupBoxNumber = t.box;
     f.vTextActive = t.box;

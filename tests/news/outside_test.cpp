@@ -242,3 +242,67 @@ TEST(NewsOutside, AFolderChangedByAnotherProgramIsListedAsItIsOnceTheWindowIsAct
         EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(u'|').toStdString();
     }
 }
+
+// The same with the second names made while the program runs, after the folder was listed:
+// then the files had one name each, and the folder's notices tell nothing of a name made
+// elsewhere nor of a write through it. Coming back with the list page shown, the current news
+// shows what its file holds, row and text, and keeps showing it through later listings; a news
+// the user selects shows its file as it is now, row and text. A second name inside the folder
+// whose bytes are not UTF-8 counts as any second name.
+TEST(NewsOutside, ASecondNameMadeAfterTheStartShowsWhatItsFileHolds)
+{
+    NewsWindow w;
+    Form1& f = w.f();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    w.startWithThree();
+    f.List6.setListIndex(0);
+    ASSERT_EQ(f.CurrentNewsFile, QStringLiteral("0001.txt"));
+    const QByteArray odd = testing_support::cp1251(QStringLiteral("0003 копия.txt"));
+    outside(w, QStringLiteral("ln 0001.txt '%1/0001.txt' && ln 0002.txt '%1/0002.txt'").arg(elsewhere.path()));
+    ASSERT_EQ(::link(QFile::encodeName(w.pf.path(QStringLiteral("MyNews/0003.txt"))).constData(),
+                     (QFile::encodeName(w.pf.path(QStringLiteral("MyNews"))) + '/' + odd).constData()),
+              0);
+    auto writeThrough = [](const QByteArray& path, const QString& title) {
+        news::NewsFields fields;
+        fields.title = title;
+        fields.category = QStringLiteral("Игры");
+        // Written in place, as an editor that keeps the file's other names does.
+        const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0) << path.constData();
+        const QByteArray bytes = testing_support::cp1251(news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    const QByteArray there = QFile::encodeName(elsewhere.path()) + '/';
+    writeThrough(there + "0001.txt", QStringLiteral("Правка под другим именем"));
+
+    f.userActivated();
+    EXPECT_TRUE(f.List6.list(0).endsWith(QStringLiteral(" - Правка под другим именем"))) << f.List6.list(0).toStdString();
+    EXPECT_EQ(f.List6.listIndex(), 0);
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Правка под другим именем"));
+    // Nothing changed since: no listing, and the editor keeps what it holds.
+    const int listings = w.platform().listings;
+    f.Text1.setText(QStringLiteral("не из файла"));
+    f.userActivated();
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("не из файла"));
+    EXPECT_EQ(w.platform().listings, listings);
+    news::ComLoadDirList(f);
+    EXPECT_TRUE(f.List6.list(0).endsWith(QStringLiteral(" - Правка под другим именем"))) << f.List6.list(0).toStdString();
+
+    // Another news written through its second name: selected, it shows its file, row and text.
+    writeThrough(there + "0002.txt", QStringLiteral("Вторая правка"));
+    f.List6.setListIndex(1);
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Вторая правка"));
+    EXPECT_TRUE(f.List6.list(1).endsWith(QStringLiteral(" - Вторая правка"))) << f.List6.list(1).toStdString();
+    news::ComLoadDirList(f);
+    EXPECT_TRUE(f.List6.list(1).endsWith(QStringLiteral(" - Вторая правка"))) << f.List6.list(1).toStdString();
+
+    // The current news written through a name in the folder that is not UTF-8.
+    f.List6.setListIndex(2);
+    writeThrough(QFile::encodeName(w.pf.path(QStringLiteral("MyNews"))) + '/' + odd, QStringLiteral("Третья правка"));
+    f.userActivated();
+    EXPECT_EQ(f.Text1.text(), QStringLiteral("Третья правка"));
+    EXPECT_TRUE(f.List6.list(2).endsWith(QStringLiteral(" - Третья правка"))) << f.List6.list(2).toStdString();
+    ::unlink((QFile::encodeName(w.pf.path(QStringLiteral("MyNews"))) + '/' + odd).constData());
+}

@@ -67,7 +67,7 @@ public:
 
 // Where the user clicks in the main window, from its top-left corner.
 struct Spots {
-    QPoint newNews, settings, title, shortNews, newsTab, editorTab;
+    QPoint newNews, settings, title, shortNews, newsTab, editorTab, exit;
 };
 
 // Found on the program's own view in this process, on the same kind of display.
@@ -96,6 +96,7 @@ const Spots& spots()
         s.settings = at(f.PictCom[5]);
         s.newsTab = at(f.PictCom[0]);
         s.editorTab = at(f.PictCom[1]);
+        s.exit = at(f.PictCom[7]);
         host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
         s.title = at(f.Text1);
         s.shortNews = at(f.Text2);
@@ -1391,3 +1392,163 @@ TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
 }
 
 } // namespace
+
+namespace {
+
+// The message box that shows now, other than those given (the main window, a box answered):
+// "" when none came.
+QString newBox(const Running& program, const QStringList& known)
+{
+    QString found;
+    waitFor([&] {
+        for (const QString& id : program.windows())
+            if (!known.contains(id)) found = id;
+        return !found.isEmpty();
+    }, Long);
+    return found;
+}
+
+// Answers the box that shows now with a key, as the user does; the box's id ("" when none came).
+QString answerBox(const Running& program, const QStringList& known, const QString& key)
+{
+    const QString box = newBox(program, known);
+    if (box.isEmpty()) return box;
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), key});
+    return box;
+}
+
+// Another program writes the first news in place, its title given and its short news "Short
+// outside"; the bytes it wrote.
+QByteArray writeNewsInPlace(const Install& install, const char* title)
+{
+    const QByteArray bytes = testing_support::cp1251(
+        QStringLiteral("\r\n++++++++++\r\n%1\r\n++++++++++\r\n\r\n++++++++++\r\nИгры\r\n++++++++++\r\nShort outside"
+                       "\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++"
+                       "\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n")
+            .arg(QString::fromLatin1(title)));
+    QFile out(install.pf.path(QStringLiteral("MyNews/0001.txt")));
+    EXPECT_TRUE(out.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    EXPECT_EQ(out.write(bytes), bytes.size());
+    return bytes;
+}
+
+} // namespace
+
+class WayOutAfterAFailedSave : public ::testing::TestWithParam<bool> {};
+
+// The news folder made unwritable after typing, then Выход or the title bar's close: the save
+// fails, the program says that the news is not saved and asks, and Enter (going back, the
+// default) keeps the program and every letter. Once the folder is writable, SIGTERM saves it.
+TEST_P(WayOutAfterAFailedSave, EnterKeepsTheProgramAndTheText)
+{
+    const bool byExit = GetParam();
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title kept"), QStringLiteral("Short kept")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short kept")));
+    const QByteArray before = install.news();
+    {
+        Unwritable unwritable(install.pf.path(QStringLiteral("MyNews")));
+        if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
+        if (byExit) program.click(spots().exit);
+        else x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), program.main});
+        // "Произошла ошибка № 19", then the question: Enter answers each.
+        const QString error = answerBox(program, {program.main}, QStringLiteral("Return"));
+        ASSERT_FALSE(error.isEmpty()) << program.log().toStdString();
+        const QString question = answerBox(program, {program.main, error}, QStringLiteral("Return"));
+        ASSERT_FALSE(question.isEmpty()) << program.log().toStdString();
+        EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
+        ASSERT_TRUE(running(program)) << program.log().toStdString();
+        EXPECT_EQ(install.news(), before);
+        program.click(spots().shortNews);
+        EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short kept")));
+    }
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(install.news(), "Short kept")) << install.news().left(300).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WayOutAfterAFailedSave, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Exit" : "TitleBarClose";
+                         });
+
+// Another program writes the news open in the editor, in place. Nothing typed, "НОВОСТИ" takes
+// its text, byte for byte, and the editor shows it. Typed then, and written again from outside:
+// the next switch asks, Enter (the default) keeps both; SIGTERM then writes the typing and the
+// log says what it replaced.
+TEST(OutsideEdit, TheRealProgramNeverWritesOverItUnasked)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title mine"), QStringLiteral("Short mine")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short mine")));
+    program.click(spots().newsTab);
+    ASSERT_TRUE(waitFor([&] { return holds(install.news(), "Short mine"); }, Long));
+    program.click(spots().editorTab);
+
+    auto writeInPlace = [&](const char* title) { return writeNewsInPlace(install, title); };
+    const QByteArray first = writeInPlace("Title outside");
+    program.click(spots().newsTab);
+    program.click(spots().editorTab);
+    program.click(spots().title);
+    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Title outside")));
+    EXPECT_EQ(install.news(), first);
+
+    program.click(spots().shortNews);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    program.type(QStringLiteral(" typed"));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short outside typed")));
+    const QByteArray second = writeInPlace("Title outside again");
+    program.click(spots().newsTab);
+    ASSERT_FALSE(answerBox(program, {program.main}, QStringLiteral("Return")).isEmpty()) << program.log().toStdString();
+    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
+    EXPECT_EQ(install.news(), second);
+    program.click(spots().shortNews);
+    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short outside typed")));
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(install.news(), "Short outside typed")) << install.news().left(300).toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("the text typed replaces that edit"))) << program.log().toStdString();
+}
+
+// A checkpoint while another program's edit of the news waits and text is typed: nothing is
+// written over that edit; once the checkpoint is answered the user is asked, Enter keeps both,
+// and the end of the session then writes the typing and logs what it replaced.
+TEST(UnderXsm, ACheckpointWritesNothingOverAnOutsideEditAndAsksOnceAnswered)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    spots();
+    InSession s(*x, false);
+    ASSERT_JOINED(s);
+    Install& install = s.install;
+    Running& program = s.program;
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title checked"), QStringLiteral("Short checked")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short checked")));
+    const QByteArray outside = writeNewsInPlace(install, "Title outside");
+    ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
+    EXPECT_TRUE(program.logs(QStringLiteral("was changed by another program - nothing is written over it")))
+        << program.log().toStdString();
+    const QString box = answerBox(program, {program.main}, QStringLiteral("Return"));
+    ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
+    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
+    EXPECT_EQ(install.news(), outside);
+    program.click(spots().shortNews);
+    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short checked")));
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(install.news(), "Short checked")) << install.news().left(300).toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("the text typed replaces that edit"))) << program.log().toStdString();
+}

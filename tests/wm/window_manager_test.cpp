@@ -653,7 +653,8 @@ TEST(WindowManager, TheWheelOverAClosedListScrollsThePanelUnlessTheListHasTheFoc
 }
 
 // Coming back to the main window from another program shows a news written meanwhile through
-// a second name its file has in another folder; a return with nothing changed lists nothing.
+// a second name its file got in another folder while the program ran; a return with nothing
+// changed lists nothing.
 // The window's first show and a box of the program's own closing over it look at nothing: the
 // program was active all along.
 class ComingBack : public ::testing::TestWithParam<bool> {};
@@ -666,14 +667,13 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
     const QString secondName = elsewhere.path() + QStringLiteral("/0001.txt");
-    bool linked = false;
-    MainWindow m(*x, [&](testing_support::ProgramFolder& pf) {
-        linked = ::link(QFile::encodeName(pf.path(QStringLiteral("MyNews/0001.txt"))).constData(),
-                        QFile::encodeName(secondName).constData()) == 0;
-    });
-    ASSERT_TRUE(linked);
+    MainWindow m(*x);
     ASSERT_NE(m.window, nullptr);
     Form1& f = *m.f;
+    // The second name is made while the program runs: the folder's notices tell nothing of it.
+    ASSERT_EQ(::link(QFile::encodeName(m.pf.path(QStringLiteral("MyNews/0001.txt"))).constData(),
+                     QFile::encodeName(secondName).constData()),
+              0);
     int looks = 0;
     const auto look = f.Reactivated;
     f.Reactivated = [&] { ++looks; look(); };
