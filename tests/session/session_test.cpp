@@ -640,8 +640,10 @@ bool running(const Running& program)
 
 } // namespace
 
-// The program killed (SIGKILL) while it saves a large news leaves the temporary files of those
-// saves; the next start removes them, and only them.
+// The program killed (SIGKILL) while it saves a large news leaves the temporary file of that
+// save; the next start removes it, and only it. Each start removes what the kill before it left,
+// so the leftovers never pile up: the program is started and killed again only until a kill has
+// caught a save.
 TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
 {
     WM_SESSION(x);
@@ -664,7 +666,9 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         return QDir(myNews).entryList({QStringLiteral(".kp-????????")}, QDir::Files | QDir::Hidden).size();
     };
     int kills = 0;
-    for (int round = 0; round < 8 && leftovers(install).size() < 3; ++round) {
+    QStringList left = leftovers(install);
+    const qsizetype planted = left.size();   // the folder named like a temporary
+    for (int round = 0; round < 8 && left.size() == planted; ++round) {
         Running program(install, display(*x));
         ASSERT_TRUE(program.started()) << program.log().toStdString();
         // The end of the session saves the news: killed as soon as a save's temporary file is there.
@@ -677,9 +681,9 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         program.signal(SIGKILL);
         ASSERT_TRUE(finished(program.process));
         kills += program.process.exitStatus() == QProcess::CrashExit;
+        left = leftovers(install);
     }
-    const QStringList left = leftovers(install);
-    ASSERT_GE(left.size(), 2) << kills << " kills, left: " << left.join(u' ').toStdString();
+    ASSERT_GT(left.size(), planted) << kills << " kills, left: " << left.join(u' ').toStdString();
 
     Running next(install, display(*x));
     ASSERT_TRUE(next.started()) << next.log().toStdString();
