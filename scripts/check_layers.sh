@@ -104,9 +104,11 @@ cd "$here"
 #   N file line namespace       a layer's namespace named
 # Comments are blanked before anything is looked for, strings and character literals before
 # the naming (so "class Form1" in a message is nothing); offsets and lines stay as they were.
-read -r -d '' scanner <<'PERL' || true
+# It becomes the perl that does this (warnings on by -w, without loading a module): run it only
+# in a subshell of its own.
+scan() {
+  exec perl -w - "$root_abs" "$names" <<'PERL'
 use strict;
-use warnings;
 my ($root, $names) = @ARGV;
 my (%defined, @named);
 
@@ -201,6 +203,7 @@ for my $rel (sort @files) {
 # Only names of src/'s own classes matter (a class of Qt or the system belongs to no layer).
 for (@named) { print if /\t(\w+)\n$/ && $defined{$1}; }
 PERL
+}
 
 failed=0
 report() { echo "check_layers: $1"; failed=1; }
@@ -220,7 +223,7 @@ while IFS=$'\t' read -r kind rel a b; do
     E) named+=("$rel $a $b") ;;
     N) namespaces+=("$rel $a $b") ;;
   esac
-done < <(perl -e "$scanner" "$root_abs" "$names")
+done < <(scan)
 
 # report_once <file> <line> <text>: one report a line and kind, however often it is named there.
 report_once() {
