@@ -114,7 +114,13 @@ private:
     QString display_;
 };
 
-using view_test::waitFor;
+// Waits as view_test::waitFor does, looking again at each event of this program and, when none
+// comes, after 50 ms: a look here often starts an X tool, whose start costs the programs waited
+// for their share of the processor.
+inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support::OutsideWaitMs)
+{
+    return view_test::waitFor(cond, ms, 50);
+}
 
 // Runs an X tool on a display until it ends; its standard output. What it prints on its standard
 // error goes to the test's log, under the command.
