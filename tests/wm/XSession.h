@@ -73,7 +73,6 @@ public:
     bool start(QString* why);
     // Ends it, as a display goes away under its clients, and waits for its end.
     void end();
-    bool running() const { return pid_ > 0; }
     QString display() const { return display_; }
 
 private:
