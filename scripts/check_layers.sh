@@ -26,7 +26,8 @@
 #        scripts/check_layers.sh --links             "TARGET LINKED" for every pair of layers
 #                                                    that may include one another
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# Every process costs: the check starts two (this shell and one perl), whatever the tree holds.
+case "$0" in */*) cd "${0%/*}/.." ;; *) cd .. ;; esac
 
 subsystems="app sitebase post news texttools web programs ui"
 
@@ -89,7 +90,10 @@ case "${1:-}" in
 esac
 
 root="${1:-src}"
-root_abs="$(cd "$root" && pwd -P)"
+here="$PWD"
+cd -P "$root"
+root_abs="$PWD"
+cd "$here"
 
 # Reads every text file below the root once and prints what the checks need, one fact a line
 # (TAB between fields; paths below the root):
@@ -100,11 +104,28 @@ root_abs="$(cd "$root" && pwd -P)"
 #   N file line namespace       a layer's namespace named
 # Comments are blanked before anything is looked for, strings and character literals before
 # the naming (so "class Form1" in a message is nothing); offsets and lines stay as they were.
-read -r -d '' scanner <<'PERL' || true
+# It becomes the perl that does this (warnings on by -w, without loading a module): run it only
+# in a subshell of its own.
+scan() {
+  exec perl -w - "$root_abs" "$names" <<'PERL'
 use strict;
-use warnings;
 my ($root, $names) = @ARGV;
 my (%defined, @named);
+
+# Every regular file below the root (symbolic links neither followed nor read), by path.
+my @files;
+sub walk {
+    my $rel = shift;
+    opendir(my $dh, $rel eq '' ? $root : "$root/$rel") or do { warn "check_layers: cannot read $root/$rel\n"; return };
+    for my $name (readdir $dh) {
+        next if $name eq '.' || $name eq '..';
+        my $path = $rel eq '' ? $name : "$rel/$name";
+        lstat("$root/$path");
+        if (-d _) { walk($path); } elsif (-f _) { push @files, $path; }
+    }
+    closedir $dh;
+}
+walk('');
 
 # A literal, a comment or a number, whichever starts first, as the compiler reads them (a
 # number for its digit separators: 1'000 holds no character literal).
@@ -132,9 +153,7 @@ sub below_root {
     return substr($abs, length($root) + 1);
 }
 
-local $/ = "\0";
-while (my $rel = <STDIN>) {
-    chomp $rel;
+for my $rel (sort @files) {
     open(my $fh, '<:raw', "$root/$rel") or next;
     my $raw = do { local $/; <$fh> };
     close $fh;
@@ -184,6 +203,7 @@ while (my $rel = <STDIN>) {
 # Only names of src/'s own classes matter (a class of Qt or the system belongs to no layer).
 for (@named) { print if /\t(\w+)\n$/ && $defined{$1}; }
 PERL
+}
 
 failed=0
 report() { echo "check_layers: $1"; failed=1; }
@@ -191,7 +211,8 @@ report() { echo "check_layers: $1"; failed=1; }
 files=0
 declare -A defined_in=() reported=()
 includes=() named=() namespaces=()
-names="$(IFS='|'; echo "${!namespace_layer[*]}")"
+printf -v names '%s|' "${!namespace_layer[@]}"
+names="${names%|}"
 while IFS=$'\t' read -r kind rel a b; do
   case "$kind" in
     F) files=$((files + 1))
@@ -202,7 +223,7 @@ while IFS=$'\t' read -r kind rel a b; do
     E) named+=("$rel $a $b") ;;
     N) namespaces+=("$rel $a $b") ;;
   esac
-done < <(find "$root" -type f -printf '%P\0' | sort -z | perl -e "$scanner" "$root_abs" "$names")
+done < <(scan)
 
 # report_once <file> <line> <text>: one report a line and kind, however often it is named there.
 report_once() {

@@ -14,9 +14,12 @@ check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_layers.sh"
 tree="$(cd "$(mktemp -d)" && pwd -P)"   # as the check resolves paths: no symbolic links
 trap 'rm -rf "$tree"' EXIT
 
+# The clean tree, written anew over the last case's (a case starts no process but the check: each
+# costs tens of milliseconds of processor time here, far more under load).
+mkdir -p "$tree/src/runtime" "$tree/src/platform" "$tree/src/forms" "$tree/src/app" "$tree/src/view"
+added=""   # a file the last case added to the tree, removed by the next fresh tree
 fresh() {
-  rm -rf "$tree/src"
-  mkdir -p "$tree/src/runtime" "$tree/src/platform" "$tree/src/forms" "$tree/src/app" "$tree/src/view"
+  if [ -n "$added" ]; then rm -f "$tree/src/$added"; added=""; fi
   printf '#pragma once\nnamespace rt {\nclass RuntimeError {\n};\n}\n' >"$tree/src/runtime/Runtime.h"
   printf '#pragma once\n#include "runtime/Runtime.h"\nnamespace platform {\nclass Platform {\n};\n}\n' >"$tree/src/platform/Platform.h"
   printf '#pragma once\n#include "Platform.h"\nnamespace platform {\nclass SessionEnd {\n};\n}\n' >"$tree/src/platform/SessionEnd.h"
@@ -46,7 +49,10 @@ expect passes "a clean tree, includes beside the file and up to a lower layer"
 
 plant() {   # plant <file> <text>: appends the text (and a line end) to a fresh tree's file
   fresh
-  mkdir -p "$(dirname "$tree/src/$1")"
+  if [ ! -e "$tree/src/$1" ]; then
+    added="$1"
+    [ -d "$(dirname "$tree/src/$1")" ] || mkdir -p "$(dirname "$tree/src/$1")"
+  fi
   printf '%s\n' "$2" >>"$tree/src/$1"
 }
 
@@ -149,18 +155,18 @@ for i in "${!paths[@]}"; do
 done
 
 # Every layered target with each one it links, directly or through another.
-closure() {   # closure <target>: the layered targets it reaches, one a line
+closure() {   # closure <target>: "TARGET REACHED" for each layered target it reaches, one a line
   local seen=" " queue=("$1") t next
   while [ ${#queue[@]} -gt 0 ]; do
     t="${queue[0]}"; queue=("${queue[@]:1}")
     for next in ${links[$t]:-}; do
       [[ "$seen" == *" $next "* ]] && continue
       seen+="$next "; queue+=("$next")
-      [ -n "${layered[$next]:-}" ] && echo "$next"
+      [ -n "${layered[$next]:-}" ] && echo "$1 $next"
     done
   done
 }
-built="$(for t in "${!layered[@]}"; do closure "$t" | sed "s/^/$t /"; done | sort)"
+built="$(for t in "${!layered[@]}"; do closure "$t"; done | sort)"
 checked="$(bash "$check" --links | while read -r from to; do
   [ -n "${layered[$from]:-}" ] && [ -n "${layered[$to]:-}" ] && echo "$from $to"; done | sort || true)"
 if [ "$built" != "$checked" ]; then

@@ -25,14 +25,18 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sys/wait.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using wm_test::waitFor;
@@ -367,11 +371,11 @@ TEST(SessionEnd, TheDisplayGoingAwaySavesTheNews)
 {
     WM_SESSION(x);
     spots();
-    QString ownDisplay, why;
-    const pid_t xvfb = wm_test::startXvfb(&ownDisplay, &why);
-    ASSERT_GT(xvfb, 0) << why.toStdString();
+    wm_test::Xvfb xvfb;
+    QString why;
+    ASSERT_TRUE(xvfb.start(&why)) << why.toStdString();
     Install install;
-    Running program(install, ownDisplay);
+    Running program(install, xvfb.display());
     ASSERT_TRUE(program.started()) << program.log().toStdString();
     ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title display"), QStringLiteral("Short display")));
     // The settings dialog shows once every key before it has been handled.
@@ -379,8 +383,7 @@ TEST(SessionEnd, TheDisplayGoingAwaySavesTheNews)
     ASSERT_TRUE(program.showsWindows(2));
     ASSERT_FALSE(holds(install.news(), "Title display"));
 
-    ::kill(xvfb, SIGTERM);
-    ::waitpid(xvfb, nullptr, 0);
+    xvfb.end();
     EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, "Title display")) << news.left(300).toStdString();
@@ -437,13 +440,13 @@ TEST_P(UnsavedAtTheEnd, TheExitStatusSaysTheNewsWasNotKept)
     WM_SESSION(x);
     x->stopWindowManager();
     spots();
-    QString ownDisplay = display(*x), why;
-    const pid_t xvfb = displayGoes ? wm_test::startXvfb(&ownDisplay, &why) : 0;
+    wm_test::Xvfb xvfb;
+    QString why;
     if (displayGoes) {
-        ASSERT_GT(xvfb, 0) << why.toStdString();
+        ASSERT_TRUE(xvfb.start(&why)) << why.toStdString();
     }
     Install install;
-    Running program(install, ownDisplay);
+    Running program(install, displayGoes ? xvfb.display() : display(*x));
     ASSERT_TRUE(program.started()) << program.log().toStdString();
     ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title lost"), QStringLiteral("Short lost")));
     const QByteArray before = install.news();
@@ -451,8 +454,7 @@ TEST_P(UnsavedAtTheEnd, TheExitStatusSaysTheNewsWasNotKept)
     if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
 
     if (displayGoes) {
-        ::kill(xvfb, SIGTERM);
-        ::waitpid(xvfb, nullptr, 0);
+        xvfb.end();
     } else {
         program.signal(SIGTERM);
     }
@@ -475,11 +477,11 @@ TEST(SessionEnd, ASignalAndTheDisplaysLossAtOnceSaveTheNewsAndEndWithSuccess)
     spots();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        QString ownDisplay, why;
-        const pid_t xvfb = wm_test::startXvfb(&ownDisplay, &why);
-        ASSERT_GT(xvfb, 0) << why.toStdString();
+        wm_test::Xvfb xvfb;
+        QString why;
+        ASSERT_TRUE(xvfb.start(&why)) << why.toStdString();
         Install install;
-        Running program(install, ownDisplay);
+        Running program(install, xvfb.display());
         ASSERT_TRUE(program.started()) << program.log().toStdString();
         const QString title = QStringLiteral("Title both %1").arg(round);
         ASSERT_TRUE(program.typeNews(install, title, QStringLiteral("Short both")));
@@ -488,8 +490,7 @@ TEST(SessionEnd, ASignalAndTheDisplaysLossAtOnceSaveTheNewsAndEndWithSuccess)
         ASSERT_TRUE(program.showsWindows(2));
 
         program.signal(SIGTERM);
-        ::kill(xvfb, SIGTERM);
-        ::waitpid(xvfb, nullptr, 0);
+        xvfb.end();
         EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << " "
                                          << program.log().toStdString();
         EXPECT_TRUE(holds(install.news(), title.toLatin1().constData())) << install.news().left(300).toStdString();
@@ -640,8 +641,10 @@ bool running(const Running& program)
 
 } // namespace
 
-// The program killed (SIGKILL) while it saves a large news leaves the temporary files of those
-// saves; the next start removes them, and only them.
+// The program killed (SIGKILL) while it saves a large news leaves the temporary file of that
+// save; the next start removes it, and only it. Each start removes what the kill before it left,
+// so the leftovers never pile up: the program is started and killed again only until a kill has
+// caught a save.
 TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
 {
     WM_SESSION(x);
@@ -664,7 +667,9 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         return QDir(myNews).entryList({QStringLiteral(".kp-????????")}, QDir::Files | QDir::Hidden).size();
     };
     int kills = 0;
-    for (int round = 0; round < 8 && leftovers(install).size() < 3; ++round) {
+    QStringList left = leftovers(install);
+    const qsizetype planted = left.size();   // the folder named like a temporary
+    for (int round = 0; round < 8 && left.size() == planted; ++round) {
         Running program(install, display(*x));
         ASSERT_TRUE(program.started()) << program.log().toStdString();
         // The end of the session saves the news: killed as soon as a save's temporary file is there.
@@ -677,9 +682,9 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         program.signal(SIGKILL);
         ASSERT_TRUE(finished(program.process));
         kills += program.process.exitStatus() == QProcess::CrashExit;
+        left = leftovers(install);
     }
-    const QStringList left = leftovers(install);
-    ASSERT_GE(left.size(), 2) << kills << " kills, left: " << left.join(u' ').toStdString();
+    ASSERT_GT(left.size(), planted) << kills << " kills, left: " << left.join(u' ').toStdString();
 
     Running next(install, display(*x));
     ASSERT_TRUE(next.started()) << next.log().toStdString();
@@ -935,6 +940,33 @@ QList<QList<Place>> rowsOf(const QString& display, const QString& window)
     return rows;
 }
 
+// Removes the socket a session manager that has ended left behind (one killed cannot remove it):
+// the file socket of its ICE address, named after its process id, only when it is this user's and
+// refuses every connection (a listener that has taken the name since would take it).
+void removeLeftSocket(pid_t pid, const QString& address)
+{
+    if (pid <= 0) return;
+    const QString name = QString::number(pid);
+    QString path = QStringLiteral("/tmp/.ICE-unix/") + name;
+    // "local/host:@/tmp/.ICE-unix/PID,unix/host:/tmp/.ICE-unix/PID,...": the file is the unix one.
+    static const QRegularExpression unixPart(QStringLiteral("(?:^|,)unix/[^:,]*:(/[^,]+)"));
+    if (const QRegularExpressionMatch m = unixPart.match(address); m.hasMatch()) path = m.captured(1);
+    if (QFileInfo(path).fileName() != name) return;
+    const QByteArray file = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(file.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return;
+    sockaddr_un to{};
+    if (size_t(file.size()) >= sizeof to.sun_path) return;
+    to.sun_family = AF_UNIX;
+    std::memcpy(to.sun_path, file.constData(), size_t(file.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    if (refused && ::unlink(file.constData()) == 0)
+        std::fprintf(stderr, "removed the socket the ended xsm left: %s\n", file.constData());
+}
+
 // xsm on the test's display, keeping its session files and its ICE authority in a folder of its
 // own, driven through its own windows as a user drives it. A new session starts the one command
 // of its start-up file, which hands the session's address to the test.
@@ -966,15 +998,30 @@ public:
         process.setProcessChannelMode(QProcess::ForwardedOutputChannel);   // its log is read below
         process.start(QStringLiteral("xsm"),
                       session.isEmpty() ? QStringList() : QStringList{QStringLiteral("-session"), session});
-        process.waitForStarted(Long);
+        if (process.waitForStarted(Long)) pid_ = pid_t(process.processId());
     }
+    // Ended as the desktop ends it: SIGTERM (it saves the session, tells the clients left to go
+    // and removes its socket), and killed only when it does not end in time.
     ~Xsm()
     {
         if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(Long);
+            process.terminate();
+            if (!process.waitForFinished(EndWaitMs)) {
+                std::fprintf(stderr, "xsm did not end on SIGTERM within %d ms: killed\n", EndWaitMs);
+                process.kill();
+                process.waitForFinished(Long);
+            }
         }
+        removeLeftSocket(pid_, address_);
         passOn("xsm (and the programs it started)", log());
+    }
+    // Kills it (SIGKILL), as a crash ends it, and waits for its end; the socket it leaves goes.
+    bool kill()
+    {
+        process.kill();
+        const bool ended = finished(process);
+        if (ended) removeLeftSocket(pid_, address_);
+        return ended;
     }
     // Its main window shows.
     bool shows() const
@@ -982,7 +1029,7 @@ public:
         return waitFor([&] { return !mainWindow().isEmpty(); }, Long);
     }
     // What a client started in the session needs to find it.
-    QProcessEnvironment clientEnvironment() const
+    QProcessEnvironment clientEnvironment()
     {
         QProcessEnvironment env;
         QString address;
@@ -991,6 +1038,7 @@ public:
             address = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
             return !address.isEmpty();
         }, Long);
+        address_ = address;
         env.insert(QStringLiteral("SESSION_MANAGER"), address);
         env.insert(QStringLiteral("ICEAUTHORITY"), home_ + QStringLiteral("/.ICEauthority"));
         return env;
@@ -1091,10 +1139,14 @@ private:
         return waitFor([&] { return dialog().isEmpty(); }, Long);
     }
 
+    // How long xsm may take to end on SIGTERM before it is killed.
+    static constexpr int EndWaitMs = 20000;
     QString display_;
     QString home_;
     bool windowManager_;
     QString log_;
+    pid_t pid_ = 0;
+    QString address_;   // its ICE address, once a client was given it
 };
 
 bool xsmInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("xsm")).isEmpty(); }
@@ -1233,8 +1285,7 @@ TEST_P(ManagerGone, TheProgramGoesOnAndALaterEndSavesTheNews)
         ASSERT_TRUE(program.showsWindows(2));
     }
 
-    xsm.process.kill();
-    ASSERT_TRUE(xsm.ends());
+    ASSERT_TRUE(xsm.kill());
     EXPECT_TRUE(program.logs(QStringLiteral("the session manager has gone - the program goes on without it")))
         << program.log().toStdString();
     // At rest: the broken connection does not wake it again and again.

@@ -8,9 +8,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <optional>
 
 namespace view_test {
 
@@ -28,16 +31,26 @@ inline QApplication& app()
 
 // Lets the event loop run until cond holds or ms pass; whether it held. It returns as soon as
 // cond holds: the default only stops a wait for what never comes, and is long enough for a
-// loaded machine, where another program or the X server may take many seconds to answer. The
-// loop runs in slices of a few milliseconds, each followed by a look at cond: a program whose
-// events never stop coming (a caret blinking, a timer) would hold one long slice to its end.
-inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support::OutsideWaitMs)
+// loaded machine, where another program or the X server may take many seconds to answer. Each
+// look at cond follows one pass of the loop, which handles the events there are, or sleeps
+// until the next one comes and lookEveryMs at most: a program whose events never stop coming (a
+// caret blinking, a timer) cannot hold the wait, and a wait for what comes from outside
+// (another thread or program) leaves the processor to it, which it shares with this one on a
+// loaded machine. Before the application exists there is no loop: it sleeps between looks.
+inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support::OutsideWaitMs,
+                    int lookEveryMs = 5)
 {
     const QDeadlineTimer deadline(ms);
+    std::optional<QTimer> look;   // wakes the sleep when nothing else does
     for (;;) {
         if (cond()) return true;
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!QCoreApplication::instance()) {
+            QThread::msleep(lookEveryMs);
+            continue;
+        }
+        if (!look) look.emplace().start(lookEveryMs);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

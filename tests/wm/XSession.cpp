@@ -116,13 +116,14 @@ pid_t spawn(const QString& program, const QStringList& arguments, const QString&
 
 } // namespace
 
-pid_t startXvfb(QString* display, QString* why)
+bool Xvfb::start(QString* why)
 {
+    end();
     // Xvfb writes the display number it chose to the descriptor it is given.
     int fds[2];
     if (pipe(fds) != 0) {
         *why = QStringLiteral("no pipe for Xvfb");
-        return 0;
+        return false;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     int output = -1;
@@ -135,8 +136,9 @@ pid_t startXvfb(QString* display, QString* why)
     if (pid < 0) {
         close(fds[0]);
         *why = QStringLiteral("cannot start Xvfb");
-        return 0;
+        return false;
     }
+    pid_ = pid;
     // What it prints goes on for as long as it runs, past this function.
     relay(output, "Xvfb").detach();
     QByteArray number;
@@ -151,13 +153,20 @@ pid_t startXvfb(QString* display, QString* why)
     }
     close(fds[0]);
     if (!number.endsWith('\n')) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        end();
         *why = QStringLiteral("Xvfb did not start");
-        return 0;
+        return false;
     }
-    *display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    return pid;
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+void Xvfb::end()
+{
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
 }
 
 bool XSession::start()
@@ -168,8 +177,8 @@ bool XSession::start()
             return false;
         }
     }
-    xvfb_ = startXvfb(&display_, &whyText());
-    if (xvfb_ <= 0) return false;
+    if (!xvfb_.start(&whyText())) return false;
+    display_ = xvfb_.display();
     qputenv("DISPLAY", display_.toLatin1());
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
@@ -178,10 +187,7 @@ bool XSession::start()
 XSession::~XSession()
 {
     openbox_.reset();
-    if (xvfb_ > 0) {
-        kill(xvfb_, SIGTERM);
-        waitpid(xvfb_, nullptr, 0);
-    }
+    xvfb_.end();
 }
 
 QString runTool(const QString& display, const QString& program, const QStringList& arguments, int timeoutMs)

@@ -59,6 +59,27 @@ private:
     QByteArray output_;
 };
 
+// An Xvfb of its own (1280×1024, never reset) on a display number it picks. It ends (SIGTERM,
+// waited for) at end() or with its owner, whatever ends the test: a skip, a failed assertion.
+// What it prints goes to the test's log.
+class Xvfb {
+public:
+    Xvfb() = default;
+    ~Xvfb() { end(); }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    // Starts it and returns once its display takes clients; false with why when it does not.
+    bool start(QString* why);
+    // Ends it, as a display goes away under its clients, and waits for its end.
+    void end();
+    QString display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    QString display_;
+};
+
 class XSession {
 public:
     // The session of this process, started on first use. Null (with why()) when a tool the
@@ -87,17 +108,18 @@ public:
 private:
     XSession() = default;
     bool start();
-    pid_t xvfb_ = 0;
+    Xvfb xvfb_;
     std::unique_ptr<Openbox> openbox_;
     QString display_;
 };
 
-using view_test::waitFor;
-
-// Starts an Xvfb of its own (1280×1024, never reset) on a display number it picks, ended with
-// the test program; its process id and display (":N"), or 0 with why. What it prints goes to
-// the test's log.
-pid_t startXvfb(QString* display, QString* why);
+// Waits as view_test::waitFor does, looking again at each event of this program and, when none
+// comes, after 50 ms: a look here often starts an X tool, whose start costs the programs waited
+// for their share of the processor.
+inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support::OutsideWaitMs)
+{
+    return view_test::waitFor(cond, ms, 50);
+}
 
 // Runs an X tool on a display until it ends; its standard output. What it prints on its standard
 // error goes to the test's log, under the command.

@@ -29,8 +29,6 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using wm_test::idOf;
@@ -219,17 +217,10 @@ bool has(const QString& text, const char* what) { return text.contains(QString::
 TEST(TestDisplay, KeepsWhatAClientLeftAndTellsOfAWindowManagerThatEndedDuringItsStart)
 {
     WM_SESSION(x);
-    QString display, why;
-    const pid_t xvfb = wm_test::startXvfb(&display, &why);   // no client of this program on it
-    ASSERT_GT(xvfb, 0) << why.toStdString();
-    struct EndAtLast {
-        pid_t pid;
-        ~EndAtLast()
-        {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } endAtLast{xvfb};
+    wm_test::Xvfb xvfb;   // no client of this program on it
+    QString why;
+    ASSERT_TRUE(xvfb.start(&why)) << why.toStdString();
+    const QString display = xvfb.display();
     const QString mark = QStringLiteral("KIPORA_TEST_MARK");
     wm_test::runTool(display, QStringLiteral("xprop"),
                      {QStringLiteral("-root"), QStringLiteral("-f"), mark, QStringLiteral("8s"), QStringLiteral("-set"),
