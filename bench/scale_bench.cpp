@@ -14,15 +14,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using scale::Folder;
@@ -255,6 +259,16 @@ void BM_StartupPeakMemory(benchmark::State& state)
     }
 }
 
+// A figure in kB of this process from /proc/self/status ("VmHWM:", "VmRSS:"); -1 without one.
+int statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toInt();
+    return -1;
+}
+
 // The peak resident size of this process image in kB. getrusage would not do: across the
 // exec its maximum keeps the forking benchmark's own size.
 int peakRss(const QString& folder)
@@ -262,11 +276,92 @@ int peakRss(const QString& folder)
     {
         Program p(folder);
     }
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toInt();
-    return -1;
+    return statusKb("VmHWM:");
+}
+
+// Makes count temporary files in folder and removes each again at once, as editors and sync
+// tools do beside the files they work on: hidden names and names of other extensions, each
+// written and closed before it goes. Runs in a child process of its own (system calls only),
+// which is returned; waitpid tells when it is done.
+pid_t churnTemporaries(const QString& folder, int count)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (::chdir(path.constData()) != 0) ::_exit(1);
+    static const char* const shapes[] = {".~%.tmp", "%.txt.part", ".sync-%", "%.swp"};
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        char* out = name;
+        for (const char* c = shapes[i % 4]; *c; ++c) {
+            if (*c != '%') {
+                *out++ = *c;
+                continue;
+            }
+            for (int n = i, digits = 0; digits < 6; ++digits, n /= 10) out[5 - digits] = char('0' + n % 10);
+            out += 6;
+        }
+        *out = 0;
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) ::_exit(1);
+        (void)!::write(fd, "temporary text\n", 15);
+        ::close(fd);
+        if (::unlink(name) != 0) ::_exit(1);
+    }
+    ::_exit(0);
+}
+
+// The user coming back to the main window on the news page after another program made and
+// removed 60,000 temporary files beside the news while the window was away (the event loop
+// running, nothing else changed). Each iteration is one such round and the return after it;
+// the time is the return's. cpu_ms is what the return took of the processor on all threads,
+// start_cpu_ms what a return took before any temporary was made, churn_cpu_ms what the program
+// spent while the temporaries came and went (churn_ms on the wall clock); rss_growth_kb is how much more memory the program
+// holds after the rounds than before them, hwm_kb its peak.
+void BM_ComeBackAfterTemporaries(benchmark::State& state)
+{
+    Folder folder(200, int(state.range(0)));
+    Program p(folder.path());
+    Form1& f = p.f();
+    const QString news = folder.path() + QStringLiteral("/MyNews");
+    double startCpu = processCpuMs();
+    p.act([&] { f.userActivated(); });
+    startCpu = processCpuMs() - startCpu;
+    const int rssBefore = statusKb("VmRSS:");
+    double cpu = 0, churnCpu = 0, churnMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer churnTime;
+        churnTime.start();
+        const double churn0 = processCpuMs();
+        const pid_t child = churnTemporaries(news, 60000);
+        int status = -1;
+        bool ended = false;
+        QEventLoop loop;
+        QTimer poll;
+        // The program stays idle a moment after the last temporary went, as before a return.
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (ended) loop.quit();
+            else ended = ::waitpid(child, &status, WNOHANG) == child;
+        });
+        poll.start(20);
+        loop.exec();
+        churnCpu += processCpuMs() - churn0;
+        churnMs += double(churnTime.elapsed());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the temporaries could not be made");
+            return;
+        }
+        const double cpu0 = processCpuMs();
+        timed(state, p, [&] { f.userActivated(); });
+        cpu += processCpuMs() - cpu0;
+    }
+    const auto perRound = [&](double total) { return benchmark::Counter(total / double(state.iterations())); };
+    state.counters["cpu_ms"] = perRound(cpu);
+    state.counters["churn_cpu_ms"] = perRound(churnCpu);
+    state.counters["churn_ms"] = perRound(churnMs);
+    state.counters["start_cpu_ms"] = benchmark::Counter(startCpu);
+    state.counters["rss_growth_kb"] = benchmark::Counter(statusKb("VmRSS:") - rssBefore);
+    state.counters["hwm_kb"] = benchmark::Counter(statusKb("VmHWM:"));
 }
 
 void sites(benchmark::internal::Benchmark* b)
@@ -295,6 +390,7 @@ BENCHMARK(BM_DeleteNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_StepNews)->Apply(newsSizes)->Iterations(10);
 BENCHMARK(BM_CategoryScan)->Apply(newsSizes)->Iterations(1);
 BENCHMARK(BM_StartupPeakMemory)->Args({500, 1000})->Args({20000, 10000})->Iterations(1)->UseManualTime();
+BENCHMARK(BM_ComeBackAfterTemporaries)->Arg(50000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,15 @@
 #include "platform/FolderJournal.h"
 
+#include "runtime/Log.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,13 +25,16 @@ using detail::stampOf;
 namespace {
 
 #ifdef Q_OS_LINUX
-// File systems whose every change, by whoever makes it, passes through this system's kernel
-// and so is told to a watch. A network file system is changed by other machines unseen.
-bool toldOfEveryChange(const QByteArray& folder)
+// Why changes in the folder at path are not all told to a watch on it; "" when they are: on
+// file systems whose every change, by whoever makes it, passes through this system's kernel.
+// A network file system is changed by other machines unseen.
+QString whyNotToldOfEveryChange(const QByteArray& path)
 {
     struct statfs fs {};
-    if (::statfs(folder.constData(), &fs) != 0) return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
+    if (::statfs(path.constData(), &fs) != 0)
+        return QStringLiteral("its file system cannot be told (%1)").arg(rt::systemErrorText(errno));
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    switch (type) {
     case 0xEF53UL:       // ext2, ext3, ext4
     case 0x58465342UL:   // xfs
     case 0x9123683EUL:   // btrfs
@@ -34,18 +45,42 @@ bool toldOfEveryChange(const QByteArray& folder)
     case 0x2FC12FC1UL:   // zfs
     case 0xCA451A4EUL:   // bcachefs
     case 0x794C7630UL:   // overlayfs
-        return true;
+        return {};
     default:
-        return false;
+        return QStringLiteral("its file system (type 0x%1) is not one whose every change is told here")
+            .arg(type, 0, 16);
     }
 }
 #endif
 
+// Whether the entry of the open folder dir is a name of a file that may have others: a
+// regular file with more than one name, or a link to a regular file. Its file number in id.
+bool mayBeAnotherName(int dir, const char* entry, quint64& id)
+{
+    struct stat st {};
+    if (::fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::fstatat(dir, entry, &st, 0) != 0) return false;
+    id = quint64(st.st_ino);
+    return S_ISREG(st.st_mode) && (link || st.st_nlink > 1);
+}
+
 } // namespace
+
+FolderJournal::FolderJournal() = default;
 
 FolderJournal::~FolderJournal()
 {
+    notices_.reset();
     if (fd_ >= 0) ::close(fd_);
+}
+
+void FolderJournal::tellWhy(const QString& folder, const QString& why)
+{
+    const QString key = folder + u'\n' + why;
+    if (told_.contains(key)) return;
+    told_.insert(key);
+    qCInfo(rt::lcFiles).noquote() << "the folder" << folder << "is looked at whole:" << why;
 }
 
 void FolderJournal::drop()
@@ -60,21 +95,32 @@ void FolderJournal::drop()
     dirty_.clear();
     volatile_.clear();
     toldSinceStamped_.clear();
+    newOthers_.clear();
+    otherNamed_.clear();
 }
 
-void FolderJournal::drain()
+void FolderJournal::drain(int reads)
 {
 #ifdef Q_OS_LINUX
     if (fd_ < 0) return;
     alignas(inotify_event) char buffer[16384];
-    for (;;) {
+    for (int read = 0; reads < 0 || read < reads; ++read) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got <= 0) return;
         for (ssize_t at = 0; at < got;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + e->len);
             if (e->mask & IN_Q_OVERFLOW) {
-                valid_ = false;   // notices were lost: the next listing looks at everything
+                // Notices were lost: the next listing looks at everything, and nothing told
+                // so far is needed for it.
+                if (valid_ && wd_ >= 0)
+                    tellWhy(folder_, QStringLiteral("change notices were lost (more at once than the system "
+                                                    "queues: fs.inotify.max_queued_events)"));
+                valid_ = false;
+                dirty_.clear();
+                toldSinceStamped_.clear();
+                newOthers_.clear();
+                otherNamed_.clear();
                 continue;
             }
             if (e->wd != wd_ || wd_ < 0) continue;
@@ -83,13 +129,32 @@ void FolderJournal::drain()
                 if (e->mask & IN_IGNORED) wd_ = -1;
                 continue;
             }
-            if (e->len > 0) {
-                const QByteArray name(e->name);
-                dirty_.insert(name);
-                toldSinceStamped_.insert(name);
+            // Until the whole look is kept, and once the next must be a whole one, names told
+            // of are of no use.
+            if (e->len == 0 || !valid_) continue;
+            bool listable = e->name[0] != '.';
+            if (listable) {
+                QString name;
+                detail::entryName(e->name, name);
+                listable = wildcardMatch(mask_, name, cs_);
             }
+            if (listable) {
+                const QByteArray entry(e->name);
+                dirty_.insert(entry);
+                toldSinceStamped_.insert(entry);
+                continue;
+            }
+            // A name that is never listed goes as soon as it goes from the folder (a temporary
+            // file); one still there at the next look is looked at once, as it may be another
+            // name of a listed file.
+            if (e->mask & (IN_CREATE | IN_MOVED_TO))
+                newOthers_.insert(QByteArray(e->name));
+            else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+                newOthers_.remove(QByteArray::fromRawData(e->name, qsizetype(std::strlen(e->name))));
         }
     }
+#else
+    Q_UNUSED(reads);
 #endif
 }
 
@@ -98,20 +163,48 @@ bool FolderJournal::begin(const QString& folder, const QString& mask, Qt::CaseSe
 #ifdef Q_OS_LINUX
     const QByteArray path = QFile::encodeName(folder);
     if (fd_ < 0) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        tellWhy(folder, QStringLiteral("no change notices can be had (%1)").arg(rt::systemErrorText(errno)));
+        return false;
+    }
+    // Notices are taken in as they come while the event loop runs, a burst of them at most
+    // every few milliseconds: a look then finds the queue short, never run over. Idle, nothing
+    // runs.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!notices_ && app && app->thread() == QThread::currentThread()) {
+        notices_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        pause_ = std::make_unique<QTimer>();
+        pause_->setSingleShot(true);
+        pause_->setInterval(10);
+        QObject::connect(notices_.get(), &QSocketNotifier::activated, notices_.get(), [this] {
+            drain(16);
+            notices_->setEnabled(false);
+            pause_->start();
+        });
+        QObject::connect(pause_.get(), &QTimer::timeout, notices_.get(), [this] { notices_->setEnabled(true); });
+    }
     // The watch is made anew: the path may lead to another folder than the one watched so far
     // (the old one moved away, a new one made in its place).
     drop();
     struct stat st {};
-    if (!toldOfEveryChange(path) || ::stat(path.constData(), &st) != 0) return false;
+    if (const QString why = whyNotToldOfEveryChange(path); !why.isEmpty()) {
+        tellWhy(folder, why);
+        return false;
+    }
+    if (::stat(path.constData(), &st) != 0) {
+        tellWhy(folder, QStringLiteral("it cannot be looked at (%1)").arg(rt::systemErrorText(errno)));
+        return false;
+    }
     constexpr uint32_t told = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM
                               | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     wd_ = ::inotify_add_watch(fd_, path.constData(), told);
-    if (wd_ < 0) return false;
+    if (wd_ < 0) {
+        tellWhy(folder, errno == ENOSPC ? QStringLiteral("no watch is left (fs.inotify.max_user_watches)")
+                                        : QStringLiteral("no watch can be set (%1)").arg(rt::systemErrorText(errno)));
+        return false;
+    }
     // Notices from before the look are covered by it; those during it are kept.
     drain();
-    dirty_.clear();
-    toldSinceStamped_.clear();
     folder_ = folder;
     mask_ = mask;
     cs_ = cs;
@@ -147,12 +240,29 @@ bool FolderJournal::keeps(const QString& folder, const QString& mask, Qt::CaseSe
     return valid_;
 }
 
+void FolderJournal::lookAtNewOthers(int dir)
+{
+    for (const QByteArray& entry : std::as_const(newOthers_)) {
+        quint64 id = 0;
+        if (mayBeAnotherName(dir, entry.constData(), id)) otherNamed_.insert(id);
+    }
+    newOthers_.clear();
+}
+
+void FolderJournal::lookAgainAt(const QString& folder, const QString& name)
+{
+    if (wd_ < 0 || !valid_ || folder != folder_) return;
+    const QByteArray entry = QFile::encodeName(name);
+    dirty_.insert(entry);
+    toldSinceStamped_.insert(entry);
+}
+
 std::optional<Platform::StampedNames> FolderJournal::listing(const QString& folder, const QString& mask,
                                                              Qt::CaseSensitivity cs, bool stamped)
 {
     if (!keeps(folder, mask, cs)) return std::nullopt;
     const QByteArray path = QFile::encodeName(folder);
-    if (dirty_.isEmpty() && volatile_.isEmpty()) {
+    if (dirty_.isEmpty() && volatile_.isEmpty() && newOthers_.isEmpty() && otherNamed_.isEmpty()) {
         if (stamped) toldSinceStamped_.clear();
         return held_;
     }
@@ -161,10 +271,11 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
         valid_ = false;
         return std::nullopt;
     }
+    lookAtNewOthers(dir);
     QSet<QByteArray> look = dirty_;
     look.unite(volatile_);
     QSet<QByteArray> looked;
-    QSet<quint64> shared;   // files seen with more than one name
+    QSet<quint64> shared = otherNamed_;   // files seen with more than one name
     // Brings one entry's row up to date; false when the listing cannot be kept from here on.
     auto lookAt = [&](const QByteArray& entry) {
         looked.insert(entry);
@@ -176,7 +287,12 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
         const bool regular = there && ::fstatat(dir, entry.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
         const bool link = there && S_ISLNK(own.st_mode);
         if (!named) {
-            if (regular) leftOut_.append(entry);
+            // Left out of the list, but it may be another name of a listed file, written
+            // through: that file is looked at as for any other name.
+            if (regular) {
+                leftOut_.append(entry);
+                if (link || st.st_nlink > 1) shared.insert(quint64(st.st_ino));
+            }
             return true;
         }
         const auto at = std::lower_bound(held_.names.begin(), held_.names.end(), name, byName);
@@ -210,15 +326,19 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
     for (const QByteArray& entry : std::as_const(look))
         if (!(kept = lookAt(entry))) break;
     // A file that got another name since it was looked at: its listed names are looked at too
-    // (their change time moved), and from now on at every listing.
+    // (their change time moved), and from now on at every listing; a listing that keeps no
+    // stamps leaves them told of for the next return.
     if (kept && !shared.isEmpty()) {
         QList<QByteArray> partners;
         for (qsizetype i = 0; i < held_.names.size(); ++i) {
+            if (!shared.contains(held_.stamps[i].fileId)) continue;
             const QByteArray entry = QFile::encodeName(held_.names[i]);
-            if (shared.contains(held_.stamps[i].fileId) && !looked.contains(entry)) partners.append(entry);
+            if (!looked.contains(entry)) partners.append(entry);
         }
-        for (const QByteArray& entry : std::as_const(partners))
+        for (const QByteArray& entry : std::as_const(partners)) {
             if (!(kept = lookAt(entry))) break;
+            if (!stamped) toldSinceStamped_.insert(entry);
+        }
     }
     ::close(dir);
     if (!kept) {
@@ -226,16 +346,9 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
         return std::nullopt;
     }
     dirty_.clear();
+    otherNamed_.clear();
     if (stamped) toldSinceStamped_.clear();
     return held_;
-}
-
-void FolderJournal::lookAgain(const QString& folder, const QString& name)
-{
-    if (wd_ < 0 || folder != folder_) return;
-    const QByteArray entry = QFile::encodeName(name);
-    dirty_.insert(entry);
-    toldSinceStamped_.insert(entry);
 }
 
 std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const QString& folder, const QString& mask,
@@ -244,16 +357,25 @@ std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const Q
     if (!keeps(folder, mask, cs)) return std::nullopt;
     const QByteArray path = QFile::encodeName(folder);
     Platform::StampedNames out;
-    if (toldSinceStamped_.isEmpty() && volatile_.isEmpty()) return out;
+    if (toldSinceStamped_.isEmpty() && volatile_.isEmpty() && newOthers_.isEmpty() && otherNamed_.isEmpty())
+        return out;
     const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return std::nullopt;
+    lookAtNewOthers(dir);
     QSet<QByteArray> look = toldSinceStamped_;
     look.unite(volatile_);
+    QSet<quint64> shared = otherNamed_;   // files given another name since the last listing
     bool told = true;
     for (const QByteArray& entry : std::as_const(look)) {
         QString name;
-        if (!detail::entryName(entry.constData(), name)) continue;   // never listed: the listing tells of it
+        const bool named = detail::entryName(entry.constData(), name);
         if (name.startsWith(u'.') || !wildcardMatch(mask, name, cs)) continue;
+        if (!named) {
+            // Never listed, but it may be another name of a listed file, written through.
+            quint64 id = 0;
+            if (mayBeAnotherName(dir, entry.constData(), id)) shared.insert(id);
+            continue;
+        }
         struct stat st {};
         const bool regular = ::fstatat(dir, entry.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
         // A name that came and went may have been another name of a listed file, written
@@ -266,8 +388,23 @@ std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const Q
                 break;
             }
         }
+        // A name told of that is another name of a file: the file's other listed names moved
+        // too (those of a file looked at with several names already are looked at anyway).
+        if (regular && st.st_nlink > 1 && !volatile_.contains(entry)) shared.insert(quint64(st.st_ino));
         out.names.append(name);
         out.stamps.append(regular ? stampOf(st) : Platform::FileStamp{});
+    }
+    // The listed names of a file with another name made since: their stamps now.
+    if (told && !shared.isEmpty()) {
+        for (qsizetype i = 0; i < held_.names.size(); ++i) {
+            if (!shared.contains(held_.stamps[i].fileId)) continue;
+            const QByteArray entry = QFile::encodeName(held_.names[i]);
+            if (look.contains(entry)) continue;
+            struct stat st {};
+            const bool regular = ::fstatat(dir, entry.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
+            out.names.append(held_.names[i]);
+            out.stamps.append(regular ? stampOf(st) : Platform::FileStamp{});
+        }
     }
     ::close(dir);
     if (!told) return std::nullopt;

@@ -1,11 +1,20 @@
 // Keeps the stamped listing of one folder up to date from the system's notices of changes in
 // it, so that listing the folder again looks only at the files changed since the last look.
+// The notices are taken in as they come while the event loop runs (else at the next look), so
+// that a burst of them does not overrun the system's queue; names that can never be listed
+// (hidden ones, those the mask leaves out: the temporary files of editors and sync tools) are
+// let go as soon as they leave the folder, and those still there at the next look once it has
+// seen whether they are other names of a listed file.
 //
 // Where no such notice can be had (another system, a network or unknown file system, no watch
-// left) the journal holds nothing and every listing looks at the whole folder. A notice lost
-// (the queue ran over), the folder removed, moved or replaced, or another mask asked for, also
-// makes the next listing a whole one. Entries whose change would not be told to a watch on this
-// folder (links, files with other names elsewhere) are looked at on every listing.
+// left) the journal holds nothing and every listing looks at the whole folder; the log says
+// why, once per folder and reason. A notice lost (the queue ran over), the folder removed,
+// moved or replaced, or another mask asked for, also makes the next listing a whole one.
+// Entries whose change would not be told to a watch on this folder (links, files with other
+// names) are looked at on every listing; so are, from then on, the files of the folder that get
+// another name in it. What no notice tells: a file that had one name at the last look and later
+// got a second name outside the folder, then was written through that name. Such a file is
+// seen only once the caller names it again (lookAgainAt), or at the next whole look.
 #pragma once
 
 #include "platform/Platform.h"
@@ -13,9 +22,13 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <sys/stat.h>
+
+class QSocketNotifier;
+class QTimer;
 
 namespace platform {
 
@@ -38,7 +51,7 @@ QString shownEntryName(const QByteArray& bytes);
 
 class FolderJournal {
 public:
-    FolderJournal() = default;
+    FolderJournal();
     ~FolderJournal();
     FolderJournal(const FolderJournal&) = delete;
     FolderJournal& operator=(const FolderJournal&) = delete;
@@ -48,29 +61,42 @@ public:
     std::optional<Platform::StampedNames> listing(const QString& folder, const QString& mask, Qt::CaseSensitivity cs,
                                                   bool stamped);
     // Starts keeping folder for mask and cs; called before the whole look at the folder, so a
-    // change made during the look is caught. False when the folder cannot be kept.
+    // change made during the look is caught. False when the folder cannot be kept (logged).
     bool begin(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
     // The whole look's result; names of entries to look at on every listing in volatileNames.
     void keep(const Platform::StampedNames& listed, const QSet<QByteArray>& volatileNames);
     // The files of folder matching mask that may differ from what the last stamped listing
-    // gave: those told of since, and those whose changes no notice tells (links, files with
-    // other names), each with its stamp now (the empty stamp when it is no normal file now),
-    // in no order. Looks at nothing else and changes nothing the listings use. None when
-    // the journal does not hold the folder for mask and cs, or notices were lost.
+    // gave: those told of since, those whose changes no notice tells (links, files with
+    // other names), and the listed names of a file that got another name in the folder since,
+    // each with its stamp now (the empty stamp when it is no normal file now), in no order.
+    // Looks at nothing else and changes nothing the listings use. None when the journal does
+    // not hold the folder for mask and cs, or notices were lost.
     std::optional<Platform::StampedNames> changedSinceStamped(const QString& folder, const QString& mask,
                                                              Qt::CaseSensitivity cs);
-    // Takes name in folder for told of: the next listing looks at it again, and the next
-    // changedSinceStamped hands it out.
-    void lookAgain(const QString& folder, const QString& name);
+    // Takes name in folder as told of by a notice, when the journal keeps folder: the next
+    // listing looks at it again (and from then on at every listing, once it has other names),
+    // and the next changedSinceStamped gives it.
+    void lookAgainAt(const QString& folder, const QString& name);
     // The entries that listings since the last call left out for their names (not UTF-8).
     QList<QByteArray> takeLeftOut() { return std::exchange(leftOut_, {}); }
+    // The names the journal holds as told of: those that may be listed, told since the last
+    // stamped listing, and those never listed made since the last look and still there. All
+    // it keeps besides the listing itself follows these.
+    qsizetype namesHeld() const { return toldSinceStamped_.size() + newOthers_.size(); }
 
 private:
-    void drain();
+    // Takes in the notices waiting: at most reads reads of them, all when reads is negative.
+    void drain(int reads = -1);
     void drop();
     // Whether the journal holds folder for mask and cs, its notices taken in: the folder is
     // still the one watched and no notice was lost (else the next listing is a whole one).
     bool keeps(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
+    // Looks once at the names never listed that were made since the last look and are still
+    // there (the folder open as dir): the files among them with other names are kept in
+    // otherNamed_, the names go.
+    void lookAtNewOthers(int dir);
+    // Logs, once per folder and reason, why folder is looked at whole.
+    void tellWhy(const QString& folder, const QString& why);
 
     int fd_ = -1;
     int wd_ = -1;
@@ -80,8 +106,13 @@ private:
     quint64 device_ = 0, node_ = 0;
     Platform::StampedNames held_;
     QSet<QByteArray> dirty_, volatile_;
-    QSet<QByteArray> toldSinceStamped_;   // every name told of since the last stamped listing
+    QSet<QByteArray> toldSinceStamped_;   // every name that may be listed told of since the last stamped listing
+    QSet<QByteArray> newOthers_;          // names never listed made since the last look and still there
+    QSet<quint64> otherNamed_;            // files given such a name since the last listing
     QList<QByteArray> leftOut_;
+    QSet<QString> told_;                  // the reasons logged, each as folder and reason
+    std::unique_ptr<QSocketNotifier> notices_;
+    std::unique_ptr<QTimer> pause_;
 };
 
 } // namespace platform

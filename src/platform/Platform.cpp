@@ -653,6 +653,8 @@ std::optional<Platform::StampedNames> Platform::changedSinceStampedListing(const
     return journal_->changedSinceStamped(folder, mask, cs);
 }
 
+void Platform::lookAgainAt(const QString& folder, const QString& name) { journal_->lookAgainAt(folder, name); }
+
 QStringList Platform::listFolders(const QString& folder)
 {
     // Sub-folders (links to folders included) not hidden, whose names lead back to them; the
@@ -718,8 +720,6 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) rt::raise(rt::ErrFileNotFound, path);
     return stampOf(st);
 }
-
-void Platform::lookAgainAt(const QString& folder, const QString& name) { journal_->lookAgain(folder, name); }
 
 void Platform::sweepAtNextLook(const QString& folder) { sweep_.insert(folder); }
 

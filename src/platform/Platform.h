@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -138,16 +137,23 @@ public:
     virtual StampedNames listStampedFiles(const QString& folder, const QString& mask,
                                           Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // The files of folder matching mask that may differ from what the last listStampedFiles of
-    // it gave: those the system told of since (written, made, removed, renamed), and those
-    // whose changes it tells of nowhere (links, files with another name elsewhere), each with
-    // its stamp now (the empty stamp when it is no normal file now), in no order. A look at
-    // those few files alone, from the system's change notices: none where no notices keep the
-    // folder for that mask (another file system, notices lost), and only a listing tells.
+    // it gave: those the system told of since (written, made, removed, renamed), those whose
+    // changes it tells of nowhere (links, files that had another name at a listing), the
+    // listed names of a file that got another name in the folder since, and those named to
+    // lookAgainAt since, each with its stamp now (the empty stamp when it is no normal file
+    // now), in no order. A look at those few files alone, from the system's change notices:
+    // none where no notices keep the folder for that mask (another file system, notices lost),
+    // and only a listing tells. Not seen: a file that had one name at the listing, got a
+    // second name outside the folder later and was written through it; no notice on the
+    // folder tells of that, so a caller that must know looks at the file itself and names it
+    // to lookAgainAt.
     std::optional<StampedNames> changedSinceStampedListing(const QString& folder, const QString& mask,
                                                            Qt::CaseSensitivity cs);
-    // The file name in folder is looked at again by the next listing and handed out by the next
-    // changedSinceStampedListing, as if the system had told of a change to it: a file written
-    // through a second name made outside the folder after the listing changes untold.
+    // Takes the file name in folder as changed, as if the system had told of it: the next
+    // listing of folder looks at it again (and, once it has more than one name, at every
+    // listing) and the next changedSinceStampedListing gives it. For a file whose change no
+    // notice tells (a second name made outside the folder after the listing, written through).
+    // Nothing where no notices keep the folder: each listing looks at it whole there.
     void lookAgainAt(const QString& folder, const QString& name);
     // The next whole look at folder (a listing) also removes the temporary files of writes cut
     // short in it, as removeLeftoverTemporaries does, from the same reading of the folder.

@@ -1,12 +1,20 @@
 // Folders changed by another process while the program lists them: links of every kind, a
-// process churning the folder, names that are not UTF-8, and new files that must never take
-// a name something else already has.
+// process churning the folder, names that are not UTF-8, temporary files coming and going
+// beside the news, and new files that must never take a name something else already has.
 #include "fake/FakePlatform.h"
+#include "platform/FolderJournal.h"
 #include "runtime/Runtime.h"
+#include "support/LogCapture.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
+#include "support/Waits.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -17,6 +25,14 @@
 #include <unistd.h>
 
 using Stamped = platform::Platform::StampedNames;
+
+namespace platform {
+// A stamp as a failing assertion shows it.
+inline void PrintTo(const Platform::FileStamp& s, std::ostream* os)
+{
+    *os << "{modified " << s.modifiedNs << ", size " << s.size << ", changed " << s.changedNs << ", file " << s.fileId << '}';
+}
+} // namespace platform
 using testing_support::ProgramFolder;
 using testing_support::cp1251;
 
@@ -38,15 +54,61 @@ QByteArray bytesOf(const QString& path)
 }
 
 
-// The listing the program keeps against a fresh look by another platform.
-void expectFresh(platform::Platform& p, const QString& folder)
+// What a return would take of folder (the files told of since the last stamped listing, last)
+// against a fresh look by another platform: every file that differs from last is among them,
+// with its stamp now (the empty stamp for one no longer listed). Nothing to check where the
+// journal answers that only a listing tells.
+void expectToldOfEveryChange(platform::Platform& p, const QString& folder, const Stamped& last)
 {
+    const auto told = p.changedSinceStampedListing(folder, "*.txt", Qt::CaseInsensitive);
+    if (!told) return;
+    platform::FakePlatform fresh;
+    const Stamped truth = fresh.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive);
+    auto toldOf = [&](const QString& name) {
+        const qsizetype at = told->names.indexOf(name);
+        return at < 0 ? std::optional<platform::Platform::FileStamp>() : told->stamps[at];
+    };
+    for (qsizetype i = 0; i < truth.names.size(); ++i) {
+        const qsizetype before = last.names.indexOf(truth.names[i]);
+        if (before < 0 || last.stamps[before] != truth.stamps[i]) {
+            EXPECT_EQ(toldOf(truth.names[i]), truth.stamps[i]) << truth.names[i].toStdString() << " not told";
+        }
+    }
+    for (const QString& name : last.names) {
+        if (!truth.names.contains(name)) {
+            EXPECT_EQ(toldOf(name), platform::Platform::FileStamp{}) << name.toStdString() << " gone, not told";
+        }
+    }
+}
+
+// The listing the program keeps against a fresh look by another platform, after checking what
+// a return would take since the last stamped listing (last, which becomes this listing).
+void expectFresh(platform::Platform& p, const QString& folder, Stamped& last)
+{
+    expectToldOfEveryChange(p, folder, last);
     const Stamped kept = p.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive);
     platform::FakePlatform fresh;
     const Stamped truth = fresh.listStampedFiles(folder, "*.txt", Qt::CaseInsensitive);
     EXPECT_EQ(kept.names, truth.names);
     EXPECT_EQ(kept.stamps, truth.stamps);
     EXPECT_EQ(p.listFiles(folder, "*.txt", Qt::CaseInsensitive), truth.names);
+    last = kept;
+}
+
+// Makes count files in folder under names shaped as those of editors' and sync tools'
+// temporaries (hidden, other extensions, the program's own writers' ".kp-") and removes each
+// again at once, as they do (three notices each: made, closed, removed); first is the number
+// of the first.
+void makeAndRemoveTemporaries(const QString& folder, int first, int count)
+{
+    static const char* const shapes[] = {".kp-%08d", ".~lock.%d.txt#", "%d.txt.part", "%d.tmp", ".%d.txt", "%d.TXT~"};
+    for (int i = first; i < first + count; ++i) {
+        const QByteArray path = local(folder) + '/' + QString::asprintf(shapes[i % 6], i).toLatin1();
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << path.constData();
+        ::close(fd);
+        ASSERT_EQ(::unlink(path.constData()), 0);
+    }
 }
 
 } // namespace
@@ -63,7 +125,7 @@ TEST(FolderChanges, LinksOfEveryKindAreFollowed)
     for (const char* n : {"0001.txt", "0002.txt"}) write(d + '/' + n, "news");
     write(pf.path("elsewhere/shared"), "outside");
     auto& p = pf.platform();
-    p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
+    Stamped last = p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
     const char* steps[] = {
         "ln -s 0900.txt 0901.txt",            // leads nowhere yet
         "printf new > 0900.txt",              // now it does
@@ -79,11 +141,23 @@ TEST(FolderChanges, LinksOfEveryKindAreFollowed)
         "rm 0900.txt",                        // the first link leads nowhere again
         "ln -s 0002.txt 0007.txt && ln -s 0007.txt 0008.txt",   // a chain
         "printf z >> 0002.txt",
+        // Second names that are never listed themselves: not UTF-8 (Windows-1251 bytes),
+        // hidden, of another extension; each written through, then removed.
+        "ln 0002.txt \"$(printf '\\352\\356\\357\\350\\377.txt')\"",
+        "printf w >> \"$(printf '\\352\\356\\357\\350\\377.txt')\"",
+        "rm \"$(printf '\\352\\356\\357\\350\\377.txt')\"",
+        "ln 0001.txt .0001.txt.kp",
+        "printf h >> .0001.txt.kp",
+        "ln 0001.txt 0001.bak && printf b >> 0001.bak",
+        "rm .0001.txt.kp 0001.bak",
+        "ln ../elsewhere/shared \"$(printf '\\352.txt')\" && printf s >> ../elsewhere/shared",
+        "ln -s ../elsewhere/shared \"$(printf '\\353.txt')\" && rm \"$(printf '\\352.txt')\" && printf t >> ../elsewhere/shared",
+        "rm \"$(printf '\\353.txt')\"",
     };
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         testing_support::runShellIn(d, QString::fromLatin1(step));
-        expectFresh(p, d);
+        expectFresh(p, d, last);
     }
     EXPECT_FALSE(p.listFiles(d, "*.txt", Qt::CaseInsensitive).contains("0901.txt"));
     testing_support::runShellIn(d, "printf back > 0900.txt");
@@ -168,7 +242,7 @@ TEST(FolderChanges, ListingUnderChurnEqualsAFreshLook)
         write(pf.path("shared"), "outside");
         for (int i = 0; i < 16; ++i) write(d + QString::asprintf("/%04d.txt", i), "news");
         auto& p = pf.platform();
-        p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
+        Stamped last = p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
         const QByteArray folder = local(d), shared = local(pf.path("shared"));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -176,12 +250,12 @@ TEST(FolderChanges, ListingUnderChurnEqualsAFreshLook)
         int listings = 0;
         int status = 0;
         while (::waitpid(child, &status, WNOHANG) == 0) {
-            p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
+            last = p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
             ++listings;
         }
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_GT(listings, 0);
-        expectFresh(p, d);
+        expectFresh(p, d, last);
     }
 }
 
@@ -259,4 +333,176 @@ TEST(FolderChanges, NewFileNeverTakesANameInUse)
     } catch (const rt::RuntimeError& e) {
         EXPECT_EQ(e.number(), rt::ErrPathAccess);
     }
+}
+
+// 60,000 temporary files made and removed beside the news between returns: the journal lets
+// each name go as it is told, so what it holds, and what a return looks at, stays what it was
+// at the start; a name that may be listed is still held and told.
+TEST(FolderChanges, NamesThatAreNeverListedAreLetGoAsTheyAreTold)
+{
+    ProgramFolder pf(false);
+    const QString d = pf.path("MyNews");
+    QDir().mkpath(d);
+    for (const char* n : {"0001.txt", "0002.txt", "0003.txt"}) write(d + '/' + n, "news");
+    platform::FolderJournal journal;
+    ASSERT_TRUE(journal.begin(d, "*.txt", Qt::CaseInsensitive));
+    journal.keep(platform::FakePlatform().listStampedFiles(d, "*.txt", Qt::CaseInsensitive), {});
+    // In rounds the system's queue holds, each followed by a return's look.
+    constexpr int Rounds = 60, PerRound = 1000;
+    for (int round = 0; round < Rounds; ++round) {
+        makeAndRemoveTemporaries(d, round * PerRound, PerRound);
+        const auto told = journal.changedSinceStamped(d, "*.txt", Qt::CaseInsensitive);
+        ASSERT_TRUE(told.has_value()) << "round " << round;
+        ASSERT_EQ(told->names, QStringList()) << "round " << round;
+        ASSERT_EQ(journal.namesHeld(), 0) << "round " << round;
+    }
+    // A news written and one made are held and told, and the listing is as a fresh look; a
+    // swap file that stays goes at the first look.
+    write(d + "/0002.txt", "written");
+    write(d + "/0004.txt", "made");
+    write(d + "/.0002.txt.swp", "kept");
+    makeAndRemoveTemporaries(d, 0, 10);
+    const auto told = journal.changedSinceStamped(d, "*.txt", Qt::CaseInsensitive);
+    EXPECT_EQ(journal.namesHeld(), 2);
+    ASSERT_TRUE(told.has_value());
+    QStringList names = told->names;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"0002.txt", "0004.txt"}));
+    const auto listed = journal.listing(d, "*.txt", Qt::CaseInsensitive, true);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->stamps, platform::FakePlatform().listStampedFiles(d, "*.txt", Qt::CaseInsensitive).stamps);
+    EXPECT_EQ(journal.namesHeld(), 0);
+}
+
+// While the event loop runs the notices are taken in as they come, without a look: more
+// temporaries than the system's queue holds notices of, made in rounds while the program
+// waits, leave the journal keeping the folder, and the news made meanwhile are told.
+TEST(FolderChanges, NoticesAreTakenInWhileTheEventLoopRuns)
+{
+    testing_support::coreApplication();
+    ProgramFolder pf(false);
+    const QString d = pf.path("MyNews");
+    QDir().mkpath(d);
+    write(d + "/0001.txt", "news");
+    platform::FolderJournal journal;
+    ASSERT_TRUE(journal.begin(d, "*.txt", Qt::CaseInsensitive));
+    journal.keep(platform::FakePlatform().listStampedFiles(d, "*.txt", Qt::CaseInsensitive), {});
+    QFile queued(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    const int queue = queued.open(QIODevice::ReadOnly) ? queued.readAll().trimmed().toInt() : 16384;
+    const int rounds = queue / 3000 + 4;
+    QStringList made;
+    for (int round = 0; round < rounds; ++round) {
+        makeAndRemoveTemporaries(d, round * 1000, 1000);
+        made.append(QString::asprintf("1%03d.txt", round));
+        write(d + '/' + made.back(), "news");
+        // The news made last is told once the notices before it were taken in.
+        QEventLoop loop;
+        QTimer check;
+        const QDeadlineTimer deadline(testing_support::OutsideWaitMs);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (journal.namesHeld() >= made.size() || deadline.hasExpired()) loop.quit();
+        });
+        check.start(5);
+        loop.exec();
+        ASSERT_EQ(journal.namesHeld(), made.size()) << "round " << round << ": the notices were not taken in";
+    }
+    const auto told = journal.changedSinceStamped(d, "*.txt", Qt::CaseInsensitive);
+    ASSERT_TRUE(told.has_value()) << "notices were lost";
+    QStringList names = told->names;
+    names.sort();
+    EXPECT_EQ(names, made);
+}
+
+// A file that got a second name outside the folder after the listing and was written through
+// it: no notice on the folder tells, so the one who must know names it again. From then on
+// it is looked at on every listing, as any file with several names.
+TEST(FolderChanges, AFileNamedAgainIsLookedAtAgain)
+{
+    ProgramFolder pf(false);
+    const QString d = pf.path("MyNews");
+    QDir().mkpath(d);
+    QDir().mkpath(pf.path("elsewhere"));
+    for (const char* n : {"0001.txt", "0002.txt", "0003.txt"}) write(d + '/' + n, "news");
+    auto& p = pf.platform();
+    Stamped last = p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
+    testing_support::runShellIn(d, "ln 0002.txt ../elsewhere/second && printf x >> ../elsewhere/second");
+    // Named in another folder, or a folder the journal does not keep: nothing changes here.
+    p.lookAgainAt(pf.path("elsewhere"), "0002.txt");
+    p.lookAgainAt(pf.path(), "0002.txt");
+    p.lookAgainAt(d, "0002.txt");
+    const auto told = p.changedSinceStampedListing(d, "*.txt", Qt::CaseInsensitive);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->names, QStringList{"0002.txt"});
+    EXPECT_EQ(told->stamps, QList{p.fileStamp(d + "/0002.txt")});
+    expectFresh(p, d, last);
+    // Written through the other name again, named to nobody: every listing looks at it now.
+    for (const char* step : {"printf y >> ../elsewhere/second", "chmod 600 ../elsewhere/second",
+                             "rm ../elsewhere/second", "printf z >> 0002.txt"}) {
+        SCOPED_TRACE(step);
+        testing_support::runShellIn(d, QString::fromLatin1(step));
+        expectFresh(p, d, last);
+    }
+}
+
+namespace {
+
+// The lines of the log of files that say folder is looked at whole.
+QStringList wholeLooks(const testing_support::LogCapture& log, const QString& folder)
+{
+    QStringList out;
+    for (const auto& line : log.lines())
+        if (line.category == QLatin1String("kipora.files") && line.message.contains(folder + QStringLiteral(" is looked at whole")))
+            out.append(line.message);
+    return out;
+}
+
+} // namespace
+
+// A folder whose changes no notices tell (here a file system the journal does not know) is
+// listed whole at every look, and the log says why once, per folder.
+TEST(FolderChanges, AFolderListedWholeSaysWhyOnce)
+{
+    QTemporaryDir dir;
+    testing_support::SmallDisk disk(dir.path(), 512, "ramfs");
+    KIPORA_REQUIRE_SMALL_DISK(disk);
+    const QString d = dir.path() + QStringLiteral("/MyNews"), other = dir.path() + QStringLiteral("/Other");
+    QDir().mkpath(d);
+    QDir().mkpath(other);
+    write(d + "/0001.txt", "news");
+    testing_support::LogCapture log;
+    platform::FakePlatform p;
+    for (int look = 0; look < 3; ++look) {
+        EXPECT_EQ(p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive).names, QStringList{"0001.txt"});
+        EXPECT_FALSE(p.changedSinceStampedListing(d, "*.txt", Qt::CaseInsensitive).has_value());
+    }
+    p.listStampedFiles(other, "*.txt", Qt::CaseInsensitive);
+    const QStringList lines = wholeLooks(log, d);
+    ASSERT_EQ(lines.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("file system (type 0x858458f6)"))) << lines[0].toStdString();
+    EXPECT_EQ(wholeLooks(log, other).size(), 1) << log.all().toStdString();
+}
+
+// More changes at once than the system queues notices of, while nothing takes them in: the
+// next look is a whole one, and the log says so once for the folder, however often it happens.
+TEST(FolderChanges, LostNoticesAreLoggedOnce)
+{
+    ProgramFolder pf(false);
+    const QString d = pf.path("MyNews");
+    QDir().mkpath(d);
+    write(d + "/0001.txt", "news");
+    testing_support::LogCapture log;
+    auto& p = pf.platform();
+    QFile queued(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    const int queue = queued.open(QIODevice::ReadOnly) ? queued.readAll().trimmed().toInt() : 16384;
+    for (int lost = 0; lost < 2; ++lost) {
+        SCOPED_TRACE(lost);
+        p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
+        if (!p.changedSinceStampedListing(d, "*.txt", Qt::CaseInsensitive)) GTEST_SKIP() << "no notices here";
+        makeAndRemoveTemporaries(d, 0, queue / 3 + 100);
+        EXPECT_FALSE(p.changedSinceStampedListing(d, "*.txt", Qt::CaseInsensitive).has_value());
+        EXPECT_EQ(p.listStampedFiles(d, "*.txt", Qt::CaseInsensitive).names, QStringList{"0001.txt"});
+    }
+    const QStringList lines = wholeLooks(log, d);
+    ASSERT_EQ(lines.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("notices were lost"))) << lines[0].toStdString();
 }

@@ -4,6 +4,7 @@
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/PrintTo.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -16,19 +17,9 @@ namespace {
 
 using Wait = platform::HttpClient::Wait;
 
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_platform";
-    static char* argv[] = {name, nullptr};
-    // Made once and never destroyed: Qt's own globals may be gone by the time statics end.
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    return *QCoreApplication::instance();
-}
-
 class QtHttpClientTest : public ::testing::Test {
 protected:
-    QCoreApplication& application = app();   // before the server, which needs it
+    QCoreApplication& application = testing_support::coreApplication();   // before the server, which needs it
     testing_support::LoopbackServer server;
     platform::QtHttpClient http;
     QString url(const char* path) const { return server.url(QString::fromLatin1(path)); }

@@ -17,19 +17,19 @@ namespace {
 const char* FillerName = "/.filler";
 }
 
-SmallDisk::SmallDisk(const QString& folder, int kilobytes) : folder_(folder)
+SmallDisk::SmallDisk(const QString& folder, int kilobytes, const char* type) : folder_(folder)
 {
     QDir().mkpath(folder);
     QTemporaryDir keep;
     copyTree(folder, keep.path());
     const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0) {
+    if (::mount(type, QFile::encodeName(folder).constData(), type, 0, options.constData()) == 0) {
         mounted_ = true;
         copyTree(keep.path(), folder);
         return;
     }
-    reason_ = QStringLiteral("cannot mount a small tmpfs here (%1); the full-disk test needs root")
-                  .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    reason_ = QStringLiteral("cannot mount a small %1 here (%2); the test needs root")
+                  .arg(QString::fromLatin1(type), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 SmallDisk::~SmallDisk()

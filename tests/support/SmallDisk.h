@@ -8,8 +8,9 @@ namespace testing_support {
 
 class SmallDisk {
 public:
-    // Mounts a tmpfs of the given size over folder; what the folder held is copied onto it.
-    explicit SmallDisk(const QString& folder, int kilobytes = 512);
+    // Mounts a tmpfs of the given size over folder (or a file system of another type that
+    // takes the same option, as ramfs); what the folder held is copied onto it.
+    explicit SmallDisk(const QString& folder, int kilobytes = 512, const char* type = "tmpfs");
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +14,15 @@
 #include <unistd.h>
 
 namespace testing_support {
+
+QCoreApplication& coreApplication()
+{
+    static int argc = 1;
+    static char name[] = "kipora_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    return *QCoreApplication::instance();
+}
 
 QString packageDir() { return QStringLiteral(KIPORA_PACKAGE_DIR); }
 QString fixtureDir() { return QStringLiteral(KIPORA_FIXTURE_DIR); }

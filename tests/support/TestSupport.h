@@ -9,7 +9,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QCoreApplication;
+
 namespace testing_support {
+
+// The test program's application object (a QCoreApplication unless one was made before),
+// made at the first call and never destroyed: Qt's own globals may be gone by the time statics
+// end.
+QCoreApplication& coreApplication();
 
 // The data package shipped with the program.
 QString packageDir();
