@@ -10,6 +10,7 @@
 #include "view/QtHost.h"
 
 #include <QApplication>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,8 +21,10 @@ int main(int argc, char* argv[])
     // One copy per program folder: a second start on the same data brings the first forward,
     // says why it does not run, and ends. Decided before the application joins the desktop
     // session, which a refused copy does not join: a restored session has nothing to start
-    // for it.
-    platform::ProgramLock lock(platform::QtPlatform::runningProgramFolder());
+    // for it. The folder is found before the application exists, also where the system cannot
+    // say which file runs: by the name the program was started as.
+    const QString startedAs = argc > 0 ? QFile::decodeName(argv[0]) : QString();
+    platform::ProgramLock lock(platform::QtPlatform::runningProgramFolder(startedAs));
     if (!lock.held()) qunsetenv("SESSION_MANAGER");
 
     QApplication app(argc, argv);

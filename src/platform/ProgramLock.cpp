@@ -2,6 +2,7 @@
 
 #include "runtime/Log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -32,6 +33,14 @@ int tryLock(int fd)
 
 ProgramLock::ProgramLock(const QString& folder) : folder_(folder)
 {
+    // No folder found (or a relative one): nothing stands for it, least of all the root or the
+    // current folder, which other program folders would share.
+    if (!QDir::isAbsolutePath(folder)) {
+        qCWarning(rt::lcFiles).noquote()
+            << "the program folder is not known, a second copy would not be noticed:" << folder;
+        held_ = true;
+        return;
+    }
     const QByteArray path = QFile::encodeName(folder);
     int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int got = fd >= 0 ? tryLock(fd) : -1;
@@ -84,7 +93,7 @@ QString ProgramLock::serverName(const QString& folder)
 void ProgramLock::listen(std::function<void()> show)
 {
     show_ = std::move(show);
-    if (server_) return;
+    if (server_ || !QDir::isAbsolutePath(folder_)) return;
     server_ = new QLocalServer(this);
     // A name in the abstract namespace goes with the process: no socket file is left behind.
     server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);

@@ -26,8 +26,8 @@ public:
     ProgramLock(const ProgramLock&) = delete;
     ProgramLock& operator=(const ProgramLock&) = delete;
 
-    // This copy holds the folder (also when the file system offers no lock at all: the
-    // program then runs unguarded, and the log says so).
+    // This copy holds the folder (also when the file system offers no lock at all, or the
+    // folder is not known: the program then runs unguarded, and the log says so).
     bool held() const { return held_; }
     // This copy holds the kernel's lock: no other copy of the program writes in the folder.
     bool sole() const { return fd_ >= 0; }

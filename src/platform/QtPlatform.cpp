@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -34,12 +36,26 @@ QString QtPlatform::programFolder()
     return folder_;
 }
 
-QString QtPlatform::runningProgramFolder()
+QString QtPlatform::runningProgramFolder(const QString& startedAs)
+{
+    const QString file = runningProgramFile(QStringLiteral("/proc/self/exe"), startedAs);
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+}
+
+QString QtPlatform::runningProgramFile(const QString& systemLink, const QString& startedAs)
 {
     // As the application finds its own file: where the system says the running file is.
-    const QString file = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!file.isEmpty()) return QFileInfo(file).absolutePath();
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QString file = QFileInfo(systemLink).canonicalFilePath();
+    if (!file.isEmpty()) return file;
+    // Without it (no /proc in a chroot or a sandbox), the name the program was started by, as
+    // the shell found it: a path from the current folder, or a bare name on PATH.
+    QString name = startedAs;
+    if (name.isEmpty() && QCoreApplication::instance()) name = QCoreApplication::arguments().value(0);
+    if (name.isEmpty()) return {};
+    const QString path = name.contains(u'/') ? QDir::current().absoluteFilePath(name)
+                                             : QStandardPaths::findExecutable(name);
+    const QFileInfo found(path);
+    return !path.isEmpty() && found.isFile() ? found.canonicalFilePath() : QString();
 }
 
 namespace {

@@ -45,8 +45,14 @@ class QtPlatform : public Platform {
 public:
     QString programFolder() override;
     // The folder of the running program's file, also before the application is made (the lock
-    // of the program folder is taken first); programFolder() is this folder.
-    static QString runningProgramFolder();
+    // of the program folder is taken first); programFolder() is this folder. Where the system
+    // cannot say which file runs, startedAs (main's argv[0]; once the application exists, its
+    // first argument when not given) names it. "" when neither finds the file.
+    static QString runningProgramFolder(const QString& startedAs = {});
+    // The running program's file: the target of systemLink (/proc/self/exe) when it has one,
+    // else the file startedAs names, found as the shell finds a program. "" when neither finds
+    // it.
+    static QString runningProgramFile(const QString& systemLink, const QString& startedAs);
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;

@@ -277,6 +277,16 @@ bool EventRouter::keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent*
     return true;
 }
 
+bool EventRouter::tellReturn()
+{
+    forms::Form* form = v_.form();
+    if (!form || awaySeen_ == v_.host().timesAway()) return true;
+    if (!v_.hostIdle()) return false;
+    awaySeen_ = v_.host().timesAway();
+    v_.call([&] { form->userActivated(); });
+    return true;
+}
+
 bool EventRouter::windowEvent(QEvent* e)
 {
     QMainWindow* window = v_.window();
@@ -297,11 +307,8 @@ bool EventRouter::windowEvent(QEvent* e)
     case QEvent::WindowActivate:
         // The user coming back to the window from another program. Not the window's first
         // show, nor a box of the program's own closing over it: the program was active all
-        // along. A return while a handler runs is told at the next activation.
-        if (form && !v_.pushing() && v_.hostIdle() && awaySeen_ != v_.host().timesAway()) {
-            awaySeen_ = v_.host().timesAway();
-            v_.call([&] { form->userActivated(); });
-        }
+        // along. A return while a handler runs is told once it has returned.
+        if (!v_.pushing() && !tellReturn()) v_.host().returnSeen();
         return false;
     case QEvent::WindowStateChange: {
         if (v_.pushing() || !form) return false;

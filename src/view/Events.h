@@ -44,6 +44,10 @@ public:
     // The view asked the window system for this client size on the model's behalf: its echo
     // is no size of the user's.
     void sizeRequested(QSize clientSize);
+    // Tells the form that the user came back to its window from another program, once per
+    // return (none since the last one told: nothing). False when a handler runs: the host
+    // tells it once the handler has returned.
+    bool tellReturn();
 
 private:
     bool mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e);

@@ -118,6 +118,8 @@ public:
     void removeModalLoop(QEventLoop* loop);
     void exitModalLoops(int code);
     bool inModalLoop() const { return !modalLoops_.empty(); }
+    // The user came back to the window (QtHost, once no handler runs).
+    void tellReturn() { events_.tellReturn(); }
 
     // What the concerns of the view share.
     QtHost& host() const { return host_; }

@@ -5,6 +5,7 @@
 #include "view/Keys.h"
 #include "view/X11Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QScreen>
 #include <QGuiApplication>
@@ -28,6 +29,7 @@ QtHost::QtHost(platform::Platform& platform) : platform_(platform), textFlush_(t
             if (state == Qt::ApplicationActive) activeNow_ = true;
             else if (std::exchange(activeNow_, false)) ++timesAway_;
         });
+        focusWatch_ = x11::watchFocus([this](quint64 window, bool left) { focusMoved(window, left); });
     }
 }
 
@@ -201,6 +203,7 @@ void QtHost::runModal(forms::Form& form)
         break;
     }
     if (ended()) throw platform::ProgramEnded();
+    if (idle()) becameIdle();
 }
 
 void QtHost::doEvents()
@@ -213,19 +216,91 @@ void QtHost::doEvents()
 
 void QtHost::whenIdle(forms::Form& form, std::function<void()> call)
 {
-    QMetaObject::invokeMethod(this, [this, f = &form, call = std::move(call)]() mutable {
-        runWhenIdle(f, std::move(call));
+    idleCalls_.push_back({&form, std::move(call)});
+    QMetaObject::invokeMethod(this, [this] { runIdleCalls(); }, Qt::QueuedConnection);
+}
+
+bool QtHost::idle() const { return callDepth_ == 0 && runningModalLoops_ == 0; }
+
+void QtHost::becameIdle()
+{
+    if (idleCalls_.empty() && !returnWaiting_) return;
+    QMetaObject::invokeMethod(this, [this] {
+        runIdleCalls();
+        tellReturn();
     }, Qt::QueuedConnection);
 }
 
-void QtHost::runWhenIdle(forms::Form* form, std::function<void()> call)
+void QtHost::runIdleCalls()
 {
+    if (ended()) idleCalls_.clear();
+    while (!idleCalls_.empty() && idle()) {
+        // A modal window that is no form of ours (a message box): the calls wait for it to close,
+        // which its hiding tells.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal != watchedModal_) {
+                if (watchedModal_) watchedModal_->removeEventFilter(this);
+                watchedModal_ = modal;
+                modal->installEventFilter(this);
+                connect(modal, &QObject::destroyed, this, &QtHost::becameIdle, Qt::UniqueConnection);
+            }
+            return;
+        }
+        const IdleCall next = idleCalls_.front();
+        idleCalls_.erase(idleCalls_.begin());
+        guard(*next.form, next.call);
+        if (ended()) idleCalls_.clear();
+    }
+    if (idleCalls_.empty() && watchedModal_) {
+        watchedModal_->removeEventFilter(this);
+        watchedModal_ = nullptr;
+    }
+}
+
+bool QtHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedModal_ && event->type() == QEvent::Hide) becameIdle();
+    return QObject::eventFilter(watched, event);
+}
+
+void QtHost::returnSeen()
+{
+    returnWaiting_ = true;
+    if (idle()) becameIdle();
+}
+
+void QtHost::tellReturn()
+{
+    if (!returnWaiting_ || !idle()) return;
+    returnWaiting_ = false;
     if (ended()) return;
-    if (callDepth_ > 0 || runningModalLoops_ > 0 || QApplication::activeModalWidget()) {
-        QTimer::singleShot(50, this, [this, form, call = std::move(call)]() mutable { runWhenIdle(form, std::move(call)); });
+    // The window the user came back to, when it is still the active one (else its next
+    // activation tells it).
+    QWidget* active = QApplication::activeWindow();
+    for (auto& [form, view] : views_) {
+        if (active && view->window() == active) {
+            view->tellReturn();
+            return;
+        }
+    }
+}
+
+void QtHost::focusMoved(quint64 window, bool left)
+{
+    if (left) {
+        focusLeft_ = window;
+        awayAtFocusLeft_ = timesAway_;
         return;
     }
-    guard(*form, call);
+    // The focus comes back to the window it left with no other window of the program having
+    // had it between, so it was in another program's window or nowhere; and Qt never said the
+    // program was inactive (the two came together after a handler, or quicker than Qt waits
+    // for a return): a return all the same. The same window again makes no focus events.
+    const bool back = window == focusLeft_ && timesAway_ == awayAtFocusLeft_ && activeNow_;
+    focusLeft_ = 0;
+    if (!back) return;
+    ++timesAway_;
+    returnSeen();
 }
 
 bool QtHost::ended() const { return ended_ || platform_.programEnded(); }
@@ -268,7 +343,9 @@ bool QtHost::guardImpl(const std::function<QString()>& title, const std::functio
         explicit Depth(QtHost& h) : h(h) { ++h.callDepth_; }
         ~Depth()
         {
-            if (--h.callDepth_ == 0) h.flushTexts();
+            if (--h.callDepth_ > 0) return;
+            h.flushTexts();
+            if (h.runningModalLoops_ == 0) h.becameIdle();
         }
     } depth(*this);
     try {

@@ -24,10 +24,14 @@
 #include "view/DialogWatch.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
+class QAbstractNativeEventFilter;
 class QAction;
 class QMainWindow;
 class QTimer;
@@ -56,8 +60,9 @@ public:
     void doEvents() override;
 
     // Runs call under the guard as soon as no handler runs and no modal window is open: queued
-    // to the event loop, then a look every 50 ms while either lasts. Nothing runs once the
-    // program has ended.
+    // to the event loop, then, while either lasts, looked at again when the handler returns or
+    // the modal window closes (nothing wakes the program meanwhile). Calls run in the order
+    // asked. Nothing runs once the program has ended.
     void whenIdle(forms::Form& form, std::function<void()> call);
 
     // Runs a call into the model under the guard (for main: the start-up). False when an
@@ -66,7 +71,8 @@ public:
     // The program has ended: ProgramEnded reached the guard or the platform ended it.
     bool ended() const;
     // How often the user has left the program for another one (no window of it active any
-    // more) since the program first became active.
+    // more) since the program first became active; also a departure Qt never reported, made
+    // and undone while a handler ran (the display's focus left a window and came back to it).
     int timesAway() const { return timesAway_; }
     // Brings the form's window forward, as a click on its task-bar entry would: restored when
     // minimised, raised and activated (a modal window of the program stays on top of it).
@@ -81,12 +87,25 @@ public:
 
 private:
     friend class FormView;
+    friend class EventRouter;
     FormView* find(const forms::Form& form) const;
     FormView* attach(forms::Form& form);
     void release(FormView* view);
     // title: the caption for an error message (read only when one is shown).
     bool guardImpl(const std::function<QString()>& title, const std::function<void()>& call);
-    void runWhenIdle(forms::Form* form, std::function<void()> call);
+    // No handler runs and no modal window is open.
+    bool idle() const;
+    // The host has become idle (a handler returned, a modal loop or window ended): what waited
+    // for it is looked at from the event loop.
+    void becameIdle();
+    void runIdleCalls();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The user came back (a return seen while a handler ran, or one Qt never reported): the
+    // window active now is told once no handler runs.
+    void returnSeen();
+    void tellReturn();
+    // The display's keyboard focus left a window of the program (left) or came to one.
+    void focusMoved(quint64 window, bool left);
     void endProgram();
     // A window the code has not placed opens centred on the window that opens it (the active
     // one of ours), or on the screen when there is none.
@@ -109,6 +128,16 @@ private:
     int callDepth_ = 0;
     int timesAway_ = 0;
     bool activeNow_ = false;
+    bool returnWaiting_ = false;   // a return is still to be told, once the host is idle
+    quint64 focusLeft_ = 0;        // the window the display's focus last left, until it comes to one
+    int awayAtFocusLeft_ = 0;      // timesAway_ when it left
+    struct IdleCall {
+        forms::Form* form;
+        std::function<void()> call;
+    };
+    std::vector<IdleCall> idleCalls_;
+    QPointer<QWidget> watchedModal_;   // the modal window an idle call waits for
+    std::unique_ptr<QAbstractNativeEventFilter> focusWatch_;
     DeferredFlush textFlush_;
     DialogWatch dialogs_;      // message boxes and input boxes: fixed dialogs too
 };

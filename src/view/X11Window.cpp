@@ -1,5 +1,7 @@
 #include "view/X11Window.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -99,7 +101,38 @@ QByteArray windowManagerName(xcb_connection_t* c)
     return result;
 }
 
+class FocusWatch : public QAbstractNativeEventFilter {
+public:
+    explicit FocusWatch(std::function<void(quint64, bool)> moved) : moved_(std::move(moved)) {}
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t type = event->response_type & 0x7f;
+        if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
+        // A focus-out event has the same layout.
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        // The focus stays where it is while a keyboard grab begins or ends, follows the pointer
+        // only where nothing has it, and moves within the window to and from its inner windows.
+        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB) return false;
+        if (focus->detail == XCB_NOTIFY_DETAIL_POINTER || focus->detail == XCB_NOTIFY_DETAIL_INFERIOR) return false;
+        moved_(focus->event, type == XCB_FOCUS_OUT);
+        return false;
+    }
+
+private:
+    std::function<void(quint64, bool)> moved_;
+};
+
 } // namespace
+
+std::unique_ptr<QAbstractNativeEventFilter> watchFocus(std::function<void(quint64, bool)> moved)
+{
+    if (!connection() || !QCoreApplication::instance()) return nullptr;
+    auto watch = std::make_unique<FocusWatch>(std::move(moved));
+    QCoreApplication::instance()->installNativeEventFilter(watch.get());
+    return watch;
+}
 
 bool windowManagerPresent()
 {
@@ -140,6 +173,7 @@ void offerNoMinimise(QWidget* window)
 bool windowManagerPresent() { return true; }
 void skipTaskbar(QWidget*) {}
 void offerNoMinimise(QWidget*) {}
+std::unique_ptr<QAbstractNativeEventFilter> watchFocus(std::function<void(quint64, bool)>) { return nullptr; }
 
 #endif
 

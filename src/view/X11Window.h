@@ -1,8 +1,14 @@
 #pragma once
 // What the view asks of an X11 display beyond Qt: whether a window manager runs there (without
 // one a window cannot be minimised and stays on the screen), keeping a dialog out of the task
-// bar, and a fixed window's title bar free of minimise and maximise buttons. Off X11 there is
-// always a window system that minimises, and nothing to do.
+// bar, a fixed window's title bar free of minimise and maximise buttons, and the moves of the
+// keyboard focus as the display reports them. Off X11 there is always a window system that
+// minimises, and nothing to do.
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class QAbstractNativeEventFilter;
 class QWidget;
 
 namespace view::x11 {
@@ -14,5 +20,12 @@ void skipTaskbar(QWidget* window);
 // Marks a window of fixed size that is not mapped yet so that window managers which offer
 // minimising and maximising against Qt's hints (openbox) offer neither.
 void offerNoMinimise(QWidget* window);
+// Calls moved with the window and whether the focus left it (else came to it) at each move of
+// the display's keyboard focus on a window of the application, as the X server tells it and
+// before Qt takes it in: Qt takes a departure followed at once by a return as no move at all,
+// which is how they come after a long handler. Moves of the pointer's focus, inside a window
+// and the keyboard grabs (the focus stays) are left out. Installed while the filter lives;
+// null off X11.
+std::unique_ptr<QAbstractNativeEventFilter> watchFocus(std::function<void(quint64 window, bool left)> moved);
 
 } // namespace view::x11

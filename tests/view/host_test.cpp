@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -883,6 +884,88 @@ TEST_F(Host, AnIdleCallWaitsForTheRunningHandlerAndForAModalWindow)
     EXPECT_EQ(order, (QStringList{"closing", "idle"}));
     QTest::qWait(100);
     EXPECT_EQ(order.size(), 2);
+}
+
+// Counts the timer events that reach the application's objects while it lives, but for those
+// of one timer (the test's own): each is a wake-up of a program that has nothing else to do.
+class TimerEvents : public QObject {
+public:
+    explicit TimerEvents(const QObject* except) : except_(except) { view_test::app().installEventFilter(this); }
+    ~TimerEvents() override { view_test::app().removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Timer && o != except_) ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    const QObject* except_;
+};
+
+// A call for idle time that waits (for a handler whose event loop runs, a modal form, a message
+// box) wakes nothing meanwhile: once the windows just shown have laid themselves out, no timer
+// fires while the event loop runs 300 ms with nothing else to do. Once the wait ends it runs,
+// once.
+TEST_F(Host, AnIdleCallWaitsWithoutWakingTheProgram)
+{
+    show();
+    int runs = 0, timers = -1, runsMeanwhile = -1;
+    // The event loop runs while the call waits: 300 ms for what the windows do once shown, then
+    // 300 ms more, whose timer events are counted.
+    auto meanwhile = [&] {
+        QTimer stop;
+        stop.setSingleShot(true);
+        QEventLoop loop;
+        QObject::connect(&stop, &QTimer::timeout, &loop, &QEventLoop::quit);
+        stop.start(300);
+        loop.exec();
+        TimerEvents counted(&stop);
+        stop.start(300);
+        loop.exec();
+        timers = counted.count;
+        runsMeanwhile = runs;
+    };
+    const char* const waits[] = {"a handler", "a modal form", "a message box"};
+    for (const char* wait : waits) {
+        SCOPED_TRACE(wait);
+        runs = 0;
+        timers = runsMeanwhile = -1;
+        const QString what = QString::fromLatin1(wait);
+        if (what == QStringLiteral("a handler")) {
+            form->Command1.Click = [&] {
+                host.whenIdle(*form, [&] { ++runs; });
+                meanwhile();
+            };
+            QTest::mouseClick(host.widget(form->Command1), Qt::LeftButton);
+        } else if (what == QStringLiteral("a modal form")) {
+            // A box with a button (a text box would blink its caret).
+            Form dialog(platform, QStringLiteral("Dialog"));
+            dialog.move(0, 0, 3000, 2000);
+            CommandButton ok{dialog, "Command1"};
+            ok.move(150, 150, 1500, 450);
+            QTimer::singleShot(0, [&] {
+                host.whenIdle(*form, [&] { ++runs; });
+                meanwhile();
+                dialog.hide();
+            });
+            dialog.showModal();
+        } else {
+            QMessageBox box;
+            box.setWindowModality(Qt::ApplicationModal);
+            box.setText(QStringLiteral("Проверка"));
+            box.show();
+            ASSERT_EQ(QApplication::activeModalWidget(), &box);
+            host.whenIdle(*form, [&] { ++runs; });
+            meanwhile();
+            box.hide();
+        }
+        EXPECT_EQ(runsMeanwhile, 0);
+        EXPECT_EQ(timers, 0);
+        EXPECT_TRUE(waitFor([&] { return runs > 0; }));
+        settle();
+        EXPECT_EQ(runs, 1);
+    }
 }
 
 TEST_F(Host, ProgramEndedInsideAModalLoopUnwindsIt)

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -643,6 +644,29 @@ TEST(WindowManager, TheWheelOverAClosedListScrollsThePanelUnlessTheListHasTheFoc
     host.guard(probe, [&] { probe.hide(); });
 }
 
+// Another program's window on the display (xev's), for the user to go to while the object lives.
+class OtherProgram {
+public:
+    explicit OtherProgram(wm_test::XSession& x)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral("xev"), {QStringLiteral("-display"), x.display()});
+        if (!process.waitForStarted()) return;
+        waitFor([&] {
+            id = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                   QStringLiteral("^Event Tester$")}).section(u'\n', 0, 0).trimmed();
+            return !id.isEmpty();
+        });
+    }
+    ~OtherProgram()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QString id;   // its window ("" when it did not show)
+    QProcess process;
+};
+
 // Coming back to the main window from another program shows a news written meanwhile through
 // a second name its file got in another folder while the program ran; a return with nothing
 // changed lists nothing.
@@ -695,16 +719,9 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
     QTest::qWait(300);
     EXPECT_EQ(looks, 0) << "the first show or the program's own box looked at the folder";
 
-    QProcess other;
-    other.setProcessChannelMode(QProcess::ForwardedChannels);
-    other.start(QStringLiteral("xev"), {QStringLiteral("-display"), x->display()});
-    ASSERT_TRUE(other.waitForStarted());
-    QString otherId;
-    ASSERT_TRUE(waitFor([&] {
-        otherId = x->run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                      QStringLiteral("^Event Tester$")}).section(u'\n', 0, 0).trimmed();
-        return !otherId.isEmpty();
-    }));
+    OtherProgram other(*x);
+    const QString otherId = other.id;
+    ASSERT_FALSE(otherId.isEmpty());
     auto away = [&] {
         focus(otherId);
         return waitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; });
@@ -738,8 +755,92 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
     EXPECT_EQ(looks, 2);
     EXPECT_TRUE(waitFor([&] { return f.Text1.text() == QStringLiteral("Written elsewhere"); }))
         << f.Text1.text().toStdString();
-    other.kill();
-    other.waitForFinished();
+}
+
+// The user goes to another program and comes back while a handler runs (a long save): once the
+// handler has returned, the return is told, once. In a handler that keeps the event loop waiting
+// (a long one that takes in no event) Qt takes the departure and the return together afterwards
+// and never says the program was inactive; in one that runs the event loop (a fetch waiting) the
+// return comes while the handler still runs. A handler that keeps the focus is told nothing.
+TEST_P(ComingBack, DuringAHandlerIsToldOnceItHasReturned)
+{
+    WM_SESSION(x);
+    if (GetParam()) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+    Form1& f = *m.f;
+    int looks = 0;
+    const auto look = f.Reactivated;
+    f.Reactivated = [&] { ++looks; look(); };
+    int inactive = 0;
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, m.window, [&](Qt::ApplicationState s) {
+        if (s != Qt::ApplicationActive) ++inactive;
+    });
+    auto focus = [&](const QString& window) {
+        if (GetParam()) x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), window});
+        else x->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+    };
+    // The X server has given the window the keyboard: asked of it without taking in any event.
+    auto focusReaches = [&](const QString& window) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (x->run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == window) return true;
+            QThread::msleep(20);
+        }
+        return false;
+    };
+    focus(m.id());
+    ASSERT_TRUE(waitFor([&] { return m.window->isActiveWindow(); }));
+    ASSERT_TRUE(waitFor([&] { return f.List6.listCount() == 1 && f.Frame10.visible(); }));
+    OtherProgram other(*x);
+    const QString otherId = other.id;
+    ASSERT_FALSE(otherId.isEmpty());
+    focus(m.id());
+    ASSERT_TRUE(waitFor([&] { return m.window->isActiveWindow() && focusReaches(m.id()); }));
+    QTest::qWait(500);   // whatever the start left to tell is told
+    looks = 0;
+    inactive = 0;
+
+    struct Case {
+        const char* name;
+        bool away;
+        bool eventLoop;
+    };
+    const Case cases[] = {{"a handler that goes nowhere", false, false},
+                          {"away and back in a handler that takes in no event", true, false},
+                          {"away and back in a handler that runs the event loop", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        looks = 0;
+        int toldInside = -1;
+        bool left = true, back = true;
+        m.host.guard(f, [&] {
+            if (c.away) {
+                focus(otherId);
+                left = c.eventLoop ? waitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; })
+                                   : focusReaches(otherId);
+                focus(m.id());
+                back = c.eventLoop ? waitFor([&] { return m.window->isActiveWindow(); }) : focusReaches(m.id());
+            } else {
+                focus(m.id());
+                back = focusReaches(m.id());
+            }
+            toldInside = looks;
+        });
+        ASSERT_TRUE(left && back);
+        EXPECT_EQ(toldInside, 0);
+        if (c.away) {
+            EXPECT_TRUE(waitFor([&] { return looks > 0; }));
+        }
+        QTest::qWait(500);
+        EXPECT_EQ(looks, c.away ? 1 : 0);
+        EXPECT_TRUE(m.window->isActiveWindow());
+        if (c.away && !c.eventLoop) {
+            // The case as it comes: Qt said nothing of the departure.
+            EXPECT_EQ(inactive, 0);
+        }
+        inactive = 0;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ComingBack, ::testing::Bool(),
