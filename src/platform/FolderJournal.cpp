@@ -104,6 +104,10 @@ void FolderJournal::drain(int reads)
 #ifdef Q_OS_LINUX
     if (fd_ < 0) return;
     alignas(inotify_event) char buffer[16384];
+    // A file's notices mostly come one after another (made, written, closed, removed): the
+    // question whether its name may be listed is answered once for them.
+    QByteArray lastName;
+    bool lastListable = false;
     for (int read = 0; reads < 0 || read < reads; ++read) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got <= 0) return;
@@ -133,10 +137,13 @@ void FolderJournal::drain(int reads)
             // of are of no use.
             if (e->len == 0 || !valid_) continue;
             bool listable = e->name[0] != '.';
-            if (listable) {
+            if (listable && lastName == e->name) {
+                listable = lastListable;
+            } else if (listable) {
                 QString name;
                 detail::entryName(e->name, name);
-                listable = wildcardMatch(mask_, name, cs_);
+                listable = lastListable = wildcardMatch(mask_, name, cs_);
+                lastName = e->name;
             }
             if (listable) {
                 const QByteArray entry(e->name);
