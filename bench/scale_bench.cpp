@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -334,17 +336,23 @@ void BM_ComeBackAfterTemporaries(benchmark::State& state)
         churnTime.start();
         const double churn0 = processCpuMs();
         const pid_t child = churnTemporaries(news, 60000);
-        int status = -1;
-        bool ended = false;
+        // The event loop waits, as the program does while the user is away, until the child
+        // has ended (its descriptor becomes readable) and a moment more.
+        const int ended = int(::syscall(SYS_pidfd_open, child, 0));
+        if (ended < 0) {
+            state.SkipWithError("no process descriptor");
+            return;
+        }
         QEventLoop loop;
-        QTimer poll;
-        // The program stays idle a moment after the last temporary went, as before a return.
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (ended) loop.quit();
-            else ended = ::waitpid(child, &status, WNOHANG) == child;
+        QSocketNotifier end(ended, QSocketNotifier::Read);
+        QObject::connect(&end, &QSocketNotifier::activated, &loop, [&] {
+            end.setEnabled(false);
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
         });
-        poll.start(20);
         loop.exec();
+        ::close(ended);
+        int status = -1;
+        ::waitpid(child, &status, 0);
         churnCpu += processCpuMs() - churn0;
         churnMs += double(churnTime.elapsed());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -104,6 +104,10 @@ void FolderJournal::drain(int reads)
 #ifdef Q_OS_LINUX
     if (fd_ < 0) return;
     alignas(inotify_event) char buffer[16384];
+    // A file's notices mostly come one after another (made, written, closed, removed): the
+    // question whether its name may be listed is answered once for them.
+    QByteArray lastName;
+    bool lastListable = false;
     for (int read = 0; reads < 0 || read < reads; ++read) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got <= 0) return;
@@ -133,10 +137,13 @@ void FolderJournal::drain(int reads)
             // of are of no use.
             if (e->len == 0 || !valid_) continue;
             bool listable = e->name[0] != '.';
-            if (listable) {
+            if (listable && lastName == e->name) {
+                listable = lastListable;
+            } else if (listable) {
                 QString name;
                 detail::entryName(e->name, name);
-                listable = wildcardMatch(mask_, name, cs_);
+                listable = lastListable = wildcardMatch(mask_, name, cs_);
+                lastName = e->name;
             }
             if (listable) {
                 const QByteArray entry(e->name);
@@ -168,8 +175,9 @@ bool FolderJournal::begin(const QString& folder, const QString& mask, Qt::CaseSe
         return false;
     }
     // Notices are taken in as they come while the event loop runs, a burst of them at most
-    // every few milliseconds: a look then finds the queue short, never run over. Idle, nothing
-    // runs.
+    // every 10 ms: the system's queue (16,384 notices here) holds what a program making and
+    // removing temporaries as fast as it can makes meanwhile, also on a busy machine, and a
+    // look finds it short. Idle, nothing runs.
     QCoreApplication* app = QCoreApplication::instance();
     if (!notices_ && app && app->thread() == QThread::currentThread()) {
         notices_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
@@ -186,13 +194,15 @@ bool FolderJournal::begin(const QString& folder, const QString& mask, Qt::CaseSe
     // The watch is made anew: the path may lead to another folder than the one watched so far
     // (the old one moved away, a new one made in its place).
     drop();
+    // A folder that is not there has nothing to keep (and its listing nothing to look at).
     struct stat st {};
-    if (const QString why = whyNotToldOfEveryChange(path); !why.isEmpty()) {
-        tellWhy(folder, why);
+    if (::stat(path.constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            tellWhy(folder, QStringLiteral("it cannot be looked at (%1)").arg(rt::systemErrorText(errno)));
         return false;
     }
-    if (::stat(path.constData(), &st) != 0) {
-        tellWhy(folder, QStringLiteral("it cannot be looked at (%1)").arg(rt::systemErrorText(errno)));
+    if (const QString why = whyNotToldOfEveryChange(path); !why.isEmpty()) {
+        tellWhy(folder, why);
         return false;
     }
     constexpr uint32_t told = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM

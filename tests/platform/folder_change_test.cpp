@@ -459,7 +459,8 @@ QStringList wholeLooks(const testing_support::LogCapture& log, const QString& fo
 } // namespace
 
 // A folder whose changes no notices tell (here a file system the journal does not know) is
-// listed whole at every look, and the log says why once, per folder.
+// listed whole at every look, and the log says why once, per folder; a missing folder is no
+// such folder.
 TEST(FolderChanges, AFolderListedWholeSaysWhyOnce)
 {
     QTemporaryDir dir;
@@ -476,6 +477,10 @@ TEST(FolderChanges, AFolderListedWholeSaysWhyOnce)
         EXPECT_FALSE(p.changedSinceStampedListing(d, "*.txt", Qt::CaseInsensitive).has_value());
     }
     p.listStampedFiles(other, "*.txt", Qt::CaseInsensitive);
+    // A folder that is not there has nothing to be looked at whole.
+    const QString missing = dir.path() + QStringLiteral("/Missing");
+    EXPECT_EQ(p.listStampedFiles(missing, "*.txt", Qt::CaseInsensitive).names, QStringList());
+    EXPECT_EQ(wholeLooks(log, missing), QStringList());
     const QStringList lines = wholeLooks(log, d);
     ASSERT_EQ(lines.size(), 1) << log.all().toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("file system (type 0x858458f6)"))) << lines[0].toStdString();
