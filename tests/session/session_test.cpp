@@ -289,10 +289,13 @@ private:
 QString display(wm_test::XSession& x) { return x.display(); }
 
 // The typed text has reached the program: it copied it to the clipboard of this display.
-bool typedTextArrived(const Running& program, const QString& text)
+::testing::AssertionResult typedTextArrived(const Running& program, const QString& text)
 {
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
-    return waitFor([&] { return QGuiApplication::clipboard()->text() == text; }, Long);
+    if (waitFor([&] { return QGuiApplication::clipboard()->text() == text; }, Long))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the clipboard holds \""
+                                         << QGuiApplication::clipboard()->text().left(300).toStdString() << "\"";
 }
 
 bool holds(const QByteArray& news, const char* line)

@@ -130,7 +130,12 @@ protected:
             if (seen || !d || !d->visible()) return;
             seen = true;
             poll.stop();
-            (void)view_test::exposed(host->window(*d));
+            // Drawn once the view has followed the model, unless it has closed by itself
+            // meanwhile (the path detection may end before its window is drawn).
+            (void)view_test::waitFor([&] {
+                QMainWindow* w = host->window(*d);
+                return !d->visible() || (w && w->windowHandle() && w->windowHandle()->isExposed());
+            });
             view_test::settle();
             inside(*d);
             if (d->visible()) host->guard(*d, [d] { d->unload(); });

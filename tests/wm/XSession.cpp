@@ -130,7 +130,7 @@ bool Xvfb::start(QString* why)
     const pid_t pid = spawn(QStringLiteral("Xvfb"),
                             {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                             QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-r")},
                             QString(), &output);
     close(fds[1]);
     if (pid < 0) {

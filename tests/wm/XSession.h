@@ -11,6 +11,11 @@
 // client still opening the display (openbox, while the tools look for it before the test's own
 // connection exists) and everything the clients before left on it. What the outside programs
 // print reaches the test's log.
+//
+// A test display repeats no key: xdotool presses a key for a moment, but on a loaded machine it
+// may wait a second between its press and its release, and the key would repeat meanwhile (and
+// it lets go of ctrl before the a of "ctrl+a": the a would go on typing alone, over the text it
+// has just selected).
 #include "view/ViewTestSupport.h"
 
 #include <QApplication>
@@ -59,7 +64,7 @@ private:
     QByteArray output_;
 };
 
-// An Xvfb of its own (1280×1024, never reset) on a display number it picks. It ends (SIGTERM,
+// An Xvfb of its own (1280×1024, never reset, no key repeat) on a display number it picks. It ends (SIGTERM,
 // waited for) at end() or with its owner, whatever ends the test: a skip, a failed assertion.
 // What it prints goes to the test's log.
 class Xvfb {
