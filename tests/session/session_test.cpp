@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1389,5 +1390,78 @@ TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
     pid = 0;
     EXPECT_TRUE(holds(install.news(), "Title restored")) << install.news().left(300).toStdString();
 }
+
+// The descriptors of a process and what each is ("socket:[123]", "anon_inode:[eventfd]", a path).
+std::map<int, QString> descriptorsOf(const Running& program)
+{
+    std::map<int, QString> found;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(program.pid());
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(folder).entryList(all))
+        found[name.toInt()] = QFile::symLinkTarget(folder + u'/' + name).section(u'/', -1);
+    return found;
+}
+
+// The session manager goes while the program can open almost no descriptor more (its limit of
+// open files reached, one left, or none). With one left an event counter stands in for the
+// closed connection, where a socket pair takes two, and the log says so; with none the log says
+// that the closed connection stays. Either way, with the limit back, a later end saves the news.
+class ManagerGoneAtTheLimit : public ::testing::TestWithParam<int> {};
+
+TEST_P(ManagerGoneAtTheLimit, TheStandInIsLoggedAndALaterEndSavesTheNews)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    spots();
+    InSession s(*x, false);
+    ASSERT_JOINED(s);
+    Running& program = s.program;
+    ASSERT_TRUE(program.typeNews(s.install, QStringLiteral("Title limit"), QStringLiteral("Short limit")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short limit")));
+
+    const std::map<int, QString> before = descriptorsOf(program);
+    int lowestFree = 0;
+    while (before.count(lowestFree)) ++lowestFree;
+    const auto pid = pid_t(program.process.processId());
+    struct rlimit found {};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &found), 0);
+    struct rlimit limited = found;
+    limited.rlim_cur = rlim_t(lowestFree + GetParam());
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &limited, nullptr), 0);
+
+    s.xsm.process.kill();
+    ASSERT_TRUE(s.xsm.ends());
+    EXPECT_TRUE(program.logs(QStringLiteral("the session manager has gone - the program goes on without it")))
+        << program.log().toStdString();
+    if (GetParam() == 1) {
+        EXPECT_TRUE(program.logs(QStringLiteral("no socket stands in for the session manager's closed connection")))
+            << program.log().toStdString();
+        // The connection's socket is an event counter now.
+        const std::map<int, QString> after = descriptorsOf(program);
+        int replaced = 0;
+        for (const auto& [fd, what] : before) {
+            const auto now = after.find(fd);
+            if (what.startsWith(QStringLiteral("socket:")) && now != after.end() &&
+                now->second == QStringLiteral("anon_inode:[eventfd]"))
+                ++replaced;
+        }
+        EXPECT_EQ(replaced, 1);
+        EXPECT_FALSE(program.log().contains(QStringLiteral("closed connection stays"))) << program.log().toStdString();
+    } else {
+        EXPECT_TRUE(program.logs(QStringLiteral("the session manager's closed connection stays")))
+            << program.log().toStdString();
+    }
+    ASSERT_TRUE(running(program)) << program.log().toStdString();
+
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &found, nullptr), 0);
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(s.install.news(), "Title limit")) << s.install.news().left(300).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderXsm, ManagerGoneAtTheLimit, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? std::string("OneDescriptorLeft") : std::string("NoneLeft");
+                         });
 
 } // namespace
