@@ -1464,4 +1464,62 @@ INSTANTIATE_TEST_SUITE_P(UnderXsm, ManagerGoneAtTheLimit, ::testing::Values(1, 0
                              return info.param ? std::string("OneDescriptorLeft") : std::string("NoneLeft");
                          });
 
+// How often the process's threads have woken from a wait so far (their voluntary switches).
+qint64 wakeUps(const Running& program)
+{
+    qint64 total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(program.pid());
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + u'/' + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
+    }
+    return total;
+}
+
+// A checkpoint that cannot save while a modal window of the program is open (the settings): the
+// box that tells it waits for that window to close, and meanwhile the program sleeps: a second
+// with nothing happening wakes it hardly at all (a look at the window every 50 ms would wake it
+// 20 times). Once the window closes the box shows.
+TEST(UnderXsm, ABoxWithheldByACheckpointWaitsForTheModalWindowAsleep)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    InSession s(*x, true);
+    ASSERT_JOINED(s);
+    Running& program = s.program;
+    ASSERT_TRUE(program.typeNews(s.install, QStringLiteral("Title asleep"), QStringLiteral("Short asleep")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short asleep")));
+    program.click(spots().settings);
+    ASSERT_TRUE(program.showsWindows(2));
+    const QString dialog = program.windows().last();
+    {
+        Unwritable unwritable(s.install.pf.path(QStringLiteral("MyNews")));
+        if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
+        ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
+        EXPECT_TRUE(program.logs(QStringLiteral("not shown, the session is saved"))) << program.log().toStdString();
+        ::usleep(500000);   // what the checkpoint's own windows set going has settled
+        const qint64 before = wakeUps(program);
+        ::sleep(1);
+        EXPECT_LT(wakeUps(program) - before, 5);
+        EXPECT_EQ(program.windows(), (QStringList{program.main, dialog}));
+
+        xTool(display(*x), QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), dialog});
+        QString box;
+        ASSERT_TRUE(waitFor([&] {
+            const QStringList shown = program.windows();
+            box = shown.size() == 2 && !shown.contains(dialog) ? shown.last() : QString();
+            return !box.isEmpty();
+        }, Long)) << program.log().toStdString();
+        program.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        EXPECT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+    }
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(s.install.news(), "Title asleep")) << s.install.news().left(300).toStdString();
+}
+
 } // namespace
