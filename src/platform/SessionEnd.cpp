@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -71,24 +72,61 @@ bool displayLost()
 IceConn lostConnection = nullptr;
 int standInPeer = -1;
 
+// Makes fd a copy of from: 0, or the error.
+int putInPlace(int from, int fd)
+{
+    for (int tries = 0; ::dup3(from, fd, O_CLOEXEC) < 0; ++tries) {
+        // Busy: another thread is opening a file under that number (the kernel's race).
+        if ((errno != EINTR && errno != EBUSY) || tries == 100) return errno;
+    }
+    return 0;
+}
+
+// Puts a descriptor that never becomes readable in place of fd: 0, or the error of the last
+// way tried.
+int standIn(int fd)
+{
+    // A socket whose other end stays open here: it takes whatever is written to it.
+    int pair[2];
+    int why = 0;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+        why = putInPlace(pair[0], fd);
+        ::close(pair[0]);
+        if (!why) {
+            standInPeer = pair[1];
+            return 0;
+        }
+        ::close(pair[1]);
+    } else {
+        why = errno;
+    }
+    qCWarning(rt::lcFiles).noquote() << "no socket stands in for the session manager's closed connection:"
+                                     << rt::systemErrorText(why) << "- an event counter is tried";
+    // An event counter nobody counts up: one descriptor where the socket pair takes two.
+    const int counter = ::eventfd(0, EFD_CLOEXEC);
+    if (counter < 0) return errno;
+    why = putInPlace(counter, fd);
+    ::close(counter);
+    return why;
+}
+
 // The connection to the session manager broke: the session manager was killed or crashed. The
 // library's own handler would end the process; the program goes on without a session manager.
 // Qt keeps the connection and a watch on its descriptor, whose end-of-file would wake every
-// event loop for ever: the descriptor is replaced by a socket whose other end stays open here,
-// which never becomes readable and takes whatever is written to it. The connection stays
-// broken (the library writes nothing on it any more) and Qt closes it at the end as usual.
+// event loop for ever: the descriptor is replaced by one that never becomes readable. The
+// connection stays broken (the library writes nothing on it any more) and Qt closes it at the
+// end as usual.
 extern "C" void onSessionManagerLost(IceConn connection)
 {
     if (connection == lostConnection) return;
     lostConnection = connection;
-    const int fd = IceConnectionNumber(connection);
-    int pair[2];
-    if (fd >= 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
-        if (::dup3(pair[0], fd, O_CLOEXEC) < 0) ::close(pair[1]);
-        else standInPeer = pair[1];
-        ::close(pair[0]);
-    }
     qCWarning(rt::lcFiles).noquote() << "the session manager has gone - the program goes on without it";
+    const int fd = IceConnectionNumber(connection);
+    if (fd < 0) return;
+    if (const int why = standIn(fd))
+        qCWarning(rt::lcFiles).noquote()
+            << "the session manager's closed connection stays, and wakes the program at every turn of its event loop:"
+            << rt::systemErrorText(why);
 }
 #endif
 

@@ -93,7 +93,7 @@ private:
     void release(FormView* view);
     // title: the caption for an error message (read only when one is shown).
     bool guardImpl(const std::function<QString()>& title, const std::function<void()>& call);
-    // No handler runs and no modal window is open.
+    // No handler runs and no modal form's loop (a message box runs inside a handler).
     bool idle() const;
     // The host has become idle (a handler returned, a modal loop or window ended): what waited
     // for it is looked at from the event loop.

@@ -34,9 +34,11 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using wm_test::waitFor;
@@ -1443,6 +1445,137 @@ TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
     EXPECT_TRUE(waitFor([&] { return platform::ProgramLock(install.folder()).held(); }, Long));
     pid = 0;
     EXPECT_TRUE(holds(install.news(), "Title restored")) << install.news().left(300).toStdString();
+}
+
+// The descriptors of a process and what each is ("socket:[123]", "anon_inode:[eventfd]", a path).
+std::map<int, QString> descriptorsOf(const Running& program)
+{
+    std::map<int, QString> found;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(program.pid());
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(folder).entryList(all))
+        found[name.toInt()] = QFile::symLinkTarget(folder + u'/' + name).section(u'/', -1);
+    return found;
+}
+
+// The session manager goes while the program can open almost no descriptor more (its limit of
+// open files reached, one left, or none). With one left an event counter stands in for the
+// closed connection, where a socket pair takes two, and the log says so; with none the log says
+// that the closed connection stays. Either way, with the limit back, a later end saves the news.
+class ManagerGoneAtTheLimit : public ::testing::TestWithParam<int> {};
+
+TEST_P(ManagerGoneAtTheLimit, TheStandInIsLoggedAndALaterEndSavesTheNews)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    spots();
+    InSession s(*x, false);
+    ASSERT_JOINED(s);
+    Running& program = s.program;
+    ASSERT_TRUE(program.typeNews(s.install, QStringLiteral("Title limit"), QStringLiteral("Short limit")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short limit")));
+
+    const std::map<int, QString> before = descriptorsOf(program);
+    int lowestFree = 0;
+    while (before.count(lowestFree)) ++lowestFree;
+    const auto pid = pid_t(program.process.processId());
+    struct rlimit found {};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, nullptr, &found), 0);
+    struct rlimit limited = found;
+    limited.rlim_cur = rlim_t(lowestFree + GetParam());
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &limited, nullptr), 0);
+
+    s.xsm.process.kill();
+    ASSERT_TRUE(s.xsm.ends());
+    EXPECT_TRUE(program.logs(QStringLiteral("the session manager has gone - the program goes on without it")))
+        << program.log().toStdString();
+    if (GetParam() == 1) {
+        EXPECT_TRUE(program.logs(QStringLiteral("no socket stands in for the session manager's closed connection")))
+            << program.log().toStdString();
+        // The connection's socket is an event counter now.
+        const std::map<int, QString> after = descriptorsOf(program);
+        int replaced = 0;
+        for (const auto& [fd, what] : before) {
+            const auto now = after.find(fd);
+            if (what.startsWith(QStringLiteral("socket:")) && now != after.end() &&
+                now->second == QStringLiteral("anon_inode:[eventfd]"))
+                ++replaced;
+        }
+        EXPECT_EQ(replaced, 1);
+        EXPECT_FALSE(program.log().contains(QStringLiteral("closed connection stays"))) << program.log().toStdString();
+    } else {
+        EXPECT_TRUE(program.logs(QStringLiteral("the session manager's closed connection stays")))
+            << program.log().toStdString();
+    }
+    ASSERT_TRUE(running(program)) << program.log().toStdString();
+
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &found, nullptr), 0);
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(s.install.news(), "Title limit")) << s.install.news().left(300).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderXsm, ManagerGoneAtTheLimit, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? std::string("OneDescriptorLeft") : std::string("NoneLeft");
+                         });
+
+// How often the process's threads have woken from a wait so far (their voluntary switches).
+qint64 wakeUps(const Running& program)
+{
+    qint64 total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(program.pid());
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + u'/' + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
+    }
+    return total;
+}
+
+// A checkpoint that cannot save while a modal window of the program is open (the settings): the
+// box that tells it waits for that window to close, and meanwhile the program sleeps: a second
+// with nothing happening wakes it hardly at all (a look at the window every 50 ms would wake it
+// 20 times). Once the window closes the box shows.
+TEST(UnderXsm, ABoxWithheldByACheckpointWaitsForTheModalWindowAsleep)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    InSession s(*x, true);
+    ASSERT_JOINED(s);
+    Running& program = s.program;
+    ASSERT_TRUE(program.typeNews(s.install, QStringLiteral("Title asleep"), QStringLiteral("Short asleep")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short asleep")));
+    program.click(spots().settings);
+    ASSERT_TRUE(program.showsWindows(2));
+    const QString dialog = program.windows().last();
+    {
+        Unwritable unwritable(s.install.pf.path(QStringLiteral("MyNews")));
+        if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
+        ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
+        EXPECT_TRUE(program.logs(QStringLiteral("not shown, the session is saved"))) << program.log().toStdString();
+        ::usleep(500000);   // what the checkpoint's own windows set going has settled
+        const qint64 before = wakeUps(program);
+        ::sleep(1);
+        EXPECT_LT(wakeUps(program) - before, 5);
+        EXPECT_EQ(program.windows(), (QStringList{program.main, dialog}));
+
+        xTool(display(*x), QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), dialog});
+        QString box;
+        ASSERT_TRUE(waitFor([&] {
+            const QStringList shown = program.windows();
+            box = shown.size() == 2 && !shown.contains(dialog) ? shown.last() : QString();
+            return !box.isEmpty();
+        }, Long)) << program.log().toStdString();
+        program.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        EXPECT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+    }
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(s.install.news(), "Title asleep")) << s.install.news().left(300).toStdString();
 }
 
 } // namespace
