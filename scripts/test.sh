@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the whole suite and runs it through ctest. The last lines
-# say which tests were skipped and why (the full-disk tests mount a small file system, which
-# needs root), then ctest's summary ("NN% tests passed, ...").
+# say which tests were skipped and why (the full-disk tests mount a small file system and the
+# tests without /proc unmount it in a mount namespace, which needs root), then ctest's summary
+# ("NN% tests passed, ...").
 # Usage: scripts/test.sh [build-dir] [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +22,8 @@ skipped="$(grep -c '(Skipped)$' ctest.log || true)"
 if [ "$skipped" -gt 0 ]; then
   echo
   if [ "$(id -u)" -ne 0 ]; then
-    echo "$skipped tests skipped; the full-disk tests among them need root (they mount a small file system):"
+    echo "$skipped tests skipped; those among them that need root say so (the full-disk tests mount a small file" \
+      "system, the tests without /proc unmount it in a mount namespace of their own):"
   else
     echo "$skipped tests skipped:"
   fi

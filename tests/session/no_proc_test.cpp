@@ -12,8 +12,11 @@
 #include <QThread>
 #include <csignal>
 #include <fcntl.h>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +56,19 @@ QString inodeOf(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(quint64(st.st_ino)) : QString();
+}
+
+// Why this process cannot make a mount namespace of its own ("" when it can): a child tries.
+QString noMountNamespace()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(::unshare(CLONE_NEWNS) == 0 ? 0 : errno);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return QStringLiteral("cannot try a mount namespace here");
+    if (WEXITSTATUS(status) == 0) return QString();
+    return QStringLiteral("cannot make a mount namespace here (%1); the test needs root")
+        .arg(QString::fromLocal8Bit(std::strerror(WEXITSTATUS(status))));
 }
 
 // The program in a folder of its own, started by a shell in a mount namespace where /proc is
@@ -135,6 +151,7 @@ class WithoutProcTheProgram : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(WithoutProcTheProgram, LocksTheFolderItsNameFindsAndNothingElse)
 {
+    if (const QString why = noMountNamespace(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
     WithoutProc run;
     // A symbolic link to the program on PATH, in another folder (the other case's start).
     ASSERT_TRUE(QFile::link(run.pf.path(QStringLiteral("KiporaKR")), run.elsewhere.path() + QStringLiteral("/kipora")));
@@ -151,7 +168,7 @@ TEST_P(WithoutProcTheProgram, LocksTheFolderItsNameFindsAndNothingElse)
         return ended >= 0 || !lockedBy(pid).isEmpty() ||
                run.log().contains(QStringLiteral("the program folder is not known"));
     });
-    if (ended == 97) GTEST_SKIP() << "no mount namespace without /proc here (it takes root)";
+    if (ended == 97) GTEST_SKIP() << "cannot unmount /proc in a mount namespace here; the test needs root";
     ASSERT_TRUE(settled && ended < 0) << "ended with " << ended << "\n" << run.log().toStdString();
     if (GetParam().found) {
         EXPECT_EQ(lockedBy(pid), QStringList{folder}) << run.log().toStdString();
