@@ -229,26 +229,35 @@ public:
         }, Long);
     }
     void xdotool(const QStringList& arguments) const { xTool(display_, QStringLiteral("xdotool"), arguments); }
+    // A click, taken in by the program before this returns, so that keys pressed next follow it.
+    // A window manager holds the pointer from the press until it has seen the click (to focus
+    // and raise the window) and only then passes the click on; keys meanwhile go to the box
+    // that had the keyboard. Held, the pointer does not move: a move after the click that has
+    // been done shows that the click has gone on to the program.
     void click(QPoint at)
     {
         if (!windows().contains(main)) started();
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QString::number(at.x()),
-                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                 QStringLiteral("--window"), main, QStringLiteral("--sync"), QString::number(at.x() + 1),
+                 QString::number(at.y())});
     }
     void type(const QString& text) const
     {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
     // A new news, with a title and a short news typed into it.
-    bool typeNews(const Install& install, const QString& title, const QString& shortNews)
+    ::testing::AssertionResult typeNews(const Install& install, const QString& title, const QString& shortNews)
     {
         click(spots().newNews);
-        if (!waitFor([&] { return !install.news().isEmpty(); }, Long)) return false;
+        if (!waitFor([&] { return !install.news().isEmpty(); }, Long))
+            return ::testing::AssertionFailure() << "no news file after a click on the new news button\n"
+                                                 << log().toStdString();
         click(spots().title);
         type(title);
         click(spots().shortNews);
         type(shortNews);
-        return true;
+        return ::testing::AssertionSuccess();
     }
     void signal(int number) const
     {
@@ -290,14 +299,22 @@ private:
 // The X tools find the display of this process's session.
 QString display(wm_test::XSession& x) { return x.display(); }
 
-// The typed text has reached the program: it copied it to the clipboard of this display.
+// The typed text has reached the program: it copied it to the clipboard of this display. The
+// clipboard holds a text of this test first, so the look ends as soon as the copy comes,
+// whatever it holds.
 ::testing::AssertionResult typedTextArrived(const Running& program, const QString& text)
 {
+    const QString none = QStringLiteral("(nothing copied by the program)");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(none);
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
-    if (waitFor([&] { return QGuiApplication::clipboard()->text() == text; }, Long))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the clipboard holds \""
-                                         << QGuiApplication::clipboard()->text().left(300).toStdString() << "\"";
+    QString copied = none;
+    // An empty text while the owner changes is no copy (an empty selection copies nothing).
+    if (!waitFor([&] { return (copied = clipboard->text()) != none && !copied.isEmpty(); }, Long))
+        return ::testing::AssertionFailure() << "the program copied nothing to the clipboard within " << Long << " ms";
+    if (copied == text) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the clipboard holds \"" << copied.left(300).toStdString()
+                                         << "\", not \"" << text.toStdString() << "\"";
 }
 
 bool holds(const QByteArray& news, const char* line)
@@ -331,7 +348,7 @@ TEST_P(SessionEnds, TheNewsBeingTypedIsSavedAndTheProgramEndsAsByItsClose)
     ASSERT_FALSE(holds(install.news(), title.constData()));   // typed, not saved yet
 
     program.signal(GetParam().signal);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, title.constData())) << news.left(300).toStdString();
     EXPECT_TRUE(holds(news, shortNews.constData())) << news.left(300).toStdString();
@@ -364,7 +381,7 @@ TEST(SessionEnd, ASignalWithAModalDialogOpenStillSavesTheNewsAndEnds)
     ASSERT_FALSE(holds(install.news(), "Title modal"));
 
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, "Title modal")) << news.left(300).toStdString();
     EXPECT_TRUE(holds(news, "Short modal")) << news.left(300).toStdString();
@@ -389,7 +406,7 @@ TEST(SessionEnd, TheDisplayGoingAwaySavesTheNews)
     ASSERT_FALSE(holds(install.news(), "Title display"));
 
     xvfb.end();
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, "Title display")) << news.left(300).toStdString();
     EXPECT_TRUE(holds(news, "Short display")) << news.left(300).toStdString();
@@ -463,7 +480,7 @@ TEST_P(UnsavedAtTheEnd, TheExitStatusSaysTheNewsWasNotKept)
     } else {
         program.signal(SIGTERM);
     }
-    EXPECT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_EQ(install.news(), before);
     EXPECT_TRUE(program.log().contains(QStringLiteral("the news being edited could not be saved")))
         << program.log().toStdString();
@@ -496,7 +513,7 @@ TEST(SessionEnd, ASignalAndTheDisplaysLossAtOnceSaveTheNewsAndEndWithSuccess)
 
         program.signal(SIGTERM);
         xvfb.end();
-        EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << " "
+        ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << " "
                                          << program.log().toStdString();
         EXPECT_TRUE(holds(install.news(), title.toLatin1().constData())) << install.news().left(300).toStdString();
     }
@@ -525,18 +542,18 @@ TEST_P(SecondStart, OnTheSameFolderTellsTheUserEndsAndLeavesTheFirstCopysEditsAl
               QStringLiteral("Kipora KR v 2.7.1"));
     if (GetParam()) {
         // The first copy came forward: its window is no longer minimised.
-        EXPECT_TRUE(waitFor([&] { return !x->property(first.main.toULongLong(), QStringLiteral("_NET_WM_STATE"))
+        ASSERT_TRUE(waitFor([&] { return !x->property(first.main.toULongLong(), QStringLiteral("_NET_WM_STATE"))
                                                  .contains(QStringLiteral("_NET_WM_STATE_HIDDEN")); }, Long));
     }
     second.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     second.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(second.endsWith(1)) << second.process.exitStatus() << " " << second.process.exitCode();
+    ASSERT_TRUE(second.endsWith(1)) << second.process.exitStatus() << " " << second.process.exitCode();
     EXPECT_EQ(install.data(), before);
     EXPECT_EQ(first.windows().size(), 1);
 
     // The first copy goes on, and its edits are the ones kept.
     first.signal(SIGTERM);
-    EXPECT_TRUE(first.endsWith(0));
+    ASSERT_TRUE(first.endsWith(0));
     EXPECT_TRUE(holds(install.news(), "Title first")) << install.news().left(300).toStdString();
 }
 
@@ -558,7 +575,7 @@ TEST(SecondStart, AfterTheFirstCopyWasKilledStartsAsUsual)
     ASSERT_TRUE(next.started()) << next.log().toStdString();
     // The main window runs (a refused start has no handler for the end of the session).
     next.signal(SIGTERM);
-    EXPECT_TRUE(next.endsWith(0)) << next.process.exitStatus() << " " << next.process.exitCode();
+    ASSERT_TRUE(next.endsWith(0)) << next.process.exitStatus() << " " << next.process.exitCode();
 }
 
 TEST(SecondStart, AnotherProgramFolderRunsSideBySide)
@@ -571,8 +588,8 @@ TEST(SecondStart, AnotherProgramFolderRunsSideBySide)
     ASSERT_TRUE(b.started()) << b.log().toStdString();
     a.signal(SIGTERM);
     b.signal(SIGTERM);
-    EXPECT_TRUE(a.endsWith(0));
-    EXPECT_TRUE(b.endsWith(0));
+    ASSERT_TRUE(a.endsWith(0));
+    ASSERT_TRUE(b.endsWith(0));
 }
 
 // A news one byte under the size a news file may have, two letters typed into it, "НОВОСТИ"
@@ -607,15 +624,15 @@ TEST(NewsSizeBound, TypedPastTheBoundTheNewsIsToldAndItsFileStaysReadable)
     const QString box = program.windows().last();
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+    ASSERT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
     EXPECT_EQ(install.news(), news);
     // Still in the editor with the letters typed: they reach the clipboard from the box.
     program.click(spots().shortNews);
-    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Shortab")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Shortab")));
 
     // The end of the session cannot keep the letters either: the status says so.
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_EQ(install.news(), news);
     EXPECT_TRUE(program.log().contains(QStringLiteral("Новость не сохранена")));
 }
@@ -696,7 +713,7 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
     EXPECT_EQ(leftovers(install), QStringList{QStringLiteral("DateKP/.kp-AFolder1")});
     EXPECT_TRUE(install.pf.exists(QStringLiteral("MyNews/.kp-short")));
     next.signal(SIGTERM);
-    EXPECT_TRUE(next.endsWith(0)) << next.process.exitStatus() << " " << next.process.exitCode();
+    ASSERT_TRUE(next.endsWith(0)) << next.process.exitStatus() << " " << next.process.exitCode();
     EXPECT_EQ(install.news(), news);
 }
 
@@ -762,7 +779,7 @@ TEST(SessionEnd, WithNoNewsTheEndWritesNothingAndTheLogSaysSo)
     const auto before = install.data();
 
     program.signal(SIGINT);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_EQ(install.data(), before);
     const QString log = program.log();
     EXPECT_TRUE(log.contains(QStringLiteral("signal 2 - the program ends"))) << log.toStdString();
@@ -788,12 +805,12 @@ TEST(SessionEnd, StartedWithSIGHUPIgnoredTheProgramOutlivesIt)
     program.click(spots().shortNews);
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
     program.type(QStringLiteral(" after"));
-    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short nohup after")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short nohup after")));
     EXPECT_EQ(program.process.state(), QProcess::Running);
     EXPECT_FALSE(holds(install.news(), "Title nohup"));
 
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_TRUE(holds(install.news(), "Short nohup after")) << install.news().left(300).toStdString();
     EXPECT_FALSE(program.log().contains(QStringLiteral("signal 1 -"))) << program.log().toStdString();
 }
@@ -839,7 +856,7 @@ TEST(SessionEnd, LeavesAnIgnoredSignalIgnoredAndPutsBackWhatItFound)
         view_test::settle();
         EXPECT_EQ(session.requestedBy(), 0);
         ::raise(SIGTERM);
-        EXPECT_TRUE(waitFor([&] { return ended == 1; }, Long));
+        ASSERT_TRUE(waitFor([&] { return ended == 1; }, Long));
         EXPECT_EQ(session.requestedBy(), SIGTERM);
     }
     EXPECT_EQ(dispositionOf(SIGTERM).sa_handler, SIG_DFL);
@@ -899,7 +916,7 @@ TEST_P(FailedStartUp, EndsWithAFailureAndWritesNothingWhateverEndsItsBox)
         program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
         program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
-    EXPECT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_EQ(install.data(), before);
 }
 
@@ -1078,8 +1095,10 @@ private:
     }
     void click(QPoint at) const
     {
+        // The move after it waits until the window manager has passed the click on (as Running::click).
         tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-              QStringLiteral("click"), QStringLiteral("1")});
+              QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+              QString::number(at.x() + 1), QString::number(at.y())});
     }
     QStringList topWindows() const
     {
@@ -1216,24 +1235,24 @@ TEST_P(UnderXsm, ACheckpointSavesTheNewsAndOnlyTheShutdownEndsTheProgram)
     ASSERT_FALSE(holds(install.news(), title.toLatin1().constData()));
 
     ASSERT_TRUE(xsm.checkpoint(type));
-    EXPECT_TRUE(waitFor([&] { return holds(install.news(), title.toLatin1().constData()); }, Long))
+    ASSERT_TRUE(waitFor([&] { return holds(install.news(), title.toLatin1().constData()); }, Long))
         << install.news().left(300).toStdString() << program.log().toStdString();
     program.focus(wm);
     program.click(spots().shortNews);
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
     program.type(QStringLiteral(" next"));
-    EXPECT_TRUE(typedTextArrived(program, shortNews + QStringLiteral(" next"))) << program.log().toStdString();
+    ASSERT_TRUE(typedTextArrived(program, shortNews + QStringLiteral(" next"))) << program.log().toStdString();
     EXPECT_EQ(program.process.state(), QProcess::Running);
 
     ASSERT_TRUE(xsm.shutdown());
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, title.toLatin1().constData())) << news.left(300).toStdString();
     EXPECT_TRUE(holds(news, (shortNews + QStringLiteral(" next")).toLatin1().constData()))
         << news.left(300).toStdString();
     EXPECT_TRUE(program.log().contains(QStringLiteral("the session manager ends the session - the program ends")))
         << program.log().toStdString();
-    EXPECT_TRUE(xsm.ends());
+    ASSERT_TRUE(xsm.ends());
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveTypes, UnderXsm,
@@ -1291,7 +1310,7 @@ TEST_P(ManagerGone, TheProgramGoesOnAndALaterEndSavesTheNews)
     }
 
     ASSERT_TRUE(xsm.kill());
-    EXPECT_TRUE(program.logs(QStringLiteral("the session manager has gone - the program goes on without it")))
+    ASSERT_TRUE(program.logs(QStringLiteral("the session manager has gone - the program goes on without it")))
         << program.log().toStdString();
     // At rest: the broken connection does not wake it again and again.
     const double cpu = cpuSeconds(program);
@@ -1305,11 +1324,11 @@ TEST_P(ManagerGone, TheProgramGoesOnAndALaterEndSavesTheNews)
         program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
         program.type(QStringLiteral(" next"));
         shortNews += QStringLiteral(" next");
-        EXPECT_TRUE(typedTextArrived(program, shortNews)) << program.log().toStdString();
+        ASSERT_TRUE(typedTextArrived(program, shortNews)) << program.log().toStdString();
     }
 
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     const QByteArray news = install.news();
     EXPECT_TRUE(holds(news, "Title gone")) << news.left(300).toStdString();
     EXPECT_TRUE(holds(news, shortNews.toLatin1().constData())) << news.left(300).toStdString();
@@ -1340,7 +1359,7 @@ TEST(UnderXsm, ACheckpointThatCannotSaveTellsTheUserOnceAnswered)
         Unwritable unwritable(install.pf.path(QStringLiteral("MyNews")));
         if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
         ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
-        EXPECT_TRUE(program.logs(QStringLiteral("not shown, the session is saved"))) << program.log().toStdString();
+        ASSERT_TRUE(program.logs(QStringLiteral("not shown, the session is saved"))) << program.log().toStdString();
         ASSERT_TRUE(program.showsWindows(2)) << program.log().toStdString();
         const QString box = program.windows().last();
         // The box of a save that failed: "Произошла ошибка № 19", titled as such boxes are.
@@ -1348,12 +1367,12 @@ TEST(UnderXsm, ACheckpointThatCannotSaveTellsTheUserOnceAnswered)
                         .startsWith(QStringLiteral("Kipora KR v 2.7.1 - ")));
         program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
         program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        EXPECT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+        ASSERT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
         EXPECT_FALSE(holds(install.news(), "Title told"));
     }
     EXPECT_EQ(program.process.state(), QProcess::Running);
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_TRUE(holds(install.news(), "Title told")) << install.news().left(300).toStdString();
 }
 
@@ -1374,7 +1393,7 @@ TEST(UnderXsm, ARefusedSecondCopyDoesNotJoinTheSession)
     ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
     const QString saved = s.home.path() + QStringLiteral("/.XSM-") + QString::fromLatin1(Xsm::SessionName);
     QByteArray session;
-    EXPECT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         QFile file(saved);
         session = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         return session.contains("RestartCommand\n");
@@ -1384,7 +1403,7 @@ TEST(UnderXsm, ARefusedSecondCopyDoesNotJoinTheSession)
     const QString box = second.windows().first();
     second.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     second.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(second.endsWith(1)) << second.process.exitStatus() << " " << second.process.exitCode();
+    ASSERT_TRUE(second.endsWith(1)) << second.process.exitStatus() << " " << second.process.exitCode();
     EXPECT_EQ(first.process.state(), QProcess::Running);
 }
 
@@ -1441,8 +1460,8 @@ TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
     EXPECT_FALSE(platform::ProgramLock(install.folder()).held());
 
     ASSERT_TRUE(restored.shutdown());
-    EXPECT_TRUE(restored.ends()) << restored.log().toStdString();
-    EXPECT_TRUE(waitFor([&] { return platform::ProgramLock(install.folder()).held(); }, Long));
+    ASSERT_TRUE(restored.ends()) << restored.log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return platform::ProgramLock(install.folder()).held(); }, Long));
     pid = 0;
     EXPECT_TRUE(holds(install.news(), "Title restored")) << install.news().left(300).toStdString();
 }
@@ -1456,6 +1475,14 @@ std::map<int, QString> descriptorsOf(const Running& program)
     for (const QString& name : QDir(folder).entryList(all))
         found[name.toInt()] = QFile::symLinkTarget(folder + u'/' + name).section(u'/', -1);
     return found;
+}
+
+// The descriptors as a line ("3 socket:[123], 4 anon_inode:[eventfd], ...").
+std::string described(const std::map<int, QString>& descriptors)
+{
+    QStringList all;
+    for (const auto& [fd, what] : descriptors) all << QStringLiteral("%1 %2").arg(fd).arg(what);
+    return all.join(QStringLiteral(", ")).toStdString();
 }
 
 // The session manager goes while the program can open almost no descriptor more (its limit of
@@ -1487,31 +1514,39 @@ TEST_P(ManagerGoneAtTheLimit, TheStandInIsLoggedAndALaterEndSavesTheNews)
 
     s.xsm.process.kill();
     ASSERT_TRUE(s.xsm.ends());
-    EXPECT_TRUE(program.logs(QStringLiteral("the session manager has gone - the program goes on without it")))
+    ASSERT_TRUE(program.logs(QStringLiteral("the session manager has gone - the program goes on without it")))
         << program.log().toStdString();
     if (GetParam() == 1) {
-        EXPECT_TRUE(program.logs(QStringLiteral("no socket stands in for the session manager's closed connection")))
+        ASSERT_TRUE(program.logs(QStringLiteral("no socket stands in for the session manager's closed connection")))
             << program.log().toStdString();
-        // The connection's socket is an event counter now.
-        const std::map<int, QString> after = descriptorsOf(program);
-        int replaced = 0;
-        for (const auto& [fd, what] : before) {
-            const auto now = after.find(fd);
-            if (what.startsWith(QStringLiteral("socket:")) && now != after.end() &&
-                now->second == QStringLiteral("anon_inode:[eventfd]"))
-                ++replaced;
-        }
-        EXPECT_EQ(replaced, 1);
+        // The connection's socket becomes an event counter: the log line comes before the
+        // counter is put in its place, so the descriptors are looked at until it is there.
+        std::map<int, QString> after;
+        auto replaced = [&] {
+            after = descriptorsOf(program);
+            int count = 0;
+            for (const auto& [fd, what] : before) {
+                const auto now = after.find(fd);
+                if (what.startsWith(QStringLiteral("socket:")) && now != after.end() &&
+                    now->second == QStringLiteral("anon_inode:[eventfd]"))
+                    ++count;
+            }
+            return count;
+        };
+        ASSERT_TRUE(waitFor([&] { return replaced() != 0; }, Long))
+            << "no socket of the program became an event counter; its descriptors: " << described(after) << "\n"
+            << program.log().toStdString();
+        EXPECT_EQ(replaced(), 1) << described(after);
         EXPECT_FALSE(program.log().contains(QStringLiteral("closed connection stays"))) << program.log().toStdString();
     } else {
-        EXPECT_TRUE(program.logs(QStringLiteral("the session manager's closed connection stays")))
+        ASSERT_TRUE(program.logs(QStringLiteral("the session manager's closed connection stays")))
             << program.log().toStdString();
     }
     ASSERT_TRUE(running(program)) << program.log().toStdString();
 
     ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &found, nullptr), 0);
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_TRUE(holds(s.install.news(), "Title limit")) << s.install.news().left(300).toStdString();
 }
 
@@ -1555,7 +1590,7 @@ TEST(UnderXsm, ABoxWithheldByACheckpointWaitsForTheModalWindowAsleep)
         Unwritable unwritable(s.install.pf.path(QStringLiteral("MyNews")));
         if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
         ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
-        EXPECT_TRUE(program.logs(QStringLiteral("not shown, the session is saved"))) << program.log().toStdString();
+        ASSERT_TRUE(program.logs(QStringLiteral("not shown, the session is saved"))) << program.log().toStdString();
         ::usleep(500000);   // what the checkpoint's own windows set going has settled
         const qint64 before = wakeUps(program);
         ::sleep(1);
@@ -1571,10 +1606,10 @@ TEST(UnderXsm, ABoxWithheldByACheckpointWaitsForTheModalWindowAsleep)
         }, Long)) << program.log().toStdString();
         program.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
         program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        EXPECT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+        ASSERT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
     }
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_TRUE(holds(s.install.news(), "Title asleep")) << s.install.news().left(300).toStdString();
 }
 
@@ -1649,14 +1684,14 @@ TEST_P(WayOutAfterAFailedSave, EnterKeepsTheProgramAndTheText)
         ASSERT_FALSE(error.isEmpty()) << program.log().toStdString();
         const QString question = answerBox(program, {program.main, error}, QStringLiteral("Return"));
         ASSERT_FALSE(question.isEmpty()) << program.log().toStdString();
-        EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
+        ASSERT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
         ASSERT_TRUE(running(program)) << program.log().toStdString();
         EXPECT_EQ(install.news(), before);
         program.click(spots().shortNews);
-        EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short kept")));
+        ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short kept")));
     }
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_TRUE(holds(install.news(), "Short kept")) << install.news().left(300).toStdString();
 }
 
@@ -1688,7 +1723,7 @@ TEST(OutsideEdit, TheRealProgramNeverWritesOverItUnasked)
     program.click(spots().newsTab);
     program.click(spots().editorTab);
     program.click(spots().title);
-    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Title outside")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Title outside")));
     EXPECT_EQ(install.news(), first);
 
     program.click(spots().shortNews);
@@ -1698,13 +1733,13 @@ TEST(OutsideEdit, TheRealProgramNeverWritesOverItUnasked)
     const QByteArray second = writeInPlace("Title outside again");
     program.click(spots().newsTab);
     ASSERT_FALSE(answerBox(program, {program.main}, QStringLiteral("Return")).isEmpty()) << program.log().toStdString();
-    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
+    ASSERT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
     EXPECT_EQ(install.news(), second);
     program.click(spots().shortNews);
-    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short outside typed")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short outside typed")));
 
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_TRUE(holds(install.news(), "Short outside typed")) << install.news().left(300).toStdString();
     EXPECT_TRUE(program.log().contains(QStringLiteral("the text typed replaces that edit"))) << program.log().toStdString();
 }
@@ -1725,17 +1760,17 @@ TEST(UnderXsm, ACheckpointWritesNothingOverAnOutsideEditAndAsksOnceAnswered)
     ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short checked")));
     const QByteArray outside = writeNewsInPlace(install, "Title outside");
     ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
-    EXPECT_TRUE(program.logs(QStringLiteral("was changed by another program - nothing is written over it")))
+    ASSERT_TRUE(program.logs(QStringLiteral("was changed by another program - nothing is written over it")))
         << program.log().toStdString();
     const QString box = answerBox(program, {program.main}, QStringLiteral("Return"));
     ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
-    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
+    ASSERT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
     EXPECT_EQ(install.news(), outside);
     program.click(spots().shortNews);
-    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short checked")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short checked")));
 
     program.signal(SIGTERM);
-    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_TRUE(holds(install.news(), "Short checked")) << install.news().left(300).toStdString();
     EXPECT_TRUE(program.log().contains(QStringLiteral("the text typed replaces that edit"))) << program.log().toStdString();
 }
