@@ -1,7 +1,9 @@
 #include "XSession.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -184,8 +187,91 @@ bool XSession::start()
     return true;
 }
 
+// A window of this program that nobody sees, the property that another client sets on it, and
+// how often the notice of each property's change on it has been taken in.
+class XSession::Marks : public QAbstractNativeEventFilter {
+public:
+    Marks()
+    {
+        window_.setAttribute(Qt::WA_DontShowOnScreen);
+        id_ = quint32(window_.winId());
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~Marks() override
+    {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        // A PropertyNotify (28): the window at byte 4, the atom at byte 8.
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        if ((bytes[0] & 0x7f) != 28) return false;
+        quint32 window = 0, atom = 0;
+        std::memcpy(&window, bytes + 4, 4);
+        std::memcpy(&atom, bytes + 8, 4);
+        if (window == id_) ++seen_[atom];
+        return false;
+    }
+    ::testing::AssertionResult handled(XSession& x)
+    {
+        const QString name = QStringLiteral("_KIPORA_TEST_MARK");
+        const int mark = ++sent_;
+        x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id_), QStringLiteral("-f"), name,
+                                         QStringLiteral("32c"), QStringLiteral("-set"), name, QString::number(mark)});
+        if (!atom_) {
+            atom_ = x.run(QStringLiteral("xlsatoms"), {QStringLiteral("-name"), name}).section(u'\t', 0, 0).toUInt();
+            if (!atom_) return ::testing::AssertionFailure() << "xlsatoms names no atom " << name.toStdString();
+        }
+        if (!waitFor([&] { return seen_[atom_] >= mark; }))
+            return ::testing::AssertionFailure() << "the notice of the property set by xprop did not come";
+        // The window system's events that came before the notice, delivered (Qt queues them while
+        // it takes in the display's events); then the calls they posted have run.
+        QCoreApplication::processEvents();
+        bool ran = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+        if (!waitFor([&] { return ran; })) return ::testing::AssertionFailure() << "a posted call did not run";
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    QWidget window_;
+    quint32 id_ = 0;
+    quint32 atom_ = 0;
+    int sent_ = 0;
+    std::map<quint32, int> seen_;
+};
+
+::testing::AssertionResult XSession::handledUpToNow()
+{
+    if (!marks_) marks_ = std::make_unique<Marks>();
+    return marks_->handled(*this);
+}
+
+::testing::AssertionResult XSession::windowManagerCaughtUp(quint64 window)
+{
+    if (windowManagerRunning()) {
+        // Kept above other windows and then not (a state no test looks at): the window manager
+        // answers each by changing the window's state property.
+        const QString id = QString::number(window), state = QStringLiteral("_NET_WM_STATE");
+        const QString flag = QStringLiteral("_NET_WM_STATE_ABOVE");
+        for (const bool add : {true, false}) {
+            run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-b"),
+                                           (add ? QStringLiteral("add,") : QStringLiteral("remove,")) +
+                                               QStringLiteral("above")});
+            if (!waitFor([&] { return property(window, state).contains(flag) == add; }))
+                return ::testing::AssertionFailure()
+                       << "the window manager did not " << (add ? "add" : "remove") << " " << flag.toStdString();
+        }
+    }
+    return handledUpToNow();
+}
+
 XSession::~XSession()
 {
+    // Left as it is: the session ends at the program's exit, when Qt's own globals that a
+    // widget's end needs may be gone.
+    (void)marks_.release();
     openbox_.reset();
     xvfb_.end();
 }

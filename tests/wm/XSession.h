@@ -107,12 +107,25 @@ public:
     QRect frameOf(quint64 window);
     QRect screen() const { return QRect(0, 0, 1280, 1024); }
     QString display() const { return display_; }
+    // Everything the X server had to tell this test program when this was called (focus,
+    // activation, geometry, properties) has been handled, and what that set going in the event
+    // loop has run: another client sets a property on a window of this program, whose notice
+    // comes after all of it; then the window system's events Qt queued are delivered and a call
+    // posted after them has run. False, with why, when the notice does not come.
+    ::testing::AssertionResult handledUpToNow();
+    // The window manager has handled every request made to it before this call, and this
+    // program what came of them: the window kept above the others and then not again (a state
+    // no test looks at), each seen in its state, then as handledUpToNow. Without a window
+    // manager, as handledUpToNow.
+    ::testing::AssertionResult windowManagerCaughtUp(quint64 window);
 
     ~XSession();
 
 private:
     XSession() = default;
     bool start();
+    class Marks;
+    std::unique_ptr<Marks> marks_;
     Xvfb xvfb_;
     std::unique_ptr<Openbox> openbox_;
     QString display_;

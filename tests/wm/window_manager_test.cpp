@@ -260,9 +260,11 @@ TEST(WindowManager, MaximiseAfterAMoveFillsTheScreenAndRestoreLaysTheWindowOutAg
                m.window->isMaximized() && m.f->windowState() == forms::vbMaximized && m.window->width() > 1200;
     };
     ASSERT_TRUE(waitFor(maximised)) << x->property(idOf(m.window), QStringLiteral("_NET_WM_STATE")).toStdString();
-    // It stays so: nothing of the program moves it back to its old place (what is tested is
-    // that nothing happens in this time, so the wait is a fixed one).
-    QTest::qWait(500);
+    // It stays so: nothing of the program moves it back to its old place. What the program did
+    // about the maximising has reached the window manager, and what came of that the program.
+    ASSERT_TRUE(x->handledUpToNow());
+    ASSERT_TRUE(x->windowManagerCaughtUp(idOf(m.window)));
+    ASSERT_TRUE(x->windowManagerCaughtUp(idOf(m.window)));
     EXPECT_TRUE(maximised());
     const QRect onScreen = x->frameOf(idOf(m.window));
     EXPECT_TRUE(x->screen().contains(onScreen)) << onScreen.x() << "," << onScreen.y() << " " << onScreen.width()
@@ -401,11 +403,14 @@ TEST(WindowManager, AFixedDialogOffersNeitherMinimiseNorMaximiseAndStaysInTheNor
             const QSize before = w->size();
             x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
                                               QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
-            QTest::qWait(300);                      // nothing is to happen: a fixed wait
+            // Nothing is to happen: the request has been handled, and so has what came of it.
+            ASSERT_TRUE(x->windowManagerCaughtUp(id));
+            ASSERT_TRUE(x->windowManagerCaughtUp(id));
             EXPECT_EQ(w->size(), before);
             // Another program asking to minimise it gets nowhere either.
             x->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
-            QTest::qWait(500);                      // nothing is to happen: a fixed wait
+            ASSERT_TRUE(x->windowManagerCaughtUp(id));
+            ASSERT_TRUE(x->windowManagerCaughtUp(id));
             EXPECT_TRUE(has(x->property(id, QStringLiteral("WM_STATE")), "Normal"));
             EXPECT_FALSE(w->isMinimized());
             EXPECT_EQ(probe.windowState(), forms::vbNormal);
@@ -601,7 +606,14 @@ TEST(WindowManager, KeysAfterAPictureButtonClickReachNoBoxAndTheCopyKeysStillWor
             m.click(f.PictCom2[n - 1]);
             ASSERT_TRUE(waitFor([&] { return f.activeControl() == &f.PictCom2[n - 1]; }));
             m.keys({QStringLiteral("key"), QStringLiteral("F%1").arg(4 + n)});
-            EXPECT_TRUE(waitFor([&] { return clipboard->text() == section; })) << clipboard->text().toStdString();
+            if (n < 5) {
+                // The copy comes: whatever it holds, the look ends there.
+                ASSERT_TRUE(waitFor([&] { return clipboard->text() != QStringLiteral("-"); }))
+                    << "the copy key copied nothing";
+            } else {
+                ASSERT_TRUE(x->handledUpToNow());
+            }
+            EXPECT_EQ(clipboard->text(), section);
         }
         EXPECT_TRUE(m.platform.messages.isEmpty()) << m.platform.messages.join("\n").toStdString();
     }
@@ -652,10 +664,16 @@ public:
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QStringLiteral("xev"), {QStringLiteral("-display"), x.display()});
         if (!process.waitForStarted()) return;
+        // Shown, and taken in by the window manager where one runs (which gives it the focus):
+        // nothing of its start comes later.
+        const bool managed = x.windowManagerRunning();
         waitFor([&] {
-            id = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                   QStringLiteral("^Event Tester$")}).section(u'\n', 0, 0).trimmed();
-            return !id.isEmpty();
+            id = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                   QStringLiteral("--name"), QStringLiteral("^Event Tester$")})
+                     .section(u'\n', 0, 0)
+                     .trimmed();
+            return !id.isEmpty() && (!managed || x.property(id.toULongLong(), QStringLiteral("WM_STATE")).contains(
+                                                     QStringLiteral("Normal")));
         });
     }
     ~OtherProgram()
@@ -716,7 +734,7 @@ TEST_P(ComingBack, FromAnotherProgramShowsTheNewsFolderAsItIsAndFromItsOwnBoxLoo
     EXPECT_FALSE(answer.isActive());
     focus(m.id());
     ASSERT_TRUE(waitFor([&] { return m.window->isActiveWindow(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(x->handledUpToNow());
     EXPECT_EQ(looks, 0) << "the first show or the program's own box looked at the folder";
 
     OtherProgram other(*x);
@@ -797,7 +815,7 @@ TEST_P(ComingBack, DuringAHandlerIsToldOnceItHasReturned)
     ASSERT_FALSE(otherId.isEmpty());
     focus(m.id());
     ASSERT_TRUE(waitFor([&] { return m.window->isActiveWindow() && focusReaches(m.id()); }));
-    QTest::qWait(500);   // whatever the start left to tell is told
+    ASSERT_TRUE(x->handledUpToNow());   // whatever the start left to tell is told
     looks = 0;
     inactive = 0;
 
@@ -832,7 +850,7 @@ TEST_P(ComingBack, DuringAHandlerIsToldOnceItHasReturned)
         if (c.away) {
             EXPECT_TRUE(waitFor([&] { return looks > 0; }));
         }
-        QTest::qWait(500);
+        ASSERT_TRUE(x->handledUpToNow());   // a second return would have been told by now
         EXPECT_EQ(looks, c.away ? 1 : 0);
         EXPECT_TRUE(m.window->isActiveWindow());
         if (c.away && !c.eventLoop) {
