@@ -11,6 +11,8 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -21,9 +23,9 @@ using app_test::Window;
 constexpr qint64 Bound = platform::Platform::MaxReadBytes;
 const QString NewsFile = QStringLiteral("MyNews/0001.txt");
 
-// A news file of exactly size bytes: a short news and a full news of many lines that fills
-// the rest.
-void writeNewsOfSize(const testing_support::ProgramFolder& pf, qint64 size)
+// The bytes of a news file of exactly size bytes: a short news and a full news of many lines
+// that fills the rest.
+QByteArray newsOfSize(qint64 size)
 {
     news::NewsFields fields;
     fields.title = QStringLiteral("Большая новость");
@@ -36,8 +38,17 @@ void writeNewsOfSize(const testing_support::ProgramFolder& pf, qint64 size)
     while (full.size() + line.size() <= rest) full += line;
     full += QString(rest - full.size(), u'ы');
     fields.fullNews = full;
-    pf.writeText(NewsFile, news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
-    ASSERT_EQ(pf.readBytes(NewsFile).size(), size);
+    return testing_support::cp1251(news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
+}
+
+// Writes that news file, made once for all the tests of this build (each test runs in a
+// process of its own).
+void writeNewsOfSize(const testing_support::ProgramFolder& pf, qint64 size)
+{
+    const QString made = testing_support::madeOnce(QStringLiteral("news-%1.txt").arg(size), [size] { return newsOfSize(size); });
+    ASSERT_FALSE(made.isEmpty());
+    ASSERT_TRUE(QFile::copy(made, pf.path(NewsFile)));
+    ASSERT_EQ(QFileInfo(pf.path(NewsFile)).size(), size);
 }
 
 // Started on a folder whose one news is size bytes: that news is loaded, the editor shown.
@@ -117,7 +128,7 @@ TEST_P(WayOutOfTheEditor, RefusesTheSaveAtOnceKeepsTheTextAndSavesOnceShortened)
     GetParam().act(f);
     EXPECT_TRUE((f.*GetParam().page).visible());
     EXPECT_EQ(w.pf.readBytes(NewsFile).size(), Bound);
-    EXPECT_TRUE(w.pf.readText(NewsFile).contains(QStringLiteral("\r\nКраткоa\r\n")));
+    EXPECT_TRUE(w.pf.readBytes(NewsFile).contains(testing_support::cp1251(QStringLiteral("\r\nКраткоa\r\n"))));
     EXPECT_EQ(f.File1.items(), QStringList{QStringLiteral("0001.txt")});
     EXPECT_EQ(w.pf.readText(QStringLiteral("MyNews/NewsCategory.kph")), QStringLiteral("Игры\r\n\r\n"));
     for (const auto& box : w.fake().boxes) EXPECT_FALSE(box.text.contains(QStringLiteral("не сохранена")));

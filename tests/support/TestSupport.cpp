@@ -7,9 +7,14 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 #include <stdexcept>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +61,70 @@ QString fromCp1251(const QByteArray& bytes)
     return dec(bytes);
 }
 
-ProgramFolder::ProgramFolder(bool withPackage)
+namespace {
+
+// The folder of this test process's program folders: <temp>/kipora-tests-<uid>/<pid>, beside a
+// lock file that the process holds while it lives. A process killed at ctest's timeout leaves
+// its folders; the first program folder of a later process removes every folder whose lock is
+// free.
+QString runFolder()
+{
+    static const QString folder = [] {
+        const QString base = QDir::tempPath() + QStringLiteral("/kipora-tests-%1").arg(::getuid());
+        QDir().mkpath(base);
+        for (const QString& name : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QByteArray lock = QFile::encodeName(base + u'/' + name + QStringLiteral(".lock"));
+            const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0) continue;   // no lock: another process is making its folder
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                std::fprintf(stderr, "removed the program folders of an ended test process: %s/%s\n",
+                             QFile::encodeName(base).constData(), QFile::encodeName(name).constData());
+                QDir(base + u'/' + name).removeRecursively();
+                ::unlink(lock.constData());
+            }
+            ::close(fd);
+        }
+        const QString mine = base + u'/' + QString::number(::getpid());
+        // Held until the process ends: never closed.
+        const int fd = ::open(QFile::encodeName(mine + QStringLiteral(".lock")).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !QDir().mkpath(mine))
+            throw std::runtime_error("no folder for the test's program folders");
+        return mine;
+    }();
+    return folder;
+}
+
+} // namespace
+
+QString madeOnce(const QString& name, const std::function<QByteArray()>& make)
+{
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    const QString built = QString::number(program.symLinkTarget().isEmpty()
+                                              ? 0
+                                              : QFileInfo(program.symLinkTarget()).lastModified().toMSecsSinceEpoch());
+    const QString folder = QFileInfo(program.symLinkTarget()).absolutePath() + QStringLiteral("/made-once");
+    const QString path = folder + u'/' + built + u'-' + name;
+    if (QFileInfo::exists(path)) return path;
+    QDir().mkpath(folder);
+    // What an earlier build made is of no use any more.
+    for (const QString& old : QDir(folder).entryList({QStringLiteral("*-") + name}, QDir::Files))
+        if (!old.startsWith(built + u'-')) QFile::remove(folder + u'/' + old);
+    // Written whole beside it and renamed, so that a process never copies half of it.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    const QByteArray bytes = make();
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) return QString();
+    file.setAutoRemove(false);
+    file.close();
+    if (!QFile::rename(file.fileName(), path) && !QFileInfo::exists(path)) {
+        QFile::remove(file.fileName());
+        return QString();
+    }
+    QFile::remove(file.fileName());
+    return path;
+}
+
+ProgramFolder::ProgramFolder(bool withPackage) : dir_(runFolder() + QStringLiteral("/XXXXXX"))
 {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
     if (withPackage) copyTree(packageDir(), dir_.path());

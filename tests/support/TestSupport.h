@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class QCoreApplication;
@@ -32,6 +33,11 @@ void copyTree(const QString& from, const QString& to);
 void runShellIn(const QString& folder, const QString& command);
 
 QByteArray cp1251(const QString& text);
+
+// The path of a file that make's bytes fill, made once for every test process of this build (a
+// large fixture that is costly to make): in the test program's folder, named after name and
+// the program file's time; "" when it cannot be written.
+QString madeOnce(const QString& name, const std::function<QByteArray()>& make);
 QString fromCp1251(const QByteArray& bytes);
 
 // A temporary program folder with a copy of the package and a fake platform answering for it.
