@@ -90,6 +90,11 @@ QString runFolder()
                               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !QDir().mkpath(mine))
             throw std::runtime_error("no folder for the test's program folders");
+        // At a normal end the folder is empty (each program folder removes itself): it goes.
+        static const QByteArray folderName = QFile::encodeName(mine);
+        std::atexit([] {
+            if (::rmdir(folderName.constData()) == 0) ::unlink((folderName + ".lock").constData());
+        });
         return mine;
     }();
     return folder;
