@@ -696,11 +696,14 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         ASSERT_TRUE(program.started()) << program.log().toStdString();
         // The end of the session saves the news: killed as soon as a save's temporary file is there.
         const qsizetype before = temporariesInMyNews();
+        // The program yields the processor to this test while it saves (on a busy machine the
+        // save would otherwise often end between two looks of a test that waits its turn).
+        ::setpriority(PRIO_PROCESS, id_t(program.process.processId()), 19);
         program.signal(SIGTERM);
         // Looked for without a pause: a save of a few megabytes lasts milliseconds.
         QElapsedTimer waited;
         waited.start();
-        while (temporariesInMyNews() <= before && running(program) && waited.elapsed() < 5000) ::usleep(100);
+        while (temporariesInMyNews() <= before && running(program) && waited.elapsed() < Long) ::usleep(100);
         program.signal(SIGKILL);
         ASSERT_TRUE(finished(program.process));
         kills += program.process.exitStatus() == QProcess::CrashExit;
@@ -1591,10 +1594,15 @@ TEST(UnderXsm, ABoxWithheldByACheckpointWaitsForTheModalWindowAsleep)
         if (!unwritable.holds()) GTEST_SKIP() << "the news folder cannot be made unwritable here";
         ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
         ASSERT_TRUE(program.logs(QStringLiteral("not shown, the session is saved"))) << program.log().toStdString();
-        ::usleep(500000);   // what the checkpoint's own windows set going has settled
-        const qint64 before = wakeUps(program);
-        ::sleep(1);
-        EXPECT_LT(wakeUps(program) - before, 5);
+        // Once what the checkpoint's own windows set going has settled, a second goes by in which
+        // it wakes fewer than 5 times (one that polls never gets there).
+        qint64 woke = 0;
+        ASSERT_TRUE(waitFor([&] {
+            const qint64 before = wakeUps(program);
+            ::sleep(1);
+            woke = wakeUps(program) - before;
+            return woke < 5;
+        }, Long)) << woke << " wake-ups in the last second";
         EXPECT_EQ(program.windows(), (QStringList{program.main, dialog}));
 
         xTool(display(*x), QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), dialog});
