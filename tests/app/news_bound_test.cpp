@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 namespace {
 
@@ -22,6 +23,15 @@ using app_test::Window;
 
 constexpr qint64 Bound = platform::Platform::MaxReadBytes;
 const QString NewsFile = QStringLiteral("MyNews/0001.txt");
+
+// Each text of a news at the bound takes 32 MiB, which the C library maps afresh for every
+// copy and returns at once: the system then clears a new 32 MiB at each copy, a third of what
+// these tests cost. Kept in the heap instead, freed memory is taken again as it is.
+[[maybe_unused]] const bool HeapKept = [] {
+    ::mallopt(M_MMAP_MAX, 0);
+    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    return true;
+}();
 
 // The bytes of a news file of exactly size bytes: a short news and a full news of many lines
 // that fills the rest.
