@@ -36,22 +36,27 @@ using scale::Program;
 
 namespace {
 
-// Times one action (and the view catching up with it) as the iteration's time.
-template <typename F>
-void timed(benchmark::State& state, Program& p, F&& action)
-{
-    QElapsedTimer t;
-    t.start();
-    p.act(action);
-    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-}
-
 // CPU time of the whole process, every thread of it, in milliseconds.
 double processCpuMs()
 {
     timespec ts {};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Times one action (and the view catching up with it) as the iteration's time.
+template <typename F>
+void timed(benchmark::State& state, Program& p, F&& action)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpu0 = processCpuMs();
+    p.act(action);
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    // What the process spent on all its threads, per iteration.
+    benchmark::Counter& cpu = state.counters["cpu_ms"];
+    cpu.flags = benchmark::Counter::kAvgIterations;
+    cpu.value += processCpuMs() - cpu0;
 }
 
 void BM_Startup(benchmark::State& state)
@@ -391,7 +396,7 @@ BENCHMARK(BM_BlackList)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_SettingsModeOff)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_MoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_RemoveSite)->Apply(sites)->Iterations(3);
-BENCHMARK(BM_SaveAndRelist)->Apply(newsSizes)->Iterations(5);
+BENCHMARK(BM_SaveAndRelist)->Apply(newsSizes)->Arg(50000)->Iterations(5);
 BENCHMARK(BM_ComeBack)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_DeleteNews)->Apply(newsSizes)->Iterations(5);

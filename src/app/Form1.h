@@ -297,11 +297,18 @@ public:
                                            // file would be larger than a news file can be to be read
                                            // back, or another program changed it and the user kept both
     // The current news' file as the editor last took it (loaded) or gave it (written): the
-    // file's stamp then, its text as read back, and the editor's record then. A save that
-    // finds other text in the file does not write over it unasked.
-    struct NewsFileState { platform::Platform::FileStamp stamp; QString text, draft; };
+    // file's stamp then (of a file written, taken before it was put in place), the digest of
+    // its bytes, and the digest of the editor's record then. A save that finds other text in
+    // the file, or no file, does not write over it unasked.
+    struct NewsFileState {
+        platform::Platform::FileStamp stamp;
+        quint64 fileDigest = 0, draftDigest = 0;
+    };
     NewsFileState NewsFileSeen;
     bool SavedByClose = false;             // the title bar's close saved the news before its unload
+    // A checkpoint left another program's edit of the news unsettled: it is settled with the
+    // user once the checkpoint is answered (ToSettle), one question at a time (Settling).
+    bool OutsideEditToSettle = false, SettlingOutsideEdit = false;
     QStringList NewsCharactersReported;    // characters the current news file cannot hold, already reported
     struct CleanedTexts { QString Text2, Text3, Text4; };
     CleanedTexts CleanedCopies;            // Text2/3/4 as last loaded or cleaned

@@ -105,14 +105,16 @@ void showModePage(Form1& f, Mode mode)
     colourModes(f, mode);
 }
 
-// The save of a switch away from the editor: true when the switch goes on. A news too large
-// for its file is not saved (its save tells the user), nor one whose file another program
-// changed while the user chose to keep both: the window goes back to the editor, where every
-// text typed still is, for the user to shorten it or save it later.
-bool savedForSwitch(Form1& f)
+// The save of a switch to mode: true when the switch goes on. A save that did not write (a
+// news too large for its file, a write that failed, a file another program changed or removed
+// while the user chose to keep both) sends the window back to the editor, where every text
+// typed still is, for the user to shorten it or save it later. A news that is gone or could
+// not be read back has sent the window to the news list: only a switch to that list goes on.
+bool savedForSwitch(Form1& f, Mode mode)
 {
-    news::ComSaveNews(f);
-    if (!f.NewsKeptInEditor) return true;
+    const news::NewsSaved saved = news::SaveNews(f);
+    if (news::BackToList(saved)) return mode == News;
+    if (!news::NotWritten(saved)) return true;
     const auto back = qScopeGuard([&f] { f.ReturningToEditor = false; });
     f.ReturningToEditor = true;
     f.Option1.setValue(true);
@@ -141,14 +143,14 @@ void Option1_Click(Form1& f)
 {
     web::ShowAnnouncement(f);
     showTabs(f, Editor, EditorTabs::Normal);
-    if (!f.ReturningToEditor) news::ComSaveNews(f);
+    if (!f.ReturningToEditor && news::BackToList(news::SaveNews(f))) return;
     showModePage(f, Editor);
     texttools::FocusShownEditorBox(f);
 }
 
 void Option8_Click(Form1& f)
 {
-    if (!savedForSwitch(f)) return;
+    if (!savedForSwitch(f, News)) return;
     showTabs(f, News, EditorTabs::NormalOrDisabled);
     news::RebuildCategoryFilter(f);
     showModePage(f, News);
@@ -162,7 +164,7 @@ void Option8_Click(Form1& f)
 void Option9_Click(Form1& f)
 {
     web::ShowAnnouncement(f);
-    if (!savedForSwitch(f)) return;
+    if (!savedForSwitch(f, Programs)) return;
     showTabs(f, Programs, EditorTabs::NormalOrDisabled);
     showModePage(f, Programs);
 }
@@ -184,7 +186,7 @@ void Option2_Click(Form1& f)
         texttools::ComText_Click(f);
     }
     for (const auto& [box, copy] : boxes) f.CleanedCopies.*copy = box->text();
-    if (!savedForSwitch(f)) return;
+    if (!savedForSwitch(f, Templates)) return;
 
     if (f.Combo2.text().isEmpty()) {
         f.Option1.setValue(true);

@@ -16,6 +16,7 @@
 #include "sitebase/SiteConstants.h"
 #include "web/UpdateCheck.h"
 
+#include <QScopeGuard>
 #include <exception>
 #include <new>
 #include <utility>
@@ -291,6 +292,12 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
     case news::NewsSaved::Failed:
         qCWarning(rt::lcFiles).noquote() << "the news being edited could not be saved";
         break;
+    case news::NewsSaved::Gone:
+        qCInfo(rt::lcFiles).noquote() << "the news being edited stays removed, as another program left it";
+        break;
+    case news::NewsSaved::Unreadable:
+        qCWarning(rt::lcFiles).noquote() << "the news file another program wrote cannot be read as a news";
+        break;
     }
 }
 
@@ -303,12 +310,17 @@ news::NewsSaved SaveForSession(Form1& f)
     // nothing over another program's edit while nobody can be asked.
     const news::NewsSaved saved = news::SaveNews(f, true, news::OutsideEdit::Leave);
     logSessionSave(f, saved);
+    // One question per conflict: while it is asked, or waits to be, a further checkpoint adds none.
+    if (saved == news::NewsSaved::Kept && !f.SettlingOutsideEdit) f.OutsideEditToSettle = true;
     return saved;
 }
 
 void SettleAfterSessionSave(Form1& f)
 {
-    if (f.platform().programEnded()) return;
+    if (f.platform().programEnded() || f.SettlingOutsideEdit || !std::exchange(f.OutsideEditToSettle, false))
+        return;
+    const auto settled = qScopeGuard([&f] { f.SettlingOutsideEdit = false; });
+    f.SettlingOutsideEdit = true;
     // As the checkpoint left the window: the lists keep their selection.
     news::SaveNews(f, true);
 }

@@ -41,6 +41,25 @@ void FakePlatform::writeRaw(const QString& path, const QString& text)
     Platform::writeRaw(path, text);
 }
 
+QString FakePlatform::readTextDigested(const QString& path, quint64& digest)
+{
+    if (failingReads.contains(path)) rt::raise(rt::ErrPathAccess, path);
+    return Platform::readTextDigested(path, digest);
+}
+
+quint64 FakePlatform::fileDigest(const QString& path)
+{
+    if (failingReads.contains(path)) rt::raise(rt::ErrPathAccess, path);
+    return Platform::fileDigest(path);
+}
+
+Platform::Replacement FakePlatform::replaceText(const QString& path, const QString& text,
+                                                const std::optional<FileStamp>& expected)
+{
+    if (failingWrites.contains(path)) rt::raise(rt::ErrPathAccess, path);
+    return Platform::replaceText(path, text, expected);
+}
+
 bool FakePlatform::writeNewRaw(const QString& path, const QString& text)
 {
     if (failingWrites.contains(path)) rt::raise(rt::ErrPathAccess, path);

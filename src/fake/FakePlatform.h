@@ -72,6 +72,10 @@ public:
     QString readText(const QString& path) override;
     QString readTextHead(const QString& path, qint64 maxBytes) override;
     void writeRaw(const QString& path, const QString& text) override;
+    QString readTextDigested(const QString& path, quint64& digest) override;
+    quint64 fileDigest(const QString& path) override;
+    Replacement replaceText(const QString& path, const QString& text,
+                            const std::optional<FileStamp>& expected) override;
     bool writeNewRaw(const QString& path, const QString& text) override;
     QStringList listFiles(const QString& folder, const QString& mask = QStringLiteral("*"),
                           Qt::CaseSensitivity cs = Qt::CaseSensitive) override;

@@ -75,7 +75,7 @@ void takeNewFile(Form1& f, const QString& fileName, const QString& record)
         }
     }
     SetCurrentNewsFile(f, fileName);
-    NoteNewsWritten(f, record);
+    NoteNewsMade(f, record);
     f.NewsLoadFailed = false;
 }
 

@@ -2,6 +2,8 @@
 // Helpers shared by the news store's source files.
 #include "app/Form1.h"
 #include "forms/ErrorBox.h"
+#include "news/NewsStore.h"
+#include "platform/Platform.h"
 
 #include <QString>
 #include <initializer_list>
@@ -21,9 +23,35 @@ inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 
 // The news record the editor holds (as ComSaveNews writes it).
 QString DraftRecord(const Form1& f);
-// Notes that the current news' file now holds record, as the program has just written it:
-// what a later save compares the file with (Form1::NewsFileSeen).
-void NoteNewsWritten(Form1& f, const QString& record);
+// Why the record cannot be the current news' file ("" when it can): the program could not
+// read that file back.
+QString tooLargeToSave(const Form1& f, const QString& record);
+
+// ---- Two writers of one news file (OutsideEdits.cpp) ----------------------------------------
+using Stamp = platform::Platform::FileStamp;
+// The stamp of a news file now; the empty stamp when it cannot be looked at (gone).
+Stamp stampNow(Form1& f, const QString& fileName);
+// Whether the editor's record differs from the one it held when it last took or gave the file.
+bool typedSince(const Form1& f, const QString& record);
+// Notes what the editor took from the current news' file (its stamp, taken before it was read,
+// and the digest of its bytes), with the editor's record now: what a later save compares the
+// file and the editor with (Form1::NewsFileSeen).
+void NoteNewsRead(Form1& f, const Stamp& stamp, quint64 fileDigest);
+// Notes that the current news' file was just made holding record (a new news or a copy).
+void NoteNewsMade(Form1& f, const QString& record);
+// Whether the current news' file, whose stamp is now, still holds what the editor last took
+// from it or gave it. A stamp that moved with the bytes as they were (a touch, a link, new
+// rights, the rename of the program's own write) is kept as the file's from then on.
+bool fileAsSeen(Form1& f, const QString& path, const Stamp& now);
+// What the save of the editor's record did at the news file:
+// Written; Take (the file's new text is kept and nothing written); Gone (the file another
+// program removed stays removed); Kept (both left as they are); Refused (too large, told).
+enum class AtFile { Written, Take, Gone, Kept, Refused };
+// Writes record to the current news' file unless another program changed or removed that file
+// since the editor last took it or gave it; what either the look before the write or the
+// writer's own last look before its rename finds is settled as outside says. Raises the
+// writer's error 75.
+AtFile writeCurrentNews(Form1& f, const QString& record, OutsideEdit outside);
 // The size in bytes of the news file a record makes (the record and the writer's CR LF).
 qint64 NewsFileSize(const QString& record);
 // When a news file of that size could not be read back (it would be larger than any file is

@@ -80,18 +80,12 @@ void SetCurrentNewsFile(Form1& f, const QString& fileName)
 
 // ---- News files --------------------------------------------------------------------------
 
-namespace {
-
-// Why the record cannot be the current news' file ("" when it can): the program could not
-// read that file back.
-QString tooLargeToSave(const Form1& f, const QString& record)
+QString detail::tooLargeToSave(const Form1& f, const QString& record)
 {
     const QString path = newsPath(f, f.CurrentNewsFile);
     const QString why = TooLargeMessage(NewsFileSize(record), QStringLiteral("Новость не сохранена"), path);
     return why.isEmpty() ? why : why + rt::CrLf + rt::CrLf + KeptInEditor;
 }
-
-} // namespace
 
 QString UnsavableNewsMessage(Form1& f)
 {
@@ -122,89 +116,8 @@ void selectQuietly(List& list, int row)
 
 namespace {
 
-using Stamp = platform::Platform::FileStamp;
-
-// The stamp of a news file now; the empty stamp when it cannot be looked at (gone).
-Stamp stampNow(Form1& f, const QString& fileName)
-{
-    try {
-        return f.platform().fileStamp(newsPath(f, fileName));
-    } catch (const rt::RuntimeError&) {
-        return {};
-    }
-}
-
-// Whether the current news' file holds other text than the editor last took from it or gave
-// it: another program wrote it meanwhile, through its name, a link or a second name. A file
-// only touched, linked or given other rights holds its text still; a file gone holds nothing
-// to keep, and the save makes it anew.
-bool changedOutside(Form1& f, const QString& path)
-{
-    auto& seen = f.NewsFileSeen;
-    if (seen.stamp == Stamp{}) return false;
-    auto& p = f.platform();
-    Stamp now;
-    try {
-        now = p.fileStamp(path);
-    } catch (const rt::RuntimeError&) {
-        return false;
-    }
-    if (now == seen.stamp) return false;
-    try {
-        if (p.readText(path) == seen.text) {
-            seen.stamp = now;
-            return false;
-        }
-    } catch (const rt::RuntimeError&) {
-        // unreadable or too large now: not the text the editor took
-    }
-    return true;
-}
-
-enum class Settled { Write, Take, Leave };
-
-// The user's word on a news file that another program changed while the news was typed in.
-// Escape, as the default button, leaves both texts as they are.
-Settled askAboutOutsideEdit(Form1& f, const QString& path)
-{
-    const QString nl = rt::CrLf;
-    const QString text =
-        QStringLiteral("Файл новости изменила другая программа, пока новость была открыта здесь:") + nl + nl + path +
-        nl + nl + QStringLiteral("Записать в файл то, что набрано в редакторе?") + nl + nl +
-        QStringLiteral("Да - записать набранное; правка другой программы пропадёт.") + nl +
-        QStringLiteral("Нет - открыть новость из файла; набранное пропадёт.") + nl +
-        QStringLiteral("Отмена - пока ничего не менять: файл останется как есть, набранное - в редакторе.");
-    switch (f.platform().msgBox(text, rt::vbYesNoCancel + rt::vbExclamation + rt::vbDefaultButton3, f.caption())) {
-    case rt::vbYes: return Settled::Write;
-    case rt::vbNo: return Settled::Take;
-    default: return Settled::Leave;
-    }
-}
-
-// What the save does with a news file that another program changed.
-Settled settleOutsideEdit(Form1& f, const QString& path, bool typed, OutsideEdit outside)
-{
-    switch (outside) {
-    case OutsideEdit::Leave:
-        qCWarning(rt::lcFiles).noquote() << "the news file" << path
-                                         << "was changed by another program - nothing is written over it";
-        return Settled::Leave;
-    case OutsideEdit::Replace:
-        if (typed) {
-            qCWarning(rt::lcFiles).noquote() << "the news file" << path
-                                             << "was changed by another program - the text typed replaces that edit";
-            return Settled::Write;
-        }
-        qCInfo(rt::lcFiles).noquote() << "the news file" << path
-                                      << "was changed by another program and nothing was typed - it stays as it is";
-        return Settled::Take;
-    case OutsideEdit::Ask:
-        break;
-    }
-    return typed ? askAboutOutsideEdit(f, path) : Settled::Take;
-}
-
-bool loadCurrentNews(Form1& f, const Stamp& stamp);
+bool loadOrBackToList(Form1& f, const Stamp& stamp);
+void leaveGoneNews(Form1& f);
 
 } // namespace
 
@@ -213,54 +126,39 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
     f.NewsKeptInEditor = false;
     // A news whose load failed is not written over: the editor does not hold it.
     if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return NewsSaved::Nothing;
-    bool take = false;   // the file's text is kept, and nothing written
+    AtFile done = AtFile::Written;
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         const QString record = DraftRecord(f);
-        const QString path = newsPath(f, f.CurrentNewsFile);
-        if (changedOutside(f, path)) {
-            switch (settleOutsideEdit(f, path, record != f.NewsFileSeen.draft, outside)) {
-            case Settled::Write:
-                break;
-            case Settled::Take:
-                take = true;
-                break;
-            case Settled::Leave:
-                // Both texts stay: the file as the other program left it, the editor as typed.
-                if (outside == OutsideEdit::Ask) f.NewsKeptInEditor = true;
-                return NewsSaved::Kept;
-            }
-        }
-        if (!take) {
-            // A file the program could not read back is not written: the old file stays, and
-            // the editor keeps every text for the user to shorten the news and save it again.
-            const QString why = tooLargeToSave(f, record);
-            if (!why.isEmpty()) {
-                f.NewsKeptInEditor = true;
-                f.platform().msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
-                return NewsSaved::Refused;
-            }
-            forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
-            f.platform().writeText(path, record);
-            NoteNewsWritten(f, record);
-            reportCharactersNotHeld(f, record);
-        }
+        forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
+        done = writeCurrentNews(f, record, outside);
+        if (done == AtFile::Written) reportCharactersNotHeld(f, record);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 19, "ComSaveNews");   // logged as the save command
         return NewsSaved::Failed;
     }
-    if (take) {
+    switch (done) {
+    case AtFile::Written:
+        break;
+    case AtFile::Refused:
+    case AtFile::Kept:
+        // Both stay as they are: the file as it is, the editor as typed. At a checkpoint the
+        // window is left alone; the user's save stays in the editor.
+        if (outside == OutsideEdit::Ask) f.NewsKeptInEditor = true;
+        return done == AtFile::Refused ? NewsSaved::Refused : NewsSaved::Kept;
+    case AtFile::Gone:
+        // At the end of the session nobody sees the window: the news just stays removed.
+        if (outside != OutsideEdit::Replace) leaveGoneNews(f);
+        return NewsSaved::Gone;
+    case AtFile::Take:
         // At the end of the session nobody sees the editor: the file just stays as it is.
         if (outside == OutsideEdit::Replace) return NewsSaved::Taken;
         // The relisting reads the file's row anew, also where no notice told of the change.
-        forgetListedRow(f, f.CurrentNewsFile);
         f.platform().lookAgainAt(f.File1.path(), f.CurrentNewsFile);
         f.LastLoadedRow = -1;
-        if (!loadCurrentNews(f, stampNow(f, f.CurrentNewsFile))) {
-            lockFailedNews(f);
-            ComLoadDirList(f);
-            return NewsSaved::Taken;
-        }
+        ComLoadDirList(f);
+        if (!loadOrBackToList(f, stampNow(f, f.CurrentNewsFile))) return NewsSaved::Unreadable;
+        break;
     }
     // The rows the lists had selected, by the files they name: the relisting may move them.
     const QString inList = fileAtRow(f, f.List6.listIndex());
@@ -284,7 +182,7 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
         cats.setList(row, category.isEmpty() ? QStringLiteral("-") : category);
     }
     SaveNewsCategories(f);
-    return take ? NewsSaved::Taken : NewsSaved::Written;
+    return done == AtFile::Take ? NewsSaved::Taken : NewsSaved::Written;
 }
 
 namespace {
@@ -338,8 +236,9 @@ bool loadCurrentNews(Form1& f, const Stamp& stamp)
         auto& p = f.platform();
         const QString path = newsPath(f, f.CurrentNewsFile);
         // The stamp before the text: a change made while the file is read shows at the next look.
-        f.NewsFileSeen = {stamp, {}, {}};
-        const QString text = p.readText(path);
+        f.NewsFileSeen = {stamp, 0, 0};
+        quint64 digest = 0;
+        const QString text = p.readTextDigested(path, digest);
         const NewsRecordRead record = ReadNewsRecord(rt::ReadLines(text));
         for (const int pos : record.positions) f.ListNews.addItem(QString::number(pos));
         if (!record.ok) rt::raise(rt::ErrInvalidCall, QStringLiteral("not a news record"));
@@ -357,8 +256,7 @@ bool loadCurrentNews(Form1& f, const Stamp& stamp)
         f.Text5.setText(field[7]);
         f.Text9.setText(field[8]);
         f.CleanedCopies = {f.Text2.text(), f.Text3.text(), f.Text4.text()};
-        f.NewsFileSeen.text = text;
-        f.NewsFileSeen.draft = DraftRecord(f);
+        NoteNewsRead(f, stamp, digest);
         f.NewsLoadFailed = false;
         refreshHostNaming(f);
         // The editor matches the file: the revert button shows its disabled look.
@@ -375,35 +273,53 @@ bool loadCurrentNews(Form1& f, const Stamp& stamp)
     }
 }
 
-} // namespace
-
-void detail::NoteNewsWritten(Form1& f, const QString& record)
+// The one way a news is read into the editor: loaded, or, when it cannot be read as a news,
+// told once (error 4), locked, and the window goes back to the news list, whose reselection
+// of the news reads nothing again. False when the load failed.
+bool loadOrBackToList(Form1& f, const Stamp& stamp)
 {
-    // As the file reads back: a character the code page lacks is stored as "?".
-    const QString text = platform::fromWindows1251(platform::toWindows1251(record + rt::CrLf));
-    f.NewsFileSeen = {stampNow(f, f.CurrentNewsFile), text, record};
+    if (loadCurrentNews(f, stamp)) return true;
+    lockFailedNews(f);
+    // Nothing typed in the editor could reach the file.
+    const int listed = int(f.File1.items().indexOf(f.CurrentNewsFile));
+    if (listed >= 0) f.LastLoadedRow = listed;
+    if (f.Option1.value() || f.Option2.value() || f.Option9.value()) f.Option8.setValue(true);
+    return false;
 }
+
+// The news being edited was removed by another program and stays removed: the window goes
+// where a deleted news leaves it, the news list without a current news.
+void leaveGoneNews(Form1& f)
+{
+    ComLoadDirList(f);
+    SetCurrentNewsFile(f, QString());
+    f.CurrentNewsName.clear();
+    f.LastLoadedRow = -1;
+    RebuildCategoryFilter(f);
+    if (!AllNewsShown(f)) refillFilteredList(f);
+    f.List6.setListIndex(-1);
+    DisableNewsButtons(f);
+    if (!f.Option8.value()) f.Option8.setValue(true);
+}
+
+} // namespace
 
 void ComLOADnews(Form1& f)
 {
     const int row = f.List6.listIndex();
     // The file as it is now: its row shows it, and a news changed since it was loaded is read
     // again, unless the editor holds text typed since (its save settles that with the user).
+    // A file gone is not read: the save settles that too.
     const Stamp now = f.CurrentNewsFile.isEmpty() ? Stamp{} : stampNow(f, f.CurrentNewsFile);
     showRowAsFileIs(f, row, now);
-    if (row == f.LastLoadedRow && f.LastLoadedRow != -1
-        && (now == f.NewsFileSeen.stamp || (!f.NewsLoadFailed && DraftRecord(f) != f.NewsFileSeen.draft)))
-        return;
-    f.LastLoadedRow = row;
-    if (loadCurrentNews(f, now)) return;
-    lockFailedNews(f);
-    // Nothing typed in the editor could reach the file: the window goes back to the news
-    // list. Its reselection of the news must not read the file a second time.
-    if (f.Option1.value() || f.Option2.value()) {
-        const int listed = int(f.File1.items().indexOf(f.CurrentNewsFile));
-        if (listed >= 0) f.LastLoadedRow = listed;
-        f.Option8.setValue(true);
+    if (row == f.LastLoadedRow && f.LastLoadedRow != -1) {
+        if (now == Stamp{} || now == f.NewsFileSeen.stamp) return;
+        if (!f.NewsLoadFailed
+            && (typedSince(f, DraftRecord(f)) || fileAsSeen(f, newsPath(f, f.CurrentNewsFile), now)))
+            return;
     }
+    f.LastLoadedRow = row;
+    loadOrBackToList(f, now);
 }
 
 namespace {

@@ -2,7 +2,9 @@
 // The news store: the user's news as numbered files in MyNews, the news list and its
 // selection, the categories and the category filter, the news commands, the per-news site
 // marks and stepping between news. Every procedure works on the main window's controls and
-// window-level values; none takes arguments beyond its event's or returns a result.
+// window-level values. The event handlers and commands take nothing beyond their event's
+// arguments and return nothing; SaveNews tells what a save did, and a few helpers answer a
+// question about the window (AllNewsShown, UnsavableNewsMessage).
 #include <QString>
 
 class Form1;
@@ -20,37 +22,49 @@ namespace news {
 // over unasked (see OutsideEdit).
 void ComSaveNews(Form1& f);
 // What a save does when the news file holds other text than the editor last took from it or
-// gave it (another program wrote it, through its name, a link or a second name):
-// - Ask: nothing typed since, the file's text is taken into the editor and nothing is written;
-//   typed, the user decides: the typed text written over the file, the file's text taken, or
-//   neither (the news stays in the editor unwritten, NewsKeptInEditor set).
+// gave it (another program wrote it, through its name, a link or a second name), or is gone
+// (another program removed it). The save looks before it writes, and the writer once more
+// just before it puts the new file in place; what either finds is settled here:
+// - Ask: nothing typed since, the file's text is taken into the editor (a file gone stays
+//   gone: no news is current, and the window shows the news list) and nothing is written;
+//   typed, the user decides: the typed text written over the file (or anew), the file's text
+//   taken (or the news left removed), or neither (the news stays in the editor unwritten,
+//   NewsKeptInEditor set).
 // - Leave: nothing is written over it and nothing in the window changes (a checkpoint of the
 //   desktop session; the program asks once the checkpoint is answered).
 // - Replace: nobody can answer (the end of the session): the typed text is written, and the
-//   log says that it replaced another program's edit; nothing typed, the file stays as it is.
+//   log says what it replaced; nothing typed, the file stays as it is (gone: removed), and the
+//   log says so.
 enum class OutsideEdit { Ask, Leave, Replace };
 // ComSaveNews, telling what it did: Nothing while no news is current or the editor holds a
 // news whose load failed, Written, Taken when the file's new text was kept (taken into the
 // editor, or left in the file at the end) and nothing written, Refused when the file would be
-// too large, Kept when another program's edit and the editor's text were both left as they
-// are, Failed when the news file could not be written (error 19 shown).
+// too large, Kept when another program's edit (or removal) and the editor's text were both
+// left as they are, Failed when the news file could not be written (error 19 shown), Gone when
+// the news file that another program removed stays removed (no news is current; asked, the
+// window shows the news list), Unreadable when the file's new text could not be taken as a
+// news (error 4 shown once, the news locked, the window on the news list).
 // keepWindow (a save of the desktop session that the program outlives): the files are written
 // as by ComSaveNews, but the window stays as the user left it: the programs panel keeps its
 // edit mode (its file is written as leaving that mode writes it), and the news list's
 // selection is not touched by the relisting.
-enum class NewsSaved { Nothing, Written, Taken, Refused, Kept, Failed };
+enum class NewsSaved { Nothing, Written, Taken, Refused, Kept, Failed, Gone, Unreadable };
 NewsSaved SaveNews(Form1& f, bool keepWindow = false, OutsideEdit outside = OutsideEdit::Ask);
 // Whether a save left the news being edited unwritten (the program must not end unasked).
 inline bool NotWritten(NewsSaved saved)
 {
     return saved == NewsSaved::Refused || saved == NewsSaved::Kept || saved == NewsSaved::Failed;
 }
+// Whether a save sent the window back to the news list (the news gone, or unreadable now).
+inline bool BackToList(NewsSaved saved) { return saved == NewsSaved::Gone || saved == NewsSaved::Unreadable; }
 // Why the news being edited cannot be saved (the message its save shows): its file would be
 // larger than a news file can be to be read back. "" when it can, or when no news is current.
 QString UnsavableNewsMessage(Form1& f);
 // Reads the current news' file into the editor, unless List6's selected row is the one loaded
-// last (LastLoadedRow) and its file is as it was then. The row of the news in the lists shows
-// the file as it is now.
+// last (LastLoadedRow) and its file is as it was then, or gone, or text typed since waits for
+// its save. The row of the news in the lists shows the file as it is now. A file that cannot
+// be read as a news is told once (error 4); the news is locked and the window goes back to the
+// news list.
 void ComLOADnews(Form1& f);
 // Rebuilds File1 (file names) and List6 ("dd.mm.yyyy - title") from MyNews/*.txt.
 void ComLoadDirList(Form1& f);

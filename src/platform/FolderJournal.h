@@ -69,8 +69,11 @@ public:
     // gave: those told of since, those whose changes no notice tells (links, files with
     // other names), and the listed names of a file that got another name in the folder since,
     // each with its stamp now (the empty stamp when it is no normal file now), in no order.
-    // Looks at nothing else and changes nothing the listings use. None when the journal does
-    // not hold the folder for mask and cs, or notices were lost.
+    // Looks at nothing else. The names never listed that were made since are looked at once,
+    // here or by the next listing, whichever comes first: those that are other names of a file
+    // are kept as such for the listing (otherNamed_), the others let go. Nothing else the
+    // listings use changes. None when the journal does not hold the folder for mask and cs, or
+    // notices were lost.
     std::optional<Platform::StampedNames> changedSinceStamped(const QString& folder, const QString& mask,
                                                              Qt::CaseSensitivity cs);
     // Takes name in folder as told of by a notice, when the journal keeps folder: the next

@@ -196,6 +196,15 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
 
 QString Platform::readText(const QString& path) { return fromWindows1251(readFileBytes(path, -1)); }
 
+QString Platform::readTextDigested(const QString& path, quint64& digest)
+{
+    const QByteArray bytes = readFileBytes(path, -1);
+    digest = digestOf(bytes);
+    return fromWindows1251(bytes);
+}
+
+quint64 Platform::fileDigest(const QString& path) { return digestOf(readFileBytes(path, -1)); }
+
 QStringList Platform::readLines(const QString& path) { return rt::ReadLines(readText(path)); }
 
 QString Platform::readTextHead(const QString& path, qint64 maxBytes)
@@ -314,11 +323,22 @@ void failWrite(const QString& path, const QString& reason)
     rt::raise(rt::ErrPathAccess, path);
 }
 
+// The stamp of the file at name now; the empty stamp when there is none to look at.
+Platform::FileStamp stampAt(const QByteArray& name)
+{
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 ? detail::stampOf(st) : Platform::FileStamp{};
+}
+
 // Writes bytes to path whole or not at all; with permissionsFrom, the new file takes that
 // open file's permissions before it replaces the target. A file that is there keeps its
 // permissions; a symbolic link keeps leading to the file, which is written. The box says only
-// "75": the path and the system's reason go to the log.
-void writeWhole(const QString& path, const QByteArray& bytes, QFile* permissionsFrom)
+// "75": the path and the system's reason go to the log. With expected, the target's stamp is
+// looked at just before the rename: when it is not expected, nothing is written (false). The
+// new file's own stamp, just before its rename, goes to written.
+bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissionsFrom,
+                const std::optional<Platform::FileStamp>& expected = std::nullopt,
+                Platform::FileStamp* written = nullptr)
 {
     QString finalPath = path;
     QFileInfo linked(path);
@@ -346,18 +366,56 @@ void writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
         reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);
     else if (reason.isEmpty() && !permissionsFrom && exists && ::fchmod(fd, existing.st_mode & 0777) != 0)
         reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);
+    // The file written, as it is before anything else can reach it under the target's name.
+    struct stat own {};
+    if (reason.isEmpty() && written) {
+        if (::fstat(fd, &own) == 0) *written = detail::stampOf(own);
+        else reason = rt::systemErrorText(errno);
+    }
     reason = closeChecked(fd, reason);
+    const WriteHolds& holds = writeHolds();
+    if (reason.isEmpty() && holds.afterSync) holds.afterSync(path);
+    // Another program may have written the target while this file was written and synced.
+    if (reason.isEmpty() && expected && stampAt(finalName) != *expected) {
+        ::unlink(temporary.constData());
+        qCInfo(rt::lcFiles).noquote() << "not written:" << path << "- it changed while the new file was written";
+        return false;
+    }
     if (reason.isEmpty() && ::rename(temporary.constData(), finalName.constData()) != 0)
         reason = rt::systemErrorText(errno);
     if (!reason.isEmpty()) {
         ::unlink(temporary.constData());
         failWrite(path, reason);
     }
+    if (holds.afterRename) holds.afterRename(path);
+    return true;
 }
 
 } // namespace
 
+WriteHolds& writeHolds()
+{
+    static WriteHolds holds;
+    return holds;
+}
+
 void writeFileWhole(const QString& path, const QByteArray& bytes) { writeWhole(path, bytes, nullptr); }
+
+quint64 Platform::digestOf(const QByteArray& bytes)
+{
+    // Any fixed seed: the digests are compared within one run of the program.
+    return quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x4b5044));
+}
+
+Platform::Replacement Platform::replaceText(const QString& path, const QString& text,
+                                            const std::optional<FileStamp>& expected)
+{
+    const QByteArray bytes = toWindows1251(text + rt::CrLf);
+    Replacement done;
+    done.written = writeWhole(path, bytes, nullptr, expected, &done.stamp);
+    if (done.written) done.digest = digestOf(bytes);
+    return done;
+}
 
 bool writeFileNew(const QString& path, const QByteArray& bytes)
 {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -128,6 +129,27 @@ public:
         bool operator==(const FileStamp&) const = default;
     };
     virtual FileStamp fileStamp(const QString& path);
+    // A digest of a file's bytes: files whose digests differ hold different text.
+    static quint64 digestOf(const QByteArray& bytes);
+    // readText, with the digest of the bytes read.
+    virtual QString readTextDigested(const QString& path, quint64& digest);
+    // The digest of a whole file as it is now, with readText's errors (its text is not made).
+    virtual quint64 fileDigest(const QString& path);
+    // What replaceText did: written, or nothing at all because the target was not as expected
+    // at the writer's last look; for a file written, its stamp, taken from the new file just
+    // before it was renamed into place (its change time moves with the rename), and the
+    // digest of its bytes.
+    struct Replacement {
+        bool written = false;
+        FileStamp stamp;
+        quint64 digest = 0;
+    };
+    // writeText for a file that another program may write too: with expected, the writer looks
+    // at the target once more just before its rename (after the new file is written and
+    // synced) and writes nothing unless its stamp is still expected (the empty stamp: no file
+    // there). Error 75 as writeText.
+    virtual Replacement replaceText(const QString& path, const QString& text,
+                                    const std::optional<FileStamp>& expected);
     // listFiles with each name's stamp beside it (the same order), from the one pass over the
     // folder. A file gone between the listing and its look is left out.
     struct StampedNames {
@@ -228,6 +250,14 @@ bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity
 // disk included) the temporary file is removed, the old file stays as it was, and run-time
 // error 75 is raised.
 void writeFileWhole(const QString& path, const QByteArray& bytes);
+
+// Two points in every whole write where a test lets another program act on the target (its
+// path as given): once the new file is written and synced, before the writer's last look at
+// the target and its rename; and just after the rename. Unset in the programs.
+struct WriteHolds {
+    std::function<void(const QString& path)> afterSync, afterRename;
+};
+WriteHolds& writeHolds();
 // Writes bytes to a new file at path, whole, only while the name is free: false when anything
 // has that name; error 75 on any other failure (nothing is left behind).
 bool writeFileNew(const QString& path, const QByteArray& bytes);

@@ -1782,3 +1782,40 @@ TEST(UnderXsm, ACheckpointWritesNothingOverAnOutsideEditAndAsksOnceAnswered)
     EXPECT_TRUE(holds(install.news(), "Short checked")) << install.news().left(300).toStdString();
     EXPECT_TRUE(program.log().contains(QStringLiteral("the text typed replaces that edit"))) << program.log().toStdString();
 }
+
+// Another program removes the news open in the editor. Nothing typed: SIGTERM leaves it removed
+// (status 0, the log says so). Typed since: SIGTERM writes the typing anew and says so.
+TEST(OutsideEdit, TheRealProgramLeavesARemovedNewsRemovedUnlessTyped)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed);
+        Install install;
+        Running program(install, display(*x));
+        ASSERT_TRUE(program.started()) << program.log().toStdString();
+        ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title gone"), QStringLiteral("Short gone")));
+        ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short gone")));
+        program.click(spots().newsTab);
+        ASSERT_TRUE(waitFor([&] { return holds(install.news(), "Short gone"); }, Long));
+        program.click(spots().editorTab);
+        const QString file = install.pf.path(QStringLiteral("MyNews/0001.txt"));
+        ASSERT_TRUE(QFile::remove(file));
+        if (typed) {
+            program.click(spots().shortNews);
+            program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+            program.type(QStringLiteral(" typed"));
+            ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short gone typed")));
+        }
+        program.signal(SIGTERM);
+        EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+        EXPECT_EQ(QFile::exists(file), typed);
+        if (typed) {
+            EXPECT_TRUE(holds(install.news(), "Short gone typed")) << install.news().left(300).toStdString();
+            EXPECT_TRUE(program.log().contains(QStringLiteral("the text typed is written anew"))) << program.log().toStdString();
+        } else {
+            EXPECT_TRUE(program.log().contains(QStringLiteral("it stays removed"))) << program.log().toStdString();
+        }
+    }
+}

@@ -1,0 +1,158 @@
+// Two writers of one news file: the program and another program (an editor, a synchronising
+// tool, the user's shell). The program remembers what it last took from the file or gave it,
+// looks before it writes, lets the writer look once more just before its rename, and settles
+// what either look finds: with nothing typed the file (or its absence) stands; with text typed
+// the user decides, or, where nobody can answer, the typed text is written and the log says
+// what it replaced.
+#include "news/NewsInternal.h"
+
+#include "runtime/Log.h"
+#include "runtime/Runtime.h"
+
+#include <QHash>
+
+namespace news::detail {
+
+namespace {
+
+// The editor's record as NewsFileSeen keeps it: a digest, not a copy.
+quint64 draftDigest(const QString& record) { return quint64(qHash(QStringView(record), 0x4b5044)); }
+
+enum class Settled { Write, Take, Leave };
+
+// The user's word on a news file that another program changed or removed while the news was
+// typed in. Escape, as the default button, leaves both as they are.
+Settled askAboutOutsideEdit(Form1& f, const QString& path, bool gone)
+{
+    const QString nl = rt::CrLf;
+    const QString text = gone
+        ? QStringLiteral("Файл новости удалила другая программа, пока новость была открыта здесь:") + nl + nl + path +
+              nl + nl + QStringLiteral("Записать в файл то, что набрано в редакторе?") + nl + nl +
+              QStringLiteral("Да - записать набранное в файл заново.") + nl +
+              QStringLiteral("Нет - оставить новость удалённой; набранное пропадёт.") + nl +
+              QStringLiteral("Отмена - пока ничего не менять: файла нет, набранное - в редакторе.")
+        : QStringLiteral("Файл новости изменила другая программа, пока новость была открыта здесь:") + nl + nl + path +
+              nl + nl + QStringLiteral("Записать в файл то, что набрано в редакторе?") + nl + nl +
+              QStringLiteral("Да - записать набранное; правка другой программы пропадёт.") + nl +
+              QStringLiteral("Нет - открыть новость из файла; набранное пропадёт.") + nl +
+              QStringLiteral("Отмена - пока ничего не менять: файл останется как есть, набранное - в редакторе.");
+    switch (f.platform().msgBox(text, rt::vbYesNoCancel + rt::vbExclamation + rt::vbDefaultButton3, f.caption())) {
+    case rt::vbYes: return Settled::Write;
+    case rt::vbNo: return Settled::Take;
+    default: return Settled::Leave;
+    }
+}
+
+// What the save does with a news file that another program changed or removed.
+Settled settleOutsideEdit(Form1& f, const QString& path, bool typed, OutsideEdit outside, bool gone)
+{
+    const char* what = gone ? "was removed by another program" : "was changed by another program";
+    switch (outside) {
+    case OutsideEdit::Leave:
+        qCWarning(rt::lcFiles).noquote() << "the news file" << path << what
+                                         << (gone ? "- nothing is written anew now" : "- nothing is written over it");
+        return Settled::Leave;
+    case OutsideEdit::Replace:
+        if (typed) {
+            qCWarning(rt::lcFiles).noquote() << "the news file" << path << what
+                                             << (gone ? "- the text typed is written anew"
+                                                      : "- the text typed replaces that edit");
+            return Settled::Write;
+        }
+        qCInfo(rt::lcFiles).noquote() << "the news file" << path << what << "and nothing was typed -"
+                                      << (gone ? "it stays removed" : "it stays as it is");
+        return Settled::Take;
+    case OutsideEdit::Ask:
+        break;
+    }
+    return typed ? askAboutOutsideEdit(f, path, gone) : Settled::Take;
+}
+
+} // namespace
+
+Stamp stampNow(Form1& f, const QString& fileName)
+{
+    try {
+        return f.platform().fileStamp(newsPath(f, fileName));
+    } catch (const rt::RuntimeError&) {
+        return {};
+    }
+}
+
+bool typedSince(const Form1& f, const QString& record) { return draftDigest(record) != f.NewsFileSeen.draftDigest; }
+
+void NoteNewsRead(Form1& f, const Stamp& stamp, quint64 fileDigest)
+{
+    f.NewsFileSeen = {stamp, fileDigest, draftDigest(DraftRecord(f))};
+}
+
+void NoteNewsMade(Form1& f, const QString& record)
+{
+    const quint64 bytes = platform::Platform::digestOf(platform::toWindows1251(record + rt::CrLf));
+    f.NewsFileSeen = {stampNow(f, f.CurrentNewsFile), bytes, draftDigest(record)};
+}
+
+bool fileAsSeen(Form1& f, const QString& path, const Stamp& now)
+{
+    auto& seen = f.NewsFileSeen;
+    if (now == seen.stamp) return true;
+    if (now == Stamp{}) return false;
+    try {
+        if (f.platform().fileDigest(path) != seen.fileDigest) return false;
+    } catch (const rt::RuntimeError&) {
+        return false;   // unreadable or too large now: not the text the editor took
+    }
+    seen.stamp = now;
+    return true;
+}
+
+AtFile writeCurrentNews(Form1& f, const QString& record, OutsideEdit outside)
+{
+    auto& p = f.platform();
+    const QString path = newsPath(f, f.CurrentNewsFile);
+    const bool typed = typedSince(f, record);
+    // Without a stamp of its own (no file read or written yet) the news' file is not looked at.
+    const bool looked = f.NewsFileSeen.stamp != Stamp{};
+    Stamp now = looked ? stampNow(f, f.CurrentNewsFile) : Stamp{};
+    bool asSeen = !looked || fileAsSeen(f, path, now);
+    bool sizeChecked = false;
+    // A file that only keeps getting touched while it is written is a failed write at last.
+    for (int tries = 0; tries < 100; ++tries) {
+        std::optional<Stamp> expected;
+        if (looked) expected = now;
+        if (!asSeen) {
+            const bool gone = now == Stamp{};
+            switch (settleOutsideEdit(f, path, typed, outside, gone)) {
+            case Settled::Write:
+                // Written over what the file holds now (or anew); at the end over whatever it holds.
+                if (outside == OutsideEdit::Replace) expected.reset();
+                break;
+            case Settled::Take:
+                return gone ? AtFile::Gone : AtFile::Take;
+            case Settled::Leave:
+                return AtFile::Kept;
+            }
+        }
+        if (!sizeChecked) {
+            // A file the program could not read back is not written: the old file stays, and
+            // the editor keeps every text for the user to shorten the news and save it again.
+            const QString why = tooLargeToSave(f, record);
+            if (!why.isEmpty()) {
+                p.msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
+                return AtFile::Refused;
+            }
+            sizeChecked = true;
+        }
+        const platform::Platform::Replacement done = p.replaceText(path, record, expected);
+        if (done.written) {
+            f.NewsFileSeen = {done.stamp, done.digest, draftDigest(record)};
+            return AtFile::Written;
+        }
+        // The writer's last look found the file changed meanwhile: settled as any outside edit.
+        now = stampNow(f, f.CurrentNewsFile);
+        asSeen = fileAsSeen(f, path, now);
+    }
+    rt::raise(rt::ErrPathAccess, path);
+}
+
+} // namespace news::detail
