@@ -24,7 +24,8 @@ int main(int argc, char* argv[])
     // for it. The folder is found before the application exists, also where the system cannot
     // say which file runs: by the name the program was started as.
     const QString startedAs = argc > 0 ? QFile::decodeName(argv[0]) : QString();
-    platform::ProgramLock lock(platform::QtPlatform::runningProgramFolder(startedAs));
+    QString unknownWhy;
+    platform::ProgramLock lock(platform::QtPlatform::runningProgramFolder(startedAs, &unknownWhy), unknownWhy);
     if (!lock.held()) qunsetenv("SESSION_MANAGER");
 
     QApplication app(argc, argv);
