@@ -193,6 +193,11 @@ SessionEnd::SessionEnd(std::function<void()> end, std::function<void()> save)
         }
     }
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    // A write on the display's connection after the X server went would end the process by
+    // SIGPIPE, news unsaved or status lost, before the broken connection is seen: ignored, the
+    // write fails and the loss is handled as such (for good: the display is closed last).
+    // Programs started from here get the default back (Qt's process start resets it).
+    std::signal(SIGPIPE, SIG_IGN);
 #ifdef KIPORA_XLIB
     // Put over the handler Qt's X11 plugin set when it opened the display, and left in place
     // for good: the display is closed after this object has gone.

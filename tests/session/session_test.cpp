@@ -503,6 +503,35 @@ TEST(SessionEnd, ASignalAndTheDisplaysLossAtOnceSaveTheNewsAndEndWithSuccess)
     }
 }
 
+// The display lost just after the end's save, while the program closes its windows and its
+// display: in each round SIGTERM, then the X server ended as soon as the log says that the news
+// is saved. Whenever the news was saved, the status says so.
+TEST(SessionEnd, TheDisplayLostWhileTheProgramClosesAfterItsSaveKeepsTheSuccessStatus)
+{
+    WM_SESSION(x);
+    const QByteArray news = "\r\n++++++++++\r\nRace news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n"
+                            "Short\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n"
+                            "\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n";
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        wm_test::Xvfb xvfb;
+        QString why;
+        ASSERT_TRUE(xvfb.start(&why)) << why.toStdString();
+        Install install;
+        install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), news);
+        Running program(install, xvfb.display());
+        ASSERT_TRUE(program.started()) << program.log().toStdString();
+
+        program.signal(SIGTERM);
+        ASSERT_TRUE(program.logs(QStringLiteral("the news being edited is saved: 0001.txt"))) << program.log().toStdString();
+        xvfb.end();
+        EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << " "
+                                         << program.log().toStdString();
+        EXPECT_TRUE(holds(install.news(), "Race news")) << install.news().left(300).toStdString();
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
 class SecondStart : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SecondStart, OnTheSameFolderTellsTheUserEndsAndLeavesTheFirstCopysEditsAlone)
@@ -1772,7 +1801,7 @@ public:
     {
         return waitFor([&] {
             printed_ += QString::fromLocal8Bit(process.readAll());
-            return printed_.contains(QStringLiteral("Waiting for selection request"));
+            return printed_.contains(QStringLiteral("selection request"));
         }, Long);
     }
     QProcess process;
