@@ -1819,7 +1819,8 @@ class Paste : public ::testing::TestWithParam<bool> {};
 // One line of 17 MiB offered on the clipboard by another program, pasted with Ctrl+V into the
 // short news: more than a news file can hold. The program's box says so at once and the editor
 // keeps its text; the window goes on answering, and SIGTERM then ends the program with the
-// typed title saved. An owner that answers one request only and leaves ends nothing either.
+// typed title saved. An owner that answers one request only and leaves gets the same: the text
+// is read once.
 TEST_P(Paste, ATextNoNewsCanHoldIsRefusedAndTheEndStillSavesTheTypedNews)
 {
     const bool oneRequest = GetParam();
@@ -1838,20 +1839,19 @@ TEST_P(Paste, ATextNoNewsCanHoldIsRefusedAndTheEndStillSavesTheTypedNews)
     ASSERT_TRUE(owner.offers());
     program.click(spots().shortNews);
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")});
+    ASSERT_TRUE(program.showsWindows(2)) << program.log().toStdString();   // the box
+    EXPECT_TRUE(program.log().contains(QStringLiteral("a paste of 17825792 characters is refused")))
+        << program.log().toStdString();
+    // The text was read whole in one request: an owner that answers one only has gone.
     if (oneRequest) {
-        // The owner has gone after its one answer; the program goes on.
-        ASSERT_TRUE(finished(owner.process));
-    } else {
-        ASSERT_TRUE(program.showsWindows(2)) << program.log().toStdString();   // the box
-        EXPECT_TRUE(program.log().contains(QStringLiteral("a paste of 17825792 characters is refused")))
-            << program.log().toStdString();
-        const QString box = program.windows().last();
-        EXPECT_EQ(xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), box}).trimmed(),
-                  QStringLiteral("Kipora KR v 2.7.1"));
-        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-        program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        ASSERT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+        EXPECT_TRUE(finished(owner.process));
     }
+    const QString box = program.windows().last();
+    EXPECT_EQ(xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), box}).trimmed(),
+              QStringLiteral("Kipora KR v 2.7.1"));
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
     // The short news is as it was typed, and the window answers.
     program.click(spots().shortNews);
     ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short paste")));
