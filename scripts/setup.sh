@@ -7,8 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6network6 libgl-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-dejavu-core libxcb1-dev libice-dev
-  openbox wmctrl xdotool x11-utils
+  xvfb xauth fonts-dejavu-core libxcb1-dev libx11-dev libice-dev
+  openbox wmctrl xdotool x11-utils xclip
   x11-session-utils x11-xserver-utils   # xsm, and the iceauth it runs, for the session tests
   desktop-file-utils libglib2.0-bin
   clang libclang-rt-14-dev

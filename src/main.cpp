@@ -24,7 +24,8 @@ int main(int argc, char* argv[])
     // for it. The folder is found before the application exists, also where the system cannot
     // say which file runs: by the name the program was started as.
     const QString startedAs = argc > 0 ? QFile::decodeName(argv[0]) : QString();
-    platform::ProgramLock lock(platform::QtPlatform::runningProgramFolder(startedAs));
+    QString unknownWhy;
+    platform::ProgramLock lock(platform::QtPlatform::runningProgramFolder(startedAs, &unknownWhy), unknownWhy);
     if (!lock.held()) qunsetenv("SESSION_MANAGER");
 
     QApplication app(argc, argv);
@@ -81,11 +82,17 @@ int main(int argc, char* argv[])
                 });
             }
         });
+    // Once the end is decided, the display going away while the application closes it keeps
+    // the status the end decided.
+    auto settled = [](int status) {
+        platform::SessionEnd::settle(status);
+        return status;
+    };
     // The start-up (the window's load handler) may end the program with its message.
     host.guard(f, [&f] { if (f.Load) f.Load(); });
-    if (host.ended()) return platform.exitStatus();
+    if (host.ended()) return settled(platform.exitStatus());
     host.guard(f, [&f] { f.show(); });
-    if (host.ended()) return platform.exitStatus();
+    if (host.ended()) return settled(platform.exitStatus());
     started = true;
     // The display gone, Qt ends the process from inside the event loop: the news is saved on
     // the way out, and the process ends as the close by the title bar ends it. An end already
@@ -106,5 +113,5 @@ int main(int argc, char* argv[])
     });
     const int status = QApplication::exec();
     // A fatal message ends the program with a failure status, whatever the event loop returns.
-    return platform.programEnded() ? platform.exitStatus() : status;
+    return settled(platform.programEnded() ? platform.exitStatus() : status);
 }

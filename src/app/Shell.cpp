@@ -16,6 +16,7 @@
 #include "sitebase/SiteConstants.h"
 #include "web/UpdateCheck.h"
 
+#include <QDir>
 #include <QScopeGuard>
 #include <exception>
 #include <new>
@@ -70,6 +71,22 @@ void RemoveLeftoverTemporaries(platform::Platform& p)
         if (QLatin1String(it.item) == QLatin1String("MyNews")) p.sweepAtNextLook(folder);
         else platform::removeLeftoverTemporaries(folder);
     }
+}
+
+void CheckProgramFolder(Form1& f)
+{
+    // Without its folder the program would look for its data under "/" (or wherever the
+    // current folder is): the user is told why the folder is not known, and the program ends.
+    const QString folder = f.platform().programFolder();
+    if (QDir::isAbsolutePath(folder)) return;
+    const QString why = f.platform().programFolderUnknownWhy();
+    qCCritical(rt::lcErrors).noquote() << "start-up stopped: the program folder is not known";
+    const QString nl = rt::CrLf;
+    f.platform().failProgram(QStringLiteral("ВНИМАНИЕ!!!") + nl + nl + QStringLiteral("Каталог программы не найден") +
+                                 (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why) + nl + nl +
+                                 QStringLiteral("Без него программа не найдёт свои данные. Запустите её по полному "
+                                                "пути к её файлу."),
+                             rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
 void CheckDataFolders(Form1& f)
@@ -167,6 +184,7 @@ void startUpSteps(Form1& f)
 void StartUp(Form1& f)
 {
     // 1–5: base path, site-list mode, site-table columns, category filter, placements.
+    CheckProgramFolder(f);
     f.sAdress = f.platform().programFolder() + u'/';
     f.SiteListMode = sitebase::AllSitesMode;
     for (int i = 1; i <= 14; ++i)

@@ -18,6 +18,9 @@ void wire(Form1& f);
 
 // The start-up sequence: the main window's load handler.
 void StartUp(Form1& f);
+// The program's folder must be known (an absolute path); otherwise the user is told why it is
+// not and the program ends.
+void CheckProgramFolder(Form1& f);
 // Return only when the installation is complete; otherwise show the missing-install message
 // and end the program.
 void CheckDataFolders(Form1& f);

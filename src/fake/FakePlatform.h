@@ -51,6 +51,7 @@ public:
     ~FakePlatform() override;
 
     QString folder;                     // what programFolder() answers
+    QString folderUnknownWhy;           // what programFolderUnknownWhy() answers
     QVector<RecordedBox> boxes;         // every message box shown
     std::deque<int> answers;            // answers for the next boxes; default: the first button
     // Runs while a box is open, before it is answered: what timers do meanwhile.
@@ -82,6 +83,7 @@ public:
     StampedNames listStampedFiles(const QString& folder, const QString& mask,
                                   Qt::CaseSensitivity cs = Qt::CaseSensitive) override;
     QString programFolder() override { return folder; }
+    QString programFolderUnknownWhy() override { return folderUnknownWhy; }
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override { return clipboard; }

@@ -187,6 +187,11 @@ public:
     int shownLength = -1;
     Handler Change;
     void copyFrom(const Control& other) override;
+    // Asked before the user's paste or drop puts text (as the box holds it, lines ended by
+    // CR LF) in place of the selection: false keeps it out, the handler having told the user
+    // why. None: every paste goes in.
+    std::function<bool(const QString& inserted)> Pasting;
+    bool userPasting(const QString& inserted) { return !Pasting || Pasting(inserted); }
     // The view reports the user's edit: the text and the selection after it.
     void userEdited(const QString& t, int selStart, int selLength);
     void userSelected(int selStart, int selLength);

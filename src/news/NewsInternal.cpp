@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>
@@ -23,31 +24,58 @@ QString marksPath(const Form1& f, const QString& stem)
     return newsPath(f, stem + QStringLiteral("_Stat.kpb"));
 }
 
-QString DraftRecord(const Form1& f)
+QString DraftRecord(const Form1& f, const forms::TextBox* box, const QString& boxText)
 {
+    auto text = [box, &boxText](const forms::TextBox& b) -> const QString& {
+        return &b == box ? boxText : b.text();
+    };
     NewsFields fields;
-    fields.title = f.Text1.text();
-    fields.tags = f.Text8.text();
+    fields.title = text(f.Text1);
+    fields.tags = text(f.Text8);
     fields.category = f.Combo2.text();
-    fields.shortNews = f.Text2.text();
-    fields.fullNews = f.Text3.text();
-    fields.fileInfo = f.Text4.text();
-    fields.links = f.Text5.text();
-    fields.notes = f.Text9.text();
+    fields.shortNews = text(f.Text2);
+    fields.fullNews = text(f.Text3);
+    fields.fileInfo = text(f.Text4);
+    fields.links = text(f.Text5);
+    fields.notes = text(f.Text9);
     return BuildNewsRecord(fields);
 }
 
 qint64 NewsFileSize(const QString& record) { return platform::windows1251Size(record) + rt::CrLf.size(); }
+
+namespace {
+
+// What a news file of that size would be, and why it cannot be.
+QString wouldTake(qint64 size)
+{
+    return QStringLiteral("занял бы ") + MegabytesText(size) + QStringLiteral(", а файл новости не может быть больше ") +
+           QString::number(platform::Platform::MaxReadBytes >> 20) +
+           QStringLiteral(" МБ, иначе программа не сможет его открыть.");
+}
+
+} // namespace
 
 QString TooLargeMessage(qint64 size, const QString& lead, const QString& path)
 {
     if (size <= platform::Platform::MaxReadBytes) return QString();
     const QString nl = rt::CrLf;
     const QString file = QStringLiteral("её файл") + (path.isEmpty() ? QStringLiteral(" ") : nl + nl + path + nl + nl);
-    return lead + QStringLiteral(": ") + file + QStringLiteral("занял бы ") + MegabytesText(size) +
-           QStringLiteral(", а файл новости не может быть больше ") +
-           QString::number(platform::Platform::MaxReadBytes >> 20) +
-           QStringLiteral(" МБ, иначе программа не сможет его открыть.");
+    return lead + QStringLiteral(": ") + file + wouldTake(size);
+}
+
+bool PasteFits(Form1& f, const forms::TextBox& box, const QString& inserted)
+{
+    // Only what the editor may still take counts: the box's text with the selection replaced.
+    const QString& now = box.text();
+    const int start = std::clamp(box.selStart(), 0, int(now.size()));
+    const int end = std::clamp(start + box.selLength(), start, int(now.size()));
+    const qint64 size = NewsFileSize(DraftRecord(f, &box, now.left(start) + inserted + now.mid(end)));
+    if (size <= platform::Platform::MaxReadBytes) return true;
+    qCWarning(rt::lcFiles).noquote() << "a paste of" << inserted.size() << "characters is refused - the news file would take"
+                                     << size << "bytes";
+    f.platform().msgBox(QStringLiteral("Текст не вставлен: с ним файл новости ") + wouldTake(size),
+                        rt::vbOKOnly + rt::vbExclamation, f.caption());
+    return false;
 }
 
 QString MegabytesText(qint64 bytes)

@@ -21,8 +21,9 @@ QString marksPath(const Form1& f, const QString& stem);
 forms::ListBox& column(Form1& f, int index);
 inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 
-// The news record the editor holds (as ComSaveNews writes it).
-QString DraftRecord(const Form1& f);
+// The news record the editor holds (as ComSaveNews writes it); with box, as it would be with
+// that box holding boxText.
+QString DraftRecord(const Form1& f, const forms::TextBox* box = nullptr, const QString& boxText = {});
 // Why the record cannot be the current news' file ("" when it can): the program could not
 // read that file back.
 QString tooLargeToSave(const Form1& f, const QString& record);
@@ -58,6 +59,9 @@ qint64 NewsFileSize(const QString& record);
 // read whole), the message that says so: lead names what is not done, path the file (""
 // for a new one); "" when the file fits.
 QString TooLargeMessage(qint64 size, const QString& lead, const QString& path);
+// Whether a paste into box of inserted (in place of its selection) leaves the news within what
+// a news file may hold; when it would not, the user is told and false returned.
+bool PasteFits(Form1& f, const forms::TextBox& box, const QString& inserted);
 // A size for a box, in megabytes rounded up to a tenth ("16,1 МБ"): a file a byte over a
 // bound of whole megabytes never shows as that bound.
 QString MegabytesText(qint64 bytes);

@@ -187,8 +187,10 @@ public:
     // so they could not be opened, saved or removed. Each one is handed out once while the
     // program runs, as the path the user would read; tellNamesLeftOut shows them.
     QStringList takeNamesLeftOut();
-    // The folder of the running program, without a trailing separator.
+    // The folder of the running program, without a trailing separator; "" when it cannot be
+    // found, and then programFolderUnknownWhy() says why, in words for the user.
     virtual QString programFolder() = 0;
+    virtual QString programFolderUnknownWhy() { return {}; }
 
     // ---- Windows and user interaction --------------------------------------------------
     // A message box: style is the sum of the button set and icon (rt::MsgBoxStyle); returns

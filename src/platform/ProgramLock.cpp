@@ -31,13 +31,16 @@ int tryLock(int fd)
 
 } // namespace
 
-ProgramLock::ProgramLock(const QString& folder) : folder_(folder)
+ProgramLock::ProgramLock(const QString& folder, const QString& unknownWhy) : folder_(folder)
 {
     // No folder found (or a relative one): nothing stands for it, least of all the root or the
     // current folder, which other program folders would share.
     if (!QDir::isAbsolutePath(folder)) {
-        qCWarning(rt::lcFiles).noquote()
-            << "the program folder is not known, a second copy would not be noticed:" << folder;
+        const QString why = !folder.isEmpty()            ? QStringLiteral("\"%1\" is no absolute path").arg(folder)
+                            : !unknownWhy.isEmpty()      ? unknownWhy
+                                                         : QStringLiteral("no folder was found");
+        qCWarning(rt::lcFiles).noquote() << "the program folder is not known, a second copy would not be noticed:"
+                                         << why;
         held_ = true;
         return;
     }

@@ -20,8 +20,9 @@ namespace platform {
 
 class ProgramLock : public QObject {
 public:
-    // Takes the lock of folder at once, when no other copy holds it.
-    explicit ProgramLock(const QString& folder);
+    // Takes the lock of folder at once, when no other copy holds it. unknownWhy: why the
+    // folder is "" (for the log).
+    explicit ProgramLock(const QString& folder, const QString& unknownWhy = {});
     ~ProgramLock() override;
     ProgramLock(const ProgramLock&) = delete;
     ProgramLock& operator=(const ProgramLock&) = delete;

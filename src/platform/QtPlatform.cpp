@@ -32,30 +32,76 @@ namespace platform {
 
 QString QtPlatform::programFolder()
 {
-    if (folder_.isEmpty()) folder_ = runningProgramFolder();
+    if (folder_.isEmpty()) folder_ = runningProgramFolder({}, nullptr, &folderWhy_);
     return folder_;
 }
 
-QString QtPlatform::runningProgramFolder(const QString& startedAs)
+QString QtPlatform::programFolderUnknownWhy()
 {
-    const QString file = runningProgramFile(QStringLiteral("/proc/self/exe"), startedAs);
+    programFolder();
+    return folderWhy_;
+}
+
+QString QtPlatform::runningProgramFolder(const QString& startedAs, QString* why, QString* told)
+{
+    const QString file = runningProgramFile(QStringLiteral("/proc/self/exe"), startedAs, why, told);
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
-QString QtPlatform::runningProgramFile(const QString& systemLink, const QString& startedAs)
+namespace {
+
+// A file a shell would start: a regular file this process may execute.
+bool startable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+QString QtPlatform::runningProgramFile(const QString& systemLink, const QString& startedAs, QString* why,
+                                       QString* told)
 {
     // As the application finds its own file: where the system says the running file is.
     const QString file = QFileInfo(systemLink).canonicalFilePath();
     if (!file.isEmpty()) return file;
     // Without it (no /proc in a chroot or a sandbox), the name the program was started by, as
-    // the shell found it: a path from the current folder, or a bare name on PATH.
+    // the shell found it: a path from the current folder, or a bare name in the folders of
+    // PATH, in order, where an empty entry (a leading or trailing ":", or "::") and "." are
+    // the current folder.
     QString name = startedAs;
     if (name.isEmpty() && QCoreApplication::instance()) name = QCoreApplication::arguments().value(0);
-    if (name.isEmpty()) return {};
-    const QString path = name.contains(u'/') ? QDir::current().absoluteFilePath(name)
-                                             : QStandardPaths::findExecutable(name);
-    const QFileInfo found(path);
-    return !path.isEmpty() && found.isFile() ? found.canonicalFilePath() : QString();
+    auto notFound = [&](const QString& reason, const QString& reasonTold) {
+        if (why) *why = systemLink + QStringLiteral(" cannot be read, and ") + reason;
+        if (told)
+            *told = QStringLiteral("система не сообщает, какой файл запущен (") + systemLink +
+                    QStringLiteral(" не читается), а ") + reasonTold;
+        return QString();
+    };
+    if (name.isEmpty())
+        return notFound(QStringLiteral("the program was started without a name"),
+                        QStringLiteral("имени, под которым программа запущена, нет."));
+    const QString named = QStringLiteral("по имени запуска «") + name + QStringLiteral("» ");
+    if (name.contains(u'/')) {
+        const QString path = QDir::current().absoluteFilePath(name);
+        if (QFileInfo(path).isFile()) return QFileInfo(path).canonicalFilePath();
+        return notFound(QStringLiteral("the name it was started as, \"%1\", is no file from the current folder %2")
+                            .arg(name, QDir::currentPath()),
+                        named + QStringLiteral("от текущего каталога ") + QDir::currentPath() +
+                            QStringLiteral(" файла нет."));
+    }
+    // An unset PATH is searched as the system's default one.
+    const QByteArray variable = qgetenv("PATH");
+    const QString path = qEnvironmentVariableIsSet("PATH") ? QFile::decodeName(variable)
+                                                            : QStringLiteral("/bin:/usr/bin");
+    for (const QString& entry : path.split(u':')) {
+        const QString found = QDir::current().absoluteFilePath((entry.isEmpty() ? QStringLiteral(".") : entry) + u'/' + name);
+        if (startable(found)) return QFileInfo(found).canonicalFilePath();
+    }
+    return notFound(QStringLiteral("the name it was started as, \"%1\", names no program in the folders of PATH (%2)")
+                        .arg(name, path),
+                    named + QStringLiteral("программы нет ни в одном из каталогов PATH (") + path +
+                        QStringLiteral(")."));
 }
 
 namespace {

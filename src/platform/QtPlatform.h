@@ -48,11 +48,17 @@ public:
     // of the program folder is taken first); programFolder() is this folder. Where the system
     // cannot say which file runs, startedAs (main's argv[0]; once the application exists, its
     // first argument when not given) names it. "" when neither finds the file.
-    static QString runningProgramFolder(const QString& startedAs = {});
+    // why: when the folder is not found, why not (the log's words), and told: the same for the
+    // user.
+    static QString runningProgramFolder(const QString& startedAs = {}, QString* why = nullptr,
+                                        QString* told = nullptr);
     // The running program's file: the target of systemLink (/proc/self/exe) when it has one,
-    // else the file startedAs names, found as the shell finds a program. "" when neither finds
-    // it.
-    static QString runningProgramFile(const QString& systemLink, const QString& startedAs);
+    // else the file startedAs names, found as the shell finds a program (a bare name in the
+    // folders of PATH, where an empty entry is the current folder). "" when neither finds it,
+    // and why in why.
+    static QString runningProgramFile(const QString& systemLink, const QString& startedAs, QString* why = nullptr,
+                                      QString* told = nullptr);
+    QString programFolderUnknownWhy() override;
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;
@@ -84,6 +90,7 @@ protected:
 private:
     QtHttpClient http_;
     QString folder_;   // the program folder, once found
+    QString folderWhy_;   // why it was not
     bool unattended_ = false;
     bool sessionSaving_ = false;
     QList<Withheld> withheld_;   // while the session is saved

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
@@ -22,6 +23,9 @@
 #endif
 #ifdef KIPORA_ICE
 #include <X11/ICE/ICElib.h>
+#endif
+#ifdef KIPORA_XLIB
+#include <X11/Xlib.h>
 #endif
 
 namespace platform {
@@ -40,6 +44,17 @@ int signalPipe[2] = {-1, -1};
 
 // The object whose exit-time hook is armed.
 SessionEnd* armed = nullptr;
+
+// The status the program's end settled on (-1: not yet).
+volatile std::sig_atomic_t settledStatus = -1;
+
+// Ends the process with the settled status, when there is one.
+void endAsSettled()
+{
+    if (settledStatus < 0) return;
+    std::fflush(nullptr);
+    std::_Exit(int(settledStatus));
+}
 
 extern "C" void onSignal(int number)
 {
@@ -66,6 +81,23 @@ bool displayLost()
     return false;
 #endif
 }
+
+#ifdef KIPORA_XLIB
+// Qt's handler of a broken display connection (it says so and has Xlib end the process with
+// status 1).
+XIOErrorHandler toolkitIOError = nullptr;
+
+// Xlib found the display connection broken. Qt closes its display last of all, as the
+// application goes, and Xlib then ends the process with status 1 when the server has gone
+// meanwhile: after the program settled its end, that status stands. Before, the toolkit's
+// handler runs, and its exit reaches the exit-time hook.
+extern "C" int onDisplayIOError(Display* display)
+{
+    endAsSettled();
+    if (toolkitIOError) return toolkitIOError(display);
+    return 0;   // Xlib's own exit follows
+}
+#endif
 
 #ifdef KIPORA_ICE
 // The lost session manager's connection and the kept end of the descriptor put in its place.
@@ -161,6 +193,21 @@ SessionEnd::SessionEnd(std::function<void()> end, std::function<void()> save)
         }
     }
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    // A write on the display's connection after the X server went would end the process by
+    // SIGPIPE, news unsaved or status lost, before the broken connection is seen: ignored, the
+    // write fails and the loss is handled as such (for good: the display is closed last).
+    // Programs started from here get the default back (Qt's process start resets it).
+    std::signal(SIGPIPE, SIG_IGN);
+#ifdef KIPORA_XLIB
+    // Put over the handler Qt's X11 plugin set when it opened the display, and left in place
+    // for good: the display is closed after this object has gone.
+    static const bool handled = [] {
+        if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+        toolkitIOError = XSetIOErrorHandler(onDisplayIOError);
+        return true;
+    }();
+    (void)handled;
+#endif
 #ifndef QT_NO_SESSIONMANAGER
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Both run while the session manager waits for the answer. A save of one kind only (a
@@ -256,8 +303,12 @@ void SessionEnd::armExitHook(std::function<void(bool)> atExit)
     if (!registered) qCWarning(rt::lcFiles).noquote() << "no exit-time hook: a lost display loses the news";
 }
 
+void SessionEnd::settle(int status) { settledStatus = status < 0 ? 1 : status; }
+
 void SessionEnd::atProcessExit()
 {
+    // Qt's exit for the display lost while the application goes: the end was settled before.
+    if (displayLost()) endAsSettled();
     SessionEnd* s = armed;
     armed = nullptr;
     // Any other exit keeps its own way and status.

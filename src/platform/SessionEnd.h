@@ -18,7 +18,9 @@
 //
 // Qt's X11 plugin ends the process with exit(1) when its display connection breaks, without
 // returning to the event loop: an exit-time hook, armed while the program runs, sees that one
-// (and no other exit, which keeps its status).
+// (and no other exit, which keeps its status). Once the program has settled its status, the
+// display breaking under the application's own teardown (Xlib's exit when the connection it
+// closes has gone) ends the process with that status.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -50,6 +52,11 @@ public:
     // session manager), which then decides what the exit is. At most once; atExit must not throw
     // and must not run an event loop. Returning from it lets the exit go on as it was.
     void armExitHook(std::function<void(bool)> atExit);
+
+    // The program's end is decided with status: from now on, also once this object has gone,
+    // the display connection breaking (while the application closes it) ends the process with
+    // that status, not with the toolkit's failure.
+    static void settle(int status);
 
     // Whether the end has come (the signal's number, -1 for the session manager, -2 for the
     // lost display).

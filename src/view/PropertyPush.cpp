@@ -204,7 +204,10 @@ void PropertyPush::text(ControlView& cv, bool withText)
         const QString model = bounded ? t.text().left(t.shownLength) : t.text();
         if (withText) {
             const QString want = toWidgetText(model);
-            if (plainEditText(e) != want) e->setPlainText(want);
+            if (plainEditText(e) != want) {
+                if (auto* edit = qobject_cast<TextEdit*>(e)) edit->fitWrapping(want, true);
+                e->setPlainText(want);
+            }
         }
         const int start = std::min(t.selStart(), int(model.size()));
         const int end = std::min(t.selStart() + t.selLength(), int(model.size()));

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -34,6 +35,16 @@ void lineEditSelection(const QLineEdit* e, int& start, int& length)
 
 } // namespace
 
+bool FormView::pasteAccepted(forms::Control* c, const QString& inserted)
+{
+    bool accepted = false;
+    auto* box = static_cast<forms::TextBox*>(c);
+    // The model decides (and tells the user why not); the box may have gone meanwhile.
+    QPointer<FormView> self(this);
+    const bool returned = call([&] { accepted = box->userPasting(inserted); });
+    return returned && accepted && self && viewOf(c);
+}
+
 ControlView* FormView::create(forms::Control& c)
 {
     auto owned = std::make_unique<ControlView>();
@@ -49,7 +60,8 @@ ControlView* FormView::create(forms::Control& c)
     case Kind::TextBox: {
         auto& t = static_cast<forms::TextBox&>(c);
         if (t.multiLine) {
-            auto* e = new QPlainTextEdit(parent);
+            auto* e = new TextEdit(parent);
+            e->accepts = [this, cp](const QString& text) { return pasteAccepted(cp, fromWidgetText(text)); };
             e->setTabChangesFocus(true);
             e->setLineWrapMode((t.scrollBars & 1) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
             e->setVerticalScrollBarPolicy((t.scrollBars & 2) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -84,7 +96,8 @@ ControlView* FormView::create(forms::Control& c)
             QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, selected);
             QObject::connect(e, &QPlainTextEdit::selectionChanged, e, selected);
         } else {
-            auto* e = new QLineEdit(parent);
+            auto* e = new LineEdit(parent);
+            e->accepts = [this, cp](const QString& text) { return pasteAccepted(cp, text); };
             e->setMaxLength(std::numeric_limits<int>::max());
             cv.widget = e;
             QObject::connect(e, &QLineEdit::textEdited, e, [this, cp](const QString& text) {

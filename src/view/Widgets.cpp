@@ -2,7 +2,13 @@
 
 #include "view/FacePainter.h"
 
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
+#include <QTextCursor>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComplex>
@@ -135,6 +141,111 @@ void FaceButton::paintEvent(QPaintEvent* event)
     } else {
         paintFace(p, rect(), d);      // a face covers the whole button
     }
+}
+
+TextEdit::TextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void TextEdit::fitWrapping(const QString& text, bool wholeText)
+{
+    bool longLine = false;
+    for (qsizetype from = 0; from < text.size() && !longLine;) {
+        qsizetype end = from;
+        while (end < text.size() && text[end] != u'\n' && text[end] != QChar::ParagraphSeparator) ++end;
+        longLine = end - from > LongLine;
+        from = end + 1;
+    }
+    const auto mode = longLine ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (longLine || wholeText) {
+        if (wordWrapMode() != mode) setWordWrapMode(mode);
+    }
+}
+
+bool TextEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !isReadOnly() && source && source->hasText();
+}
+
+void TextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || !source) return;
+    const QString text = source->text();   // the one read
+    if (text.isEmpty()) return;
+    if (accepts && !accepts(text)) return;
+    fitWrapping(text, false);
+    textCursor().insertText(text);
+    ensureCursorVisible();
+}
+
+LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void LineEdit::pasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly()) return;
+    const QMimeData* source = QGuiApplication::clipboard()->mimeData(mode);
+    const QString text = source ? source->text() : QString();   // the one read
+    if (text.isEmpty()) return;
+    if (accepts && !accepts(text)) return;
+    insert(text);
+}
+
+void LineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Paste) {
+        // Shift+Insert with Ctrl as well pastes the selection where the desktop has one.
+        const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                               event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                               event->key() == Qt::Key_Insert;
+        pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void LineEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection where the desktop has one (its press put the
+    // caret there).
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        if (!isReadOnly()) {
+            deselect();
+            pasteFrom(QClipboard::Selection);
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void LineEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() != QLatin1String("edit-paste")) continue;
+        action->disconnect();
+        action->setEnabled(!isReadOnly());
+        connect(action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+    }
+    menu->popup(event->globalPos());
+}
+
+void LineEdit::dropEvent(QDropEvent* event)
+{
+    const QMimeData* source = event->mimeData();
+    const QString text = source ? source->text() : QString();   // the one read
+    if (text.isEmpty() || isReadOnly() || (accepts && !accepts(text))) {
+        event->ignore();
+        return;
+    }
+    // The line edit drops what it is given: the text already read.
+    QMimeData read;
+    read.setText(text);
+    QDropEvent again(event->position(), event->possibleActions(), &read, event->buttons(), event->modifiers());
+    again.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&again);
+    event->setDropAction(again.dropAction());
+    event->setAccepted(again.isAccepted());
 }
 
 } // namespace view

@@ -3,9 +3,15 @@
 // images) and a button that can show picture faces (graphical command buttons).
 #include "forms/Picture.h"
 
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <functional>
+
+class QMimeData;
 
 namespace view {
 
@@ -57,6 +63,45 @@ protected:
 private:
     bool graphical_ = false;
     forms::Picture picture_, down_, disabled_;
+};
+
+// The text the user pastes or drops into a text box is read from its owner once (a clipboard
+// owner may answer one request only, and a large text is slow to fetch), then handed to
+// accepts, which may keep it out; only then does it reach the editor.
+using InsertCheck = std::function<bool(const QString& text)>;
+
+// A multi-line text box: Ctrl+V, Shift+Insert, the context menu's paste, a drop and the
+// middle button all insert through insertFromMimeData.
+class TextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextEdit(QWidget* parent = nullptr);
+    InsertCheck accepts;
+    // Readies the wrapping for text about to be shown or inserted: a line longer than
+    // LongLine characters is broken anywhere at the edge, not at its spaces only (Qt's search
+    // for a space to break at grows with the square of a line that has none). Once broken
+    // anywhere, the box stays so until a text without such lines is shown.
+    static constexpr qsizetype LongLine = 65536;
+    void fitWrapping(const QString& text, bool wholeText);
+protected:
+    // Whether a text is offered (the names of its forms only, not the text itself).
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+// A one-line text box, whose paste and drop go the same way.
+class LineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LineEdit(QWidget* parent = nullptr);
+    InsertCheck accepts;
+    // Pastes the clipboard's (or the selection's) text.
+    void pasteFrom(QClipboard::Mode mode);
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 } // namespace view

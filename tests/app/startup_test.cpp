@@ -148,6 +148,26 @@ TEST(StartUp, MissingInstallationItemIsNamedAndEndsTheProgram)
     }
 }
 
+// The program's file could not be found (no /proc, a name that finds nothing): nothing is
+// looked for under "/" or the current folder; the box says why the folder is not known.
+TEST(StartUp, AProgramFolderNotKnownIsToldWithItsReasonAndEndsTheProgram)
+{
+    for (const QString& folder : {QString(), QStringLiteral("relative")}) {
+        Window w;
+        w.fake().folder = folder;
+        w.fake().folderUnknownWhy = QStringLiteral("причина");
+        EXPECT_THROW(w.start(), platform::ProgramEnded);
+        EXPECT_EQ(w.fake().exitStatus(), 1);
+        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+        const auto& box = w.fake().boxes[0];
+        EXPECT_EQ(box.text, "ВНИМАНИЕ!!!\r\n\r\nКаталог программы не найден: причина\r\n\r\nБез него программа не "
+                            "найдёт свои данные. Запустите её по полному пути к её файлу.");
+        EXPECT_EQ(box.title, "Kipora KR v 2.7.1 - Критическая ошибка");
+        EXPECT_EQ(box.icon(), rt::vbCritical);
+        EXPECT_TRUE(w.f.sAdress.isEmpty());   // no path was built from it
+    }
+}
+
 TEST(StartUp, HiddenFileIsMissingAndPlainFileNamedLikeAFolderPasses)
 {
     {

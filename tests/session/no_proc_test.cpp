@@ -193,7 +193,31 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Relative", "exec ./KiporaKR", true},
                       NameCase{"OnPath", "export PATH=\"$1:$PATH\"; cd /; exec KiporaKR", true},
                       NameCase{"ThroughALinkOnPath", "export PATH=\"$2:$PATH\"; cd /; exec kipora", true},
+                      NameCase{"ThroughAnEmptyPathEntry", "export PATH=\"/nowhere::$PATH\"; exec KiporaKR", true},
                       NameCase{"ANameThatFindsNothing", "exec -a kipora-nowhere ./KiporaKR", false}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+// A name that finds no file: the log says why the folder is not known, and the start-up stops
+// before it looks for any data (under "/" or elsewhere).
+TEST(WithoutProc, ANameThatFindsNothingIsLoggedWithWhyAndTheStartUpStops)
+{
+    WithoutProc run;
+    const pid_t pid = run.start(QStringLiteral("export PATH=/nowhere; exec -a kipora-nowhere ./KiporaKR"));
+    ASSERT_GT(pid, 0) << "unshare cannot be started";
+    int ended = -1;
+    const bool stopped = waitUntil([&] {
+        ended = run.endedWith();
+        return ended >= 0 || run.log().contains(QStringLiteral("start-up stopped"));
+    });
+    if (ended == 97) GTEST_SKIP() << "no mount namespace without /proc here (it takes root)";
+    ASSERT_TRUE(stopped && ended < 0) << "ended with " << ended << "\n" << run.log().toStdString();
+    const QString log = run.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("the program folder is not known, a second copy would not be noticed: "
+                                            "/proc/self/exe cannot be read, and the name it was started as, "
+                                            "\"kipora-nowhere\", names no program in the folders of PATH (/nowhere)")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("start-up stopped: the program folder is not known"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("DateKP"))) << log.toStdString();
+}
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -516,6 +517,35 @@ TEST(SessionEnd, ASignalAndTheDisplaysLossAtOnceSaveTheNewsAndEndWithSuccess)
         ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << " "
                                          << program.log().toStdString();
         EXPECT_TRUE(holds(install.news(), title.toLatin1().constData())) << install.news().left(300).toStdString();
+    }
+}
+
+// The display lost just after the end's save, while the program closes its windows and its
+// display: in each round SIGTERM, then the X server ended as soon as the log says that the news
+// is saved. Whenever the news was saved, the status says so.
+TEST(SessionEnd, TheDisplayLostWhileTheProgramClosesAfterItsSaveKeepsTheSuccessStatus)
+{
+    WM_SESSION(x);
+    const QByteArray news = "\r\n++++++++++\r\nRace news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n"
+                            "Short\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n"
+                            "\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n";
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        wm_test::Xvfb xvfb;
+        QString why;
+        ASSERT_TRUE(xvfb.start(&why)) << why.toStdString();
+        Install install;
+        install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), news);
+        Running program(install, xvfb.display());
+        ASSERT_TRUE(program.started()) << program.log().toStdString();
+
+        program.signal(SIGTERM);
+        ASSERT_TRUE(program.logs(QStringLiteral("the news being edited is saved: 0001.txt"))) << program.log().toStdString();
+        xvfb.end();
+        EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << " "
+                                         << program.log().toStdString();
+        EXPECT_TRUE(holds(install.news(), "Race news")) << install.news().left(300).toStdString();
+        if (::testing::Test::HasFailure()) break;
     }
 }
 
@@ -1819,3 +1849,100 @@ TEST(OutsideEdit, TheRealProgramLeavesARemovedNewsRemovedUnlessTyped)
         }
     }
 }
+
+namespace {
+
+// Another program that owns the clipboard of a display and offers one text (xclip): for as long
+// as the test wants, or until it has answered one request.
+class ClipboardOwner {
+public:
+    ClipboardOwner(const QString& display, const QByteArray& text, bool oneRequest)
+    {
+        file_.write(text);
+        file_.flush();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList arguments{QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
+        if (oneRequest) arguments << QStringLiteral("-loops") << QStringLiteral("1");
+        process.start(QStringLiteral("xclip"), arguments << file_.fileName());
+    }
+    ~ClipboardOwner()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(Long);
+        }
+        passOn("xclip", printed_ + QString::fromLocal8Bit(process.readAll()));
+    }
+    // It owns the clipboard and waits for requests.
+    bool offers()
+    {
+        return waitFor([&] {
+            printed_ += QString::fromLocal8Bit(process.readAll());
+            return printed_.contains(QStringLiteral("selection request"));
+        }, Long);
+    }
+    QProcess process;
+
+private:
+    QTemporaryFile file_{QDir::tempPath() + QStringLiteral("/kipora-clip-XXXXXX")};
+    bool opened_ = file_.open();
+    QString printed_;
+};
+
+} // namespace
+
+class Paste : public ::testing::TestWithParam<bool> {};
+
+// One line of 17 MiB offered on the clipboard by another program, pasted with Ctrl+V into the
+// short news: more than a news file can hold. The program's box says so at once and the editor
+// keeps its text; the window goes on answering, and SIGTERM then ends the program with the
+// typed title saved. An owner that answers one request only and leaves gets the same: the text
+// is read once.
+TEST_P(Paste, ATextNoNewsCanHoldIsRefusedAndTheEndStillSavesTheTypedNews)
+{
+    const bool oneRequest = GetParam();
+    WM_SESSION(x);
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title paste"), QStringLiteral("Short paste")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short paste")));
+
+    ClipboardOwner owner(display(*x), QByteArray(17 << 20, 'x'), oneRequest);
+    ASSERT_TRUE(owner.offers());
+    program.click(spots().shortNews);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")});
+    ASSERT_TRUE(program.showsWindows(2)) << program.log().toStdString();   // the box
+    EXPECT_TRUE(program.log().contains(QStringLiteral("a paste of 17825792 characters is refused")))
+        << program.log().toStdString();
+    // The text was read whole in one request: an owner that answers one only has gone.
+    if (oneRequest) {
+        EXPECT_TRUE(finished(owner.process));
+    }
+    const QString box = program.windows().last();
+    EXPECT_EQ(xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), box}).trimmed(),
+              QStringLiteral("Kipora KR v 2.7.1"));
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+    // The short news is as it was typed, and the window answers.
+    program.click(spots().shortNews);
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short paste")));
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(install.news(), "Title paste")) << install.news().left(300).toStdString();
+    EXPECT_TRUE(holds(install.news(), "Short paste")) << install.news().left(300).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ClipboardOwners, Paste, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "LeavesAfterOneRequest" : "Stays";
+                         });
