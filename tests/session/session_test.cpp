@@ -1908,6 +1908,18 @@ TEST_P(Paste, ATextNoNewsCanHoldIsRefusedAndTheEndStillSavesTheTypedNews)
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
         GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
     ASSERT_TRUE(x->startWindowManager());
+
+// Another program removes the news open in the editor while text is typed in it; a click on
+// НОВОСТИ asks. The box belongs to the main window and is answered with the keyboard, as a user
+// does: Escape (Отмена) keeps the typing in the editor and writes nothing; Да writes it anew;
+// Нет leaves the news removed.
+class RemovedWhileTyped : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RemovedWhileTyped, TheBoxKeepsWritesAnewOrLeavesItRemoved)
+{
+    WM_SESSION(x);
+    if (GetParam()) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
     spots();
     Install install;
     Running program(install, display(*x));
@@ -1946,3 +1958,53 @@ INSTANTIATE_TEST_SUITE_P(ClipboardOwners, Paste, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "LeavesAfterOneRequest" : "Stays";
                          });
+
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title gone"), QStringLiteral("Short gone")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short gone")));
+    program.click(spots().newsTab);
+    ASSERT_TRUE(waitFor([&] { return holds(install.news(), "Short gone"); }, Long));
+    const QString file = install.pf.path(QStringLiteral("MyNews/0001.txt"));
+    // Typed, removed outside, НОВОСТИ; the box is answered with the keys given.
+    auto removeTypedAndSwitch = [&](const QString& typed, const QStringList& keys) {
+        program.click(spots().editorTab);
+        program.click(spots().shortNews);
+        program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        program.type(typed);
+        ASSERT_TRUE(QFile::remove(file));
+        program.click(spots().newsTab);
+        ASSERT_TRUE(program.showsWindows(2)) << program.log().toStdString();
+        const QString box = program.windows().last();
+        const QString owner = xTool(display(*x), QStringLiteral("xprop"),
+                                    {QStringLiteral("-id"), box, QStringLiteral("WM_TRANSIENT_FOR")});
+        EXPECT_TRUE(owner.trimmed().endsWith(QStringLiteral("0x") + QString::number(program.main.toULongLong(), 16)))
+            << owner.toStdString();
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        program.xdotool(QStringList{QStringLiteral("key")} + keys);
+        ASSERT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
+    };
+    removeTypedAndSwitch(QStringLiteral(" kept"), {QStringLiteral("Escape")});
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(QFile::exists(file));
+    program.click(spots().shortNews);
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short gone kept")));
+    // Да: the typing is written anew. The buttons run Да, Нет, Отмена; Отмена has the keyboard.
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    program.type(QStringLiteral(" more"));
+    program.click(spots().newsTab);
+    ASSERT_TRUE(program.showsWindows(2)) << program.log().toStdString();
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), program.windows().last()});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"),
+                     QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return holds(install.news(), "Short gone kept more"); }, Long))
+        << install.news().left(300).toStdString();
+    // Нет: the news stays removed, and the list has no row for it.
+    removeTypedAndSwitch(QStringLiteral(" dropped"), {QStringLiteral("shift+Tab"), QStringLiteral("Return")});
+    if (HasFatalFailure()) return;
+    program.click(spots().newsTab);
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RemovedWhileTyped, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "openbox" : "bare"; });
