@@ -1908,18 +1908,6 @@ TEST_P(Paste, ATextNoNewsCanHoldIsRefusedAndTheEndStillSavesTheTypedNews)
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
         GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
     ASSERT_TRUE(x->startWindowManager());
-
-// Another program removes the news open in the editor while text is typed in it; a click on
-// НОВОСТИ asks. The box belongs to the main window and is answered with the keyboard, as a user
-// does: Escape (Отмена) keeps the typing in the editor and writes nothing; Да writes it anew;
-// Нет leaves the news removed.
-class RemovedWhileTyped : public ::testing::TestWithParam<bool> {};
-
-TEST_P(RemovedWhileTyped, TheBoxKeepsWritesAnewOrLeavesItRemoved)
-{
-    WM_SESSION(x);
-    if (GetParam()) ASSERT_TRUE(x->startWindowManager());
-    else x->stopWindowManager();
     spots();
     Install install;
     Running program(install, display(*x));
@@ -1959,6 +1947,21 @@ INSTANTIATE_TEST_SUITE_P(ClipboardOwners, Paste, ::testing::Bool(),
                              return info.param ? "LeavesAfterOneRequest" : "Stays";
                          });
 
+// Another program removes the news open in the editor while text is typed in it; a click on
+// НОВОСТИ asks. The box belongs to the main window and is answered with the keyboard, as a user
+// does: Escape (Отмена) keeps the typing in the editor and writes nothing; Да writes it anew;
+// Нет leaves the news removed.
+class RemovedWhileTyped : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RemovedWhileTyped, TheBoxKeepsWritesAnewOrLeavesItRemoved)
+{
+    WM_SESSION(x);
+    if (GetParam()) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
     ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title gone"), QStringLiteral("Short gone")));
     ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short gone")));
     program.click(spots().newsTab);
