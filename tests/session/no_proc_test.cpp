@@ -201,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 // before it looks for any data (under "/" or elsewhere).
 TEST(WithoutProc, ANameThatFindsNothingIsLoggedWithWhyAndTheStartUpStops)
 {
+    if (const QString why = noMountNamespace(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
     WithoutProc run;
     const pid_t pid = run.start(QStringLiteral("export PATH=/nowhere; exec -a kipora-nowhere ./KiporaKR"));
     ASSERT_GT(pid, 0) << "unshare cannot be started";
@@ -209,7 +210,7 @@ TEST(WithoutProc, ANameThatFindsNothingIsLoggedWithWhyAndTheStartUpStops)
         ended = run.endedWith();
         return ended >= 0 || run.log().contains(QStringLiteral("start-up stopped"));
     });
-    if (ended == 97) GTEST_SKIP() << "no mount namespace without /proc here (it takes root)";
+    if (ended == 97) GTEST_SKIP() << "cannot unmount /proc in a mount namespace here; the test needs root";
     ASSERT_TRUE(stopped && ended < 0) << "ended with " << ended << "\n" << run.log().toStdString();
     const QString log = run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("the program folder is not known, a second copy would not be noticed: "
