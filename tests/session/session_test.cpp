@@ -182,6 +182,7 @@ public:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder_);
         process.setProcessChannelMode(QProcess::ForwardedOutputChannel);   // its log is read below
+        process.setReadChannel(QProcess::StandardError);
         // Started as from a desktop: the end-of-session signals do what they do by default,
         // whatever the test runner was started with (a shell's background job ignores SIGINT).
         process.setChildProcessModifier([] {
@@ -201,13 +202,8 @@ public:
         passOn("KiporaKR", log());
     }
     QString pid() const { return QString::number(process.processId()); }
-    // The program's windows that show on the display, oldest first.
-    QStringList windows() const
-    {
-        return xTool(display_, QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                           QStringLiteral("--pid"), pid()})
-            .split(u'\n', Qt::SkipEmptyParts);
-    }
+    // The program's windows that show on the display, the topmost last (a box after its owner).
+    QStringList windows() const { return wm_test::visibleWindowsOf(display_, process.processId()); }
     bool showsWindows(int count) const
     {
         return waitFor([&] { return windows().size() >= count; }, Long);
@@ -218,10 +214,7 @@ public:
     {
         return waitFor([&] {
             for (const QString& id : windows()) {
-                const QString shell = xTool(display_, QStringLiteral("xdotool"),
-                                            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-                const qsizetype at = shell.indexOf(QStringLiteral("WIDTH="));
-                if (at >= 0 && shell.mid(at + 6).section(u'\n', 0, 0).toInt() >= 600) {
+                if (wm_test::widthOf(display_, id) >= 600) {
                     main = id;
                     return true;
                 }
@@ -272,8 +265,14 @@ public:
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == status;
     }
     // What the program has logged so far.
+    // What the program has logged so far: all that it has written, whether or not the event
+    // loop has run since.
     QString log()
     {
+        if (process.state() == QProcess::Running) {
+            while (process.waitForReadyRead(0)) {
+            }
+        }
         log_ += QString::fromUtf8(process.readAllStandardError());
         return log_;
     }

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace wm_test {
 
@@ -133,7 +134,10 @@ bool Xvfb::start(QString* why)
     const pid_t pid = spawn(QStringLiteral("Xvfb"),
                             {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-r")},
+                             QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-r"),
+                             // No OpenGL: nothing here draws with it, and loading Mesa's software
+                             // renderer was half of every display's start.
+                             QStringLiteral("-extension"), QStringLiteral("GLX")},
                             QString(), &output);
     close(fds[1]);
     if (pid < 0) {
@@ -301,6 +305,82 @@ QString runTool(const QString& display, const QString& program, const QStringLis
 QString XSession::run(const QString& program, const QStringList& arguments, int timeoutMs)
 {
     return runTool(display_, program, arguments, timeoutMs);
+}
+
+namespace {
+
+// A connection to a display for a few questions; closed at the end of the scope.
+class XConnection {
+public:
+    explicit XConnection(const QString& display) : c_(xcb_connect(display.toLocal8Bit().constData(), &screen_)) {}
+    ~XConnection() { xcb_disconnect(c_); }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    xcb_connection_t* get() const { return xcb_connection_has_error(c_) ? nullptr : c_; }
+    xcb_window_t root() const
+    {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        for (int i = 0; i < screen_ && it.rem; ++i) xcb_screen_next(&it);
+        return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+private:
+    int screen_ = 0;
+    xcb_connection_t* c_;
+};
+
+template <typename Reply>
+using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+XReply<Reply> owned(Reply* reply)
+{
+    return XReply<Reply>(reply, &std::free);
+}
+
+} // namespace
+
+QStringList visibleWindowsOf(const QString& display, qint64 pid)
+{
+    const XConnection x(display);
+    xcb_connection_t* c = x.get();
+    if (!c) return {};
+    const auto pidAtom = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 11, "_NET_WM_PID"), nullptr));
+    if (!pidAtom || pidAtom->atom == XCB_ATOM_NONE) return {};   // no client has named its process yet
+    QStringList found;
+    std::function<void(xcb_window_t)> below = [&](xcb_window_t parent) {
+        const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+        if (!tree) return;   // gone meanwhile
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        // Asked all at once, answered in one round trip.
+        std::vector<xcb_get_window_attributes_cookie_t> states;
+        std::vector<xcb_get_property_cookie_t> pids;
+        for (int i = 0; i < count; ++i) {
+            states.push_back(xcb_get_window_attributes(c, children[i]));
+            pids.push_back(xcb_get_property(c, 0, children[i], pidAtom->atom, XCB_ATOM_CARDINAL, 0, 1));
+        }
+        for (int i = 0; i < count; ++i) {
+            const auto state = owned(xcb_get_window_attributes_reply(c, states[size_t(i)], nullptr));
+            const auto property = owned(xcb_get_property_reply(c, pids[size_t(i)], nullptr));
+            if (!state || state->map_state != XCB_MAP_STATE_VIEWABLE || !property) continue;
+            if (property->format == 32 && xcb_get_property_value_length(property.get()) >= 4 &&
+                *static_cast<const quint32*>(xcb_get_property_value(property.get())) == quint32(pid))
+                found.append(QString::number(children[i]));
+        }
+        for (int i = 0; i < count; ++i) below(children[i]);
+    };
+    below(x.root());
+    return found;
+}
+
+int widthOf(const QString& display, const QString& window)
+{
+    const XConnection x(display);
+    xcb_connection_t* c = x.get();
+    if (!c) return 0;
+    const auto geometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window.toUInt()), nullptr));
+    return geometry ? geometry->width : 0;
 }
 
 bool windowManagerRunning(const QString& display)

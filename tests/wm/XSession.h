@@ -64,7 +64,7 @@ private:
     QByteArray output_;
 };
 
-// An Xvfb of its own (1280×1024, never reset, no key repeat) on a display number it picks. It ends (SIGTERM,
+// An Xvfb of its own (1280×1024, never reset, no key repeat, no OpenGL) on a display number it picks. It ends (SIGTERM,
 // waited for) at end() or with its owner, whatever ends the test: a skip, a failed assertion.
 // What it prints goes to the test's log.
 class Xvfb {
@@ -146,6 +146,15 @@ QString runTool(const QString& display, const QString& program, const QStringLis
 
 // Whether a window manager runs on the display: its check window is there, naming itself.
 bool windowManagerRunning(const QString& display);
+
+// The windows of a process (by their _NET_WM_PID) that show on the display, as xdotool's
+// "search --onlyvisible --pid" lists them: the matching children of a window in their stacking
+// order (the topmost last), then those below each child in turn. Asked over a connection of
+// this test program, not through a tool started for it: the tests look often, and on a busy
+// machine a process started for each look costs more than the program under test.
+QStringList visibleWindowsOf(const QString& display, qint64 pid);
+// A window's width on the display; 0 when it has none (gone, or no display).
+int widthOf(const QString& display, const QString& window);
 
 // The native id of a top-level widget's window.
 quint64 idOf(QWidget* window);
