@@ -53,17 +53,18 @@ bool inWindows1251(char32_t c)
     return c < 0x80 || (c <= 0xFFFF && windows1251Bytes().contains(char16_t(c)));
 }
 
-// Calls visit(codePoint, text of that character) for every character of text.
+// Calls visit(codePoint, position, length) for every character of text: length is 2 for a
+// pair of surrogates, else 1.
 template <class Visit>
 void forEachCharacter(const QString& text, Visit visit)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            visit(QChar::surrogateToUcs4(c, text[i + 1]), text.mid(i, 2));
+            visit(QChar::surrogateToUcs4(c, text[i + 1]), i, 2);
             ++i;
         } else {
-            visit(char32_t(c.unicode()), QString(c));
+            visit(char32_t(c.unicode()), i, 1);
         }
     }
 }
@@ -105,8 +106,12 @@ qint64 windows1251Size(const QString& text)
 QStringList charactersOutsideWindows1251(const QString& text)
 {
     QStringList out;
-    forEachCharacter(text, [&](char32_t u, const QString& c) {
-        if (!inWindows1251(u) && !out.contains(c)) out.append(c);
+    // The text of a character is made only for one the code page does not hold: a news is
+    // looked through whole at every save.
+    forEachCharacter(text, [&](char32_t u, qsizetype at, qsizetype length) {
+        if (inWindows1251(u)) return;
+        const QString c = text.mid(at, length);
+        if (!out.contains(c)) out.append(c);
     });
     return out;
 }

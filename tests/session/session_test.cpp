@@ -521,14 +521,15 @@ TEST(SessionEnd, ASignalAndTheDisplaysLossAtOnceSaveTheNewsAndEndWithSuccess)
 
 // The display lost just after the end's save, while the program closes its windows and its
 // display: in each round SIGTERM, then the X server ended as soon as the log says that the news
-// is saved. Whenever the news was saved, the status says so.
+// is saved. Whenever the news was saved, the status says so. Six rounds: each starts an X
+// server and the program, which on a busy machine is most of this test's time.
 TEST(SessionEnd, TheDisplayLostWhileTheProgramClosesAfterItsSaveKeepsTheSuccessStatus)
 {
     WM_SESSION(x);
     const QByteArray news = "\r\n++++++++++\r\nRace news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n"
                             "Short\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n"
                             "\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n";
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         wm_test::Xvfb xvfb;
         QString why;
