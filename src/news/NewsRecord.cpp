@@ -51,8 +51,17 @@ QString BuildNewsRecord(const NewsFields& f)
     const QString dash = QStringLiteral("-");
     const QString parts[FieldCount] = {f.title, f.tags, f.category, f.shortNews, f.fullNews,
                                        f.fileInfo, dash, f.links, f.notes, dash};
-    QString record = Separator;
-    for (const QString& part : parts) record += storedField(part) + Separator;
+    // Made in place: a news may be megabytes, and each copy of it more.
+    QString stored[FieldCount];
+    qsizetype size = Separator.size();
+    for (int k = 0; k < FieldCount; ++k) size += (stored[k] = storedField(parts[k])).size() + Separator.size();
+    QString record;
+    record.reserve(size);
+    record += Separator;
+    for (const QString& part : stored) {
+        record += part;
+        record += Separator;
+    }
     return record;
 }
 
