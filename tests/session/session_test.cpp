@@ -1755,6 +1755,10 @@ TEST(OutsideEdit, TheRealProgramNeverWritesOverItUnasked)
     program.click(spots().newsTab);
     ASSERT_TRUE(waitFor([&] { return holds(install.news(), "Short mine"); }, Long));
     program.click(spots().editorTab);
+    // The switch to the editor has been handled (with its save) before the other program
+    // writes: the copy comes after it.
+    program.click(spots().title);
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Title mine")));
 
     auto writeInPlace = [&](const char* title) { return writeNewsInPlace(install, title); };
     const QByteArray first = writeInPlace("Title outside");
@@ -1830,6 +1834,10 @@ TEST(OutsideEdit, TheRealProgramLeavesARemovedNewsRemovedUnlessTyped)
         program.click(spots().newsTab);
         ASSERT_TRUE(waitFor([&] { return holds(install.news(), "Short gone"); }, Long));
         program.click(spots().editorTab);
+        // The switch to the editor has been handled (with its save) before the other program
+        // removes the file: the copy comes after it.
+        program.click(spots().shortNews);
+        ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short gone")));
         const QString file = install.pf.path(QStringLiteral("MyNews/0001.txt"));
         ASSERT_TRUE(QFile::remove(file));
         if (typed) {
@@ -1968,11 +1976,14 @@ TEST_P(RemovedWhileTyped, TheBoxKeepsWritesAnewOrLeavesItRemoved)
     ASSERT_TRUE(waitFor([&] { return holds(install.news(), "Short gone"); }, Long));
     const QString file = install.pf.path(QStringLiteral("MyNews/0001.txt"));
     // Typed, removed outside, НОВОСТИ; the box is answered with the keys given.
-    auto removeTypedAndSwitch = [&](const QString& typed, const QStringList& keys) {
+    // The typing has reached the program (after the switch to the editor and its save) before
+    // the other program removes the file.
+    auto removeTypedAndSwitch = [&](const QString& typed, const QString& shortNews, const QStringList& keys) {
         program.click(spots().editorTab);
         program.click(spots().shortNews);
         program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
         program.type(typed);
+        ASSERT_TRUE(typedTextArrived(program, shortNews));
         ASSERT_TRUE(QFile::remove(file));
         program.click(spots().newsTab);
         ASSERT_TRUE(program.showsWindows(2)) << program.log().toStdString();
@@ -1985,7 +1996,7 @@ TEST_P(RemovedWhileTyped, TheBoxKeepsWritesAnewOrLeavesItRemoved)
         program.xdotool(QStringList{QStringLiteral("key")} + keys);
         ASSERT_TRUE(waitFor([&] { return program.windows().size() == 1; }, Long));
     };
-    removeTypedAndSwitch(QStringLiteral(" kept"), {QStringLiteral("Escape")});
+    removeTypedAndSwitch(QStringLiteral(" kept"), QStringLiteral("Short gone kept"), {QStringLiteral("Escape")});
     if (HasFatalFailure()) return;
     EXPECT_FALSE(QFile::exists(file));
     program.click(spots().shortNews);
@@ -2001,7 +2012,8 @@ TEST_P(RemovedWhileTyped, TheBoxKeepsWritesAnewOrLeavesItRemoved)
     ASSERT_TRUE(waitFor([&] { return holds(install.news(), "Short gone kept more"); }, Long))
         << install.news().left(300).toStdString();
     // Нет: the news stays removed, and the list has no row for it.
-    removeTypedAndSwitch(QStringLiteral(" dropped"), {QStringLiteral("shift+Tab"), QStringLiteral("Return")});
+    removeTypedAndSwitch(QStringLiteral(" dropped"), QStringLiteral("Short gone kept more dropped"),
+                         {QStringLiteral("shift+Tab"), QStringLiteral("Return")});
     if (HasFatalFailure()) return;
     program.click(spots().newsTab);
     program.signal(SIGTERM);
