@@ -15,8 +15,11 @@
 #include "support/SmallDisk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -52,11 +55,20 @@ struct Opened : Window {
     void type(const QString& text) { f.Text2.setText(f.Text2.text() + text); }
     QByteArray file() const { return pf.readBytes(NewsFile); }
     bool fileThere() const { return QFile::exists(path()); }
-    void editOutside() const
+    void editOutside() const { editOutside(path()); }
+    // Written in place, as a shell's redirection writes.
+    void editOutside(const QString& file) const
     {
-        QFile out(path());
+        QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(out.write(outside), outside.size());
+    }
+    // A file of its own renamed over the target, as many editors save.
+    void replaceOutside(const QString& file) const
+    {
+        const QString own = QFileInfo(file).absolutePath() + QStringLiteral("/outside.tmp");
+        editOutside(own);
+        ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(file).constData()), 0);
     }
     void removeOutside() const { ASSERT_TRUE(QFile::remove(path())); }
     // The other program acts once, at the writer's hold, on the news file only.
@@ -189,6 +201,41 @@ TEST(SaveMoment, AnEditJustAfterTheRenameIsSeenByTheNextSave)
                 EXPECT_TRUE(w.typedKept());
             }
         }
+    }
+}
+
+// "Новая новость" and "Клонировать" make the news' file; another program writes it just after it
+// got its name, before the program has looked at it (in place, or with a file of its own renamed
+// onto it). The stamp kept is that of the file the program made, so the edit is seen as any
+// other: nothing typed, its text is taken without a box and stays in the file after НОВОСТИ.
+TEST(NewNewsMoment, AnEditJustAfterTheNewFileGotItsNameIsKept)
+{
+    struct Case {
+        const char* name;
+        void (*make)(Form1&);
+        bool byRename;
+    };
+    const auto newNews = [](Form1& f) { f.Command18.press(); };
+    const auto clone = [](Form1& f) { f.Command31.press(); };
+    for (const Case c : {Case{"Новая новость, in place", newNews, false}, Case{"Новая новость, renamed onto", newNews, true},
+                         Case{"Клонировать, in place", clone, false}, Case{"Клонировать, renamed onto", clone, true}}) {
+        SCOPED_TRACE(c.name);
+        Opened w;
+        Form1& f = w.f;
+        const QString made = w.pf.path(QStringLiteral("MyNews/0004.txt"));
+        platform::writeHolds().afterRename = [&w, &c, made, done = false](const QString& written) mutable {
+            if (done || written != made) return;
+            done = true;
+            if (c.byRename) w.replaceOutside(made);
+            else w.editOutside(made);
+        };
+        c.make(f);
+        ASSERT_EQ(f.CurrentNewsFile, QStringLiteral("0004.txt"));
+        ASSERT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), w.outside) << "written over at once";
+        leaveForList(f);
+        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+        EXPECT_TRUE(f.Frame10.visible());
+        EXPECT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), w.outside);
     }
 }
 
