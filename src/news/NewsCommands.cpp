@@ -175,6 +175,9 @@ void Command18_Click(Form1& f)
     const QString fileName = makeNewNewsFile(f, record, QStringLiteral("Новость не создана"), made);
     if (fileName.isEmpty()) return;
     takeNewFile(f, fileName, record, made);
+    // Another program may write the new file before the program looks at it: the editor then
+    // takes that text (as it opens the news or as it saves it) and keeps it.
+    const quint64 madeBytes = f.NewsFileSeen.fileDigest;
     clearEditorTexts(f);
 
     f.Combo2.setListIndex(entry);
@@ -182,16 +185,14 @@ void Command18_Click(Form1& f)
 
     f.Option3.setValue(true);
     f.Option1.setValue(true);
-    // Another program may have written the new file before the save looked at it: the editor
-    // then holds that text, and keeps it.
-    const bool taken = SaveNews(f) == NewsSaved::Taken;
+    ComSaveNews(f);
     if (!all) {
         refillFilteredList(f);
         selectNewNews(f, fileName, true);
     }
     EnableNewsButtons(f);
     if (all) selectNewNews(f, fileName, false);
-    if (!taken) clearEditorTexts(f);
+    if (f.NewsFileSeen.fileDigest == madeBytes) clearEditorTexts(f);
     SaveNewsCategories(f);
     // The editor mode's tab shows its selected face again.
     showPicture(f.PictCom, 1, app::PressedFace(f.Option1));

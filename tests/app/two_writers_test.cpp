@@ -204,38 +204,43 @@ TEST(SaveMoment, AnEditJustAfterTheRenameIsSeenByTheNextSave)
     }
 }
 
-// "Новая новость" and "Клонировать" make the news' file; another program writes it just after it
-// got its name, before the program has looked at it (in place, or with a file of its own renamed
-// onto it). The stamp kept is that of the file the program made, so the edit is seen as any
-// other: nothing typed, its text is taken without a box and stays in the file after НОВОСТИ.
+// "Новая новость" and "Клонировать" (on the list page and in the editor) make the news' file;
+// another program writes it just after it got its name, before the program has looked at it
+// (in place, or with a file of its own renamed onto it). The stamp kept is that of the file the
+// program made, so the edit is seen as any other: nothing typed, the editor takes its text
+// without a box, and it stays in the file after НОВОСТИ.
 TEST(NewNewsMoment, AnEditJustAfterTheNewFileGotItsNameIsKept)
 {
-    struct Case {
+    struct Way {
         const char* name;
         void (*make)(Form1&);
-        bool byRename;
     };
-    const auto newNews = [](Form1& f) { f.Command18.press(); };
-    const auto clone = [](Form1& f) { f.Command31.press(); };
-    for (const Case c : {Case{"Новая новость, in place", newNews, false}, Case{"Новая новость, renamed onto", newNews, true},
-                         Case{"Клонировать, in place", clone, false}, Case{"Клонировать, renamed onto", clone, true}}) {
-        SCOPED_TRACE(c.name);
-        Opened w;
-        Form1& f = w.f;
-        const QString made = w.pf.path(QStringLiteral("MyNews/0004.txt"));
-        platform::writeHolds().afterRename = [&w, &c, made, done = false](const QString& written) mutable {
-            if (done || written != made) return;
-            done = true;
-            if (c.byRename) w.replaceOutside(made);
-            else w.editOutside(made);
-        };
-        c.make(f);
-        ASSERT_EQ(f.CurrentNewsFile, QStringLiteral("0004.txt"));
-        ASSERT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), w.outside) << "written over at once";
-        leaveForList(f);
-        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
-        EXPECT_TRUE(f.Frame10.visible());
-        EXPECT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), w.outside);
+    const Way ways[] = {{"Новая новость", [](Form1& f) { news::PictCom1_MouseDown(f, 0); }},
+                        {"Клонировать", [](Form1& f) { news::PictCom1_MouseDown(f, 1); }}};
+    for (const Way& way : ways) {
+        for (const bool inEditor : {false, true}) {
+            for (const bool byRename : {false, true}) {
+                SCOPED_TRACE(std::string(way.name) + (inEditor ? " in the editor" : " on the list page") +
+                             (byRename ? ", renamed onto" : ", written in place"));
+                Opened w(inEditor);
+                Form1& f = w.f;
+                const QString made = w.pf.path(QStringLiteral("MyNews/0004.txt"));
+                platform::writeHolds().afterRename = [&w, byRename, made, done = false](const QString& written) mutable {
+                    if (done || written != made) return;
+                    done = true;
+                    if (byRename) w.replaceOutside(made);
+                    else w.editOutside(made);
+                };
+                way.make(f);
+                ASSERT_EQ(f.CurrentNewsFile, QStringLiteral("0004.txt"));
+                ASSERT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), w.outside) << "written over at once";
+                EXPECT_EQ(f.Text1.text(), OutsideTitle);
+                leaveForList(f);
+                EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+                EXPECT_TRUE(f.Frame10.visible());
+                ASSERT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), w.outside);
+            }
+        }
     }
 }
 
@@ -470,3 +475,4 @@ TEST(OutsideEditCheckpoints, OneQuestionPerConflict)
         EXPECT_TRUE(w.pf.readText(NewsFile).contains(QStringLiteral("Новость 2 и моё")));
     }
 }
+
