@@ -8,8 +8,16 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <ctime>
 
 namespace scale {
+
+double processCpuMs()
+{
+    timespec ts {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 namespace {
 

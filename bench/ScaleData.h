@@ -15,6 +15,9 @@
 
 namespace scale {
 
+// CPU time of the whole process, every thread of it, in milliseconds.
+double processCpuMs();
+
 class BenchPlatform : public platform::QtPlatform {
 public:
     QString folder;

@@ -1,8 +1,9 @@
 // The news folder's file work at the sizes users reach: the first lines of a huge news file
 // with LF line ends (what a list row needs of it), beside reading that file whole (what its
 // row once cost), a whole look at a folder of up to 50,000 news files (the listing at start-up
-// and after a lost change notice), and the start-up's sweep of that folder for the temporary
-// files of writes cut short.
+// and after a lost change notice), the start-up's sweep of that folder for the temporary
+// files of writes cut short, and a save's whole write of one news in that folder.
+#include "ScaleData.h"
 #include "fake/FakePlatform.h"
 #include "runtime/Runtime.h"
 
@@ -81,8 +82,28 @@ void BM_WholeLook(benchmark::State& state)
     }
 }
 
+using scale::processCpuMs;
+
+// A news of n bytes written whole over itself in a folder of 50,000 news files, as a save
+// writes it (temporary file, its sync, the rename, the folder's sync); cpu_ms is what the
+// process spent on all its threads.
+void BM_WholeWrite(benchmark::State& state)
+{
+    static NewsFolder folder(50000);
+    const QString path = folder.dir.path() + QStringLiteral("/0001.txt");
+    const QByteArray bytes(qsizetype(state.range(0)), 'x');
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpu0 = processCpuMs();
+        platform::writeFileWhole(path, bytes);
+        cpu += processCpuMs() - cpu0;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
+}
+
 } // namespace
 
+BENCHMARK(BM_WholeWrite)->Arg(2048)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeftoverSweep)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLinesOfHugeLfFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeHugeLfFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -36,13 +36,7 @@ using scale::Program;
 
 namespace {
 
-// CPU time of the whole process, every thread of it, in milliseconds.
-double processCpuMs()
-{
-    timespec ts {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using scale::processCpuMs;
 
 // Times one action (and the view catching up with it) as the iteration's time.
 template <typename F>

@@ -60,10 +60,10 @@ Platform::Replacement FakePlatform::replaceText(const QString& path, const QStri
     return Platform::replaceText(path, text, expected);
 }
 
-bool FakePlatform::writeNewRaw(const QString& path, const QString& text)
+bool FakePlatform::writeNewRaw(const QString& path, const QString& text, FileStamp* made)
 {
     if (failingWrites.contains(path)) rt::raise(rt::ErrPathAccess, path);
-    return Platform::writeNewRaw(path, text);
+    return Platform::writeNewRaw(path, text, made);
 }
 
 int FakePlatform::msgBox(const QString& text, int style, const QString& title)

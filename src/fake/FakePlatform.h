@@ -77,7 +77,7 @@ public:
     quint64 fileDigest(const QString& path) override;
     Replacement replaceText(const QString& path, const QString& text,
                             const std::optional<FileStamp>& expected) override;
-    bool writeNewRaw(const QString& path, const QString& text) override;
+    bool writeNewRaw(const QString& path, const QString& text, FileStamp* made = nullptr) override;
     QStringList listFiles(const QString& folder, const QString& mask = QStringLiteral("*"),
                           Qt::CaseSensitivity cs = Qt::CaseSensitive) override;
     StampedNames listStampedFiles(const QString& folder, const QString& mask,

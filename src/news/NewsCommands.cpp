@@ -37,8 +37,9 @@ int listedRow(const Form1& f, const QString& fileName)
 // largest among the news files of the folder (whatever the case of their ".txt"), and the file
 // is made only under a name that nothing in the folder has, whatever the listing says; a name
 // taken (by a link leading nowhere too) passes to the next number. "" after error 19 when the
-// file cannot be made, or after a message led by notDone when it would be too large.
-QString makeNewNewsFile(Form1& f, const QString& record, const QString& notDone)
+// file cannot be made, or after a message led by notDone when it would be too large. The stamp
+// of the file made goes to made.
+QString makeNewNewsFile(Form1& f, const QString& record, const QString& notDone, Stamp& made)
 {
     auto& p = f.platform();
     // A file the program could not read back is not made.
@@ -51,7 +52,7 @@ QString makeNewNewsFile(Form1& f, const QString& record, const QString& notDone)
         QString stem = NextNewsStem(p.listFiles(newsFolder(f), QStringLiteral("*.txt"), Qt::CaseInsensitive));
         for (int tries = 0; tries < 10000; ++tries) {
             const QString name = stem + QStringLiteral(".txt");
-            if (p.writeNewText(newsPath(f, name), record)) return name;
+            if (p.writeNewText(newsPath(f, name), record, &made)) return name;
             stem = NextNewsStem({stem});
         }
     } catch (const rt::RuntimeError&) {
@@ -61,9 +62,10 @@ QString makeNewNewsFile(Form1& f, const QString& record, const QString& notDone)
     return QString();
 }
 
-// Takes the file for a news about to be created, just made holding record: no leftover marks
-// file of an earlier news of that number may stay with it, and the editor now holds this news.
-void takeNewFile(Form1& f, const QString& fileName, const QString& record)
+// Takes the file for a news about to be created, just made holding record (its stamp then:
+// made): no leftover marks file of an earlier news of that number may stay with it, and the
+// editor now holds this news.
+void takeNewFile(Form1& f, const QString& fileName, const QString& record, const Stamp& made)
 {
     const QString marks = marksPath(f, NewsStemOfFile(fileName));
     auto& p = f.platform();
@@ -75,7 +77,7 @@ void takeNewFile(Form1& f, const QString& fileName, const QString& record)
         }
     }
     SetCurrentNewsFile(f, fileName);
-    NoteNewsMade(f, record);
+    NoteNewsMade(f, record, made);
     f.NewsLoadFailed = false;
 }
 
@@ -169,9 +171,13 @@ void Command18_Click(Form1& f)
     NewsFields fields;
     if (entry > 0) fields.category = Kinds[entry - 1];
     const QString record = BuildNewsRecord(fields);
-    const QString fileName = makeNewNewsFile(f, record, QStringLiteral("Новость не создана"));
+    Stamp made;
+    const QString fileName = makeNewNewsFile(f, record, QStringLiteral("Новость не создана"), made);
     if (fileName.isEmpty()) return;
-    takeNewFile(f, fileName, record);
+    takeNewFile(f, fileName, record, made);
+    // Another program may write the new file before the program looks at it: the editor then
+    // takes that text (as it opens the news or as it saves it) and keeps it.
+    const quint64 madeBytes = f.NewsFileSeen.fileDigest;
     clearEditorTexts(f);
 
     f.Combo2.setListIndex(entry);
@@ -186,7 +192,7 @@ void Command18_Click(Form1& f)
     }
     EnableNewsButtons(f);
     if (all) selectNewNews(f, fileName, false);
-    clearEditorTexts(f);
+    if (f.NewsFileSeen.fileDigest == madeBytes) clearEditorTexts(f);
     SaveNewsCategories(f);
     // The editor mode's tab shows its selected face again.
     showPicture(f.PictCom, 1, app::PressedFace(f.Option1));
@@ -198,9 +204,10 @@ void Command31_Click(Form1& f)
 {
     // The copy's file is made at once with the editor's news, as the save below writes it.
     const QString record = DraftRecord(f);
-    const QString fileName = makeNewNewsFile(f, record, QStringLiteral("Копия новости не создана"));
+    Stamp made;
+    const QString fileName = makeNewNewsFile(f, record, QStringLiteral("Копия новости не создана"), made);
     if (fileName.isEmpty()) return;
-    takeNewFile(f, fileName, record);
+    takeNewFile(f, fileName, record, made);
     const QString category = f.Combo2.text();
     addCategoryRow(f, fileName, category.isEmpty() ? QStringLiteral("-") : category);
     ComSaveNews(f);

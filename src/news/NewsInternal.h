@@ -38,8 +38,10 @@ bool typedSince(const Form1& f, const QString& record);
 // and the digest of its bytes), with the editor's record now: what a later save compares the
 // file and the editor with (Form1::NewsFileSeen).
 void NoteNewsRead(Form1& f, const Stamp& stamp, quint64 fileDigest);
-// Notes that the current news' file was just made holding record (a new news or a copy).
-void NoteNewsMade(Form1& f, const QString& record);
+// Notes that the current news' file was just made holding record (a new news or a copy), with
+// the stamp the writer took from the file it made: another program's write to the new file
+// before this note is then an outside edit as any other.
+void NoteNewsMade(Form1& f, const QString& record, const Stamp& made);
 // Whether the current news' file, whose stamp is now, still holds what the editor last took
 // from it or gave it. A stamp that moved with the bytes as they were (a touch, a link, new
 // rights, the rename of the program's own write) is kept as the file's from then on.

@@ -86,10 +86,10 @@ void NoteNewsRead(Form1& f, const Stamp& stamp, quint64 fileDigest)
     f.NewsFileSeen = {stamp, fileDigest, draftDigest(DraftRecord(f))};
 }
 
-void NoteNewsMade(Form1& f, const QString& record)
+void NoteNewsMade(Form1& f, const QString& record, const Stamp& made)
 {
     const quint64 bytes = platform::Platform::digestOf(platform::toWindows1251(record + rt::CrLf));
-    f.NewsFileSeen = {stampNow(f, f.CurrentNewsFile), bytes, draftDigest(record)};
+    f.NewsFileSeen = {made, bytes, draftDigest(record)};
 }
 
 bool fileAsSeen(Form1& f, const QString& path, const Stamp& now)

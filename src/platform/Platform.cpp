@@ -251,9 +251,15 @@ void Platform::writeRaw(const QString& path, const QString& text)
     writeFileWhole(path, toWindows1251(text));
 }
 
-bool Platform::writeNewText(const QString& path, const QString& text) { return writeNewRaw(path, text + rt::CrLf); }
+bool Platform::writeNewText(const QString& path, const QString& text, FileStamp* made)
+{
+    return writeNewRaw(path, text + rt::CrLf, made);
+}
 
-bool Platform::writeNewRaw(const QString& path, const QString& text) { return writeFileNew(path, toWindows1251(text)); }
+bool Platform::writeNewRaw(const QString& path, const QString& text, FileStamp* made)
+{
+    return writeFileNew(path, toWindows1251(text), made);
+}
 
 namespace {
 
@@ -322,6 +328,37 @@ bool keepPermissions(QFile& source, int copy)
     return ::fchmod(copy, (st.st_mode & 0777) | S_IWUSR) == 0;
 }
 
+// The folder a write gives a name in, opened before the write begins, so that a folder that
+// cannot be synced fails the write while nothing has changed yet; synced once the name is
+// given, so that the rename or link survives a power cut. Closed however the write ends.
+class FolderSync {
+public:
+    explicit FolderSync(const QByteArray& folder)
+        : fd_(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    FolderSync(const FolderSync&) = delete;
+    FolderSync& operator=(const FolderSync&) = delete;
+    ~FolderSync()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool isOpen() const { return fd_ >= 0; }
+    // The system's reason when the folder's names did not reach the disk, "" when they did. A
+    // file system that cannot sync a folder at all (EINVAL) keeps nothing back to be synced.
+    QString sync()
+    {
+        QString reason;
+        if (::fsync(fd_) != 0 && errno != EINVAL) reason = rt::systemErrorText(errno);
+        const int fd = fd_;
+        fd_ = -1;
+        return closeChecked(fd, reason);
+    }
+
+private:
+    int fd_;
+};
+
 void failWrite(const QString& path, const QString& reason)
 {
     qCWarning(rt::lcFiles).noquote() << "cannot write" << path << "-" << reason;
@@ -359,10 +396,12 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
     if (exists && S_ISDIR(existing.st_mode)) failWrite(path, rt::systemErrorText(EISDIR));
     if (exists && ::access(finalName.constData(), W_OK) != 0) failWrite(path, rt::systemErrorText(errno));
 
+    const QByteArray folderName = QFile::encodeName(target.absolutePath());
+    FolderSync folder(folderName);
+    if (!folder.isOpen()) failWrite(path, rt::systemErrorText(errno));
     // Until it has the target's permissions the new file is its owner's alone.
     QByteArray temporary;
-    const int fd = openTemporaryBeside(QFile::encodeName(target.absolutePath()),
-                                       exists || permissionsFrom ? 0600 : 0666, temporary);
+    const int fd = openTemporaryBeside(folderName, exists || permissionsFrom ? 0600 : 0666, temporary);
     if (fd < 0) failWrite(path, rt::systemErrorText(errno));
     // Every step is checked before the rename, since renaming after a failed write would put
     // a short file in place.
@@ -392,6 +431,10 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
         ::unlink(temporary.constData());
         failWrite(path, reason);
     }
+    // Renamed, the file holds the new bytes; until its folder is synced the old file may still
+    // come back after a power cut, so the write is not done before.
+    reason = folder.sync();
+    if (!reason.isEmpty()) failWrite(path, reason);
     if (holds.afterRename) holds.afterRename(path);
     return true;
 }
@@ -422,40 +465,63 @@ Platform::Replacement Platform::replaceText(const QString& path, const QString& 
     return done;
 }
 
-bool writeFileNew(const QString& path, const QByteArray& bytes)
+bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileStamp* made)
 {
     const QFileInfo target(path);
     const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray folderName = QFile::encodeName(target.absolutePath());
+    FolderSync folder(folderName);
+    if (!folder.isOpen()) failWrite(path, rt::systemErrorText(errno));
     // The bytes go to a hidden file of their own beside the target, flushed and synced; the
     // target's name is then given to that file by a link, which fails when anything holds the
     // name (a link leading nowhere too), so nothing is ever opened or replaced under it. A new
     // file gets the rights any file made here gets.
     QByteArray temporary;
-    const int fd = openTemporaryBeside(QFile::encodeName(target.absolutePath()), 0666, temporary);
+    const int fd = openTemporaryBeside(folderName, 0666, temporary);
     if (fd < 0) failWrite(path, rt::systemErrorText(errno));
-    QString reason = closeChecked(fd, writeAndSync(fd, bytes));
+    QString reason = writeAndSync(fd, bytes);
+    // The file made, as it is before anything else can reach it under the target's name (the
+    // link and the temporary name's removal move only its change time).
+    struct stat own {};
+    if (reason.isEmpty() && ::fstat(fd, &own) != 0) reason = rt::systemErrorText(errno);
+    reason = closeChecked(fd, reason);
+    bool named = false;
     if (reason.isEmpty()) {
         if (::link(temporary.constData(), finalName.constData()) == 0) {
             ::unlink(temporary.constData());
-            return true;
-        }
-        if (errno == EEXIST) {
+            named = true;
+        } else if (errno == EEXIST) {
             ::unlink(temporary.constData());
             return false;
+        } else {
+            const int linkError = errno;
+            // A file system without links: the file is renamed, never over another.
+            if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, finalName.constData(), RENAME_NOREPLACE) == 0)
+                named = true;
+            else if (errno == EEXIST) {
+                ::unlink(temporary.constData());
+                return false;
+            } else {
+                reason = rt::systemErrorText(errno == EINVAL || errno == ENOSYS ? linkError : errno);
+            }
         }
-        const int linkError = errno;
-        // A file system without links: the file is renamed, never over another.
-        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, finalName.constData(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno == EEXIST) {
-            ::unlink(temporary.constData());
-            return false;
-        }
-        reason = rt::systemErrorText(errno == EINVAL || errno == ENOSYS ? linkError : errno);
     }
-    ::unlink(temporary.constData());
-    failWrite(path, reason);
-    return false;
+    if (!named) {
+        ::unlink(temporary.constData());
+        failWrite(path, reason);
+    }
+    reason = folder.sync();
+    if (!reason.isEmpty()) {
+        // Not made after all: the name goes again while it still leads to the file made here.
+        struct stat now {};
+        if (::lstat(finalName.constData(), &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino)
+            ::unlink(finalName.constData());
+        failWrite(path, reason);
+    }
+    if (made) *made = detail::stampOf(own);
+    const WriteHolds& holds = writeHolds();
+    if (holds.afterRename) holds.afterRename(path);
+    return true;
 }
 
 bool Platform::exists(const QString& path) { return QFileInfo::exists(path); }

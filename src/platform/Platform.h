@@ -88,17 +88,20 @@ public:
     // At most maxBytes from the start of a file, of any size, with readText's errors 53 and 75.
     virtual QString readTextHead(const QString& path, qint64 maxBytes);
     // Writes text followed by one more CR LF, whole or nothing (a file beside it is renamed
-    // over the old one). Raises run-time error 75 when the file cannot be written.
+    // over the old one, and the folder synced). Raises run-time error 75 when the file cannot
+    // be written.
     void writeText(const QString& path, const QString& text);
     // Writes exactly the text given, whole or nothing.
     virtual void writeRaw(const QString& path, const QString& text);
+    struct FileStamp;
     // Makes a new file holding text and one more CR LF, only while nothing in the folder has
     // that name: false, with nothing changed, when the name is taken by anything (a file, a
     // folder, a link, one leading nowhere included). The file gets its name only once it is
     // written whole, in one step that cannot replace anything. Raises run-time error 75 when
-    // it cannot be made for another reason.
-    bool writeNewText(const QString& path, const QString& text);
-    virtual bool writeNewRaw(const QString& path, const QString& text);
+    // it cannot be made for another reason. With made, the stamp of the file made, taken from
+    // it before it got its name (the name moves its change time).
+    bool writeNewText(const QString& path, const QString& text, FileStamp* made = nullptr);
+    virtual bool writeNewRaw(const QString& path, const QString& text, FileStamp* made = nullptr);
 
     // ---- Folders and files --------------------------------------------------------------
     virtual bool exists(const QString& path);
@@ -248,21 +251,24 @@ inline bool byName(const QString& a, const QString& b) { return QString::compare
 bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // Writes bytes to path whole or not at all: they go to a temporary file beside it, which is
-// flushed, synced and checked, and only then renamed over the target. On any failure (a full
-// disk included) the temporary file is removed, the old file stays as it was, and run-time
-// error 75 is raised.
+// flushed, synced and checked, and only then renamed over the target; the folder is then synced,
+// so that the rename survives a power cut. On any failure (a full disk included) the temporary
+// file is removed, the old file stays as it was, and run-time error 75 is raised; only a folder
+// whose sync fails after the rename holds the new file, and the write counts as failed.
 void writeFileWhole(const QString& path, const QByteArray& bytes);
 
 // Two points in every whole write where a test lets another program act on the target (its
 // path as given): once the new file is written and synced, before the writer's last look at
-// the target and its rename; and just after the rename. Unset in the programs.
+// the target and its rename; and just after the rename (for a new file, just after it got its
+// name), its folder synced. Unset in the programs.
 struct WriteHolds {
     std::function<void(const QString& path)> afterSync, afterRename;
 };
 WriteHolds& writeHolds();
 // Writes bytes to a new file at path, whole, only while the name is free: false when anything
-// has that name; error 75 on any other failure (nothing is left behind).
-bool writeFileNew(const QString& path, const QByteArray& bytes);
+// has that name; error 75 on any other failure (nothing is left behind). Done once the folder
+// holding the name is synced. With made, the file's stamp as Platform::writeNewText gives it.
+bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileStamp* made = nullptr);
 
 // Removes from folder the temporary files of writes cut short (the process killed between
 // making a write's temporary file and giving it the target's name): the user's own regular

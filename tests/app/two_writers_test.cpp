@@ -15,8 +15,11 @@
 #include "support/SmallDisk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -52,11 +55,20 @@ struct Opened : Window {
     void type(const QString& text) { f.Text2.setText(f.Text2.text() + text); }
     QByteArray file() const { return pf.readBytes(NewsFile); }
     bool fileThere() const { return QFile::exists(path()); }
-    void editOutside() const
+    void editOutside() const { editOutside(path()); }
+    // Written in place, as a shell's redirection writes.
+    void editOutside(const QString& file) const
     {
-        QFile out(path());
+        QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(out.write(outside), outside.size());
+    }
+    // A file of its own renamed over the target, as many editors save.
+    void replaceOutside(const QString& file) const
+    {
+        const QString own = QFileInfo(file).absolutePath() + QStringLiteral("/outside.tmp");
+        editOutside(own);
+        ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(file).constData()), 0);
     }
     void removeOutside() const { ASSERT_TRUE(QFile::remove(path())); }
     // The other program acts once, at the writer's hold, on the news file only.
@@ -187,6 +199,46 @@ TEST(SaveMoment, AnEditJustAfterTheRenameIsSeenByTheNextSave)
                 ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
                 EXPECT_EQ(w.file(), w.outside);
                 EXPECT_TRUE(w.typedKept());
+            }
+        }
+    }
+}
+
+// "Новая новость" and "Клонировать" (on the list page and in the editor) make the news' file;
+// another program writes it just after it got its name, before the program has looked at it
+// (in place, or with a file of its own renamed onto it). The stamp kept is that of the file the
+// program made, so the edit is seen as any other: nothing typed, the editor takes its text
+// without a box, and it stays in the file after НОВОСТИ.
+TEST(NewNewsMoment, AnEditJustAfterTheNewFileGotItsNameIsKept)
+{
+    struct Way {
+        const char* name;
+        void (*make)(Form1&);
+    };
+    const Way ways[] = {{"Новая новость", [](Form1& f) { news::PictCom1_MouseDown(f, 0); }},
+                        {"Клонировать", [](Form1& f) { news::PictCom1_MouseDown(f, 1); }}};
+    for (const Way& way : ways) {
+        for (const bool inEditor : {false, true}) {
+            for (const bool byRename : {false, true}) {
+                SCOPED_TRACE(std::string(way.name) + (inEditor ? " in the editor" : " on the list page") +
+                             (byRename ? ", renamed onto" : ", written in place"));
+                Opened w(inEditor);
+                Form1& f = w.f;
+                const QString made = w.pf.path(QStringLiteral("MyNews/0004.txt"));
+                platform::writeHolds().afterRename = [&w, byRename, made, done = false](const QString& written) mutable {
+                    if (done || written != made) return;
+                    done = true;
+                    if (byRename) w.replaceOutside(made);
+                    else w.editOutside(made);
+                };
+                way.make(f);
+                ASSERT_EQ(f.CurrentNewsFile, QStringLiteral("0004.txt"));
+                ASSERT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), w.outside) << "written over at once";
+                EXPECT_EQ(f.Text1.text(), OutsideTitle);
+                leaveForList(f);
+                EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+                EXPECT_TRUE(f.Frame10.visible());
+                ASSERT_EQ(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")), w.outside);
             }
         }
     }
@@ -423,3 +475,4 @@ TEST(OutsideEditCheckpoints, OneQuestionPerConflict)
         EXPECT_TRUE(w.pf.readText(NewsFile).contains(QStringLiteral("Новость 2 и моё")));
     }
 }
+

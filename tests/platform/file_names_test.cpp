@@ -33,6 +33,23 @@ QString nameOfBytes(int bytes, QChar fill)
     return name + QStringLiteral(".txt");
 }
 
+// Runs a write that must fail as every failed write does: error 75, and one warning in the log
+// naming the target and the system's reason.
+void expectFailedWrite(const std::function<void()>& write, const QString& target, const QString& reason)
+{
+    LogCapture log;
+    try {
+        write();
+        ADD_FAILURE() << "reported written";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), rt::ErrPathAccess);
+    }
+    const QStringList warnings = log.warnings(QStringLiteral("kipora.files"));
+    ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(warnings[0].contains(target)) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(reason)) << warnings[0].toStdString();
+}
+
 struct LongNames : ::testing::Test {
     QTemporaryDir dir;
     platform::QtPlatform real;
@@ -88,17 +105,8 @@ TEST_F(LongNames, ANameTooLongFailsWithTheSystemsReasonInTheLog)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LogCapture log;
-        try {
-            c.write();
-            ADD_FAILURE() << "a name the system refuses was reported written";
-        } catch (const rt::RuntimeError& e) {
-            EXPECT_EQ(e.number(), rt::ErrPathAccess);
-        }
-        const QStringList warnings = log.warnings(QStringLiteral("kipora.files"));
-        ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
-        EXPECT_TRUE(warnings[0].contains(tooLong)) << warnings[0].toStdString();
-        EXPECT_TRUE(warnings[0].contains(reason)) << warnings[0].toStdString();
+        expectFailedWrite(c.write, tooLong, reason);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(entries(dir.path()), QStringList{"source.txt"});
     }
 }
@@ -114,6 +122,36 @@ TEST_F(LongNames, AFailedNewFileLogsItsPathAndTheSystemsReason)
     ASSERT_EQ(warnings.size(), 1) << log.all().toStdString();
     EXPECT_TRUE(warnings[0].contains(target)) << warnings[0].toStdString();
     EXPECT_TRUE(warnings[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << warnings[0].toStdString();
+}
+
+// A write is done only once its folder is synced, and the folder is opened for that before
+// anything is written: a folder the user may write in but not read (so not open to sync) fails
+// each write with error 75, the path and the reason in the log, and the folder as it was.
+TEST_F(LongNames, AFolderThatCannotBeSyncedFailsTheWriteAndChangesNothing)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens any folder";
+    ASSERT_TRUE(dir.isValid());
+    real.writeText(path("kept.kpb"), QStringLiteral("старое"));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString reason = QString::fromLocal8Bit(std::strerror(EACCES));
+    struct Case {
+        const char* what;
+        QString target;
+        std::function<void()> write;
+    } cases[] = {
+        {"a whole write", path("kept.kpb"), [&] { real.writeText(path("kept.kpb"), QStringLiteral("новое")); }},
+        {"a new file", path("new.kpb"), [&] { real.writeNewText(path("new.kpb"), QStringLiteral("новое")); }},
+        {"a copy", path("copy.kpb"), [&] { real.copyFile(path("kept.kpb"), path("copy.kpb")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(folder.constData(), 0300), 0);
+        expectFailedWrite(c.write, c.target, reason);
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(entries(dir.path()), QStringList{"kept.kpb"});
+        EXPECT_EQ(bytesOf(path("kept.kpb")), cp1251("старое\r\n"));
+    }
 }
 
 // What the whole writer keeps of the file it replaces: its permissions, and a symbolic link

@@ -750,6 +750,92 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
     EXPECT_EQ(install.news(), news);
 }
 
+// The program's renames and links in the program folder, each with the syncs of that folder that
+// follow it, from a trace of strace -f -y: a name given and its folder's sync after it.
+struct NameGiven {
+    QString call, target, folder;
+    bool folderSyncedAfter = false;
+};
+
+QList<NameGiven> namesGivenIn(const QString& trace, const QString& programFolder)
+{
+    static const QRegularExpression named(QString::fromLatin1(R"re(^\d+ +(rename|renameat2?|link|linkat)\(.*, "([^"]+)"[,) ])re"));
+    static const QRegularExpression synced(QString::fromLatin1(R"(^\d+ +f(?:data)?sync\(\d+<([^>]+)>)"));
+    const QString root = QFileInfo(programFolder).canonicalFilePath();
+    QList<NameGiven> given;
+    for (const QString& line : trace.split(u'\n')) {
+        if (const auto m = named.match(line); m.hasMatch() && !line.contains(QStringLiteral(" = -1 "))) {
+            const QFileInfo target(m.captured(2));
+            const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+            if (folder.startsWith(root)) given.append({m.captured(1), target.fileName(), folder});
+        } else if (const auto m = synced.match(line); m.hasMatch()) {
+            for (NameGiven& g : given)
+                if (g.folder == m.captured(1)) g.folderSyncedAfter = true;
+        }
+    }
+    return given;
+}
+
+// A news made and typed, saved at SIGTERM, under strace: the link that names the new news file
+// and the rename of the save onto it are each followed by a sync of the news folder, and every
+// other name the program gives in its folder by a sync of its own folder; so what was reported
+// saved survives a power cut.
+TEST(SessionEnd, EveryNameGivenIsFollowedByASyncOfItsFolder)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+
+    QTemporaryDir traceFolder;
+    ASSERT_TRUE(traceFolder.isValid());
+    const QString trace = traceFolder.filePath(QStringLiteral("trace"));
+    QProcess strace;
+    strace.start(QStringLiteral("strace"),
+                 {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace, QStringLiteral("-e"),
+                  QStringLiteral("trace=rename,renameat,renameat2,link,linkat,fsync,fdatasync"), QStringLiteral("-p"),
+                  program.pid()});
+    ASSERT_TRUE(strace.waitForStarted(Long)) << "strace cannot be started: " << strace.errorString().toStdString();
+    QString said;
+    auto stracePrinted = [&] {
+        strace.waitForReadyRead(0);
+        said += QString::fromLocal8Bit(strace.readAllStandardError());
+        return said;
+    };
+    ASSERT_TRUE(waitFor([&] { return stracePrinted().contains(QStringLiteral(" attached")) || strace.state() == QProcess::NotRunning; }, Long))
+        << said.toStdString();
+    if (said.contains(QStringLiteral("Operation not permitted")))
+        GTEST_SKIP() << "this system lets no process trace the program: " << said.toStdString();
+    ASSERT_EQ(strace.state(), QProcess::Running) << said.toStdString();
+
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title synced"), QStringLiteral("Short news synced")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short news synced")));
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_TRUE(holds(install.news(), "Title synced"));
+    ASSERT_TRUE(strace.waitForFinished(Long)) << stracePrinted().toStdString();
+
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly));
+    const QList<NameGiven> given = namesGivenIn(QString::fromLocal8Bit(traced.readAll()), install.folder());
+    const QString news = QStringLiteral("0001.txt");
+    const auto onNews = [&](const QString& call) {
+        return std::find_if(given.cbegin(), given.cend(),
+                            [&](const NameGiven& g) { return g.target == news && g.call.startsWith(call); });
+    };
+    const auto made = onNews(QStringLiteral("link"));
+    ASSERT_NE(made, given.cend()) << "no link named the new news";
+    const auto saved = std::find_if(made, given.cend(), [&](const NameGiven& g) {
+        return g.target == news && g.call.startsWith(QStringLiteral("rename"));
+    });
+    ASSERT_NE(saved, given.cend()) << "no rename onto the news after its link";
+    for (const NameGiven& g : given)
+        EXPECT_TRUE(g.folderSyncedAfter) << g.call.toStdString() << " onto " << g.target.toStdString() << " in "
+                                         << g.folder.toStdString() << " is followed by no sync of that folder";
+}
+
 // The lock itself: held by one holder per folder at a time, free again once the holder goes.
 TEST(ProgramLock, OneHolderPerFolderUntilItGoes)
 {
