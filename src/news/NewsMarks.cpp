@@ -66,7 +66,8 @@ void LoadNewsMarks(Form1& f)
     const QString path = marksPath(f, f.CurrentNewsName);
     if (!p.isNormalFile(path)) {
         showSiteList();
-        passOver([&f] { SaveNewsMarks(f); });
+        // No marks file is made beside no news (one another program removed).
+        if (p.isNormalFile(newsPath(f, f.CurrentNewsFile))) passOver([&f] { SaveNewsMarks(f); });
         return;
     }
     passOver([&] {
