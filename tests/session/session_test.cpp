@@ -1861,6 +1861,38 @@ TEST_P(CheckpointWhileAsked, OneBoxPerConflict)
 INSTANTIATE_TEST_SUITE_P(Desktops, CheckpointWhileAsked, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "openbox" : "bare"; });
 
+// Another program writes the news open in the editor while text is typed; НОВОСТИ asks, and
+// while the box is open the other program removes the file. Нет (open the news from its file)
+// then finds no file: the news stays removed, as a removal leaves it, and no error box follows;
+// SIGTERM has no news to save and writes none anew.
+TEST(OutsideEdit, ARemovalWhileTheBoxAsksIsARemovalAfterNo)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title no"), QStringLiteral("Short no")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short no")));
+    writeNewsInPlace(install, "Title outside");
+    program.click(spots().newsTab);
+    const QString box = newBox(program, {program.main});
+    ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
+    const QString file = install.pf.path(QStringLiteral("MyNews/0001.txt"));
+    ASSERT_TRUE(QFile::remove(file));
+    // The buttons run Да, Нет, Отмена; Отмена has the keyboard.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return !program.windows().contains(box); }, Long)) << program.log().toStdString();
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(program.log().contains(QStringLiteral("error box"))) << program.log().toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("no news to save"))) << program.log().toStdString();
+}
+
 // Another program removes the news open in the editor. Nothing typed: SIGTERM leaves it removed
 // (status 0, the log says so). Typed since: SIGTERM writes the typing anew and says so.
 TEST(OutsideEdit, TheRealProgramLeavesARemovedNewsRemovedUnlessTyped)
