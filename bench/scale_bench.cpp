@@ -10,6 +10,7 @@
 // for a look at the program itself.
 #include "ScaleData.h"
 
+#include "app/Shell.h"
 #include "web/Form6.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,42 @@ void BM_ComeBack(benchmark::State& state)
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu / double(state.iterations()));
+}
+
+// A checkpoint on the news page that finds the current news rewritten by another program with
+// nothing typed (the file is written anew outside the timing, its title changed), and the
+// settling once it is answered, which takes the file into the editor and relists the folder.
+void BM_CheckpointTakesTheFile(benchmark::State& state)
+{
+    Folder folder(200, int(state.range(0)));
+    Program p(folder.path());
+    Form1& f = p.f();
+    const QString path = folder.path() + QStringLiteral("/MyNews/") + f.CurrentNewsFile;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no current news");
+        return;
+    }
+    QList<QByteArray> lines = in.readAll().split('\n');
+    in.close();
+    if (lines.size() < 3) {
+        state.SkipWithError("no title line");
+        return;
+    }
+    int edit = 0;
+    for (auto _ : state) {
+        lines[2] = "Outside " + QByteArray::number(++edit) + '\r';
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(lines.join('\n')) < 0) {
+            state.SkipWithError("cannot write the news");
+            return;
+        }
+        out.close();
+        timed(state, p, [&] {
+            app::SaveForSession(f);
+            app::SettleAfterSessionSave(f);
+        });
+    }
 }
 
 // "Новая новость" on the news page; the new news is deleted again outside the timing.
@@ -392,6 +429,7 @@ BENCHMARK(BM_MoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_RemoveSite)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_SaveAndRelist)->Apply(newsSizes)->Arg(50000)->Iterations(5);
 BENCHMARK(BM_ComeBack)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckpointTakesTheFile)->Apply(newsSizes)->Arg(50000)->Iterations(5);
 BENCHMARK(BM_NewNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_DeleteNews)->Apply(newsSizes)->Iterations(5);
 BENCHMARK(BM_StepNews)->Apply(newsSizes)->Iterations(10);

@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
             // What the save could not tell while the session manager waited (a save that
             // failed) is shown once the session manager has its answer and the window is free;
             // a news file that another program changed is settled with the user then.
-            const bool settle = saved == news::NewsSaved::Kept;
+            const bool settle = news::OutsideEditLeft(saved);
             if (!withheld.isEmpty() || settle) {
                 host.whenIdle(f, [&platform, &f, withheld, settle] {
                     for (const auto& box : withheld) platform.msgBox(box.text, box.style, box.title);

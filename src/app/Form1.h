@@ -300,14 +300,18 @@ public:
     // file's stamp then (of a file written, taken before it was put in place), the digest of
     // its bytes, and the digest of the editor's record then. A save that finds other text in
     // the file, or no file, does not write over it unasked.
+    // taken: the editor holds the text a save took from another program's edit, and nothing has
+    // been written since.
     struct NewsFileState {
         platform::Platform::FileStamp stamp;
         quint64 fileDigest = 0, draftDigest = 0;
+        bool taken = false;
     };
     NewsFileState NewsFileSeen;
     bool SavedByClose = false;             // the title bar's close saved the news before its unload
     // A checkpoint left another program's edit of the news unsettled: it is settled with the
-    // user once the checkpoint is answered (ToSettle), one question at a time (Settling).
+    // user once the checkpoint is answered (ToSettle). Settling: a question about such an edit is
+    // open, or the save that asked it goes on, whoever asked it: a checkpoint then adds none.
     bool OutsideEditToSettle = false, SettlingOutsideEdit = false;
     QStringList NewsCharactersReported;    // characters the current news file cannot hold, already reported
     struct CleanedTexts { QString Text2, Text3, Text4; };

@@ -295,6 +295,11 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
     case news::NewsSaved::Written:
         qCInfo(rt::lcFiles).noquote() << "the news being edited is saved:" << f.CurrentNewsFile;
         break;
+    case news::NewsSaved::WrittenAsTaken:
+        qCInfo(rt::lcFiles).noquote()
+            << "the news being edited is saved as it was taken from another program's edit, nothing typed since:"
+            << f.CurrentNewsFile;
+        break;
     case news::NewsSaved::Nothing:
         qCInfo(rt::lcFiles).noquote() << "no news to save";
         break;
@@ -307,11 +312,19 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
     case news::NewsSaved::Kept:
         qCWarning(rt::lcFiles).noquote() << "the news being edited is not saved - another program changed its file";
         break;
+    case news::NewsSaved::KeptRemoved:
+        qCWarning(rt::lcFiles).noquote() << "the news being edited is not saved - another program removed its file";
+        break;
     case news::NewsSaved::Failed:
         qCWarning(rt::lcFiles).noquote() << "the news being edited could not be saved";
         break;
     case news::NewsSaved::Gone:
         qCInfo(rt::lcFiles).noquote() << "the news being edited stays removed, as another program left it";
+        break;
+    case news::NewsSaved::FolderInPlace:
+        qCInfo(rt::lcFiles).noquote()
+            << "a folder that another program put in place of the news file stays there - nothing is written:"
+            << f.CurrentNewsFile;
         break;
     case news::NewsSaved::Unreadable:
         qCWarning(rt::lcFiles).noquote() << "the news file another program wrote cannot be read as a news";
@@ -328,8 +341,9 @@ news::NewsSaved SaveForSession(Form1& f)
     // nothing over another program's edit while nobody can be asked.
     const news::NewsSaved saved = news::SaveNews(f, true, news::OutsideEdit::Leave);
     logSessionSave(f, saved);
-    // One question per conflict: while it is asked, or waits to be, a further checkpoint adds none.
-    if (saved == news::NewsSaved::Kept && !f.SettlingOutsideEdit) f.OutsideEditToSettle = true;
+    // One question per conflict: while it is asked (by whichever save), or waits to be, a further
+    // checkpoint adds none.
+    if (news::OutsideEditLeft(saved) && !f.SettlingOutsideEdit) f.OutsideEditToSettle = true;
     return saved;
 }
 

@@ -48,8 +48,10 @@ void NoteNewsMade(Form1& f, const QString& record, const Stamp& made);
 bool fileAsSeen(Form1& f, const QString& path, const Stamp& now);
 // What the save of the editor's record did at the news file:
 // Written; Take (the file's new text is kept and nothing written); Gone (the file another
-// program removed stays removed); Kept (both left as they are); Refused (too large, told).
-enum class AtFile { Written, Take, Gone, Kept, Refused };
+// program removed stays removed); Kept (both left as they are), KeptGone (the same, the file
+// removed); FolderInPlace (at the end, nothing typed: a folder another program put in place of
+// the file stays); Refused (too large, told).
+enum class AtFile { Written, Take, Gone, Kept, KeptGone, FolderInPlace, Refused };
 // Writes record to the current news' file unless another program changed or removed that file
 // since the editor last took it or gave it; what either the look before the write or the
 // writer's own last look before its rename finds is settled as outside says. Raises the

@@ -66,7 +66,9 @@ void LoadNewsMarks(Form1& f)
     const QString path = marksPath(f, f.CurrentNewsName);
     if (!p.isNormalFile(path)) {
         showSiteList();
-        passOver([&f] { SaveNewsMarks(f); });
+        // No marks file is made beside no news (the current news' file removed by another program).
+        if (f.CurrentNewsFile.isEmpty() || p.isNormalFile(newsPath(f, f.CurrentNewsFile)))
+            passOver([&f] { SaveNewsMarks(f); });
         return;
     }
     passOver([&] {

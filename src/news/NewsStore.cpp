@@ -127,9 +127,11 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
     // A news whose load failed is not written over: the editor does not hold it.
     if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return NewsSaved::Nothing;
     AtFile done = AtFile::Written;
+    bool asTaken = false;
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         const QString record = DraftRecord(f);
+        asTaken = f.NewsFileSeen.taken && !typedSince(f, record);
         forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
         done = writeCurrentNews(f, record, outside);
         if (done == AtFile::Written) reportCharactersNotHeld(f, record);
@@ -142,36 +144,42 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
         break;
     case AtFile::Refused:
     case AtFile::Kept:
+    case AtFile::KeptGone:
         // Both stay as they are: the file as it is, the editor as typed. At a checkpoint the
         // window is left alone; the user's save stays in the editor.
         if (outside == OutsideEdit::Ask) f.NewsKeptInEditor = true;
-        return done == AtFile::Refused ? NewsSaved::Refused : NewsSaved::Kept;
+        return done == AtFile::Refused ? NewsSaved::Refused
+               : done == AtFile::Kept  ? NewsSaved::Kept
+                                       : NewsSaved::KeptRemoved;
     case AtFile::Gone:
         // At the end of the session nobody sees the window: the news just stays removed.
         if (outside != OutsideEdit::Replace) leaveGoneNews(f);
         return NewsSaved::Gone;
+    case AtFile::FolderInPlace:
+        return NewsSaved::FolderInPlace;
     case AtFile::Take:
         // At the end of the session nobody sees the editor: the file just stays as it is.
         if (outside == OutsideEdit::Replace) return NewsSaved::Taken;
         // The relisting reads the file's row anew, also where no notice told of the change.
         f.platform().lookAgainAt(f.File1.path(), f.CurrentNewsFile);
         f.LastLoadedRow = -1;
-        ComLoadDirList(f);
-        if (!loadOrBackToList(f, stampNow(f, f.CurrentNewsFile))) return NewsSaved::Unreadable;
         break;
     }
     // The rows the lists had selected, by the files they name: the relisting may move them.
     const QString inList = fileAtRow(f, f.List6.listIndex());
     const QString inFiles = f.File1.listIndex() >= 0 ? f.File1.list(f.File1.listIndex()) : QString();
     ComLoadDirList(f);
-    if (!keepWindow) {
-        f.Check21.setValue(0);
-    } else {
-        if (f.Check21.value() != 0) f.ComSavePROG.press();
+    if (keepWindow) {
         const QStringList files = f.File1.items();
         selectQuietly(f.File1, inFiles.isEmpty() ? -1 : int(files.indexOf(inFiles)));
         selectQuietly(f.List6, inList.isEmpty() ? -1 : int(files.indexOf(inList)));
     }
+    if (done == AtFile::Take) {
+        if (!loadOrBackToList(f, stampNow(f, f.CurrentNewsFile))) return NewsSaved::Unreadable;
+        f.NewsFileSeen.taken = true;
+    }
+    if (!keepWindow) f.Check21.setValue(0);
+    else if (f.Check21.value() != 0) f.ComSavePROG.press();
     // The news' row is found by its name: files added or removed from outside since the
     // list was last built move it.
     const int row = int(f.File1.items().indexOf(f.CurrentNewsFile));
@@ -182,7 +190,8 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
         cats.setList(row, category.isEmpty() ? QStringLiteral("-") : category);
     }
     SaveNewsCategories(f);
-    return done == AtFile::Take ? NewsSaved::Taken : NewsSaved::Written;
+    if (done == AtFile::Take) return NewsSaved::Taken;
+    return asTaken ? NewsSaved::WrittenAsTaken : NewsSaved::Written;
 }
 
 namespace {

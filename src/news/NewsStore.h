@@ -37,23 +37,42 @@ void ComSaveNews(Form1& f);
 //   log says so.
 enum class OutsideEdit { Ask, Leave, Replace };
 // ComSaveNews, telling what it did: Nothing while no news is current or the editor holds a
-// news whose load failed, Written, Taken when the file's new text was kept (taken into the
-// editor, or left in the file at the end) and nothing written, Refused when the file would be
-// too large, Kept when another program's edit (or removal) and the editor's text were both
-// left as they are, Failed when the news file could not be written (error 19 shown), Gone when
-// the news file that another program removed stays removed (no news is current; asked, the
-// window shows the news list), Unreadable when the file's new text could not be taken as a
-// news (error 4 shown once, the news locked, the window on the news list).
+// news whose load failed, Written, WrittenAsTaken when what it wrote is the text an earlier save
+// took from another program's edit with nothing typed since, Taken when the file's new text was
+// kept (taken into the editor, or left in the file at the end) and nothing written, Refused
+// when the file would be too large, Kept when another program's edit and the editor's text were
+// both left as they are, KeptRemoved the same for a news file that another program removed,
+// Failed when the news file could not be written (error 19 shown), Gone when the news file that
+// another program removed stays removed (no news is current; asked, the window shows the news
+// list), FolderInPlace at the end when nothing was typed and another program put a folder in
+// place of the news file (it stays, nothing is written), Unreadable when the file's new text
+// could not be taken as a news (error 4 shown once, the news locked, the window on the news
+// list).
 // keepWindow (a save of the desktop session that the program outlives): the files are written
 // as by ComSaveNews, but the window stays as the user left it: the programs panel keeps its
 // edit mode (its file is written as leaving that mode writes it), and the news list's
 // selection is not touched by the relisting.
-enum class NewsSaved { Nothing, Written, Taken, Refused, Kept, Failed, Gone, Unreadable };
+enum class NewsSaved {
+    Nothing,
+    Written,
+    WrittenAsTaken,
+    Taken,
+    Refused,
+    Kept,
+    KeptRemoved,
+    Failed,
+    Gone,
+    FolderInPlace,
+    Unreadable
+};
 NewsSaved SaveNews(Form1& f, bool keepWindow = false, OutsideEdit outside = OutsideEdit::Ask);
+// Whether a save left another program's edit or removal of the news file, and the editor's
+// text, both as they are (still to be settled with the user).
+inline bool OutsideEditLeft(NewsSaved saved) { return saved == NewsSaved::Kept || saved == NewsSaved::KeptRemoved; }
 // Whether a save left the news being edited unwritten (the program must not end unasked).
 inline bool NotWritten(NewsSaved saved)
 {
-    return saved == NewsSaved::Refused || saved == NewsSaved::Kept || saved == NewsSaved::Failed;
+    return saved == NewsSaved::Refused || OutsideEditLeft(saved) || saved == NewsSaved::Failed;
 }
 // Whether a save sent the window back to the news list (the news gone, or unreadable now).
 inline bool BackToList(NewsSaved saved) { return saved == NewsSaved::Gone || saved == NewsSaved::Unreadable; }

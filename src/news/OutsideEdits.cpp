@@ -10,6 +10,8 @@
 #include "runtime/Runtime.h"
 
 #include <QHash>
+#include <QScopedValueRollback>
+#include <optional>
 
 namespace news::detail {
 
@@ -19,6 +21,15 @@ namespace {
 quint64 draftDigest(const QString& record) { return quint64(qHash(QStringView(record), 0x4b5044)); }
 
 enum class Settled { Write, Take, Leave };
+
+// What another program left at the news file's name.
+enum class Found { Changed, Removed, Folder };
+
+Found foundAt(Form1& f, const QString& path, const Stamp& now)
+{
+    if (now == Stamp{}) return Found::Removed;
+    return f.platform().isFolder(path) ? Found::Folder : Found::Changed;
+}
 
 // The user's word on a news file that another program changed or removed while the news was
 // typed in. Escape, as the default button, leaves both as they are.
@@ -43,24 +54,33 @@ Settled askAboutOutsideEdit(Form1& f, const QString& path, bool gone)
     }
 }
 
-// What the save does with a news file that another program changed or removed.
-Settled settleOutsideEdit(Form1& f, const QString& path, bool typed, OutsideEdit outside, bool gone)
+// What the save does with a news file that another program changed or removed (or put a
+// folder in place of), and what the log says of it.
+Settled settleOutsideEdit(Form1& f, const QString& path, bool typed, OutsideEdit outside, Found found)
 {
-    const char* what = gone ? "was removed by another program" : "was changed by another program";
+    const bool gone = found == Found::Removed;
+    const char* what = gone                     ? "was removed by another program"
+                       : found == Found::Folder ? "is a folder now, put there by another program"
+                                                : "was changed by another program";
     switch (outside) {
     case OutsideEdit::Leave:
         qCWarning(rt::lcFiles).noquote() << "the news file" << path << what
-                                         << (gone ? "- nothing is written anew now" : "- nothing is written over it");
+                                         << (gone                     ? "- nothing is written anew now"
+                                             : found == Found::Folder ? "- nothing is written there"
+                                                                      : "- nothing is written over it");
         return Settled::Leave;
     case OutsideEdit::Replace:
         if (typed) {
             qCWarning(rt::lcFiles).noquote() << "the news file" << path << what
-                                             << (gone ? "- the text typed is written anew"
-                                                      : "- the text typed replaces that edit");
+                                             << (gone                     ? "- the text typed is written anew"
+                                                 : found == Found::Folder ? "- the save tries to write the text typed in its place"
+                                                                          : "- the text typed replaces that edit");
             return Settled::Write;
         }
         qCInfo(rt::lcFiles).noquote() << "the news file" << path << what << "and nothing was typed -"
-                                      << (gone ? "it stays removed" : "it stays as it is");
+                                      << (gone                     ? "it stays removed"
+                                          : found == Found::Folder ? "the folder stays"
+                                                                   : "it stays as it is");
         return Settled::Take;
     case OutsideEdit::Ask:
         break;
@@ -116,21 +136,31 @@ AtFile writeCurrentNews(Form1& f, const QString& record, OutsideEdit outside)
     Stamp now = looked ? stampNow(f, f.CurrentNewsFile) : Stamp{};
     bool asSeen = !looked || fileAsSeen(f, path, now);
     bool sizeChecked = false;
+    // While the user is asked, and until this save ends, a checkpoint adds no question of its own.
+    std::optional<QScopedValueRollback<bool>> asking;
     // A file that only keeps getting touched while it is written is a failed write at last.
     for (int tries = 0; tries < 100; ++tries) {
         std::optional<Stamp> expected;
         if (looked) expected = now;
         if (!asSeen) {
-            const bool gone = now == Stamp{};
-            switch (settleOutsideEdit(f, path, typed, outside, gone)) {
+            const Found found = foundAt(f, path, now);
+            const bool asks = outside == OutsideEdit::Ask && typed;
+            if (asks && !asking) asking.emplace(f.SettlingOutsideEdit, true);
+            const Settled settled = settleOutsideEdit(f, path, typed, outside, found);
+            // Answered: what a checkpoint left to settle meanwhile is settled.
+            if (asks) f.OutsideEditToSettle = false;
+            switch (settled) {
             case Settled::Write:
                 // Written over what the file holds now (or anew); at the end over whatever it holds.
                 if (outside == OutsideEdit::Replace) expected.reset();
                 break;
             case Settled::Take:
-                return gone ? AtFile::Gone : AtFile::Take;
+                // The answer comes after the look: what is taken is the file as it is now (a file
+                // removed while the user was asked is a removal).
+                if (asks ? stampNow(f, f.CurrentNewsFile) == Stamp{} : found == Found::Removed) return AtFile::Gone;
+                return found == Found::Folder && outside == OutsideEdit::Replace ? AtFile::FolderInPlace : AtFile::Take;
             case Settled::Leave:
-                return AtFile::Kept;
+                return found == Found::Removed ? AtFile::KeptGone : AtFile::Kept;
             }
         }
         if (!sizeChecked) {

@@ -14,6 +14,7 @@
 #include "support/LogCapture.h"
 #include "support/SmallDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -476,3 +477,220 @@ TEST(OutsideEditCheckpoints, OneQuestionPerConflict)
     }
 }
 
+namespace {
+
+// The boxes that ask about another program's edit or removal of the news file.
+int outsideEditQuestions(const platform::FakePlatform& fake)
+{
+    int n = 0;
+    for (const auto& box : fake.boxes)
+        n += box.text.contains(QStringLiteral("другая программа, пока новость была открыта здесь")) ? 1 : 0;
+    return n;
+}
+
+void exitButton(Form1& f) { app::PictCom_MouseDown(f, 7); }   // Выход
+
+} // namespace
+
+// The user's own save asks about another program's edit (or removal) of the news; a checkpoint
+// comes while that box is open and finds the same conflict. It writes nothing, and its settling,
+// run once the user's handler is done (as the idle call runs it), asks nothing more: one question
+// per conflict, whoever asked it first.
+TEST(OutsideEditCheckpoints, ACheckpointWhileTheUsersSaveAsksAddsNoQuestion)
+{
+    struct Case {
+        const char* name;
+        void (*act)(Form1&);
+        bool removed;
+        int answer;
+    };
+    for (const Case c : {Case{"НОВОСТИ, Отмена", leaveForList, false, rt::vbCancel},
+                         Case{"Выход, Отмена", exitButton, false, rt::vbCancel},
+                         Case{"editor tab, Отмена", otherEditorTab, false, rt::vbCancel},
+                         Case{"НОВОСТИ, Да", leaveForList, false, rt::vbYes},
+                         Case{"НОВОСТИ, Нет", leaveForList, false, rt::vbNo},
+                         Case{"removed, НОВОСТИ, Отмена", leaveForList, true, rt::vbCancel},
+                         Case{"removed, Выход, Отмена", exitButton, true, rt::vbCancel}}) {
+        SCOPED_TRACE(c.name);
+        Opened w;
+        Form1& f = w.f;
+        w.type(QStringLiteral(" и моё"));
+        if (c.removed) w.removeOutside();
+        else w.editOutside();
+        int checkpoints = 0;
+        w.fake().duringBox = [&](const platform::RecordedBox&) {
+            if (checkpoints++) return;
+            EXPECT_EQ(app::SaveForSession(f), c.removed ? news::NewsSaved::KeptRemoved : news::NewsSaved::Kept);
+        };
+        // The answer to the question; Выход then asks whether to leave: Нет.
+        w.fake().answers = {c.answer, rt::vbNo, rt::vbNo, rt::vbNo};
+        c.act(f);
+        w.fake().duringBox = nullptr;
+        app::SettleAfterSessionSave(f);
+        EXPECT_GT(checkpoints, 0);
+        EXPECT_EQ(outsideEditQuestions(w.fake()), 1) << app_test::boxesShown(w.fake());
+        EXPECT_FALSE(w.fake().programEnded());
+        switch (c.answer) {
+        case rt::vbCancel:
+            EXPECT_TRUE(w.typedKept());
+            EXPECT_TRUE(f.FrameNews.visible());
+            EXPECT_EQ(w.fileThere(), !c.removed);
+            if (!c.removed) {
+                EXPECT_EQ(w.file(), w.outside);
+            }
+            break;
+        case rt::vbYes:
+            EXPECT_TRUE(w.pf.readText(NewsFile).contains(QStringLiteral("Новость 2 и моё")));
+            break;
+        default:
+            EXPECT_EQ(f.Text1.text(), OutsideTitle);
+            EXPECT_EQ(w.file(), w.outside);
+        }
+    }
+}
+
+// A checkpoint finds another program's edit with nothing typed; once it is answered its settling
+// takes the file into the editor. The window stays as the user left it: the lists keep their
+// selection, by the file it names (a news added before it meanwhile moves its row), the row
+// shows the file's new title, and the folder is listed once.
+TEST(OutsideEditCheckpoints, ASettleThatTakesTheFileKeepsTheSelectionAndListsOnce)
+{
+    struct Case {
+        const char* name;
+        bool editor, newsAddedBefore;
+    };
+    for (const Case c : {Case{"list page", false, false}, Case{"list page, a news added before", false, true},
+                         Case{"editor", true, false}}) {
+        SCOPED_TRACE(c.name);
+        Opened w(c.editor);
+        Form1& f = w.f;
+        // The files the lists' selected rows name ("" for none).
+        const auto named = [&f](int row) { return row >= 0 ? f.File1.list(row) : QString(); };
+        const QString inList = named(f.List6.listIndex()), inFiles = named(f.File1.listIndex());
+        if (!c.editor) {
+            ASSERT_EQ(inList, QStringLiteral("0002.txt"));
+        }
+        w.editOutside();
+        if (c.newsAddedBefore) app_test::addNews(w.pf, 0, QStringLiteral("Новость 0"), QStringLiteral("Игры"));
+        EXPECT_EQ(app::SaveForSession(f), news::NewsSaved::Kept);
+        const int listings = w.fake().listings;
+        app::SettleAfterSessionSave(f);
+        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+        EXPECT_EQ(f.Text1.text(), OutsideTitle);
+        EXPECT_EQ(w.file(), w.outside);
+        EXPECT_EQ(named(f.List6.listIndex()), inList);
+        EXPECT_EQ(named(f.File1.listIndex()), inFiles);
+        const int row = c.newsAddedBefore ? 2 : 1;
+        EXPECT_TRUE(f.List6.list(row).endsWith(OutsideTitle)) << f.List6.list(row).toStdString();
+        EXPECT_EQ(w.fake().listings - listings, 1);
+        EXPECT_EQ(f.FrameNews.visible(), c.editor);
+        EXPECT_EQ(f.Frame10.visible(), !c.editor);
+    }
+}
+
+// Another program changes the news while text is typed; the user is asked, and while the box is
+// open the other program removes the file. "Нет" (open the news from its file) finds no file: the
+// news stays removed, as a removal leaves it (the list, no current news), and no error is shown.
+// Asked by the user's save or by a checkpoint's settling alike.
+TEST(OutsideRemoval, RemovedWhileTheChangedBoxIsOpenAnsweredNo)
+{
+    for (const bool atCheckpoint : {false, true}) {
+        SCOPED_TRACE(atCheckpoint ? "checkpoint's settling" : "НОВОСТИ");
+        Opened w;
+        Form1& f = w.f;
+        w.type(QStringLiteral(" и моё"));
+        w.editOutside();
+        w.fake().duringBox = [&w](const platform::RecordedBox&) {
+            if (w.fileThere()) w.removeOutside();
+        };
+        w.fake().answers = {rt::vbNo};
+        if (atCheckpoint) {
+            EXPECT_EQ(app::SaveForSession(f), news::NewsSaved::Kept);
+            app::SettleAfterSessionSave(f);
+        } else {
+            leaveForList(f);
+        }
+        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+        EXPECT_TRUE(w.fake().boxes[0].text.contains(QStringLiteral("изменила другая программа")));
+        EXPECT_FALSE(w.fileThere());
+        EXPECT_FALSE(f.NewsLoadFailed);
+        EXPECT_TRUE(f.CurrentNewsFile.isEmpty());
+        EXPECT_TRUE(f.Frame10.visible());
+        EXPECT_EQ(f.File1.items(), (QStringList{QStringLiteral("0001.txt"), QStringLiteral("0003.txt")}));
+        EXPECT_EQ(f.List6.listIndex(), -1);
+    }
+}
+
+// ШАБЛОНЫ on a news that another program removed, with its marks file: the marks file is not
+// made anew beside no news, whatever the user answers about the typing.
+TEST(OutsideRemoval, TemplatesMakeNoMarksFileForARemovedNews)
+{
+    const QString marks = QStringLiteral("MyNews/0002_Stat.kpb");
+    for (const int answer : {0, int(rt::vbNo), int(rt::vbCancel)}) {
+        SCOPED_TRACE(answer);
+        Opened w;
+        Form1& f = w.f;
+        if (answer) w.type(QStringLiteral(" и моё"));
+        w.removeOutside();
+        QFile::remove(w.pf.path(marks));
+        w.fake().answers = {answer};
+        app::PictCom_MouseDown(f, 2);
+        EXPECT_FALSE(w.fileThere());
+        EXPECT_FALSE(QFile::exists(w.pf.path(marks)));
+        EXPECT_EQ(w.fake().boxes.size(), answer ? 1 : 0) << app_test::boxesShown(w.fake());
+    }
+}
+
+// What a save for the desktop session logs, in each case where another program acted on the
+// news file: each line says what happened, and no line says what did not.
+TEST(SessionLog, EachLineSaysWhatHappened)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Opened&)> act;   // before the logged save
+        bool atEnd;
+        const char* says;
+        const char* saysNot;
+    };
+    const auto mkFolder = [](Opened& w) {
+        w.removeOutside();
+        ASSERT_TRUE(QDir().mkdir(w.path()));
+    };
+    const Case cases[] = {
+        {"removed, checkpoint", [](Opened& w) { w.removeOutside(); }, false,
+         "the news being edited is not saved - another program removed its file", "changed its file"},
+        {"removed, typed, checkpoint", [](Opened& w) { w.type(QStringLiteral(" и моё")); w.removeOutside(); }, false,
+         "the news being edited is not saved - another program removed its file", "changed its file"},
+        {"changed, checkpoint", [](Opened& w) { w.editOutside(); }, false,
+         "the news being edited is not saved - another program changed its file", "removed"},
+        {"a folder in its place, end", mkFolder, true,
+         "a folder that another program put in place of the news file stays there - nothing is written: 0002.txt",
+         "keeps the text"},
+        {"taken at a checkpoint with nothing typed, end",
+         [](Opened& w) {
+             w.editOutside();
+             ASSERT_EQ(app::SaveForSession(w.f), news::NewsSaved::Kept);
+             app::SettleAfterSessionSave(w.f);
+             ASSERT_EQ(w.f.Text1.text(), OutsideTitle);
+         },
+         true,
+         "the news being edited is saved as it was taken from another program's edit, nothing typed since: 0002.txt",
+         "another program changed its file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened w;
+        c.act(w);
+        if (HasFatalFailure()) return;
+        testing_support::LogCapture log;
+        if (c.atEnd) {
+            EXPECT_THROW(app::EndWithSession(w.f), platform::ProgramEnded);
+            EXPECT_EQ(w.fake().exitStatus(), 0);
+        } else {
+            app::SaveForSession(w.f);
+        }
+        EXPECT_TRUE(log.all().contains(QString::fromUtf8(c.says))) << log.all().toStdString();
+        EXPECT_FALSE(log.all().contains(QString::fromUtf8(c.saysNot))) << log.all().toStdString();
+        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+    }
+}

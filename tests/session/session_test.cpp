@@ -1903,6 +1903,82 @@ TEST(UnderXsm, ACheckpointWritesNothingOverAnOutsideEditAndAsksOnceAnswered)
     EXPECT_TRUE(program.log().contains(QStringLiteral("the text typed replaces that edit"))) << program.log().toStdString();
 }
 
+// The user's own save asks about another program's edit (text typed, НОВОСТИ), and a checkpoint
+// comes while that box is open: it writes nothing over the edit. Once the box is answered with
+// Escape (both kept), nothing asks again: the editor takes the keyboard with the typing in it,
+// and SIGTERM then writes the typing and logs what it replaced.
+class CheckpointWhileAsked : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CheckpointWhileAsked, OneBoxPerConflict)
+{
+    WM_SESSION(x);
+    if (GetParam()) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    spots();
+    InSession s(*x, GetParam());
+    ASSERT_JOINED(s);
+    Install& install = s.install;
+    Running& program = s.program;
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title asked"), QStringLiteral("Short asked")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short asked")));
+    const QByteArray outside = writeNewsInPlace(install, "Title outside");
+    program.click(spots().newsTab);
+    const QString box = newBox(program, {program.main});
+    ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
+    ASSERT_TRUE(program.logs(QStringLiteral("was changed by another program - nothing is written over it")))
+        << program.log().toStdString();
+    EXPECT_EQ(program.windows(), (QStringList{program.main, box}));
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([&] { return !program.windows().contains(box); }, Long)) << program.log().toStdString();
+    // A second box, had the checkpoint's settling asked again, would hold the keyboard now.
+    program.click(spots().shortNews);
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short asked")));
+    EXPECT_EQ(program.windows(), QStringList{program.main});
+    EXPECT_EQ(install.news(), outside);
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(install.news(), "Short asked")) << install.news().left(300).toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("the text typed replaces that edit"))) << program.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, CheckpointWhileAsked, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "openbox" : "bare"; });
+
+// Another program writes the news open in the editor while text is typed; НОВОСТИ asks, and
+// while the box is open the other program removes the file. Нет (open the news from its file)
+// then finds no file: the news stays removed, as a removal leaves it, and no error box follows;
+// SIGTERM has no news to save and writes none anew.
+TEST(OutsideEdit, ARemovalWhileTheBoxAsksIsARemovalAfterNo)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title no"), QStringLiteral("Short no")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short no")));
+    writeNewsInPlace(install, "Title outside");
+    program.click(spots().newsTab);
+    const QString box = newBox(program, {program.main});
+    ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
+    const QString file = install.pf.path(QStringLiteral("MyNews/0001.txt"));
+    ASSERT_TRUE(QFile::remove(file));
+    // The buttons run Да, Нет, Отмена; Отмена has the keyboard.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return !program.windows().contains(box); }, Long)) << program.log().toStdString();
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(program.log().contains(QStringLiteral("error box"))) << program.log().toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("no news to save"))) << program.log().toStdString();
+}
+
 // Another program removes the news open in the editor. Nothing typed: SIGTERM leaves it removed
 // (status 0, the log says so). Typed since: SIGTERM writes the typing anew and says so.
 TEST(OutsideEdit, TheRealProgramLeavesARemovedNewsRemovedUnlessTyped)
