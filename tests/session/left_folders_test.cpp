@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -77,8 +78,9 @@ private:
 } // namespace
 
 // The folder of an ended process (its lock free) holds names that are not UTF-8, a folder the
-// test made read-only and one nobody may read: it goes whole, with its lock. The folder of a
-// process that still runs, and one whose lock is not made yet, stay as they are.
+// test made read-only and one nobody may read: it goes whole, with its lock; so does that of an
+// ended process whose lock has gone. The folder of a process that still runs, with its lock or
+// before it has made it, stays as it is.
 TEST(LeftTestFolders, AnEndedProcessFolderGoesWholeWhateverItsNames)
 {
     QTemporaryDir temp;
@@ -109,15 +111,28 @@ TEST(LeftTestFolders, AnEndedProcessFolderGoesWholeWhateverItsNames)
     LockHolder holder(running + ".lock");
     ASSERT_TRUE(holder.holds());
 
-    const QByteArray starting = base + "/4103";   // its process has not made its lock yet
+    // Without a lock: a process that is making its folder (this one), and one that has ended
+    // after an older clean-up took its lock and left the folder.
+    const QByteArray starting = base + '/' + QByteArray::number(::getpid());
     ASSERT_NO_FATAL_FAILURE(makeFolder(starting));
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QByteArray unlocked = base + '/' + QByteArray::number(child);
+    ASSERT_NO_FATAL_FAILURE(makeFolder(unlocked));
+    ASSERT_NO_FATAL_FAILURE(makeFolder(unlocked + "/\xff\xfe"));
+    ASSERT_NO_FATAL_FAILURE(makeFile(unlocked + "/\xff\xfe/\xfe"));
+    ASSERT_EQ(::chmod((unlocked + "/\xff\xfe").constData(), 0500), 0);
 
-    EXPECT_EQ(testing_support::removeEndedTestFolders(base), QList<QByteArray>{"4101"});
-    EXPECT_FALSE(present(ended));
-    EXPECT_FALSE(present(ended + ".lock"));
-    EXPECT_TRUE(present(running + "/\xff"));
-    EXPECT_TRUE(present(running + ".lock"));
-    EXPECT_TRUE(present(starting));
+    QList<QByteArray> removed = testing_support::removeEndedTestFolders(base);
+    std::sort(removed.begin(), removed.end());
+    ASSERT_EQ(removed, (QList<QByteArray>{"4101", QByteArray::number(child)}));
+    ASSERT_FALSE(present(ended));
+    ASSERT_FALSE(present(unlocked));
+    ASSERT_FALSE(present(ended + ".lock"));
+    ASSERT_TRUE(present(running + "/\xff"));
+    ASSERT_TRUE(present(running + ".lock"));
+    ASSERT_TRUE(present(starting));
 }
 
 // A program folder of a test removes itself whole at its end, names that are not UTF-8 with it.
@@ -131,5 +146,5 @@ TEST(LeftTestFolders, AProgramFolderGoesWholeAtItsEnd)
         ASSERT_NO_FATAL_FAILURE(makeFile(path + "/\xff\xfe/\xe9t\xe9.txt"));
         ASSERT_EQ(::chmod((path + "/\xff\xfe").constData(), 0500), 0);
     }
-    EXPECT_FALSE(present(path));
+    ASSERT_FALSE(present(path));
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -118,7 +119,15 @@ QList<QByteArray> removeEndedTestFolders(const QByteArray& base)
         struct stat st {};
         if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
         const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) continue;   // no lock: another process is making its folder
+        if (fd < 0) {
+            // No lock: its process is making its folder, or has ended and an older clean-up
+            // took the lock and left the folder. The folder is named by its process's number.
+            bool number = false;
+            const pid_t pid = pid_t(name.toInt(&number));
+            if (number && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH && removeTree(folder))
+                removed.append(name);
+            continue;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && removeTree(folder)) {
             ::unlink(lock.constData());
             removed.append(name);

@@ -47,7 +47,8 @@ bool removeTree(const QByteArray& path);
 
 // Removes what ended test processes left in base, the folder of every test process
 // (<temp>/kipora-tests-<uid>): each folder <pid> whose lock file <pid>.lock no live process holds,
-// and its lock. The names of the folders removed.
+// and its lock, and a folder without a lock whose process has ended. The names of the folders
+// removed.
 QList<QByteArray> removeEndedTestFolders(const QByteArray& base);
 
 // An empty folder of this test process, removed with its object whatever it holds then; left
