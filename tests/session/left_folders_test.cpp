@@ -5,13 +5,12 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QList>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,8 +82,7 @@ private:
 // before it has made it, stays as it is.
 TEST(LeftTestFolders, AnEndedProcessFolderGoesWholeWhateverItsNames)
 {
-    QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
+    const testing_support::TestFolder temp;   // goes whole, whatever the test leaves in it
     const QByteArray base = QFile::encodeName(temp.path());
 
     const QByteArray ended = base + "/4101";
@@ -124,9 +122,9 @@ TEST(LeftTestFolders, AnEndedProcessFolderGoesWholeWhateverItsNames)
     ASSERT_NO_FATAL_FAILURE(makeFile(unlocked + "/\xff\xfe/\xfe"));
     ASSERT_EQ(::chmod((unlocked + "/\xff\xfe").constData(), 0500), 0);
 
-    QList<QByteArray> removed = testing_support::removeEndedTestFolders(base);
-    std::sort(removed.begin(), removed.end());
-    ASSERT_EQ(removed, (QList<QByteArray>{"4101", QByteArray::number(child)}));
+    std::set<std::string> removed;
+    for (const QByteArray& name : testing_support::removeEndedTestFolders(base)) removed.insert(name.toStdString());
+    ASSERT_EQ(removed, (std::set<std::string>{"4101", std::to_string(child)}));
     ASSERT_FALSE(present(ended));
     ASSERT_FALSE(present(unlocked));
     ASSERT_FALSE(present(ended + ".lock"));

@@ -1165,9 +1165,18 @@ private:
     }
     QString mainWindow() const { return first({QStringLiteral("--name"), QStringLiteral("^xsm: ")}); }
     QString dialog() const { return first({QStringLiteral("--classname"), QStringLiteral("^savePopup$")}); }
+    // Brings a window of xsm above the others before a click on it. A window manager raises it
+    // when it gets to the request, maybe after the click: the activation is waited for.
     void bringUp(const QString& window) const
     {
-        tool({windowManager_ ? QStringLiteral("windowactivate") : QStringLiteral("windowraise"), window});
+        if (windowManager_) tool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        else tool({QStringLiteral("windowraise"), window});
+    }
+    // Where the pointer is, the window under it and the active window: where a click went.
+    std::string pointer() const
+    {
+        return tool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).simplified().toStdString() +
+               " ACTIVE=" + tool({QStringLiteral("getactivewindow")}).trimmed().toStdString();
     }
     void click(QPoint at) const
     {
@@ -1223,8 +1232,9 @@ private:
         }
         QString box;
         if (!waitFor([&] { return !(box = dialog()).isEmpty(); }, Long))
-            return ::testing::AssertionFailure() << "xsm's save dialog did not show within " << Long << " ms\n"
-                                                 << log().toStdString();
+            return ::testing::AssertionFailure() << "xsm's save dialog did not show within " << Long
+                                                 << " ms; xsm's main window " << main.toStdString()
+                                                 << ", the pointer: " << pointer() << "\n" << log().toStdString();
         bringUp(box);
         // Rows: the session's name; the save type (Local, Global, Both); the interaction
         // style; the command (Checkpoint or Shutdown), Help, Cancel.

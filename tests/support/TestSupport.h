@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
