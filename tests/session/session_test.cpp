@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWindow>
@@ -55,6 +54,7 @@ QApplication& app()
         static int argc = 1;
         static char name[] = "kipora_session_test";
         static char* argv[] = {name, nullptr};
+        testing_support::ownHome();
         return new QApplication(argc, argv);
     }();
     return *instance;
@@ -93,7 +93,8 @@ const Spots& spots()
         host.guard(f, [&f] { if (f.Load) f.Load(); });
         host.guard(f, [&f] { f.show(); });
         QMainWindow* w = host.window(f);
-        waitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); }, Long);
+        wm_test::mustWaitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
+                             "the program's window in the test process to show, to find where to click", Long);
         auto at = [&](const forms::Control& c) {
             host.window(f);   // pending changes applied
             QWidget* x = host.widget(c);
@@ -171,11 +172,21 @@ class Running {
 public:
     Running(const Install& install, const QString& display, const QProcessEnvironment& more = {},
             const QString& launcher = {})
-        : display_(display), folder_(install.folder())
+        : Running(NotYet{}, install, display)
+    {
+        start(more, launcher);
+    }
+    // Made to be started later (once a session manager has given its address).
+    struct NotYet {};
+    Running(NotYet, const Install& install, const QString& display) : display_(display), folder_(install.folder())
     {
         app();
+    }
+    // Starts it; a program that cannot be started stops the test.
+    void start(const QProcessEnvironment& more = {}, const QString& launcher = {})
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("DISPLAY"), display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("SESSION_MANAGER"));
         env.insert(more);
@@ -191,7 +202,8 @@ public:
         const QString program = folder_ + QStringLiteral("/KiporaKR");
         if (launcher.isEmpty()) process.start(program, {});
         else process.start(launcher, {program});
-        process.waitForStarted(Long);
+        if (!process.waitForStarted(Long))
+            wm_test::stopTest("KiporaKR could not be started: " + process.errorString().toStdString());
     }
     ~Running()
     {
@@ -230,7 +242,8 @@ public:
     // been done shows that the click has gone on to the program.
     void click(QPoint at)
     {
-        if (!windows().contains(main)) started();
+        if (!windows().contains(main) && !started())
+            wm_test::stopTest("no click: the program's main window does not show\n" + log().toStdString());
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QString::number(at.x()),
                  QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
                  QStringLiteral("--window"), main, QStringLiteral("--sync"), QString::number(at.x() + 1),
@@ -1117,29 +1130,36 @@ public:
     Xsm(const QString& display, const QString& home, bool windowManager, const QString& session = {})
         : display_(display), home_(home), windowManager_(windowManager)
     {
+        // Both files are whole and closed before xsm starts: it reads its start-up file once,
+        // early in its start, and a line still in this program's buffer then starts nothing.
+        // The script says on xsm's output (the test's log) when it runs and what it did.
         const QString script = home + QStringLiteral("/address.sh");
-        QFile file(script);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write("#!/bin/sh\necho \"$SESSION_MANAGER\" > \"$HOME/address.new\" && mv \"$HOME/address.new\" "
-                       "\"$HOME/address\"\n");
-            file.close();
-            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-        }
-        QFile startup(home + QStringLiteral("/.xsmstartup"));
-        if (startup.open(QIODevice::WriteOnly)) startup.write(QFile::encodeName(script) + '\n');
+        writeWhole(script, "#!/bin/sh\necho \"address.sh: runs, SESSION_MANAGER=$SESSION_MANAGER\"\n"
+                           "echo \"$SESSION_MANAGER\" > \"$HOME/address.new\" && mv \"$HOME/address.new\" "
+                           "\"$HOME/address\" && echo \"address.sh: the address is handed over\"\n");
+        if (!QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner))
+            wm_test::stopTest("xsm's start-up script cannot be made executable");
+        writeWhole(home + QStringLiteral("/.xsmstartup"), QFile::encodeName(script) + '\n');
         QFile::remove(home + QStringLiteral("/address"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("SM_SAVE_DIR"), home);
+        // Its authority file, where its clients are told to look (rather than a run-time folder's).
+        env.insert(QStringLiteral("ICEAUTHORITY"), home + QStringLiteral("/.ICEauthority"));
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));   // for the clients it restarts
         env.remove(QStringLiteral("SESSION_MANAGER"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(home);
-        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);   // its log is read below
-        process.start(QStringLiteral("xsm"),
-                      session.isEmpty() ? QStringList() : QStringList{QStringLiteral("-session"), session});
-        if (process.waitForStarted(Long)) pid_ = pid_t(process.processId());
+        // What it and the programs it starts print, both channels, is its log.
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList arguments{QStringLiteral("-verbose")};
+        if (!session.isEmpty()) arguments << QStringLiteral("-session") << session;
+        process.start(QStringLiteral("xsm"), arguments);
+        if (!process.waitForStarted(Long))
+            wm_test::stopTest("xsm could not be started (scripts/setup.sh installs x11-session-utils): " +
+                              process.errorString().toStdString());
+        pid_ = pid_t(process.processId());
     }
     // Ended as the desktop ends it: SIGTERM (it saves the session, tells the clients left to go
     // and removes its socket), and killed only when it does not end in time.
@@ -1169,29 +1189,52 @@ public:
     {
         return waitFor([&] { return !mainWindow().isEmpty(); }, Long);
     }
-    // What a client started in the session needs to find it.
-    QProcessEnvironment clientEnvironment()
+    // What a client started in the session needs to find it, once the start-up script has
+    // handed over the session's address; a failure says why, with what xsm and the script printed.
+    ::testing::AssertionResult clientEnvironment(QProcessEnvironment* env)
     {
-        QProcessEnvironment env;
         QString address;
-        waitFor([&] {
+        const bool came = waitFor([&] {
             QFile file(home_ + QStringLiteral("/address"));
             address = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
-            return !address.isEmpty();
+            return !address.isEmpty() || process.state() == QProcess::NotRunning;
         }, Long);
+        if (address.isEmpty()) {
+            // When xsm last read its start-up file and when that was last written (looked at
+            // before the file is read here): a read before the write found it empty.
+            const QString path = home_ + QStringLiteral("/.xsmstartup");
+            struct stat st {};
+            std::string times = "(no start-up file)";
+            if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+                times = "read at " + std::to_string(st.st_atim.tv_sec) + "." + std::to_string(st.st_atim.tv_nsec) +
+                        ", written at " + std::to_string(st.st_mtim.tv_sec) + "." +
+                        std::to_string(st.st_mtim.tv_nsec);
+            QFile startup(path);
+            const QByteArray lines = startup.open(QIODevice::ReadOnly) ? startup.readAll() : QByteArray("(unreadable)");
+            return ::testing::AssertionFailure()
+                   << "xsm handed no session address to its start-up script "
+                   << (came ? "before it ended" : "within " + std::to_string(Long) + " ms") << "; the start-up file "
+                   << path.toStdString() << " holds \"" << lines.toStdString() << "\" (" << times
+                   << "); xsm printed:\n" << log().toStdString();
+        }
         address_ = address;
-        env.insert(QStringLiteral("SESSION_MANAGER"), address);
-        env.insert(QStringLiteral("ICEAUTHORITY"), home_ + QStringLiteral("/.ICEauthority"));
-        return env;
+        env->insert(QStringLiteral("SESSION_MANAGER"), address);
+        env->insert(QStringLiteral("ICEAUTHORITY"), home_ + QStringLiteral("/.ICEauthority"));
+        return ::testing::AssertionSuccess();
     }
-    // A checkpoint of the session: saveType "Local", "Global" or "Both".
-    bool checkpoint(const QString& saveType) { return save(saveType, false); }
+    // A checkpoint of the session: saveType "Local", "Global" or "Both". A failure names the step.
+    ::testing::AssertionResult checkpoint(const QString& saveType) { return save(saveType, false); }
     // The end of the session, with the checkpoint xsm makes first (save type "Both").
-    bool shutdown() { return save(QStringLiteral("Both"), true); }
+    ::testing::AssertionResult shutdown() { return save(QStringLiteral("Both"), true); }
     bool ends() { return finished(process); }
+    // What it has printed so far, whether or not the event loop has run since.
     QString log()
     {
-        log_ += QString::fromLocal8Bit(process.readAllStandardError());
+        if (process.state() == QProcess::Running) {
+            while (process.waitForReadyRead(0)) {
+            }
+        }
+        log_ += QString::fromLocal8Bit(process.readAllStandardOutput());   // both channels, merged
         return log_;
     }
 
@@ -1208,9 +1251,18 @@ private:
     }
     QString mainWindow() const { return first({QStringLiteral("--name"), QStringLiteral("^xsm: ")}); }
     QString dialog() const { return first({QStringLiteral("--classname"), QStringLiteral("^savePopup$")}); }
+    // Brings a window of xsm above the others before a click on it. A window manager raises it
+    // when it gets to the request, maybe after the click: the activation is waited for.
     void bringUp(const QString& window) const
     {
-        tool({windowManager_ ? QStringLiteral("windowactivate") : QStringLiteral("windowraise"), window});
+        if (windowManager_) tool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        else tool({QStringLiteral("windowraise"), window});
+    }
+    // Where the pointer is, the window under it and the active window: where a click went.
+    std::string pointer() const
+    {
+        return tool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).simplified().toStdString() +
+               " ACTIVE=" + tool({QStringLiteral("getactivewindow")}).trimmed().toStdString();
     }
     void click(QPoint at) const
     {
@@ -1226,14 +1278,15 @@ private:
             .split(u'\n', Qt::SkipEmptyParts);
     }
 
-    bool save(const QString& saveType, bool shutdown)
+    ::testing::AssertionResult save(const QString& saveType, bool shutdown)
     {
         const QString main = mainWindow();
-        if (main.isEmpty()) return false;
+        if (main.isEmpty()) return ::testing::AssertionFailure() << "xsm's main window does not show";
         bringUp(main);
         QList<Place> buttons;   // Client List, Session Log, Checkpoint, Shutdown
         for (const QList<Place>& row : rowsOf(display_, main)) buttons += row;
-        if (buttons.size() != 4) return false;
+        if (buttons.size() != 4)
+            return ::testing::AssertionFailure() << "xsm's main window holds " << buttons.size() << " buttons, not 4";
         if (!shutdown) {
             click(buttons[2].centre());
         } else {
@@ -1244,11 +1297,15 @@ private:
             tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                   QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
             QString menu;
-            waitFor([&] {
+            const bool shown = waitFor([&] {
                 for (const QString& w : topWindows())
                     if (!before.contains(w)) menu = w;
                 return !menu.isEmpty();
             }, Long);
+            if (!shown) {
+                tool({QStringLiteral("mouseup"), QStringLiteral("1")});
+                return ::testing::AssertionFailure() << "the Shutdown menu did not show within " << Long << " ms";
+            }
             const QString shell = tool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), menu});
             auto value = [&shell](const char* key) {
                 const QRegularExpressionMatch m =
@@ -1258,20 +1315,24 @@ private:
             const QPoint entry(value("X") + value("WIDTH") / 2, value("Y") + value("HEIGHT") / 4);
             tool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(entry.x()),
                   QString::number(entry.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
-            if (menu.isEmpty()) return false;
         }
         QString box;
-        if (!waitFor([&] { return !(box = dialog()).isEmpty(); }, Long)) return false;
+        if (!waitFor([&] { return !(box = dialog()).isEmpty(); }, Long))
+            return ::testing::AssertionFailure() << "xsm's save dialog did not show within " << Long
+                                                 << " ms; xsm's main window " << main.toStdString()
+                                                 << ", the pointer: " << pointer() << "\n" << log().toStdString();
         bringUp(box);
         // Rows: the session's name; the save type (Local, Global, Both); the interaction
         // style; the command (Checkpoint or Shutdown), Help, Cancel.
         const QList<QList<Place>> rows = rowsOf(display_, box);
-        if (rows.size() != 4 || rows[0].size() != 2 || rows[1].size() != 4 || rows[3].size() != 3) return false;
+        if (rows.size() != 4 || rows[0].size() != 2 || rows[1].size() != 4 || rows[3].size() != 3)
+            return ::testing::AssertionFailure() << "xsm's save dialog is not laid out as expected (" << rows.size()
+                                                 << " rows)";
         // The save types are a radio group whose chosen one a click takes back: another is
         // chosen first, then the one asked for.
         const QStringList types{QStringLiteral("Local"), QStringLiteral("Global"), QStringLiteral("Both")};
         const int type = int(types.indexOf(saveType));
-        if (type < 0) return false;
+        if (type < 0) return ::testing::AssertionFailure() << "no save type " << saveType.toStdString();
         click(rows[1][1 + (type + 1) % 3].centre());
         click(rows[1][1 + type].centre());
         // The session's name, typed anew (the field keeps the last one).
@@ -1279,7 +1340,19 @@ private:
         tool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+k")});
         tool({QStringLiteral("type"), QString::fromLatin1(SessionName)});
         click(rows[3][0].centre());
-        return waitFor([&] { return dialog().isEmpty(); }, Long);
+        if (!waitFor([&] { return dialog().isEmpty(); }, Long))
+            return ::testing::AssertionFailure() << "xsm's save dialog did not close within " << Long << " ms\n"
+                                                 << log().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Writes a file whole and closes it; a file that cannot be written stops the test.
+    static void writeWhole(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            wm_test::stopTest("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        file.close();
     }
 
     // How long xsm may take to end on SIGTERM before it is killed.
@@ -1296,28 +1369,46 @@ bool xsmInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("xsm
 
 // The program has joined the session: its window shows, and it has answered the save xsm asks
 // of every client new to the session (so that nothing typed later is saved by that one).
-bool joined(Running& program)
+::testing::AssertionResult joined(Running& program)
 {
-    return program.started() && program.logs(QStringLiteral("the session manager saves the session"), Long);
+    if (!program.started())
+        return ::testing::AssertionFailure() << "the program's main window did not show within " << Long << " ms\n"
+                                             << program.log().toStdString();
+    if (!program.logs(QStringLiteral("the session manager saves the session"), Long))
+        return ::testing::AssertionFailure() << "the program did not answer the save xsm asks of a new client within "
+                                             << Long << " ms\n" << program.log().toStdString();
+    return ::testing::AssertionSuccess();
 }
 
-// A session of xsm on the test's display and the program started in it, on a folder of its own.
+// A session of xsm on the test's display and the program started in it, on a folder of its own,
+// once join() is asked for.
 struct InSession {
     InSession(wm_test::XSession& x, bool windowManager)
-        : xsm(display(x), home.path(), windowManager), program(install, display(x), xsm.clientEnvironment())
+        : xsm(display(x), home.path(), windowManager), program(Running::NotYet{}, install, display(x))
     {
     }
+    // xsm's window shows, the session's address has come, and the program started with it has
+    // joined the session; else the step that failed, and why.
+    ::testing::AssertionResult join()
+    {
+        if (!xsmInstalled())
+            return ::testing::AssertionFailure() << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
+        if (!xsm.shows())
+            return ::testing::AssertionFailure() << "xsm's window did not show within " << Long << " ms; it printed:\n"
+                                                 << xsm.log().toStdString();
+        QProcessEnvironment env;
+        if (::testing::AssertionResult address = xsm.clientEnvironment(&env); !address) return address;
+        program.start(env);
+        return joined(program);
+    }
     Install install;
-    QTemporaryDir home;
+    testing_support::TestFolder home;
     Xsm xsm;
     Running program;
 };
 
-// The session's program has joined it (whether xsm is there at all is asserted first).
-#define ASSERT_JOINED(s)                                                                          \
-    ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)"; \
-    ASSERT_TRUE((s).xsm.shows()) << (s).xsm.log().toStdString();                                 \
-    ASSERT_TRUE(joined((s).program)) << (s).program.log().toStdString()
+// The session's program has joined it.
+#define ASSERT_JOINED(s) ASSERT_TRUE((s).join())
 
 struct CheckpointCase {
     const char* saveType;
@@ -1342,11 +1433,13 @@ TEST_P(UnderXsm, ACheckpointSavesTheNewsAndOnlyTheShutdownEndsTheProgram)
     ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
     spots();
     Install install;
-    QTemporaryDir home;
+    testing_support::TestFolder home;
     Xsm xsm(display(*x), home.path(), wm);
     ASSERT_TRUE(xsm.shows()) << xsm.log().toStdString();
-    Running program(install, display(*x), xsm.clientEnvironment());
-    ASSERT_TRUE(joined(program)) << program.log().toStdString();
+    QProcessEnvironment session;
+    ASSERT_TRUE(xsm.clientEnvironment(&session));
+    Running program(install, display(*x), session);
+    ASSERT_TRUE(joined(program));
     const QString type = QString::fromLatin1(GetParam().saveType);
     const QString title = QStringLiteral("Title ") + type, shortNews = QStringLiteral("Short ") + type;
     ASSERT_TRUE(program.typeNews(install, title, shortNews));
@@ -1506,7 +1599,9 @@ TEST(UnderXsm, ARefusedSecondCopyDoesNotJoinTheSession)
     InSession s(*x, false);
     ASSERT_JOINED(s);
     Running& first = s.program;
-    Running second(s.install, display(*x), s.xsm.clientEnvironment());
+    QProcessEnvironment environment;
+    ASSERT_TRUE(s.xsm.clientEnvironment(&environment));
+    Running second(s.install, display(*x), environment);
     ASSERT_TRUE(second.showsWindows(1));   // its message box
 
     ASSERT_TRUE(s.xsm.checkpoint(QStringLiteral("Both")));
@@ -1535,12 +1630,14 @@ TEST(UnderXsm, TheRestoredSessionStartsTheProgramOnItsOwnFolder)
     ASSERT_TRUE(xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
     spots();
     Install install;
-    QTemporaryDir home;
+    testing_support::TestFolder home;
     {
         Xsm xsm(display(*x), home.path(), false);
         ASSERT_TRUE(xsm.shows()) << xsm.log().toStdString();
-        Running program(install, display(*x), xsm.clientEnvironment());
-        ASSERT_TRUE(joined(program)) << program.log().toStdString();
+        QProcessEnvironment session;
+        ASSERT_TRUE(xsm.clientEnvironment(&session));
+        Running program(install, display(*x), session);
+        ASSERT_TRUE(joined(program));
         ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title restored"), QStringLiteral("Short restored")));
         ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short restored")));
         ASSERT_TRUE(xsm.shutdown());

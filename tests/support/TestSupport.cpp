@@ -12,9 +12,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,34 +68,95 @@ QString fromCp1251(const QByteArray& bytes)
 
 namespace {
 
-// The folder of this test process's program folders: <temp>/kipora-tests-<uid>/<pid>, beside a
-// lock file that the process holds while it lives. A process killed at ctest's timeout leaves
-// its folders; the first program folder of a later process removes every folder whose lock is
-// free.
+// Each folder of a tree opened to its owner, so that what it holds can be removed; how many were
+// opened on this walk.
+thread_local int opened = 0;
+
+int openToOwner(const char* path, const struct stat* st, int type, FTW*)
+{
+    if ((type == FTW_D || type == FTW_DNR) && (st->st_mode & S_IRWXU) != S_IRWXU &&
+        ::chmod(path, (st->st_mode & 07777) | S_IRWXU) == 0)
+        ++opened;
+    return 0;
+}
+
+int removeEntry(const char* path, const struct stat*, int type, FTW*)
+{
+    if (type == FTW_DP) ::rmdir(path);
+    else ::unlink(path);
+    return 0;
+}
+
+} // namespace
+
+bool removeTree(const QByteArray& path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.constData()) == 0;
+    // A folder that could not be read is opened on one round and emptied on the next: a round
+    // for each level of such folders, until a round opens none.
+    for (;;) {
+        opened = 0;
+        ::nftw(path.constData(), openToOwner, 16, FTW_PHYS);
+        ::nftw(path.constData(), removeEntry, 16, FTW_PHYS | FTW_DEPTH);
+        if (::lstat(path.constData(), &st) != 0 && errno == ENOENT) return true;
+        if (opened == 0) return false;
+    }
+}
+
+QList<QByteArray> removeEndedTestFolders(const QByteArray& base)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(base.constData());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) names.append(QByteArray(entry->d_name));
+    ::closedir(dir);
+    QList<QByteArray> removed;
+    for (const QByteArray& name : names) {
+        if (name == "." || name == ".." || name.endsWith(".lock")) continue;
+        const QByteArray folder = base + '/' + name, lock = folder + ".lock";
+        struct stat st {};
+        if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            // No lock: its process is making its folder, or has ended and an older clean-up
+            // took the lock and left the folder. The folder is named by its process's number.
+            bool number = false;
+            const pid_t pid = pid_t(name.toInt(&number));
+            if (number && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH && removeTree(folder))
+                removed.append(name);
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && removeTree(folder)) {
+            ::unlink(lock.constData());
+            removed.append(name);
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
+namespace {
+
+// The folder of this test process's folders: <temp>/kipora-tests-<uid>/<pid>, beside a lock
+// file that the process holds while it lives. A process killed at ctest's timeout leaves its
+// folders; the first folder made by a later process removes every folder whose lock is free.
 QString runFolder()
 {
     static const QString folder = [] {
         const QString base = QDir::tempPath() + QStringLiteral("/kipora-tests-%1").arg(::getuid());
         QDir().mkpath(base);
-        for (const QString& name : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QByteArray lock = QFile::encodeName(base + u'/' + name + QStringLiteral(".lock"));
-            const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
-            if (fd < 0) continue;   // no lock: another process is making its folder
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                std::fprintf(stderr, "removed the program folders of an ended test process: %s/%s\n",
-                             QFile::encodeName(base).constData(), QFile::encodeName(name).constData());
-                QDir(base + u'/' + name).removeRecursively();
-                ::unlink(lock.constData());
-            }
-            ::close(fd);
-        }
+        for (const QByteArray& name : removeEndedTestFolders(QFile::encodeName(base)))
+            std::fprintf(stderr, "removed the folders of an ended test process: %s/%s\n",
+                         QFile::encodeName(base).constData(), name.constData());
         const QString mine = base + u'/' + QString::number(::getpid());
         // Held until the process ends: never closed.
         const int fd = ::open(QFile::encodeName(mine + QStringLiteral(".lock")).constData(),
                               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !QDir().mkpath(mine))
-            throw std::runtime_error("no folder for the test's program folders");
-        // At a normal end the folder is empty (each program folder removes itself): it goes.
+            throw std::runtime_error("no folder for the test's folders");
+        // At a normal end the folder is empty (each folder in it removes itself): it goes.
         static const QByteArray folderName = QFile::encodeName(mine);
         std::atexit([] {
             if (::rmdir(folderName.constData()) == 0) ::unlink((folderName + ".lock").constData());
@@ -101,6 +167,37 @@ QString runFolder()
 }
 
 } // namespace
+
+TestFolder::TestFolder()
+{
+    QByteArray name = QFile::encodeName(runFolder() + QStringLiteral("/XXXXXX"));
+    if (!::mkdtemp(name.data())) throw std::runtime_error("no temporary folder");
+    path_ = QFile::decodeName(name);
+}
+
+TestFolder::~TestFolder() { removeTree(QFile::encodeName(path_)); }
+
+void ownHome()
+{
+    static const bool made = [] {
+        static TestFolder* home = new TestFolder;
+        // Removed at the end, before the folder of the process (which goes only when empty).
+        std::atexit([] { delete home; });
+        const QByteArray path = QFile::encodeName(home->path());
+        const std::pair<const char*, const char*> folders[] = {
+            {"HOME", ""}, {"XDG_CACHE_HOME", "/.cache"}, {"XDG_CONFIG_HOME", "/.config"},
+            {"XDG_DATA_HOME", "/.local/share"}, {"XDG_STATE_HOME", "/.local/state"}, {"XDG_RUNTIME_DIR", "/run"}};
+        for (const auto& [variable, relative] : folders) {
+            const QByteArray folder = path + relative;
+            QDir().mkpath(QFile::decodeName(folder));
+            qputenv(variable, folder);
+        }
+        // Qt takes a run-time folder only when it is its owner's alone.
+        ::chmod((path + "/run").constData(), 0700);
+        return true;
+    }();
+    (void)made;
+}
 
 QString madeOnce(const QString& name, const std::function<QByteArray()>& make)
 {
@@ -129,9 +226,8 @@ QString madeOnce(const QString& name, const std::function<QByteArray()>& make)
     return path;
 }
 
-ProgramFolder::ProgramFolder(bool withPackage) : dir_(runFolder() + QStringLiteral("/XXXXXX"))
+ProgramFolder::ProgramFolder(bool withPackage)
 {
-    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
     if (withPackage) copyTree(packageDir(), dir_.path());
     fake_.folder = dir_.path();
 }

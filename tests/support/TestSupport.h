@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -40,6 +41,39 @@ QByteArray cp1251(const QString& text);
 QString madeOnce(const QString& name, const std::function<QByteArray()>& make);
 QString fromCp1251(const QByteArray& bytes);
 
+// Removes a file or a folder tree by the bytes of its names, whatever they are (also names that
+// are not UTF-8, which QDir cannot name) and whatever a test left their permissions (a folder made
+// read-only); true when nothing of it is left.
+bool removeTree(const QByteArray& path);
+
+// Removes what ended test processes left in base, the folder of every test process
+// (<temp>/kipora-tests-<uid>): each folder <pid> whose lock file <pid>.lock no live process holds,
+// and its lock, and a folder without a lock whose process has ended. The names of the folders
+// removed.
+QList<QByteArray> removeEndedTestFolders(const QByteArray& base);
+
+// An empty folder of this test process, removed with its object whatever it holds then; left
+// behind by a process that is killed, it goes at the next process's clean-up.
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+    QString path() const { return path_; }
+    QString filePath(const QString& name) const { return path_ + u'/' + name; }
+
+private:
+    QString path_;
+};
+
+// Gives this test process a home of its own, in its folder, with its own cache, configuration,
+// data, state and run-time folders, in the environment that the programs it starts inherit:
+// openbox, xsm and its start-up script, the X tools, the program under test and Qt keep what
+// they write there, never in the home of whoever runs the tests. Once per process; the folder
+// goes at the process's end.
+void ownHome();
+
 // A temporary program folder with a copy of the package and a fake platform answering for it.
 class ProgramFolder {
 public:
@@ -54,7 +88,7 @@ public:
     bool exists(const QString& relative) const;
     void remove(const QString& relative) const;
 private:
-    QTemporaryDir dir_;
+    TestFolder dir_;
     platform::FakePlatform fake_;
 };
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <stdexcept>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -184,6 +185,8 @@ bool XSession::start()
             return false;
         }
     }
+    // Whatever the display's programs write goes to this process's own home.
+    testing_support::ownHome();
     if (!xvfb_.start(&whyText())) return false;
     display_ = xvfb_.display();
     qputenv("DISPLAY", display_.toLatin1());
@@ -280,6 +283,13 @@ XSession::~XSession()
     xvfb_.end();
 }
 
+void stopTest(const std::string& what) { throw std::runtime_error(what); }
+
+void mustWaitFor(const std::function<bool()>& cond, const std::string& what, int ms)
+{
+    if (!waitFor(cond, ms)) stopTest(what + " did not come within " + std::to_string(ms) + " ms");
+}
+
 QString runTool(const QString& display, const QString& program, const QStringList& arguments, int timeoutMs)
 {
     QProcess p;
@@ -287,18 +297,27 @@ QString runTool(const QString& display, const QString& program, const QStringLis
     env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.start(program, arguments);
-    const bool ended = p.waitForFinished(timeoutMs);
-    if (!ended) {
+    const bool started = p.waitForStarted(timeoutMs);
+    const bool ended = started && p.waitForFinished(timeoutMs);
+    if (started && !ended) {
         p.kill();
         p.waitForFinished(1000);
     }
     const QByteArray errors = p.readAllStandardError();
-    if (!ended || !errors.isEmpty()) {
-        const QByteArray command = (QStringList{program} + arguments).join(u' ').toLocal8Bit();
-        std::fprintf(stderr, "%s (display %s)%s\n%s", command.constData(), display.toLocal8Bit().constData(),
-                     ended ? " printed:" : " did not end in time and was killed", errors.constData());
-        if (!errors.isEmpty() && !errors.endsWith('\n')) std::fputc('\n', stderr);
+    const QByteArray command = (QStringList{program} + arguments).join(u' ').toLocal8Bit();
+    if (ended && !errors.isEmpty()) {
+        std::fprintf(stderr, "%s (display %s) printed:\n%s", command.constData(), display.toLocal8Bit().constData(),
+                     errors.constData());
+        if (!errors.endsWith('\n')) std::fputc('\n', stderr);
     }
+    // Whatever the test does next rests on what the tool did: the test fails, with the cause
+    // first. Not thrown: a tool may run in a handler of the event loop, which no exception may
+    // pass through.
+    if (!ended)
+        ADD_FAILURE() << command.constData() << " (display " << display.toStdString() << ") "
+                      << (started ? "did not end within " + std::to_string(timeoutMs) + " ms and was killed"
+                                  : "could not be started: " + p.errorString().toStdString())
+                      << "; it printed:\n" << errors.constData();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -498,7 +517,7 @@ void XSession::stopWindowManager()
     if (!openbox_) return;
     openbox_.reset();
     // The window manager's check window goes with it.
-    waitFor([this] { return !windowManagerRunning(); });
+    mustWaitFor([this] { return !windowManagerRunning(); }, "openbox's check window to go with openbox");
 }
 
 QString XSession::property(quint64 window, const QString& name)

@@ -16,6 +16,7 @@
 // may wait a second between its press and its release, and the key would repeat meanwhile (and
 // it lets go of ctrl before the a of "ctrl+a": the a would go on typing alone, over the text it
 // has just selected).
+#include "support/TestSupport.h"
 #include "view/ViewTestSupport.h"
 
 #include <QApplication>
@@ -25,11 +26,11 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <sys/types.h>
 #include <thread>
 
@@ -57,7 +58,7 @@ public:
 private:
     QString printed();
     QString display_;
-    QTemporaryDir folder_;   // where it marks the end of its start-up
+    testing_support::TestFolder folder_;   // where it marks the end of its start-up
     pid_t pid_ = 0;
     std::thread reader_;
     std::mutex mutex_;
@@ -138,6 +139,15 @@ inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support:
 {
     return view_test::waitFor(cond, ms, 50);
 }
+
+// Stops the test that cannot go on, something it waited for having failed: thrown, so that the
+// test stops at once also from a constructor or a helper that returns a value, failing with what
+// as its cause.
+[[noreturn]] void stopTest(const std::string& what);
+
+// Waits as waitFor; when cond does not come true in time, stops the test, naming what was waited for.
+void mustWaitFor(const std::function<bool()>& cond, const std::string& what,
+                 int ms = testing_support::OutsideWaitMs);
 
 // Runs an X tool on a display until it ends; its standard output. What it prints on its standard
 // error goes to the test's log, under the command.

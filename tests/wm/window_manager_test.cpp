@@ -33,6 +33,8 @@
 #include <unistd.h>
 
 using wm_test::idOf;
+using wm_test::mustWaitFor;
+using wm_test::stopTest;
 using wm_test::waitFor;
 
 namespace {
@@ -43,6 +45,7 @@ QApplication& app()
         static int argc = 1;
         static char name[] = "kipora_wm_test";
         static char* argv[] = {name, nullptr};
+        testing_support::ownHome();
         return new QApplication(argc, argv);
     }();
     return *instance;
@@ -119,7 +122,8 @@ public:
         host.guard(*f, [this] { if (f->Load) f->Load(); });
         host.guard(*f, [this] { f->show(); });
         window = host.window(*f);
-        waitFor([this] { return window && window->windowHandle() && window->windowHandle()->isExposed(); });
+        mustWaitFor([this] { return window && window->windowHandle() && window->windowHandle()->isExposed(); },
+                    "the main window to show");
     }
     ~MainWindow()
     {
@@ -152,7 +156,7 @@ public:
         const int before = input.releases;
         x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                           QStringLiteral("click"), QStringLiteral("1")});
-        waitFor([&] { return input.releases > before; });
+        mustWaitFor([&] { return input.releases > before; }, "the click's release to reach the program");
     }
     // "key COMBO…" or "type TEXT", returned from once every key of it has reached the program.
     void keys(const QStringList& arguments)
@@ -161,7 +165,8 @@ public:
         const int count = arguments.value(0) == QStringLiteral("type") ? int(arguments.value(1).size())
                                                                         : int(arguments.size()) - 1;
         x.run(QStringLiteral("xdotool"), arguments);
-        waitFor([&] { return input.keys >= before + count; });
+        mustWaitFor([&] { return input.keys >= before + count; },
+                    "every key of \"" + arguments.join(u' ').toStdString() + "\" to reach the program");
     }
     QString id() { return QString::number(idOf(window)); }
     // Brought to the front with the keys, as another program (or the user) asks of the window
@@ -169,7 +174,7 @@ public:
     void activate()
     {
         x.run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), id()});
-        waitFor([this] { return window->isActiveWindow(); });
+        mustWaitFor([this] { return window->isActiveWindow(); }, "the main window to become active");
     }
 
     wm_test::XSession& x;
@@ -456,6 +461,7 @@ TEST(WindowManager, MessageAndInputBoxesOfferNeitherMinimiseNorMaximise)
         SCOPED_TRACE(input ? "input box" : "message box");
         QString actions, type, afterMinimise, mainState;
         bool seen = false, answered = false;
+        std::string failed;   // the wait that failed, after which the box was closed
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -465,14 +471,24 @@ TEST(WindowManager, MessageAndInputBoxesOfferNeitherMinimiseNorMaximise)
             if (actions.isEmpty()) return;           // the window manager has not taken it yet
             seen = true;
             type = x->property(id, QStringLiteral("_NET_WM_WINDOW_TYPE"));
+            // A wait that fails closes the box, so that the test goes on to say which it was.
+            auto stopWith = [&](std::string what) {
+                failed = std::move(what);
+                box->done(0);
+            };
             x->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(id)});
-            // Nothing is to come of it: the box is back on the screen, the program with it.
-            waitFor([&] { return has(x->property(id, QStringLiteral("WM_STATE")), "Iconic"); }, 1000);
-            waitFor([&] { return has(x->property(id, QStringLiteral("WM_STATE")), "Normal") && !box->isMinimized(); });
+            // Nothing is to come of it: once the window manager has done what it does with the
+            // request, the box is back on the screen, the program with it.
+            if (::testing::AssertionResult caughtUp = x->windowManagerCaughtUp(id); !caughtUp)
+                return stopWith(std::string("the window manager did not catch up with the minimise: ") +
+                                caughtUp.message());
+            if (!waitFor([&] { return has(x->property(id, QStringLiteral("WM_STATE")), "Normal") && !box->isMinimized(); }))
+                return stopWith("the box did not come back after the minimise: " +
+                                x->property(id, QStringLiteral("WM_STATE")).toStdString());
             afterMinimise = x->property(id, QStringLiteral("WM_STATE"));
             mainState = x->property(idOf(m.window), QStringLiteral("WM_STATE"));
             x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), QString::number(id)});
-            waitFor([&] { return box->isActiveWindow(); });
+            if (!waitFor([&] { return box->isActiveWindow(); })) return stopWith("the box did not become active");
             x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
             answered = waitFor([&] { return !box->isVisible(); });
             if (!answered) box->done(0);
@@ -487,6 +503,7 @@ TEST(WindowManager, MessageAndInputBoxesOfferNeitherMinimiseNorMaximise)
                                                    rt::vbYesNo + rt::vbQuestion, QStringLiteral("Kipora KR"));
         watcher.stop();
         ASSERT_TRUE(seen);
+        ASSERT_EQ(failed, "");
         EXPECT_FALSE(has(actions, "MINIMIZE")) << actions.toStdString() << type.toStdString();
         EXPECT_FALSE(has(actions, "MAXIMIZE")) << actions.toStdString();
         EXPECT_TRUE(has(afterMinimise, "Normal")) << afterMinimise.toStdString();
@@ -632,7 +649,7 @@ TEST(WindowManager, TheWheelOverAClosedListScrollsThePanelUnlessTheListHasTheFoc
     QMainWindow* w = host.window(probe);
     ASSERT_TRUE(waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
     x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), QString::number(idOf(w))});
-    waitFor([&] { return w->isActiveWindow(); });
+    ASSERT_TRUE(waitFor([&] { return w->isActiveWindow(); }));
 
     QWidget* combo = host.widget(probe.Combo1);
     auto wheelDownOver = [&](QWidget* target) {
@@ -663,18 +680,18 @@ public:
     {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QStringLiteral("xev"), {QStringLiteral("-display"), x.display()});
-        if (!process.waitForStarted()) return;
+        if (!process.waitForStarted()) stopTest("xev could not be started: " + process.errorString().toStdString());
         // Shown, and taken in by the window manager where one runs (which gives it the focus):
         // nothing of its start comes later.
         const bool managed = x.windowManagerRunning();
-        waitFor([&] {
+        mustWaitFor([&] {
             id = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                    QStringLiteral("--name"), QStringLiteral("^Event Tester$")})
                      .section(u'\n', 0, 0)
                      .trimmed();
             return !id.isEmpty() && (!managed || x.property(id.toULongLong(), QStringLiteral("WM_STATE")).contains(
                                                      QStringLiteral("Normal")));
-        });
+        }, "xev's window to show" + std::string(managed ? " and be taken in by the window manager" : ""));
     }
     ~OtherProgram()
     {
