@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,23 @@
 namespace view {
 
 namespace {
+
+// Runs a call from the event loop, once the events posted before it of a higher priority are
+// handled, then goes.
+class LaterCall : public QObject {
+public:
+    explicit LaterCall(std::function<void()> call) : call_(std::move(call)) {}
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        const std::function<void()> call = std::move(call_);
+        deleteLater();
+        call();
+        return true;
+    }
+private:
+    std::function<void()> call_;
+};
 
 void lineEditSelection(const QLineEdit* e, int& start, int& length)
 {
@@ -58,7 +77,13 @@ bool FormView::pasteAccepted(forms::Control* c, const Insert& insert)
     }
     if (insert.dropped) {
         in.tellLater = [self = QPointer<FormView>(this)](std::function<void()> tell) {
-            if (self) QMetaObject::invokeMethod(self, [self, tell] { if (self) self->call(tell); }, Qt::QueuedConnection);
+            // After the events the drag leaves behind (its button release, re-sent to the
+            // window): a box opened before them holds them back, and the box that dragged
+            // believes its button still down.
+            auto* later = new LaterCall([self, tell] {
+                if (self) self->call(tell);
+            });
+            QCoreApplication::postEvent(later, new QEvent(QEvent::User), Qt::LowEventPriority);
         };
     }
     bool accepted = false;

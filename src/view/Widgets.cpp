@@ -230,11 +230,49 @@ void checkedDrop(QDropEvent* event, bool readOnly, int at, const InsertCheck& ac
     QDropEvent again(event->position(), event->possibleActions(), &read, event->buttons(), event->modifiers());
     again.setDropAction(event->dropAction());
     drop(&again);
-    event->setDropAction(again.dropAction());
+    // Another program's text was offered as a copy (copyFromOutside), and stays a copy.
+    const bool outside = accepts && !event->source() && again.dropAction() == Qt::MoveAction &&
+                         (event->possibleActions() & Qt::CopyAction);
+    event->setDropAction(outside ? Qt::CopyAction : again.dropAction());
     event->setAccepted(again.isAccepted());
 }
 
+// Text dragged from another program into a checked box is taken as a copy: such a program
+// takes its text away after a move by what the box answered while the text was dragged over
+// it, before the drop is checked, refused or not.
+void copyFromOutside(const InsertCheck& accepts, QDragMoveEvent* event)
+{
+    if (!accepts || event->source() || !event->isAccepted()) return;
+    if (event->dropAction() != Qt::MoveAction || !(event->possibleActions() & Qt::CopyAction)) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
 } // namespace
+
+void TextEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    QPlainTextEdit::dragEnterEvent(event);
+    copyFromOutside(accepts, event);
+}
+
+void TextEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    QPlainTextEdit::dragMoveEvent(event);
+    copyFromOutside(accepts, event);
+}
+
+void LineEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    QLineEdit::dragEnterEvent(event);
+    copyFromOutside(accepts, event);
+}
+
+void LineEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    QLineEdit::dragMoveEvent(event);
+    copyFromOutside(accepts, event);
+}
 
 void TextEdit::dropEvent(QDropEvent* event)
 {

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <functional>
 
+class QDragMoveEvent;
+class QDragEnterEvent;
 class QDropEvent;
 class QMenu;
 class QMimeData;
@@ -104,6 +106,8 @@ protected:
     // A drop refused leaves every text where it was: it is ignored before Qt takes a move's
     // text out of its place, and its source, told so, keeps its copy.
     void dropEvent(QDropEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 private:
     bool dropChecked_ = false;   // the drop being inserted has been checked already
 };
@@ -124,6 +128,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 };
 
 } // namespace view
