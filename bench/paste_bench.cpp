@@ -4,16 +4,43 @@
 // time runs until the view is idle again: the event loop is held up that long. The first
 // argument is the line's length in KiB of characters; the second 1 for a line of words (a space
 // every eighth character), 0 for one word. A paste past the bound is refused (boxes counts the
-// box shown) and costs the check only.
+// box shown) and costs the check only. cpu_ms is the processor time of all the program's
+// threads over the paste, peak_MB how far it raised the process's peak of memory.
+//
+// BM_PasteIntoLargeNews: a few words pasted into the short news of a news whose full news
+// holds the rest of what a news file may take, the paste past the bound by a little (refused)
+// or within it (taken). The first argument: 1 when the news was checked once before (a paste
+// into it refused), 0 for the first paste after the news came into the editor.
 #include "ScaleData.h"
 
+#include "news/NewsInternal.h"
 #include "view/Widgets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
+
+// Processor time and peak memory of the process, from one moment to another.
+class Usage {
+public:
+    Usage() { ::getrusage(RUSAGE_SELF, &start_); }
+    void report(benchmark::State& state) const
+    {
+        rusage now{};
+        ::getrusage(RUSAGE_SELF, &now);
+        auto ms = [](const rusage& u) {
+            return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+        };
+        state.counters["cpu_ms"] = ms(now) - ms(start_);
+        state.counters["peak_MB"] = double(now.ru_maxrss - start_.ru_maxrss) / 1024;
+    }
+private:
+    rusage start_{};
+};
 
 QString line(qsizetype kib, bool words)
 {
@@ -29,6 +56,15 @@ struct Editor {
     {
         program.act([this] { program.f().Option1.setValue(true); });
         edit = qobject_cast<view::TextEdit*>(program.host().widget(program.f().Text2));
+    }
+    // The timed paste of what the clipboard holds, its processor time and memory reported.
+    void paste(benchmark::State& state)
+    {
+        state.ResumeTiming();
+        const Usage usage;
+        edit->paste();
+        scale::settle();
+        usage.report(state);
     }
     scale::Folder folder;
     scale::Program program;
@@ -49,9 +85,7 @@ void BM_PasteOneLine(benchmark::State& state)
         e.program.act([&e] { e.program.f().Text2.setText(QString()); });
         QGuiApplication::clipboard()->setText(text);
         e.edit->setFocus();
-        state.ResumeTiming();
-        e.edit->paste();
-        scale::settle();
+        e.paste(state);
     }
     state.counters["boxes"] = e.program.platform().boxes;
     state.counters["length"] = double(e.program.f().Text2.text().size());
@@ -59,6 +93,49 @@ void BM_PasteOneLine(benchmark::State& state)
 BENCHMARK(BM_PasteOneLine)
     ->ArgsProduct({{64, 256, 1024, 4096, 16383, 17408}, {1}})
     ->ArgsProduct({{16, 64, 256}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void BM_PasteIntoLargeNews(benchmark::State& state)
+{
+    scale::ensureApp();
+    Editor e;
+    if (!e.edit) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    const bool checkedBefore = state.range(0) != 0;
+    const bool fits = state.range(1) != 0;
+    const QString words = QStringLiteral("a few words pasted into the short news of a large news, sixty");
+    Form1& f = e.program.f();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The full news takes what a news file has left, less the words' length or less one byte more.
+        e.program.act([&] {
+            f.Text2.setText(QString());
+            f.Text3.setText(QString());
+            const qint64 record = news::detail::NewsFileSize(news::detail::DraftRecord(f));
+            const qint64 rest = platform::Platform::MaxReadBytes - record - words.size() + (fits ? 0 : 1);
+            f.Text3.setText(line(rest / 1024, true) + QString(rest % 1024, u'y'));
+        });
+        QGuiApplication::clipboard()->setText(words);
+        e.edit->setFocus();
+        if (checkedBefore) {
+            e.edit->moveCursor(QTextCursor::End);
+            e.edit->insertPlainText(QStringLiteral("x"));   // over the bound: the next paste is refused
+            e.edit->paste();
+            scale::settle();
+            e.edit->undo();
+            e.program.platform().boxes = 0;
+        }
+        e.paste(state);
+    }
+    state.counters["boxes"] = e.program.platform().boxes;
+    state.counters["length"] = double(f.Text2.text().size());
+}
+BENCHMARK(BM_PasteIntoLargeNews)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

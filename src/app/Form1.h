@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 namespace platform { class Platform; }
 
@@ -314,6 +315,11 @@ public:
     // open, or the save that asked it goes on, whoever asked it: a checkpoint then adds none.
     bool OutsideEditToSettle = false, SettlingOutsideEdit = false;
     QStringList NewsCharactersReported;    // characters the current news file cannot hold, already reported
+    // The bytes each editor box's text takes in the news file (title, tags, short news, full
+    // news, file information, links, notes), counted at the box's text revision: a paste is
+    // checked against these and what it changes, not against a record made anew.
+    struct CountedText { quint64 revision = ~quint64(0); qint64 bytes = 0; };
+    std::array<CountedText, 7> CountedDraft;
     struct CleanedTexts { QString Text2, Text3, Text4; };
     CleanedTexts CleanedCopies;            // Text2/3/4 as last loaded or cleaned
     // The List6 row each listed news file gave when it was last read, with the file's stamp

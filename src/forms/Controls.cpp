@@ -95,6 +95,7 @@ void TextBox::setText(const QString& t)
 {
     const bool differs = t != text_;
     text_ = t;
+    ++revision_;
     selStart_ = 0;
     selLength_ = 0;
     changed(Prop::Text);
@@ -104,6 +105,7 @@ void TextBox::setText(const QString& t)
 void TextBox::appendText(const QString& t)
 {
     text_ += t;
+    ++revision_;
     selStart_ = 0;
     selLength_ = 0;
     changed(Prop::Text);
@@ -139,6 +141,7 @@ void TextBox::setSelText(const QString& t)
 {
     const QString before = text_;
     text_ = text_.left(selStart_) + t + text_.mid(selStart_ + selLength_);
+    ++revision_;
     selStart_ += int(t.size());
     selLength_ = 0;
     changed(Prop::Text);
@@ -149,6 +152,7 @@ void TextBox::userEdited(const QString& t, int selStart, int selLength)
 {
     const bool differs = t != text_;
     text_ = t;
+    ++revision_;
     selStart_ = std::clamp(selStart, 0, int(text_.size()));
     selLength_ = std::clamp(selLength, 0, int(text_.size()) - selStart_);
     if (differs) fire(Change);
@@ -164,7 +168,7 @@ void TextBox::copyFrom(const Control& other)
 {
     Control::copyFrom(other);
     const auto& o = static_cast<const TextBox&>(other);
-    text_ = o.text_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
+    text_ = o.text_; ++revision_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
     shownLength = o.shownLength;
 }
 

@@ -187,17 +187,33 @@ public:
     int shownLength = -1;
     Handler Change;
     void copyFrom(const Control& other) override;
-    // Asked before the user's paste or drop puts text (as the box holds it, lines ended by
-    // CR LF) in place of the selection: false keeps it out, the handler having told the user
-    // why. None: every paste goes in.
-    std::function<bool(const QString& inserted)> Pasting;
-    bool userPasting(const QString& inserted) { return !Pasting || Pasting(inserted); }
+    // The user's paste or drop, in this box's terms (text with its lines ended by CR LF,
+    // offsets into the box's text as it is now): text goes in at start, in place of the
+    // replaced characters after it (a paste replaces the selection, a drop nothing). A move
+    // also takes movedLength characters at movedStart out of movedFrom (a box of the same
+    // form, or this one; its offsets are into its text as it is now).
+    struct Insertion {
+        QString text;
+        int start = 0, replaced = 0;
+        const TextBox* movedFrom = nullptr;
+        int movedStart = 0, movedLength = 0;
+        // Set for a drop: the handler hands it what it tells the user, to be told once the drop
+        // is over (a box opened within a drop holds up the drag and its source until closed).
+        std::function<void(std::function<void()> tell)> tellLater;
+    };
+    // Asked before the user's paste or drop goes in: false keeps it out (and every text as it
+    // was), the handler having told the user why. None: every paste goes in.
+    std::function<bool(const Insertion&)> Pasting;
+    bool userPasting(const Insertion& insertion) { return !Pasting || Pasting(insertion); }
+    // Counts the changes of the text: a box whose count is as it was holds the same text.
+    quint64 revision() const { return revision_; }
     // The view reports the user's edit: the text and the selection after it.
     void userEdited(const QString& t, int selStart, int selLength);
     void userSelected(int selStart, int selLength);
 private:
     QString text_;
     int selStart_ = 0, selLength_ = 0;
+    quint64 revision_ = 0;
 };
 
 class Label : public Control {

@@ -2,11 +2,13 @@
 
 #include "app/Options.h"
 #include "news/NewsRecord.h"
+#include "news/NewsSize.h"
 #include "platform/Platform.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
 #include <algorithm>
+#include <array>
 
 namespace news::detail {
 
@@ -63,18 +65,63 @@ QString TooLargeMessage(qint64 size, const QString& lead, const QString& path)
     return lead + QStringLiteral(": ") + file + wouldTake(size);
 }
 
-bool PasteFits(Form1& f, const forms::TextBox& box, const QString& inserted)
+namespace {
+
+// The editor's boxes a news file holds, in the order Form1::CountedDraft keeps them.
+std::array<const forms::TextBox*, 7> draftBoxes(const Form1& f)
 {
-    // Only what the editor may still take counts: the box's text with the selection replaced.
-    const QString& now = box.text();
-    const int start = std::clamp(box.selStart(), 0, int(now.size()));
-    const int end = std::clamp(start + box.selLength(), start, int(now.size()));
-    const qint64 size = NewsFileSize(DraftRecord(f, &box, now.left(start) + inserted + now.mid(end)));
+    return {&f.Text1, &f.Text8, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9};
+}
+
+} // namespace
+
+qint64 DraftFileBytes(Form1& f)
+{
+    qint64 bytes = StoredFieldBytes(f.Combo2.text()) + 2 * StoredFieldBytes(u"-");
+    const auto boxes = draftBoxes(f);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        Form1::CountedText& counted = f.CountedDraft[k];
+        if (counted.revision != boxes[k]->revision())
+            counted = {boxes[k]->revision(), StoredFieldBytes(boxes[k]->text())};
+        bytes += counted.bytes;
+    }
+    return NewsFileBytes(bytes);
+}
+
+qint64 DraftFileBytesWith(Form1& f, const forms::TextBox& box, const forms::TextBox::Insertion& in)
+{
+    // The news as it is, and what the insertion changes: a move takes its text out of where
+    // it was (a box of the news, or another that does not count), a drop inserts beside the
+    // selection, a paste in place of it.
+    qint64 size = DraftFileBytes(f);
+    const QStringView now = box.text();
+    if (in.movedFrom == &box) {
+        const qsizetype from = std::clamp<qsizetype>(in.movedStart, 0, now.size());
+        const qsizetype length = std::clamp<qsizetype>(in.movedLength, 0, now.size() - from);
+        size += StoredFieldChange(now, {}, from, length, {});
+        // The drop's place in the text without the moved part (a place within it falls to its start).
+        const qsizetype at = in.start <= from ? in.start : std::max(from, in.start - length);
+        size += StoredFieldChange(now.first(from), now.sliced(from + length), at, 0, in.text);
+    } else {
+        const auto boxes = draftBoxes(f);
+        if (std::find(boxes.begin(), boxes.end(), in.movedFrom) != boxes.end())
+            size += StoredFieldChange(in.movedFrom->text(), {}, in.movedStart, in.movedLength, {});
+        size += StoredFieldChange(now, {}, in.start, in.replaced, in.text);
+    }
+    return size;
+}
+
+bool PasteFits(Form1& f, const forms::TextBox& box, const forms::TextBox::Insertion& in)
+{
+    const qint64 size = DraftFileBytesWith(f, box, in);
     if (size <= platform::Platform::MaxReadBytes) return true;
-    qCWarning(rt::lcFiles).noquote() << "a paste of" << inserted.size() << "characters is refused - the news file would take"
+    qCWarning(rt::lcFiles).noquote() << "a paste of" << in.text.size() << "characters is refused - the news file would take"
                                      << size << "bytes";
-    f.platform().msgBox(QStringLiteral("Текст не вставлен: с ним файл новости ") + wouldTake(size),
-                        rt::vbOKOnly + rt::vbExclamation, f.caption());
+    auto tell = [&f, message = QStringLiteral("Текст не вставлен: с ним файл новости ") + wouldTake(size)] {
+        f.platform().msgBox(message, rt::vbOKOnly + rt::vbExclamation, f.caption());
+    };
+    if (in.tellLater) in.tellLater(tell);
+    else tell();
     return false;
 }
 

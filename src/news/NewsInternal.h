@@ -63,9 +63,14 @@ qint64 NewsFileSize(const QString& record);
 // read whole), the message that says so: lead names what is not done, path the file (""
 // for a new one); "" when the file fits.
 QString TooLargeMessage(qint64 size, const QString& lead, const QString& path);
-// Whether a paste into box of inserted (in place of its selection) leaves the news within what
-// a news file may hold; when it would not, the user is told and false returned.
-bool PasteFits(Form1& f, const forms::TextBox& box, const QString& inserted);
+// The size in bytes of the news file the editor's texts make: NewsFileSize(DraftRecord(f)),
+// counted box by box, each box again only after its text changed.
+qint64 DraftFileBytes(Form1& f);
+// The same with the user's paste or drop into box made; costs what the insertion changes.
+qint64 DraftFileBytesWith(Form1& f, const forms::TextBox& box, const forms::TextBox::Insertion& insertion);
+// Whether the user's paste or drop into box leaves the news within what a news file may hold;
+// when it would not, the user is told and false returned.
+bool PasteFits(Form1& f, const forms::TextBox& box, const forms::TextBox::Insertion& insertion);
 // A size for a box, in megabytes rounded up to a tenth ("16,1 МБ"): a file a byte over a
 // bound of whole megabytes never shows as that bound.
 QString MegabytesText(qint64 bytes);

@@ -33,7 +33,7 @@ void wire(Form1& f)
     f.Reactivated = [&f] { RefreshNewsList(f); };
     // A paste that would make the news larger than a news file may be stays out of the editor.
     for (forms::TextBox* box : {&f.Text1, &f.Text8, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9})
-        box->Pasting = [&f, box](const QString& inserted) { return detail::PasteFits(f, *box, inserted); };
+        box->Pasting = [&f, box](const forms::TextBox::Insertion& in) { return detail::PasteFits(f, *box, in); };
 
     f.PictCom1.MouseDown = [&f](int i, int, int, int, int) { PictCom1_MouseDown(f, i); };
     f.Command18.Click = [&f] { Command18_Click(f); };

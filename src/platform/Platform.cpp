@@ -91,7 +91,7 @@ QByteArray toWindows1251(const QString& text)
     return out;
 }
 
-qint64 windows1251Size(const QString& text)
+qint64 windows1251Size(QStringView text)
 {
     // One byte a character, a pair of surrogates being one character.
     qint64 size = text.size();

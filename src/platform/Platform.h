@@ -55,7 +55,7 @@ QString fromWindows1251(const QByteArray& bytes);
 // letter) becomes "?", so that it stays visible.
 QByteArray toWindows1251(const QString& text);
 // The number of bytes toWindows1251 makes of text, without making them.
-qint64 windows1251Size(const QString& text);
+qint64 windows1251Size(QStringView text);
 // The characters of text that Windows-1251 cannot hold, each once, in order of appearance
 // (a character outside the basic plane is one entry of two code units).
 QStringList charactersOutsideWindows1251(const QString& text);

@@ -42,6 +42,8 @@ class QPlainTextEdit;
 
 namespace view {
 
+struct Insert;
+
 using forms::Kind;
 using forms::Prop;
 
@@ -137,8 +139,8 @@ public:
     // Calls into the model on behalf of control c; returns its view when it is still there.
     ControlView* userCall(forms::Control* c, const std::function<void()>& call);
     bool call(const std::function<void()>& call);
-    // Whether the text box c takes the text (model form) the user pastes or drops into it.
-    bool pasteAccepted(forms::Control* c, const QString& inserted);
+    // Whether the text box c takes what the user pastes or drops into it (in its widget's terms).
+    bool pasteAccepted(forms::Control* c, const Insert& insert);
     // Brings the widget up to date; a list that does not show gets its rows once it shows,
     // unless evenHidden.
     void syncAll(ControlView& cv, bool evenHidden = false);

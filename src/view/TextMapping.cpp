@@ -34,17 +34,17 @@ QString fromWidgetText(const QString& widget)
 {
     QString out;
     out.reserve(widget.size() + widget.size() / 16);
+    // Appended a run of characters at a time: a pasted text may be megabytes.
+    qsizetype run = 0;
     for (qsizetype i = 0; i < widget.size(); ++i) {
         const QChar c = widget.at(i);
-        if (c == Cr && i + 1 < widget.size() && widget.at(i + 1) == Lf) {
-            out.append(QStringLiteral("\r\n"));
-            ++i;
-        } else if (isBreak(c)) {
-            out.append(QStringLiteral("\r\n"));
-        } else {
-            out.append(c);
-        }
+        if (!isBreak(c)) continue;
+        out.append(QStringView(widget).sliced(run, i - run));
+        out.append(QStringLiteral("\r\n"));
+        if (c == Cr && i + 1 < widget.size() && widget.at(i + 1) == Lf) ++i;
+        run = i + 1;
     }
+    out.append(QStringView(widget).sliced(run));
     return out;
 }
 

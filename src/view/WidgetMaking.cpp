@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,23 @@ namespace view {
 
 namespace {
 
+// Runs a call from the event loop, once the events posted before it of a higher priority are
+// handled, then goes.
+class LaterCall : public QObject {
+public:
+    explicit LaterCall(std::function<void()> call) : call_(std::move(call)) {}
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        const std::function<void()> call = std::move(call_);
+        deleteLater();
+        call();
+        return true;
+    }
+private:
+    std::function<void()> call_;
+};
+
 void lineEditSelection(const QLineEdit* e, int& start, int& length)
 {
     if (e->hasSelectedText()) {
@@ -35,13 +54,42 @@ void lineEditSelection(const QLineEdit* e, int& start, int& length)
 
 } // namespace
 
-bool FormView::pasteAccepted(forms::Control* c, const QString& inserted)
+bool FormView::pasteAccepted(forms::Control* c, const Insert& insert)
 {
-    bool accepted = false;
+    // Widget offsets and text as the model's: a multi-line editor holds one "\n" a line break.
+    auto modelText = [](const forms::TextBox& box, const QString& text) {
+        return box.multiLine ? fromWidgetText(text) : text;
+    };
+    auto modelRange = [](const forms::TextBox& box, int start, int end, int& modelStart, int& modelLength) {
+        const ModelSelection sel = box.multiLine ? toModelSelection(box.text(), start, end)
+                                                 : ModelSelection{start, end - start};
+        modelStart = sel.start;
+        modelLength = sel.length;
+    };
     auto* box = static_cast<forms::TextBox*>(c);
+    forms::TextBox::Insertion in;
+    in.text = modelText(*box, insert.text);
+    modelRange(*box, insert.start, insert.end, in.start, in.replaced);
+    forms::Control* from = insert.movedFrom ? controlOf(insert.movedFrom) : nullptr;
+    if (from && from->kind() == Kind::TextBox) {
+        in.movedFrom = static_cast<forms::TextBox*>(from);
+        modelRange(*in.movedFrom, insert.movedStart, insert.movedEnd, in.movedStart, in.movedLength);
+    }
+    if (insert.dropped) {
+        in.tellLater = [self = QPointer<FormView>(this)](std::function<void()> tell) {
+            // After the events the drag leaves behind (its button release, re-sent to the
+            // window): a box opened before them holds them back, and the box that dragged
+            // believes its button still down.
+            auto* later = new LaterCall([self, tell] {
+                if (self) self->call(tell);
+            });
+            QCoreApplication::postEvent(later, new QEvent(QEvent::User), Qt::LowEventPriority);
+        };
+    }
+    bool accepted = false;
     // The model decides (and tells the user why not); the box may have gone meanwhile.
     QPointer<FormView> self(this);
-    const bool returned = call([&] { accepted = box->userPasting(inserted); });
+    const bool returned = call([&] { accepted = box->userPasting(in); });
     return returned && accepted && self && viewOf(c);
 }
 
@@ -61,7 +109,7 @@ ControlView* FormView::create(forms::Control& c)
         auto& t = static_cast<forms::TextBox&>(c);
         if (t.multiLine) {
             auto* e = new TextEdit(parent);
-            e->accepts = [this, cp](const QString& text) { return pasteAccepted(cp, fromWidgetText(text)); };
+            e->accepts = [this, cp](const Insert& insert) { return pasteAccepted(cp, insert); };
             e->setTabChangesFocus(true);
             e->setLineWrapMode((t.scrollBars & 1) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
             e->setVerticalScrollBarPolicy((t.scrollBars & 2) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -97,7 +145,7 @@ ControlView* FormView::create(forms::Control& c)
             QObject::connect(e, &QPlainTextEdit::selectionChanged, e, selected);
         } else {
             auto* e = new LineEdit(parent);
-            e->accepts = [this, cp](const QString& text) { return pasteAccepted(cp, text); };
+            e->accepts = [this, cp](const Insert& insert) { return pasteAccepted(cp, insert); };
             e->setMaxLength(std::numeric_limits<int>::max());
             cv.widget = e;
             QObject::connect(e, &QLineEdit::textEdited, e, [this, cp](const QString& text) {

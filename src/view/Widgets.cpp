@@ -3,6 +3,9 @@
 #include "view/FacePainter.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -170,10 +173,119 @@ void TextEdit::insertFromMimeData(const QMimeData* source)
     if (isReadOnly() || !source) return;
     const QString text = source->text();   // the one read
     if (text.isEmpty()) return;
-    if (accepts && !accepts(text)) return;
+    if (!dropChecked_ && accepts) {
+        // A paste: in place of the selection.
+        const QTextCursor cursor = textCursor();
+        if (!accepts({text, cursor.selectionStart(), cursor.selectionEnd()})) return;
+    }
     fitWrapping(text, false);
     textCursor().insertText(text);
     ensureCursorVisible();
+}
+
+namespace {
+
+// The text box of ours a drag comes from (a drag of a multi-line box is its viewport's).
+template <class Box>
+const Box* dragSource(const QDropEvent* event)
+{
+    for (QObject* o = event->source(); o; o = o->parent())
+        if (auto* box = qobject_cast<const Box*>(o)) return box;
+    return nullptr;
+}
+
+// A move out of a multi-line box of ours: the box takes its selection out once the drop is
+// done (or at the drop, when it is its own). A one-line box's drag only copies.
+void noteMove(const QDropEvent* event, Insert& insert)
+{
+    if (event->dropAction() != Qt::MoveAction) return;
+    const TextEdit* from = dragSource<TextEdit>(event);
+    if (!from) return;
+    const QTextCursor cursor = from->textCursor();
+    insert.movedFrom = from;
+    insert.movedStart = cursor.selectionStart();
+    insert.movedEnd = cursor.selectionEnd();
+}
+
+// A drop at offset at of a box: its text read once and checked. Refused, it is ignored, so
+// that its source keeps its text, and leave takes the drop's caret away; taken, drop is Qt's
+// drop handling, given the text already read.
+template <class Leave, class Drop>
+void checkedDrop(QDropEvent* event, bool readOnly, int at, const InsertCheck& accepts, Leave leave, Drop drop)
+{
+    const QMimeData* source = event->mimeData();
+    const QString text = !readOnly && source ? source->text() : QString();   // the one read
+    Insert insert{text, at, at};
+    insert.dropped = true;
+    noteMove(event, insert);
+    if (text.isEmpty() || (accepts && !accepts(insert))) {
+        QDragLeaveEvent gone;
+        leave(&gone);
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    QMimeData read;
+    read.setText(text);
+    QDropEvent again(event->position(), event->possibleActions(), &read, event->buttons(), event->modifiers());
+    again.setDropAction(event->dropAction());
+    drop(&again);
+    // Another program's text was offered as a copy (copyFromOutside), and stays a copy.
+    const bool outside = accepts && !event->source() && again.dropAction() == Qt::MoveAction &&
+                         (event->possibleActions() & Qt::CopyAction);
+    event->setDropAction(outside ? Qt::CopyAction : again.dropAction());
+    event->setAccepted(again.isAccepted());
+}
+
+// Text dragged from another program into a checked box is taken as a copy: such a program
+// takes its text away after a move by what the box answered while the text was dragged over
+// it, before the drop is checked, refused or not.
+void copyFromOutside(const InsertCheck& accepts, QDragMoveEvent* event)
+{
+    if (!accepts || event->source() || !event->isAccepted()) return;
+    if (event->dropAction() != Qt::MoveAction || !(event->possibleActions() & Qt::CopyAction)) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+} // namespace
+
+void TextEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    QPlainTextEdit::dragEnterEvent(event);
+    copyFromOutside(accepts, event);
+}
+
+void TextEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    QPlainTextEdit::dragMoveEvent(event);
+    copyFromOutside(accepts, event);
+}
+
+void LineEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    QLineEdit::dragEnterEvent(event);
+    copyFromOutside(accepts, event);
+}
+
+void LineEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    QLineEdit::dragMoveEvent(event);
+    copyFromOutside(accepts, event);
+}
+
+void TextEdit::dropEvent(QDropEvent* event)
+{
+    // A drop goes in where it falls, beside the selection; a move within this box takes its
+    // selection out first.
+    const int at = cursorForPosition(event->position().toPoint()).position();
+    checkedDrop(
+        event, isReadOnly(), at, accepts, [this](QDragLeaveEvent* e) { QPlainTextEdit::dragLeaveEvent(e); },
+        [this](QDropEvent* e) {
+            dropChecked_ = true;
+            QPlainTextEdit::dropEvent(e);
+            dropChecked_ = false;
+        });
 }
 
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -184,7 +296,8 @@ void LineEdit::pasteFrom(QClipboard::Mode mode)
     const QMimeData* source = QGuiApplication::clipboard()->mimeData(mode);
     const QString text = source ? source->text() : QString();   // the one read
     if (text.isEmpty()) return;
-    if (accepts && !accepts(text)) return;
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    if (accepts && !accepts({text, start, hasSelectedText() ? selectionEnd() : start})) return;
     insert(text);
 }
 
@@ -217,35 +330,58 @@ void LineEdit::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
+QMenu* LineEdit::contextMenu()
+{
+    // Qt's entries in Qt's order and words; the clipboard is asked only whether it offers a
+    // text (the kinds it holds), not for the text, until Paste is chosen.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    auto add = [this, menu](const char* words, QKeySequence::StandardKey key, const QString& icon, bool enabled,
+                            auto slot) {
+        QString caption = QLineEdit::tr(words);
+        if (key != QKeySequence::UnknownKey && !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
+            caption += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(caption);
+        action->setEnabled(enabled);
+        action->setObjectName(icon);
+        if (QIcon::hasThemeIcon(icon)) action->setIcon(QIcon::fromTheme(icon));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    const bool editable = !isReadOnly();
+    const bool shown = echoMode() == QLineEdit::Normal;
+    if (editable) {
+        add("&Undo", QKeySequence::Undo, QStringLiteral("edit-undo"), isUndoAvailable(), &QLineEdit::undo);
+        add("&Redo", QKeySequence::Redo, QStringLiteral("edit-redo"), isRedoAvailable(), &QLineEdit::redo);
+        menu->addSeparator();
+        add("Cu&t", QKeySequence::Cut, QStringLiteral("edit-cut"), hasSelectedText() && shown, &QLineEdit::cut);
+    }
+    add("&Copy", QKeySequence::Copy, QStringLiteral("edit-copy"), hasSelectedText() && shown, &QLineEdit::copy);
+    if (editable) {
+        const QMimeData* offered = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        add("&Paste", QKeySequence::Paste, QStringLiteral("edit-paste"), offered && offered->hasText(),
+            [this] { pasteFrom(QClipboard::Clipboard); });
+        add("Delete", QKeySequence::UnknownKey, QStringLiteral("edit-delete"), !text().isEmpty() && hasSelectedText(),
+            [this] { del(); });
+    }
+    if (!menu->isEmpty()) menu->addSeparator();
+    add("Select All", QKeySequence::SelectAll, QStringLiteral("edit-select-all"),
+        !text().isEmpty() && selectedText() != text(), &QLineEdit::selectAll);
+    return menu;
+}
+
 void LineEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
+    QMenu* menu = contextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste")) continue;
-        action->disconnect();
-        action->setEnabled(!isReadOnly());
-        connect(action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
-    }
     menu->popup(event->globalPos());
 }
 
 void LineEdit::dropEvent(QDropEvent* event)
 {
-    const QMimeData* source = event->mimeData();
-    const QString text = source ? source->text() : QString();   // the one read
-    if (text.isEmpty() || isReadOnly() || (accepts && !accepts(text))) {
-        event->ignore();
-        return;
-    }
-    // The line edit drops what it is given: the text already read.
-    QMimeData read;
-    read.setText(text);
-    QDropEvent again(event->position(), event->possibleActions(), &read, event->buttons(), event->modifiers());
-    again.setDropAction(event->dropAction());
-    QLineEdit::dropEvent(&again);
-    event->setDropAction(again.dropAction());
-    event->setAccepted(again.isAccepted());
+    // A drop goes in where it falls; the selection stays.
+    checkedDrop(
+        event, isReadOnly(), cursorPositionAt(event->position().toPoint()), accepts,
+        [this](QDragLeaveEvent* e) { QLineEdit::dragLeaveEvent(e); }, [this](QDropEvent* e) { QLineEdit::dropEvent(e); });
 }
 
 } // namespace view

@@ -11,6 +11,10 @@
 #include <QWidget>
 #include <functional>
 
+class QDragMoveEvent;
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
 class QMimeData;
 
 namespace view {
@@ -67,11 +71,23 @@ private:
 
 // The text the user pastes or drops into a text box is read from its owner once (a clipboard
 // owner may answer one request only, and a large text is slow to fetch), then handed to
-// accepts, which may keep it out; only then does it reach the editor.
-using InsertCheck = std::function<bool(const QString& text)>;
+// accepts with where it goes, which may keep it out; only then does it reach the editor.
+// Offsets count the widget's own text: text goes in at start in place of what lies up to end
+// (a paste replaces the selection, a drop nothing). A move (a drop whose source removes the
+// text once it is taken) names the widget it comes from and its offsets there; one of ours
+// only (another program's text does not count). What a check of a drop tells the user waits
+// until the drop is over.
+struct Insert {
+    QString text;
+    int start = 0, end = 0;
+    const QWidget* movedFrom = nullptr;
+    int movedStart = 0, movedEnd = 0;
+    bool dropped = false;
+};
+using InsertCheck = std::function<bool(const Insert& insert)>;
 
-// A multi-line text box: Ctrl+V, Shift+Insert, the context menu's paste, a drop and the
-// middle button all insert through insertFromMimeData.
+// A multi-line text box: Ctrl+V, Shift+Insert, the context menu's paste and the middle button
+// insert through insertFromMimeData, a drop through dropEvent; each checked once.
 class TextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -87,6 +103,13 @@ protected:
     // Whether a text is offered (the names of its forms only, not the text itself).
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    // A drop refused leaves every text where it was: it is ignored before Qt takes a move's
+    // text out of its place, and its source, told so, keeps its copy.
+    void dropEvent(QDropEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+private:
+    bool dropChecked_ = false;   // the drop being inserted has been checked already
 };
 
 // A one-line text box, whose paste and drop go the same way.
@@ -97,11 +120,16 @@ public:
     InsertCheck accepts;
     // Pastes the clipboard's (or the selection's) text.
     void pasteFrom(QClipboard::Mode mode);
+    // The box's context menu: Qt's entries, its Paste ours (Qt's own reads the clipboard's
+    // text to show whether there is one, then again to paste it, unchecked).
+    QMenu* contextMenu();
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 };
 
 } // namespace view

@@ -18,10 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -75,7 +77,11 @@ public:
 // Where the user clicks in the main window, from its top-left corner.
 struct Spots {
     QPoint newNews, settings, title, shortNews, newsTab, editorTab, exit;
+    // In the short news holding DragText: the middle of its word "word", and behind its end.
+    QPoint shortWord, shortEnd;
 };
+
+const QString DragText = QStringLiteral("Short word end");
 
 // Found on the program's own view in this process, on the same kind of display.
 const Spots& spots()
@@ -108,6 +114,17 @@ const Spots& spots()
         host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
         s.title = at(f.Text1);
         s.shortNews = at(f.Text2);
+        host.guard(f, [&f] { f.Text2.setText(DragText); });
+        host.window(f);
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(host.widget(f.Text2)); edit && w) {
+            auto caret = [edit, w](int position) {
+                QTextCursor cursor(edit->document());
+                cursor.setPosition(position);
+                return edit->viewport()->mapTo(w, edit->cursorRect(cursor).center());
+            };
+            s.shortWord = caret(int(DragText.indexOf(QStringLiteral("word"))) + 2);
+            s.shortEnd = caret(int(DragText.size())) + QPoint(20, 0);
+        }
         return s;
     }();
     return found;
@@ -635,6 +652,21 @@ TEST(SecondStart, AnotherProgramFolderRunsSideBySide)
     ASSERT_TRUE(b.endsWith(0));
 }
 
+// The bytes of a news file one byte under the size a news file may have: a title, the short
+// news given, and a full news of many lines that fills the rest.
+QByteArray newsBelowTheBound(const QByteArray& shortNews)
+{
+    QByteArray news = "\r\n++++++++++\r\nLarge news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n" + shortNews +
+                      "\r\n++++++++++\r\n";
+    const QByteArray tail = "\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n"
+                            "++++++++++\r\n-\r\n++++++++++\r\n\r\n";
+    const QByteArray line = QByteArray(98, 'x') + "\r\n";
+    const qint64 size = platform::Platform::MaxReadBytes - 1;
+    while (news.size() + line.size() + tail.size() < size) news += line;
+    news += QByteArray(size - news.size() - tail.size(), 'y') + tail;
+    return news;
+}
+
 // A news one byte under the size a news file may have, two letters typed into it, "НОВОСТИ"
 // clicked: the user is told at once, the window stays in the editor, and the file stays as it
 // was, through the end of the session too.
@@ -644,15 +676,8 @@ TEST(NewsSizeBound, TypedPastTheBoundTheNewsIsToldAndItsFileStaysReadable)
     ASSERT_TRUE(x->startWindowManager());
     spots();
     Install install;
-    QByteArray news = "\r\n++++++++++\r\nLarge news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort"
-                      "\r\n++++++++++\r\n";
-    const QByteArray tail = "\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n"
-                            "++++++++++\r\n-\r\n++++++++++\r\n\r\n";
-    const QByteArray line = QByteArray(98, 'x') + "\r\n";
-    const qint64 size = platform::Platform::MaxReadBytes - 1;
-    while (news.size() + line.size() + tail.size() < size) news += line;
-    news += QByteArray(size - news.size() - tail.size(), 'y') + tail;
-    ASSERT_EQ(news.size(), size);
+    const QByteArray news = newsBelowTheBound("Short");
+    ASSERT_EQ(news.size(), platform::Platform::MaxReadBytes - 1);
     install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), news);
 
     Running program(install, display(*x));
@@ -2212,6 +2237,73 @@ TEST_P(Paste, ATextNoNewsCanHoldIsRefusedAndTheEndStillSavesTheTypedNews)
 INSTANTIATE_TEST_SUITE_P(ClipboardOwners, Paste, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "LeavesAfterOneRequest" : "Stays";
+                         });
+
+class RefusedDrop : public ::testing::TestWithParam<bool> {};
+
+// A news typed a little past what a news file may hold; a word of the short news selected and
+// dragged with the mouse behind the short news' end. The drop is refused: the
+// program's box says so, and the word is still where it was.
+TEST_P(RefusedDrop, AWordMovedWithinTheShortNewsStaysWhereItWas)
+{
+    const bool windowManager = GetParam();
+    WM_SESSION(x);
+    if (windowManager) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    const Spots& at = spots();
+    ASSERT_NE(at.shortWord, QPoint());
+    Install install;
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), newsBelowTheBound(DragText.toUtf8()));
+
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    program.focus(windowManager);
+    program.click(at.editorTab);
+    program.click(at.title);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    program.type(QStringLiteral("ab"));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Large newsab")));
+
+    // The word selected with the keys (a click on it just before the press that drags it would
+    // make that press a double click): it becomes the display's selection.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    program.click(at.shortNews);
+    clipboard->setText(QString(), QClipboard::Selection);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+Right"),
+                     QStringLiteral("shift+Right"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"),
+                     QStringLiteral("shift+Right")});
+    ASSERT_TRUE(waitFor([&] { return clipboard->text(QClipboard::Selection) == QStringLiteral("word"); }, Long))
+        << clipboard->text(QClipboard::Selection).toStdString();
+    // Dragged: pressed on the word, moved past the distance that starts a drag, let go behind the end.
+    const QString main = program.main;
+    auto point = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    const QPoint started = at.shortWord + QPoint(0, 12);
+    program.xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), main} + point(at.shortWord) +
+                    QStringList{QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                                QStringLiteral("--window"), main} +
+                    point(started) + QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), main} +
+                    point(at.shortEnd) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+
+    // The box, once the drop is over (a window of the drag's own may come and go before it).
+    QString box;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString& w : program.windows())
+            if (w != main && xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}).trimmed() ==
+                                 QStringLiteral("Kipora KR v 2.7.1"))
+                box = w;
+        return !box.isEmpty();
+    }, Long)) << program.log().toStdString();
+    EXPECT_TRUE(program.logs(QStringLiteral("a paste of 4 characters is refused"))) << program.log().toStdString();
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return !program.windows().contains(box); }, Long));
+    program.click(at.shortNews);
+    EXPECT_TRUE(typedTextArrived(program, DragText));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, RefusedDrop, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutWindowManager";
                          });
 
 // Another program removes the news open in the editor while text is typed in it; a click on
