@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -79,9 +80,12 @@ struct Spots {
     QPoint newNews, settings, title, shortNews, newsTab, editorTab, exit;
     // In the short news holding DragText: the middle of its word "word", and behind its end.
     QPoint shortWord, shortEnd;
+    // In the title holding TitleText: between its two words.
+    QPoint titleGap;
 };
 
 const QString DragText = QStringLiteral("Short word end");
+const QString TitleText = QStringLiteral("Large news");
 
 // Found on the program's own view in this process, on the same kind of display.
 const Spots& spots()
@@ -124,6 +128,13 @@ const Spots& spots()
             };
             s.shortWord = caret(int(DragText.indexOf(QStringLiteral("word"))) + 2);
             s.shortEnd = caret(int(DragText.size())) + QPoint(20, 0);
+        }
+        host.guard(f, [&f] { f.Text1.setText(TitleText); });
+        host.window(f);
+        if (auto* title = qobject_cast<QLineEdit*>(host.widget(f.Text1)); title && w) {
+            title->setCursorPosition(int(TitleText.indexOf(u' ')));
+            const QRect caret = title->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            s.titleGap = title->mapTo(w, caret.center());
         }
         return s;
     }();
@@ -257,12 +268,12 @@ public:
     // and raise the window) and only then passes the click on; keys meanwhile go to the box
     // that had the keyboard. Held, the pointer does not move: a move after the click that has
     // been done shows that the click has gone on to the program.
-    void click(QPoint at)
+    void click(QPoint at, int button = 1)
     {
         if (!windows().contains(main) && !started())
             wm_test::stopTest("no click: the program's main window does not show\n" + log().toStdString());
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QString::number(at.x()),
-                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                 QString::number(at.y()), QStringLiteral("click"), QString::number(button), QStringLiteral("mousemove"),
                  QStringLiteral("--window"), main, QStringLiteral("--sync"), QString::number(at.x() + 1),
                  QString::number(at.y())});
     }
@@ -309,6 +320,27 @@ public:
     bool logs(const QString& line, int ms = Long)
     {
         return waitFor([&] { return log().contains(line); }, ms);
+    }
+    // The program's box (a window of its own beside the main window, under the program's
+    // caption) once it shows; none within the time a loaded machine may take.
+    QString box()
+    {
+        QString found;
+        waitFor([&] {
+            for (const QString& w : windows())
+                if (w != main && xTool(display_, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w})
+                                         .trimmed() == QStringLiteral("Kipora KR v 2.7.1"))
+                    found = w;
+            return !found.isEmpty();
+        }, Long);
+        return found;
+    }
+    // The box answered with Enter, as a user does: it goes.
+    bool answer(const QString& box)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return waitFor([&] { return !windows().contains(box); }, Long);
     }
     // Gives the main window the keyboard, as a click on it gives it to a window on this desktop.
     void focus(bool windowManager) const
@@ -2144,11 +2176,12 @@ TEST(OutsideEdit, TheRealProgramLeavesARemovedNewsRemovedUnlessTyped)
 
 namespace {
 
-// Another program that owns the clipboard of a display and offers one text (xclip): for as long
-// as the test wants, or until it has answered one request.
+// Another program that owns the clipboard (or the selection, "primary") of a display and offers
+// one text (xclip): for as long as the test wants, or until it has answered one request.
 class ClipboardOwner {
 public:
-    ClipboardOwner(const QString& display, const QByteArray& text, bool oneRequest)
+    ClipboardOwner(const QString& display, const QByteArray& text, bool oneRequest,
+                   const QString& selection = QStringLiteral("clipboard"))
     {
         file_.write(text);
         file_.flush();
@@ -2156,7 +2189,7 @@ public:
         env.insert(QStringLiteral("DISPLAY"), display);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList arguments{QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
+        QStringList arguments{QStringLiteral("-quiet"), QStringLiteral("-selection"), selection};
         if (oneRequest) arguments << QStringLiteral("-loops") << QStringLiteral("1");
         process.start(QStringLiteral("xclip"), arguments << file_.fileName());
     }
@@ -2285,18 +2318,10 @@ TEST_P(RefusedDrop, AWordMovedWithinTheShortNewsStaysWhereItWas)
                     point(at.shortEnd) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
 
     // The box, once the drop is over (a window of the drag's own may come and go before it).
-    QString box;
-    ASSERT_TRUE(waitFor([&] {
-        for (const QString& w : program.windows())
-            if (w != main && xTool(display(*x), QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}).trimmed() ==
-                                 QStringLiteral("Kipora KR v 2.7.1"))
-                box = w;
-        return !box.isEmpty();
-    }, Long)) << program.log().toStdString();
+    const QString box = program.box();
+    ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
     EXPECT_TRUE(program.logs(QStringLiteral("a paste of 4 characters is refused"))) << program.log().toStdString();
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(waitFor([&] { return !program.windows().contains(box); }, Long));
+    ASSERT_TRUE(program.answer(box));
     program.click(at.shortNews);
     EXPECT_TRUE(typedTextArrived(program, DragText));
 }
@@ -2305,6 +2330,77 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, RefusedDrop, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "UnderOpenbox" : "WithoutWindowManager";
                          });
+
+struct MiddleCase {
+    const char* name;
+    bool multiLine;   // the short news, or the title
+    bool windowManager;
+};
+
+void PrintTo(const MiddleCase& c, std::ostream* os) { *os << c.name; }
+
+class MiddleButton : public ::testing::TestWithParam<MiddleCase> {};
+
+// A news one byte under what a news file may hold. Another program holds the display's
+// selection, two letters, and answers one request only; the user clicks the middle button
+// between two words of the title (or of the short news). Two letters do not fit: the
+// program's box says so, the text is as it was, and the owner has gone, asked once. One
+// letter offered next goes in where the button was clicked.
+TEST_P(MiddleButton, TheSelectionIsReadOnceRefusedPastTheBoundAndPastedWhereClicked)
+{
+    const MiddleCase& c = GetParam();
+    WM_SESSION(x);
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    if (c.windowManager) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    const Spots& at = spots();
+    const QPoint clicked = c.multiLine ? at.shortWord : at.titleGap;
+    ASSERT_NE(clicked, QPoint());
+    const QPoint box = c.multiLine ? at.shortNews : at.title;
+    const QString before = c.multiLine ? DragText : TitleText;
+    const qsizetype gap = c.multiLine ? DragText.indexOf(QStringLiteral("word")) + 2 : TitleText.indexOf(u' ');
+    Install install;
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), newsBelowTheBound(DragText.toUtf8()));
+
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    program.focus(c.windowManager);
+    program.click(at.editorTab);
+    program.click(box);
+    ASSERT_TRUE(typedTextArrived(program, before));
+
+    {
+        ClipboardOwner owner(display(*x), "QQ", true, QStringLiteral("primary"));
+        ASSERT_TRUE(owner.offers());
+        program.click(clicked, 2);
+        const QString shown = program.box();
+        ASSERT_FALSE(shown.isEmpty()) << program.log().toStdString();
+        EXPECT_TRUE(program.logs(QStringLiteral("a paste of 2 characters is refused"))) << program.log().toStdString();
+        EXPECT_TRUE(finished(owner.process));
+        ASSERT_TRUE(program.answer(shown));
+    }
+    program.click(box);
+    ASSERT_TRUE(typedTextArrived(program, before));
+
+    ClipboardOwner owner(display(*x), "Q", true, QStringLiteral("primary"));
+    ASSERT_TRUE(owner.offers());
+    program.click(clicked, 2);
+    EXPECT_TRUE(finished(owner.process));
+    program.click(box);
+    EXPECT_TRUE(typedTextArrived(program, QString(before).insert(gap, u'Q')));
+    EXPECT_EQ(program.windows(), QStringList{program.main});   // no box
+}
+
+const MiddleCase MiddleCases[] = {
+    {"TitleUnderOpenbox", false, true},
+    {"TitleWithoutWindowManager", false, false},
+    {"ShortNewsUnderOpenbox", true, true},
+    {"ShortNewsWithoutWindowManager", true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pasting, MiddleButton, ::testing::ValuesIn(MiddleCases),
+                         [](const ::testing::TestParamInfo<MiddleCase>& info) { return info.param.name; });
 
 // Another program removes the news open in the editor while text is typed in it; a click on
 // НОВОСТИ asks. The box belongs to the main window and is answered with the keyboard, as a user
