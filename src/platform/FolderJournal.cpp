@@ -92,8 +92,14 @@ void FolderJournal::drop()
     valid_ = false;
     folder_.clear();
     held_ = {};
-    dirty_.clear();
     volatile_.clear();
+    forgetTold();
+}
+
+void FolderJournal::forgetTold()
+{
+    dirty_.clear();
+    came_.clear();
     toldSinceStamped_.clear();
     newOthers_.clear();
     otherNamed_.clear();
@@ -121,10 +127,7 @@ void FolderJournal::drain(int reads)
                     tellWhy(folder_, QStringLiteral("change notices were lost (more at once than the system "
                                                     "queues: fs.inotify.max_queued_events)"));
                 valid_ = false;
-                dirty_.clear();
-                toldSinceStamped_.clear();
-                newOthers_.clear();
-                otherNamed_.clear();
+                forgetTold();
                 continue;
             }
             if (e->wd != wd_ || wd_ < 0) continue;
@@ -147,6 +150,18 @@ void FolderJournal::drain(int reads)
             }
             if (listable) {
                 const QByteArray entry(e->name);
+                // A name that came since the last look and then went (removed, moved away, or
+                // another file put in its place) may have been another name of a listed file
+                // for a while, whose change time moved: which file is not told, so the next
+                // listing looks at the whole folder.
+                if (e->mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM)) {
+                    if (came_.contains(entry)) {
+                        valid_ = false;
+                        forgetTold();
+                        continue;
+                    }
+                    if (e->mask & (IN_CREATE | IN_MOVED_TO)) came_.insert(entry);
+                }
                 dirty_.insert(entry);
                 toldSinceStamped_.insert(entry);
                 continue;
@@ -356,6 +371,7 @@ std::optional<Platform::StampedNames> FolderJournal::listing(const QString& fold
         return std::nullopt;
     }
     dirty_.clear();
+    came_.clear();
     otherNamed_.clear();
     if (stamped) toldSinceStamped_.clear();
     return held_;
@@ -375,6 +391,12 @@ std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const Q
     QSet<QByteArray> look = toldSinceStamped_;
     look.unite(volatile_);
     QSet<quint64> shared = otherNamed_;   // files given another name since the last listing
+    // The stamp the last listing kept for name, none when it was not listed.
+    auto held = [this](const QString& name) -> std::optional<Platform::FileStamp> {
+        const auto at = std::lower_bound(held_.names.cbegin(), held_.names.cend(), name, byName);
+        if (at == held_.names.cend() || *at != name) return std::nullopt;
+        return held_.stamps[at - held_.names.cbegin()];
+    };
     bool told = true;
     for (const QByteArray& entry : std::as_const(look)) {
         QString name;
@@ -390,8 +412,7 @@ std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const Q
         const bool regular = ::fstatat(dir, entry.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
         // A name that came and went may have been another name of a listed file, written
         // through: which one is not told (a listing looks at the whole folder then).
-        if (!regular && !volatile_.contains(entry)
-            && !std::binary_search(held_.names.cbegin(), held_.names.cend(), name, byName)) {
+        if (!regular && !volatile_.contains(entry) && !held(name)) {
             struct stat own {};
             if (::fstatat(dir, entry.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
                 told = false;
@@ -399,10 +420,15 @@ std::optional<Platform::StampedNames> FolderJournal::changedSinceStamped(const Q
             }
         }
         // A name told of that is another name of a file: the file's other listed names moved
-        // too (those of a file looked at with several names already are looked at anyway).
-        if (regular && st.st_nlink > 1 && !volatile_.contains(entry)) shared.insert(quint64(st.st_ino));
+        // too. Those of a file the last listing saw with several names are looked at anyway,
+        // but only while the name leads to that file unchanged: a name looked at on every
+        // listing (a link, a second name) may have gone since and come back as another name of
+        // a file that had one, whose listed name then moved unseen.
+        const Platform::FileStamp now = regular ? stampOf(st) : Platform::FileStamp{};
+        if (regular && st.st_nlink > 1 && !(volatile_.contains(entry) && held(name) == now))
+            shared.insert(quint64(st.st_ino));
         out.names.append(name);
-        out.stamps.append(regular ? stampOf(st) : Platform::FileStamp{});
+        out.stamps.append(now);
     }
     // The listed names of a file with another name made since: their stamps now.
     if (told && !shared.isEmpty()) {

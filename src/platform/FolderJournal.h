@@ -9,7 +9,9 @@
 // Where no such notice can be had (another system, a network or unknown file system, no watch
 // left) the journal holds nothing and every listing looks at the whole folder; the log says
 // why, once per folder and reason. A notice lost (the queue ran over), the folder removed,
-// moved or replaced, or another mask asked for, also makes the next listing a whole one.
+// moved or replaced, another mask asked for, or a name that may be listed made since the last
+// look and gone again (it may have been another name of a listed file for a while), also makes
+// the next listing a whole one.
 // Entries whose change would not be told to a watch on this folder (links, files with other
 // names) are looked at on every listing; so are, from then on, the files of the folder that get
 // another name in it. What no notice tells: a file that had one name at the last look and later
@@ -91,6 +93,8 @@ private:
     // Takes in the notices waiting: at most reads reads of them, all when reads is negative.
     void drain(int reads = -1);
     void drop();
+    // Lets go of all that was told since the last look (the next listing is a whole one).
+    void forgetTold();
     // Whether the journal holds folder for mask and cs, its notices taken in: the folder is
     // still the one watched and no notice was lost (else the next listing is a whole one).
     bool keeps(const QString& folder, const QString& mask, Qt::CaseSensitivity cs);
@@ -109,6 +113,7 @@ private:
     quint64 device_ = 0, node_ = 0;
     Platform::StampedNames held_;
     QSet<QByteArray> dirty_, volatile_;
+    QSet<QByteArray> came_;               // names that may be listed made or moved here since the last look
     QSet<QByteArray> toldSinceStamped_;   // every name that may be listed told of since the last stamped listing
     QSet<QByteArray> newOthers_;          // names never listed made since the last look and still there
     QSet<quint64> otherNamed_;            // files given such a name since the last listing

@@ -153,6 +153,18 @@ TEST(FolderChanges, LinksOfEveryKindAreFollowed)
         "ln ../elsewhere/shared \"$(printf '\\352.txt')\" && printf s >> ../elsewhere/shared",
         "ln -s ../elsewhere/shared \"$(printf '\\353.txt')\" && rm \"$(printf '\\352.txt')\" && printf t >> ../elsewhere/shared",
         "rm \"$(printf '\\353.txt')\"",
+        // A name looked at on every listing (a link, a second name of a file from outside)
+        // goes, and comes back as a second name of a file that had only one: that file's
+        // stamp moved with it.
+        "ln -s 0900.txt 0910.txt",
+        "rm 0910.txt && ln 0001.txt 0910.txt",
+        "ln ../elsewhere/shared 0911.txt",
+        "rm 0911.txt && ln 0002.txt 0911.txt",
+        // A file with one name gets a second one that goes again before the next listing,
+        // replaced by another file or removed: the first name's stamp moved all the same.
+        "printf a > 0920.txt && printf b > 0921.txt && printf c > 0922.txt",
+        "ln 0920.txt 0923.txt && mv 0921.txt 0923.txt",
+        "rm 0922.txt && ln 0920.txt 0922.txt && rm 0922.txt",
     };
     for (const char* step : steps) {
         SCOPED_TRACE(step);
