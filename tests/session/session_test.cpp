@@ -856,7 +856,13 @@ TEST(SessionEnd, EveryNameGivenIsFollowedByASyncOfItsFolder)
     x->stopWindowManager();
     spots();
     Install install;
-    Running program(install, display(*x));
+    // A sanitizer's leak check at the program's exit cannot run under a tracer (it would fail the
+    // program's end): the traced program leaves it out.
+    QProcessEnvironment untraced;
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    untraced.insert(QStringLiteral("ASAN_OPTIONS"),
+                    (sanitizer.isEmpty() ? QString() : sanitizer + u':') + QStringLiteral("detect_leaks=0"));
+    Running program(install, display(*x), untraced);
     ASSERT_TRUE(program.started()) << program.log().toStdString();
 
     QTemporaryDir traceFolder;
