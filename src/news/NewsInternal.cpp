@@ -26,20 +26,17 @@ QString marksPath(const Form1& f, const QString& stem)
     return newsPath(f, stem + QStringLiteral("_Stat.kpb"));
 }
 
-QString DraftRecord(const Form1& f, const forms::TextBox* box, const QString& boxText)
+QString DraftRecord(const Form1& f)
 {
-    auto text = [box, &boxText](const forms::TextBox& b) -> const QString& {
-        return &b == box ? boxText : b.text();
-    };
     NewsFields fields;
-    fields.title = text(f.Text1);
-    fields.tags = text(f.Text8);
+    fields.title = f.Text1.text();
+    fields.tags = f.Text8.text();
     fields.category = f.Combo2.text();
-    fields.shortNews = text(f.Text2);
-    fields.fullNews = text(f.Text3);
-    fields.fileInfo = text(f.Text4);
-    fields.links = text(f.Text5);
-    fields.notes = text(f.Text9);
+    fields.shortNews = f.Text2.text();
+    fields.fullNews = f.Text3.text();
+    fields.fileInfo = f.Text4.text();
+    fields.links = f.Text5.text();
+    fields.notes = f.Text9.text();
     return BuildNewsRecord(fields);
 }
 

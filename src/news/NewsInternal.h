@@ -21,9 +21,8 @@ QString marksPath(const Form1& f, const QString& stem);
 forms::ListBox& column(Form1& f, int index);
 inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 
-// The news record the editor holds (as ComSaveNews writes it); with box, as it would be with
-// that box holding boxText.
-QString DraftRecord(const Form1& f, const forms::TextBox* box = nullptr, const QString& boxText = {});
+// The news record the editor holds (as ComSaveNews writes it).
+QString DraftRecord(const Form1& f);
 // Why the record cannot be the current news' file ("" when it can): the program could not
 // read that file back.
 QString tooLargeToSave(const Form1& f, const QString& record);

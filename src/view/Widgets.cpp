@@ -207,6 +207,14 @@ void noteMove(const QDropEvent* event, Insert& insert)
     insert.movedEnd = cursor.selectionEnd();
 }
 
+// Text another program offers a checked box as a move, where it could be a copy: such a program
+// takes its text away after a move by what the box answered while the text was dragged over it,
+// before the drop is checked, refused or not; so it is taken as a copy.
+bool takenAsCopy(const InsertCheck& accepts, const QDropEvent* event, Qt::DropAction action)
+{
+    return accepts && !event->source() && action == Qt::MoveAction && (event->possibleActions() & Qt::CopyAction);
+}
+
 // A drop at offset at of a box: its text read once and checked. Refused, it is ignored, so
 // that its source keeps its text, and leave takes the drop's caret away; taken, drop is Qt's
 // drop handling, given the text already read.
@@ -231,19 +239,15 @@ void checkedDrop(QDropEvent* event, bool readOnly, int at, const InsertCheck& ac
     again.setDropAction(event->dropAction());
     drop(&again);
     // Another program's text was offered as a copy (copyFromOutside), and stays a copy.
-    const bool outside = accepts && !event->source() && again.dropAction() == Qt::MoveAction &&
-                         (event->possibleActions() & Qt::CopyAction);
-    event->setDropAction(outside ? Qt::CopyAction : again.dropAction());
+    event->setDropAction(takenAsCopy(accepts, event, again.dropAction()) ? Qt::CopyAction : again.dropAction());
     event->setAccepted(again.isAccepted());
 }
 
-// Text dragged from another program into a checked box is taken as a copy: such a program
-// takes its text away after a move by what the box answered while the text was dragged over
-// it, before the drop is checked, refused or not.
+// Text dragged from another program into a checked box is answered as a copy while it is
+// dragged over the box.
 void copyFromOutside(const InsertCheck& accepts, QDragMoveEvent* event)
 {
-    if (!accepts || event->source() || !event->isAccepted()) return;
-    if (event->dropAction() != Qt::MoveAction || !(event->possibleActions() & Qt::CopyAction)) return;
+    if (!event->isAccepted() || !takenAsCopy(accepts, event, event->dropAction())) return;
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
