@@ -3,11 +3,14 @@
 #include "app/Form1.h"
 #include "app/Form3.h"
 
+#include <map>
+
 namespace app {
 
 namespace {
 
 using forms::FaceKind;
+using forms::Glyph;
 using forms::makeFace;
 using forms::Picture;
 
@@ -16,16 +19,28 @@ constexpr unsigned Pink = 0x00C0C0FF;
 constexpr unsigned Red = 0x000000FF;
 constexpr unsigned Green = 0x00008000;
 constexpr unsigned PanelColor = 0x00EFEFEF;   // the light grey of the pages' panels
+constexpr unsigned EditorGrey = 0x0096908C;   // the editor toolbar's faces at rest
 
 // Normal, hover and pressed (or selected) faces of one twin, w × h pixels. A twin is a
 // hidden button: only its picture button is seen.
 template <class Twin>
-void faces(Twin& twin, const QString& caption, int w, int h, unsigned color = 0)
+void faces(Twin& twin, const QString& caption, int w, int h, unsigned color = 0, Glyph glyph = Glyph::None)
 {
     twin.setVisible(false);
-    twin.setPicture(makeFace(caption, w, h, FaceKind::Normal, color));
-    twin.setDownPicture(makeFace(caption, w, h, FaceKind::Hover, color));
-    twin.setDisabledPicture(makeFace(caption, w, h, FaceKind::Pressed, color));
+    twin.setPicture(makeFace(caption, w, h, FaceKind::Normal, color, glyph));
+    twin.setDownPicture(makeFace(caption, w, h, FaceKind::Hover, color, glyph));
+    twin.setDisabledPicture(makeFace(caption, w, h, FaceKind::Pressed, color, glyph));
+}
+
+// The editor toolbar's faces: grey at rest, light blue under the pointer, a darker blue when
+// pressed or selected.
+template <class Twin>
+void editorFaces(Twin& twin, const QString& caption, int w, int h, Glyph glyph = Glyph::None)
+{
+    twin.setVisible(false);
+    twin.setPicture(makeFace(caption, w, h, FaceKind::Normal, EditorGrey, glyph));
+    twin.setDownPicture(makeFace(caption, w, h, FaceKind::Hover, 0, glyph));
+    twin.setDisabledPicture(makeFace(caption, w, h, FaceKind::Pressed, 0, glyph));
 }
 
 // The lettering of a twin's three faces in italics or underlined.
@@ -47,14 +62,17 @@ void store(Store& s, Picture first, Picture second, Picture third)
     if (third) s.setDisabledPicture(std::move(third));
 }
 
-Picture greyed(const QString& caption, int w, int h) { return makeFace(caption, w, h, FaceKind::Disabled); }
+Picture greyed(const QString& caption, int w, int h, Glyph glyph = Glyph::None)
+{
+    return makeFace(caption, w, h, FaceKind::Disabled, 0, glyph);
+}
 Picture plain(const QString& caption, int w, int h, unsigned color = 0)
 {
     return makeFace(caption, w, h, FaceKind::Plain, color);
 }
-Picture normal(const QString& caption, int w, int h, unsigned color = 0)
+Picture normal(const QString& caption, int w, int h, unsigned color = 0, Glyph glyph = Glyph::None)
 {
-    return makeFace(caption, w, h, FaceKind::Normal, color);
+    return makeFace(caption, w, h, FaceKind::Normal, color, glyph);
 }
 Picture hover(const QString& caption, int w, int h) { return makeFace(caption, w, h, FaceKind::Hover); }
 
@@ -115,47 +133,49 @@ void DesignFaces(Form1& f)
     f.PictCom[0].setPicture(normal(QStringLiteral("НОВОСТИ"), 94, 74));
 
     // News-list toolbar.
-    faces(f.Command18, QStringLiteral("Новая новость"), 94, 74);
-    faces(f.Command31, QStringLiteral("Клонировать"), 94, 74);
-    faces(f.Command19, QStringLiteral("Удалить"), 94, 74);
-    faces(f.Command20, QStringLiteral("Удалить всё"), 94, 74);
+    faces(f.Command18, QStringLiteral("Новая новость"), 94, 74, 0, Glyph::NewNews);
+    faces(f.Command31, QStringLiteral("Клонировать"), 94, 74, 0, Glyph::CloneNews);
+    faces(f.Command19, QStringLiteral("Удалить"), 94, 74, 0, Glyph::DeleteNews);
+    faces(f.Command20, QStringLiteral("Удалить всё"), 94, 74, 0, Glyph::DeleteAllNews);
     faces(f.Command36, QStringLiteral("Перенести"), 94, 23);
     faces(f.Command33, QStringLiteral("Найти"), 94, 23);
     // Backdrops of the category filter and the search box: the filter's heading stands in the
     // upper part, above the list (the blank lines lift it); the search box and its button fill
     // their backdrop, which therefore carries no text.
     store(f.Command16, {}, plain(QStringLiteral("Категории\n\n\n"), 156, 78), plain(QString(), 156, 78));
-    store(f.PictStoreNews1, greyed(QStringLiteral("Клонировать"), 94, 74), greyed(QStringLiteral("Удалить"), 94, 74), {});
-    store(f.PictStoreNews2, greyed(QStringLiteral("Удалить всё"), 94, 74), greyed(QStringLiteral("Перенести"), 94, 23), {});
+    store(f.PictStoreNews1, greyed(QStringLiteral("Клонировать"), 94, 74, Glyph::CloneNews),
+          greyed(QStringLiteral("Удалить"), 94, 74, Glyph::DeleteNews), {});
+    store(f.PictStoreNews2, greyed(QStringLiteral("Удалить всё"), 94, 74, Glyph::DeleteAllNews),
+          greyed(QStringLiteral("Перенести"), 94, 23), {});
     f.PictCom1[0].setPicture(NormalFace(f.Command18));
 
     // Editor toolbar: tabs, tools, decorative strips, tag buttons, revert.
-    faces(f.Option3, QStringLiteral("Краткая новость"), 94, 74);
-    faces(f.Option4, QStringLiteral("Полная новость"), 94, 74);
-    faces(f.Option5, QStringLiteral("О файле"), 94, 74);
-    faces(f.Option6, QStringLiteral("Ссылки"), 94, 74);
-    faces(f.Option7, QStringLiteral("Заметки"), 94, 74);
-    faces(f.Command6, QStringLiteral("Проверить"), 76, 74);
-    faces(f.Command5, QStringLiteral("Список"), 76, 74);
-    faces(f.Command34, QStringLiteral("Примеры"), 76, 74);
-    faces(f.Command9, QStringLiteral("Очистить"), 76, 74);
+    editorFaces(f.Option3, QStringLiteral("Краткая новость"), 94, 74, Glyph::ShortNews);
+    editorFaces(f.Option4, QStringLiteral("Полная новость"), 94, 74, Glyph::FullNews);
+    editorFaces(f.Option5, QStringLiteral("О файле"), 94, 74, Glyph::FileInfo);
+    editorFaces(f.Option6, QStringLiteral("Ссылки"), 94, 74, Glyph::Links);
+    editorFaces(f.Option7, QStringLiteral("Заметки"), 94, 74, Glyph::Notes);
+    editorFaces(f.Command6, QStringLiteral("Проверить"), 76, 74, Glyph::CheckLinks);
+    editorFaces(f.Command5, QStringLiteral("Список"), 76, 74, Glyph::FileList);
+    editorFaces(f.Command34, QStringLiteral("Примеры"), 76, 74, Glyph::Examples);
+    editorFaces(f.Command9, QStringLiteral("Очистить"), 76, 74, Glyph::ClearAll);
     // The strip behind the title box: its heading above the box.
     store(f.ComVardel, {}, plain(QStringLiteral("Название новости\n\n"), 736, 39), plain(QString(), 736, 39));
     store(f.ComVIDucoz, {}, normal(QStringLiteral("В БС"), 78, 33), plain(QString(), 729, 39));
-    faces(f.ComMyBaza, QStringLiteral("Ж"), 35, 23);
-    faces(f.ComVIDEO, QStringLiteral("Ч"), 35, 23);
+    editorFaces(f.ComMyBaza, QStringLiteral("Ж"), 35, 23);
+    editorFaces(f.ComVIDEO, QStringLiteral("Ч"), 35, 23);
     lettering(f.ComVIDEO, false, true);
-    faces(f.ComFOvid, QStringLiteral("К"), 35, 23);
+    editorFaces(f.ComFOvid, QStringLiteral("К"), 35, 23);
     lettering(f.ComFOvid, true, false);
-    faces(f.Command22, QStringLiteral("Left"), 48, 23);
-    faces(f.ComLINKvid, QStringLiteral("Center"), 48, 23);
-    faces(f.ComText, QStringLiteral("Right"), 48, 23);
-    faces(f.ComDir, QStringLiteral("Spoiler"), 48, 23);
-    faces(f.ComNewDir, QStringLiteral("Color"), 48, 23);
-    faces(f.ComSaveNews, QStringLiteral("Video"), 48, 23);
-    store(f.ComLoadDirList, normal(QStringLiteral("↶"), 48, 23), hover(QStringLiteral("↶"), 48, 23),
+    editorFaces(f.Command22, QStringLiteral("Left"), 48, 23);
+    editorFaces(f.ComLINKvid, QStringLiteral("Center"), 48, 23);
+    editorFaces(f.ComText, QStringLiteral("Right"), 48, 23);
+    editorFaces(f.ComDir, QStringLiteral("Spoiler"), 48, 23);
+    editorFaces(f.ComNewDir, QStringLiteral("Color"), 48, 23);
+    editorFaces(f.ComSaveNews, QStringLiteral("Video"), 48, 23);
+    store(f.ComLoadDirList, normal(QStringLiteral("↶"), 48, 23, EditorGrey), hover(QStringLiteral("↶"), 48, 23),
           greyed(QStringLiteral("↶"), 48, 23));
-    f.PictCom2[0].setPicture(normal(QStringLiteral("Краткая новость"), 94, 74));
+    f.PictCom2[0].setPicture(normal(QStringLiteral("Краткая новость"), 94, 74, EditorGrey, Glyph::ShortNews));
 
     // Field-caption pictures.
     f.PictCom3[0].setPicture(plain(QStringLiteral("Категория"), 60, 13));
@@ -188,19 +208,20 @@ void DesignFaces(Form1& f)
     f.PictCom5[0].setPicture(plain(QString(), 697, 211, PanelColor));
 
     // Site tools and their greyed faces.
-    faces(f.Command24, QStringLiteral("Назад"), 53, 53);
-    faces(f.Command25, QStringLiteral("Вперёд"), 53, 53);
-    faces(f.Command10, QStringLiteral("Вверх"), 53, 53);
-    faces(f.Command37, QStringLiteral("Вниз"), 53, 53);
-    faces(f.Command26, QStringLiteral("Сохранить"), 53, 53);
-    faces(f.Command28, QStringLiteral("Удалить"), 53, 53);
-    faces(f.Command27, QStringLiteral("Добавить"), 53, 53);
-    faces(f.Command40, QStringLiteral("Сайт"), 53, 53);
-    store(f.Command29, greyed(QStringLiteral("Назад"), 53, 53), greyed(QStringLiteral("Вперёд"), 53, 53),
-          greyed(QStringLiteral("Вверх"), 53, 53));
-    store(f.Command23, greyed(QStringLiteral("Вниз"), 53, 53), greyed(QStringLiteral("Сохранить"), 53, 53),
-          greyed(QStringLiteral("Удалить"), 53, 53));
-    store(f.ComOBNOVLENIE, {}, greyed(QStringLiteral("Сайт"), 53, 53), {});
+    // Pictograms alone; each button's tool tip says what it does.
+    faces(f.Command24, QString(), 53, 53, 0, Glyph::ArrowLeft);
+    faces(f.Command25, QString(), 53, 53, 0, Glyph::ArrowRight);
+    faces(f.Command10, QString(), 53, 53, 0, Glyph::ArrowUp);
+    faces(f.Command37, QString(), 53, 53, 0, Glyph::ArrowDown);
+    faces(f.Command26, QString(), 53, 53, 0, Glyph::Floppy);
+    faces(f.Command28, QString(), 53, 53, 0, Glyph::Cross);
+    faces(f.Command27, QString(), 53, 53, 0, Glyph::Plus);
+    faces(f.Command40, QString(), 53, 53, 0, Glyph::Spanner);
+    store(f.Command29, greyed(QString(), 53, 53, Glyph::ArrowLeft), greyed(QString(), 53, 53, Glyph::ArrowRight),
+          greyed(QString(), 53, 53, Glyph::ArrowUp));
+    store(f.Command23, greyed(QString(), 53, 53, Glyph::ArrowDown), greyed(QString(), 53, 53, Glyph::Floppy),
+          greyed(QString(), 53, 53, Glyph::Cross));
+    store(f.ComOBNOVLENIE, {}, greyed(QString(), 53, 53, Glyph::Spanner), {});
     f.PictCom6[0].setPicture(NormalFace(f.Command24));
 
     // Programs-panel bar and the group headers.
@@ -211,6 +232,14 @@ void DesignFaces(Form1& f)
     store(f.ComPROGpanel, {}, plain(QString(), 1200, 13, GroupBarColor), plain(QString(), 1200, 13, GroupBarColor));
     store(f.ComSavePROG, {}, plain(QString(), 1200, 13, GroupBarColor), plain(QString(), 1200, 13, GroupBarColor));
     f.PictCom7[0].setPicture(NormalFace(f.Check21));
+
+    // The site lists' small icons, by icon number: a blank one, and the marks a site can
+    // have for the news.
+    const std::map<QString, Picture> marks{{QStringLiteral("1"), forms::makeIcon(Glyph::Blank, 16)},
+                                           {QStringLiteral("2"), forms::makeIcon(Glyph::ShieldTick, 16)},
+                                           {QStringLiteral("3"), forms::makeIcon(Glyph::ShieldCross, 16)}};
+    f.ListView1.smallIcons = marks;
+    f.ListView2.smallIcons = marks;
 }
 
 void DesignFaces(Form3& d)
@@ -221,12 +250,12 @@ void DesignFaces(Form3& d)
     faces(d.Command5, QStringLiteral("Форум"), 94, 38);
     faces(d.Command14, ok, 94, 38);
     faces(d.Command15, QStringLiteral("?"), 17, 17);
-    faces(d.Command6, QStringLiteral("Фильм"), 141, 74);
-    faces(d.Command7, QStringLiteral("Видео ролик"), 141, 74);
-    faces(d.Command8, QStringLiteral("Большая игра"), 141, 74);
-    faces(d.Command9, QStringLiteral("Мини игра"), 141, 74);
-    faces(d.Command10, QStringLiteral("Программа"), 141, 74);
-    faces(d.Command11, QStringLiteral("Музыка"), 141, 74);
+    faces(d.Command6, QStringLiteral("ФИЛЬМ"), 141, 74, 0, Glyph::Film);
+    faces(d.Command7, QStringLiteral("ВИДЕО РОЛИК"), 141, 74, 0, Glyph::Video);
+    faces(d.Command8, QStringLiteral("БОЛЬШАЯ ИГРА"), 141, 74, 0, Glyph::BigGame);
+    faces(d.Command9, QStringLiteral("МИНИ ИГРА"), 141, 74, 0, Glyph::MiniGame);
+    faces(d.Command10, QStringLiteral("ПРОГРАММА"), 141, 74, 0, Glyph::Program);
+    faces(d.Command11, QStringLiteral("МУЗЫКА"), 141, 74, 0, Glyph::Music);
     faces(d.Command20, ok, 94, 38);
     faces(d.Command16, QStringLiteral("Обзор"), 43, 18);
     faces(d.Command17, QStringLiteral("✕"), 20, 20, Red);
@@ -240,7 +269,7 @@ void DesignFaces(Form3& d)
     // faces, but pictures of their own.
     d.Pict3Com[0].setPicture(normal(QStringLiteral("Закрыть"), 94, 38));
     d.Pict3Com1[0].setPicture(normal(QStringLiteral("Форум"), 94, 38));
-    d.Pict3Com2[0].setPicture(normal(QStringLiteral("Фильм"), 141, 74));
+    d.Pict3Com2[0].setPicture(normal(QStringLiteral("ФИЛЬМ"), 141, 74, 0, Glyph::Film));
     d.Pict3Com3[0].setPicture(normal(ok, 94, 38));
     d.Pict3Com4[0].setPicture(plain(QString(), 316, 323, PanelColor));
     d.Pict3Com7[0].setPicture(normal(ok, 94, 38));

@@ -7,7 +7,7 @@
 
 namespace forms {
 
-Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color)
+Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color, Glyph glyph)
 {
     auto p = std::make_shared<PictureData>();
     p->caption = caption;
@@ -15,8 +15,11 @@ Picture makeFace(const QString& caption, int width, int height, FaceKind kind, u
     p->height = height;
     p->kind = kind;
     p->color = color;
+    p->glyph = glyph;
     return p;
 }
+
+Picture makeIcon(Glyph glyph, int size) { return makeFace(QString(), size, size, FaceKind::Plain, 0, glyph); }
 
 Picture styledFace(const Picture& face, bool italic, bool underline)
 {

@@ -11,6 +11,19 @@ namespace forms {
 
 enum class FaceKind { Plain, Normal, Hover, Pressed, Disabled, File };
 
+// A pictogram drawn by the view's painter: above the caption on a face that has one, alone
+// and filling the picture on a picture without a caption (the small icons of the lists).
+enum class Glyph {
+    None,
+    Blank,                                                   // an icon that shows nothing
+    ShieldTick, ShieldCross,                                 // a site's mark for the news
+    NewNews, CloneNews, DeleteNews, DeleteAllNews,           // the news list's commands
+    ShortNews, FullNews, FileInfo, Links, Notes,             // the editor's tabs
+    CheckLinks, FileList, Examples, ClearAll,                // the editor's commands
+    Film, Video, BigGame, MiniGame, Program, Music,          // the kinds of the examples
+    ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Floppy, Cross, Plus, Spanner, // the site tools
+};
+
 // A piece of lettering set at a fixed point of a face (pixels from its top left corner).
 struct FaceText {
     int x = 0, y = 0;
@@ -28,12 +41,16 @@ struct PictureData {
     bool italic = false;    // the lettering of a face in italics
     bool underline = false; // the lettering of a face underlined
     std::vector<FaceText> texts; // lettering at fixed points, drawn instead of a centred caption
+    Glyph glyph = Glyph::None;   // the pictogram the picture shows
 };
 
 using Picture = std::shared_ptr<const PictureData>;
 
-// A face drawn from a caption and a size.
-Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color = 0);
+// A face drawn from a caption and a size, with a pictogram above the caption when one is given.
+Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color = 0,
+                 Glyph glyph = Glyph::None);
+// A square picture of a pictogram alone, size × size pixels (a small icon of a list).
+Picture makeIcon(Glyph glyph, int size);
 // The same face with its lettering in italics or underlined.
 Picture styledFace(const Picture& face, bool italic, bool underline);
 // A picture loaded from a file (the view reads the file when it draws it), with the file's

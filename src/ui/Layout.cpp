@@ -387,6 +387,11 @@ void Command41_Click(Form1& f)
         f.ListView2.setVisible(true);
         f.Frame24.setVisible(false);
         post::ShowConstructorPanel(f, false);
+        // The table spans the page from its top left corner: while it is shown it lies in
+        // front of the page's buttons and captions, so that every row reads whole, and its
+        // toggle at the foot of the page lies in front of it, so that it can be hidden again.
+        f.ListView2.zOrder(0);
+        if (f.PictCom4.exists(8)) f.PictCom4[8].zOrder(0);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "view/FacePainter.h"
 
+#include "view/Glyphs.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
@@ -122,8 +124,25 @@ void drawCaption(QPainter& p, const QRectF& box, const forms::PictureData& face,
     }
 }
 
-// The box a face's caption is laid out in, inside the face's rectangle.
-QRectF captionBox(const QRect& rect) { return QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5).adjusted(2, 1, -2, -1); }
+// Where a face's pictogram and its caption stand inside the face's rectangle: the caption
+// alone fills the face; a pictogram with a caption stands above it, the caption in a band
+// along the foot; a pictogram alone fills a plain picture, or a face inside its rim.
+struct FaceBoxes {
+    QRectF glyph, caption;
+};
+FaceBoxes boxesOf(const QRect& rect, const forms::PictureData& face)
+{
+    const QRectF inner = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5).adjusted(2, 1, -2, -1);
+    if (face.glyph == forms::Glyph::None) return {{}, inner};
+    if (face.caption.isEmpty() && face.texts.empty()) {
+        if (face.kind == forms::FaceKind::Plain) return {QRectF(rect), {}};
+        const qreal margin = std::max(2.0, std::min(rect.width(), rect.height()) * 0.14);
+        return {QRectF(rect).adjusted(margin, margin, -margin, -margin), {}};
+    }
+    const qreal band = std::clamp(inner.height() * 0.3, 12.0, 22.0);
+    return {QRectF(inner.left(), inner.top() + 3, inner.width(), inner.height() - band - 3),
+            QRectF(inner.left(), inner.bottom() - band, inner.width(), band)};
+}
 
 } // namespace
 
@@ -166,7 +185,7 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const QColor base = face.color ? fromBgr(face.color) : DefaultFace;
     const QRectF r = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QRectF box = captionBox(rect);
+    const FaceBoxes boxes = boxesOf(rect, face);
     const qreal radius = std::clamp(std::min(r.width(), r.height()) / 5.0, 1.5, 6.0);
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
@@ -191,7 +210,10 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
         break;
     }
     case forms::FaceKind::Plain:
-        if (!face.color && face.caption.isEmpty() && face.texts.empty()) { p.restore(); return; }
+        if (!face.color && face.caption.isEmpty() && face.texts.empty() && face.glyph == forms::Glyph::None) {
+            p.restore();
+            return;
+        }
         top = bottom = face.color ? base : QColor(Qt::transparent);
         border = QColor();
         text = face.color ? (qGray(base.rgb()) > 140 ? QColor(Qt::black) : QColor(Qt::white)) : QColor(Qt::black);
@@ -232,7 +254,9 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
-    drawCaption(p, box.translated(textShift), face, text, shadow);
+    if (face.glyph != forms::Glyph::None)
+        paintGlyph(p, boxes.glyph.translated(textShift), face.glyph, face.kind == forms::FaceKind::Disabled);
+    if (!boxes.caption.isEmpty()) drawCaption(p, boxes.caption.translated(textShift), face, text, shadow);
     p.restore();
 }
 
@@ -240,7 +264,7 @@ QList<QRect> faceTextRects(const QRect& rect, const forms::PictureData& face)
 {
     QList<QRect> out;
     if (face.kind == forms::FaceKind::File) return out;
-    const Lettering lettering = layOut(captionBox(rect), face);
+    const Lettering lettering = layOut(boxesOf(rect, face).caption, face);
     const QFontMetrics fm(lettering.font);
     for (const Lettering::Piece& piece : lettering.pieces) {
         const QString text = piece.text.trimmed();

@@ -115,20 +115,31 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
             q->clear();
             shown.clear();
             q->setColumnCount(columns);
+            // The first column (the names) is as wide as its widest row, so that every name
+            // reads whole; the others follow it.
+            if (columns > 1) q->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         }
         if (!l.columnHeaders.isEmpty() && l.columnHeaders != cv.shown.headers) {
             q->setHeaderLabels(l.columnHeaders);
             cv.shown.headers = l.columnHeaders;
         }
         q->setHeaderHidden(l.view != 3 || l.columnHeaders.isEmpty());
+        // A row without a picture of the image list (icon 0) keeps the icon's room empty, so
+        // that the names of a list with icons stand in one column.
         QHash<QString, QIcon> icons;
+        QIcon none;
+        if (!l.smallIcons.empty()) {
+            QPixmap empty(16, 16);
+            empty.fill(Qt::transparent);
+            none = QIcon(empty);
+        }
         auto iconOf = [&](const QString& key) {
-            if (key.isEmpty()) return QIcon();
+            if (key.isEmpty()) return none;
             auto ic = icons.find(key);
             if (ic == icons.end()) {
                 auto found = l.smallIcons.find(key);
                 const bool has = found != l.smallIcons.end() && found->second;
-                ic = icons.insert(key, has ? QIcon(iconPixmap(*found->second, 16)) : QIcon());
+                ic = icons.insert(key, has ? QIcon(iconPixmap(*found->second, 16)) : none);
             }
             return ic.value();
         };

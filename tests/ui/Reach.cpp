@@ -303,9 +303,12 @@ QStringList faults(view::QtHost& host, forms::Form& form, const Rules& rules)
             QWidget* hit = top->childAt(p);
             const QString by = win.blocker(*c, hit, rules);
             if (!by.isEmpty()) out << QStringLiteral("%1 covered by %2").arg(nameOf(*c), by);
-            // A cover the design prescribes holds wherever the covering control is on show.
+            // A cover the design prescribes holds wherever the covering control is on show,
+            // unless another prescribed cover lies over both.
+            const forms::Control* found = win.owner(hit);
+            const bool underOther = by.isEmpty() && found && found != c && !inside(found, c);
             for (const auto& [covered, cover] : rules.prescribed) {
-                if (covered != nameOf(*c)) continue;
+                if (covered != nameOf(*c) || underOther) continue;
                 bool held = false;
                 for (const forms::Control* o = win.owner(hit); o && !held; o = o->container()) held = nameOf(*o) == cover;
                 if (held) continue;

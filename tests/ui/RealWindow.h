@@ -16,10 +16,12 @@
 
 namespace real_window {
 
-// Answers every fetch at once with an empty page (no network from a test).
+// Answers every fetch at once with the page given, empty unless a test sets one (no network
+// from a test).
 class NoNetwork : public platform::HttpClient {
 public:
-    QString openUrl(const QString&, Wait) override { return {}; }
+    QString page;
+    QString openUrl(const QString&, Wait) override { return page; }
     bool stillExecuting() const override { return false; }
     void cancel() override {}
 };

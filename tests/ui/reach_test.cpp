@@ -73,9 +73,12 @@ reach::Rules rules()
         {"Form1.PictCom3(2)", "Form1.Text5"}, {"Form1.PictCom3(2)", "Form1.Text9"},
         // The title box lies on the editor toolbar's strip.
         {"Form1.PictCom2(9)", "Form1.Text1"},
-        // The full site table spans the page from its top left corner; the template toolbar
-        // stays usable in front of it.
-        {"Form1.ListView2", "Form1.PictCom4"},
+        // While it is shown, the full site table spans the page from its top left corner in
+        // front of the template toolbar (leaving the settings mode, the site's opener and the
+        // list modes); only its own toggle at the foot of the page stays in front of it.
+        {"Form1.PictCom4(0)", "Form1.ListView2"}, {"Form1.PictCom4(1)", "Form1.ListView2"},
+        {"Form1.PictCom4(2)", "Form1.ListView2"}, {"Form1.PictCom4(3)", "Form1.ListView2"},
+        {"Form1.PictCom4(4)", "Form1.ListView2"}, {"Form1.PictCom4(5)", "Form1.ListView2"},
         // The constructor panel covers the site settings below the view and the path (it
         // repeats them in its own lists); its top strip covers the rows scrolled up to it.
         {"Form1.Combo5", "Form1.Frame25"}, {"Form1.Combo6", "Form1.Frame25"},

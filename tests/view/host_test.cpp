@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -121,6 +123,18 @@ protected:
     std::unique_ptr<TestForm> form;
     QStringList log;
 };
+
+// Whether a list row's icon draws nothing (a row without a picture keeps the icon's room
+// empty, so that the names of a list with icons stand in one column).
+bool drawsNothing(const QIcon& icon)
+{
+    if (icon.isNull()) return true;
+    const QImage img = icon.pixmap(16, 16).toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).alpha() != 0) return false;
+    return true;
+}
 
 } // namespace
 
@@ -753,8 +767,8 @@ TEST_F(Host, ScrollBarAndListView)
     settle();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->headerItem()->text(0), "Сайт");
-    EXPECT_FALSE(tree->topLevelItem(0)->icon(0).isNull());
-    EXPECT_TRUE(tree->topLevelItem(1)->icon(0).isNull());
+    EXPECT_FALSE(drawsNothing(tree->topLevelItem(0)->icon(0)));
+    EXPECT_TRUE(drawsNothing(tree->topLevelItem(1)->icon(0)));
     EXPECT_EQ(tree->topLevelItem(1)->text(1), "DLE");
     tree->setCurrentItem(tree->topLevelItem(1));
     EXPECT_EQ(form->ListView1.selectedIndex(), 2);
@@ -784,8 +798,8 @@ TEST_F(Host, ListViewWritesOnlyTheRowsThatDiffer)
     fill("2", {});
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tree->topLevelItem(i), rows[i]) << i;
-    EXPECT_FALSE(tree->topLevelItem(1)->icon(0).isNull());
-    EXPECT_TRUE(tree->topLevelItem(0)->icon(0).isNull());
+    EXPECT_FALSE(drawsNothing(tree->topLevelItem(1)->icon(0)));
+    EXPECT_TRUE(drawsNothing(tree->topLevelItem(0)->icon(0)));
     fill("2", "d");
     ASSERT_EQ(tree->topLevelItemCount(), 4);
     EXPECT_EQ(tree->topLevelItem(2), rows[2]);

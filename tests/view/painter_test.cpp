@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace forms;
 using namespace view;
 
@@ -145,6 +147,101 @@ TEST(FacePainter, IconsOfListViews)
     EXPECT_EQ(icon.size(), QSize(16, 16));
     const QColor c = icon.toImage().pixelColor(8, 12);
     EXPECT_GT(c.green(), c.red());
+}
+
+namespace {
+
+// The share of a picture's drawn pixels whose colour leans clearly to one hue: reddish,
+// greenish, or grey (no colour to speak of).
+struct Hues { int inked = 0, red = 0, green = 0, grey = 0; };
+Hues huesOf(const QImage& img)
+{
+    Hues h;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            ++h.inked;
+            if (c.red() > c.green() + 60 && c.red() > c.blue() + 60) ++h.red;
+            if (c.green() > c.red() + 50 && c.green() > c.blue() + 30) ++h.green;
+            if (c.hslSaturationF() < 0.08) ++h.grey;
+        }
+    return h;
+}
+
+} // namespace
+
+// The site lists' marks: a blank icon, a green shield with a white tick, a red one with a
+// white cross; every pictogram greyed on a disabled face.
+TEST(FacePainter, TheMarksOfTheSiteListsAndGreyedPictograms)
+{
+    view_test::app();
+    EXPECT_FALSE(anyInk(iconPixmap(*makeIcon(Glyph::Blank, 16), 16).toImage()));
+
+    const QImage tick = iconPixmap(*makeIcon(Glyph::ShieldTick, 16), 16).toImage();
+    const QImage cross = iconPixmap(*makeIcon(Glyph::ShieldCross, 16), 16).toImage();
+    EXPECT_NE(tick, cross);
+    const Hues t = huesOf(tick), c = huesOf(cross);
+    EXPECT_GT(t.inked, 16 * 16 / 3);                    // a shield, not a speck
+    EXPECT_GT(t.green, t.inked / 2);
+    EXPECT_EQ(t.red, 0);
+    EXPECT_GT(c.red, c.inked / 2);
+    EXPECT_EQ(c.green, 0);
+    // The corners lie outside the shield; its middle carries the white sign.
+    EXPECT_EQ(tick.pixelColor(0, 15).alpha(), 0);
+    const auto whiteNearMiddle = [](const QImage& img) {
+        for (int y = 5; y <= 10; ++y)
+            for (int x = 5; x <= 10; ++x)
+                if (img.pixelColor(x, y).lightness() > 220 && img.pixelColor(x, y).alpha() > 200) return true;
+        return false;
+    };
+    EXPECT_TRUE(whiteNearMiddle(tick));
+    EXPECT_TRUE(whiteNearMiddle(cross));
+
+    // Every pictogram draws something of its own, and nothing coloured when greyed.
+    std::vector<QImage> seen;
+    for (int g = int(Glyph::ShieldTick); g <= int(Glyph::Spanner); ++g) {
+        QImage normal = blank(40, 40), greyed = blank(40, 40);
+        {
+            QPainter p(&normal);
+            paintFace(p, normal.rect(), *makeFace(QString(), 40, 40, FaceKind::Plain, 0, Glyph(g)));
+            QPainter q(&greyed);
+            paintFace(q, greyed.rect(), *makeFace(QString(), 40, 40, FaceKind::Disabled, 0, Glyph(g)));
+        }
+        EXPECT_GT(huesOf(normal).inked, 40) << "pictogram " << g;
+        for (const QImage& other : seen) EXPECT_NE(normal, other) << "pictogram " << g << " repeats another";
+        seen.push_back(normal);
+        const Hues grey = huesOf(greyed);
+        EXPECT_EQ(grey.grey, grey.inked) << "pictogram " << g << " keeps colour when greyed";
+    }
+}
+
+// A pictogram stands above the caption: the caption moves to the face's foot, whole, and the
+// pictogram takes the room above it.
+TEST(FacePainter, APictogramStandsAboveTheCaption)
+{
+    view_test::app();
+    const QRect rect(0, 0, 94, 74);
+    const Picture bare = makeFace(QStringLiteral("Новая новость"), 94, 74, FaceKind::Normal);
+    const Picture pictured = makeFace(QStringLiteral("Новая новость"), 94, 74, FaceKind::Normal, 0, Glyph::NewNews);
+    const QList<QRect> alone = faceTextRects(rect, *bare);
+    const QList<QRect> below = faceTextRects(rect, *pictured);
+    ASSERT_EQ(alone.size(), 1);
+    ASSERT_EQ(below.size(), 1);
+    EXPECT_GT(below[0].top(), alone[0].top() + 15);
+    EXPECT_TRUE(rect.contains(below[0])) << below[0].top() << "," << below[0].bottom();
+
+    QImage withIcon = blank(94, 74), without = blank(94, 74);
+    {
+        QPainter p(&withIcon);
+        paintFace(p, rect, *pictured);
+        QPainter q(&without);
+        paintFace(q, rect, *makeFace(QString(), 94, 74, FaceKind::Normal));
+    }
+    int changed = 0;
+    for (int y = 4; y < below[0].top() - 2; ++y)
+        for (int x = 4; x < 90; ++x) changed += withIcon.pixelColor(x, y) != without.pixelColor(x, y);
+    EXPECT_GT(changed, 300);                               // the pictogram, above the caption
 }
 
 TEST(FacePainter, LetteringInItalicsOrUnderlinedIsDrawnSo)
