@@ -115,9 +115,6 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
             q->clear();
             shown.clear();
             q->setColumnCount(columns);
-            // The first column (the names) is as wide as its widest row, so that every name
-            // reads whole; the others follow it.
-            if (columns > 1) q->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         }
         if (!l.columnHeaders.isEmpty() && l.columnHeaders != cv.shown.headers) {
             q->setHeaderLabels(l.columnHeaders);
@@ -170,6 +167,9 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
             }
             q->insertTopLevelItems(head + common, rows);
         }
+        // The first column (the names) is as wide as its widest row, so that every name reads
+        // whole; the others follow it. Measured once per change of the rows.
+        if (columns > 1 && (head < n || n != old)) q->resizeColumnToContents(0);
         shown = std::move(prints);
     }
     const int sel = l.selectedIndex();
