@@ -26,7 +26,7 @@ public:
     // Runs call once no handler runs and no modal window is open.
     virtual void whenIdle(Form& form, std::function<void()> call) = 0;
     // Brings the form's window forward, as a click on its task-bar entry would: restored when
-    // minimised (to the state it had before), raised and activated.
+    // minimised, raised and activated.
     virtual void bringForward(const Form& form) = 0;
 };
 
