@@ -26,7 +26,7 @@ public:
     bool online = false;   // the real HTTP client instead of none
     QString programFolder() override { return folder; }
     int msgBox(const QString& text, int style, const QString& title) override;
-    bool openDocument(const QString&) override { return true; }
+    bool openPage(const QString&, std::function<void()>) override { return true; }
     bool startProgram(const QString&, const QStringList&) override { return true; }
     platform::HttpClient& http() override { return online ? QtPlatform::http() : Platform::http(); }
 };

@@ -12,6 +12,7 @@ packages=(
   strace   # the session tests trace the program's renames and its folder syncs
   x11-session-utils x11-xserver-utils   # xsm, and the iceauth it runs, for the session tests
   desktop-file-utils libglib2.0-bin
+  xdg-utils   # xdg-open: pages open in the user's web browser (the help, a site's page)
   clang libclang-rt-14-dev
 )
 missing=()

@@ -11,6 +11,7 @@
 #include "sitebase/SiteConstants.h"
 #include "texttools/Cleanup.h"
 #include "texttools/TextTools.h"
+#include "web/SiteOpen.h"
 #include "web/UpdateCheck.h"
 #include "post/constructor/Preview.h"
 
@@ -124,7 +125,7 @@ bool savedForSwitch(Form1& f, Mode mode)
 void openSitePage(Form1& f, const QString& path)
 {
     f.Command2.press();
-    f.platform().openDocument(ProgramSitePage(path));
+    web::OpenPage(f, ProgramSitePage(path));
 }
 
 } // namespace
@@ -244,7 +245,7 @@ void PictCom_MouseDown(Form1& f, int index)
         // The web search: its faces are kept by ComSaveOptions.
         f.PictCom[8].setPicture(PressedFace(f.ComSaveOptions));
         f.Command2.press();
-        f.platform().openDocument(SearchEnginePage);
+        web::OpenPage(f, SearchEnginePage);
         f.PictCom[8].setPicture(NormalFace(f.ComSaveOptions));
         break;
     default:

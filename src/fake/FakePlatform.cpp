@@ -97,9 +97,11 @@ QString FakePlatform::inputBox(const QString& prompt, const QString& /*title*/, 
     return a;
 }
 
-bool FakePlatform::openDocument(const QString& target)
+bool FakePlatform::openPage(const QString& target, std::function<void()> failedLater)
 {
     opened.append(target);
+    if (opening == Opening::FailsAtOnce) return false;
+    if (opening == Opening::FailsLater && failedLater) failingLater.push_back(std::move(failedLater));
     return true;
 }
 

@@ -59,7 +59,13 @@ public:
     QVector<QString> inputPrompts;
     std::deque<QString> inputAnswers;   // default: the initial text
     QString clipboard;
-    QStringList opened;                 // openDocument targets
+    QStringList opened;                 // openPage targets
+    // How the desktop takes what is opened: it opens it, it says at once that it cannot
+    // (openPage answers false), or its opener says so later: openPage's failedLater waits in
+    // failingLater for the test to run it, as the event loop would.
+    enum class Opening { Opens, FailsAtOnce, FailsLater };
+    Opening opening = Opening::Opens;
+    std::vector<std::function<void()>> failingLater;
     QVector<StartedProgram> started;
     bool startSucceeds = true;
     QDate fakeToday{2026, 12, 12};
@@ -88,7 +94,7 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override { return clipboard; }
     void setClipboardText(const QString& text) override { clipboard = text; }
-    bool openDocument(const QString& target) override;
+    bool openPage(const QString& target, std::function<void()> failedLater) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     QDate today() override { return fakeToday; }
     QDateTime now() override { return fakeNow; }

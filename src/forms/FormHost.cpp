@@ -1,5 +1,7 @@
 #include "forms/FormHost.h"
 
+#include "forms/Form.h"
+
 #include <unordered_map>
 
 namespace forms {
@@ -34,6 +36,18 @@ void setFormHost(platform::Platform& platform, FormHost* host)
 {
     if (host) hosts()[&platform] = host;
     else hosts().erase(&platform);
+}
+
+void runWhenIdle(Form& form, std::function<void()> call)
+{
+    if (FormHost* host = formHost(form.platform())) host->whenIdle(form, std::move(call));
+    else call();
+}
+
+void bringForward(Form& form)
+{
+    if (FormHost* host = formHost(form.platform())) host->bringForward(form);
+    else if (form.windowState() == vbMinimized) form.setWindowState(vbNormal);
 }
 
 ModalScript* modalScript(const platform::Platform& platform)

@@ -287,11 +287,77 @@ void QtPlatform::setClipboardText(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-bool QtPlatform::openDocument(const QString& target)
+QtPlatform::QtPlatform() : openers_(std::make_unique<QObject>()) {}
+
+QtPlatform::~QtPlatform()
+{
+    // An opener still running goes on without the program (the page it opens is the user's):
+    // it is let go, not killed as its object's end would kill it, and tells nobody any more.
+    // Kept where the end of the process finds it still reachable.
+    static auto* const runningOn = new std::vector<QObject*>;
+    const QObjectList openers = openers_->children();
+    for (QObject* child : openers) {
+        auto* opener = static_cast<QProcess*>(child);
+        opener->disconnect();
+        if (opener->state() == QProcess::NotRunning) {
+            delete opener;
+            continue;
+        }
+        opener->setParent(nullptr);
+        runningOn->push_back(opener);
+    }
+}
+
+int QtPlatform::openersRunning() const
+{
+    const QObjectList openers = openers_->children();
+    return int(std::count_if(openers.begin(), openers.end(), [](const QObject* o) {
+        return static_cast<const QProcess*>(o)->state() != QProcess::NotRunning;
+    }));
+}
+
+bool QtPlatform::openPage(const QString& target, std::function<void()> failedLater)
 {
     const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    if (!url.isValid()) return false;
-    return QDesktopServices::openUrl(url);
+    if (!url.isValid()) {
+        qCWarning(rt::lcShell).noquote() << "not opened, no valid address:" << target;
+        return false;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (QDesktopServices::openUrl(url)) return true;
+        qCWarning(rt::lcShell).noquote() << "not opened, nothing here opens" << target;
+        return false;
+    }
+    // The address is one argument of the opener's, never part of a command line. The opener's
+    // own words about a failure reach the log; it reads nothing.
+    auto* process = new QProcess(openers_.get());
+    process->setProgram(opener);
+    process->setArguments({QString::fromLatin1(url.toEncoded())});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        qCWarning(rt::lcShell).noquote() << "not opened," << opener << "did not start:" << process->errorString()
+                                         << "-" << target;
+        delete process;
+        return false;
+    }
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, target, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status == QProcess::NormalExit && code == 0) {
+                             qCInfo(rt::lcShell).noquote() << "opened by" << process->program() << "-" << target;
+                             return;
+                         }
+                         qCWarning(rt::lcShell).noquote()
+                             << "not opened," << process->program()
+                             << (status == QProcess::NormalExit ? QStringLiteral("ended with status %1").arg(code)
+                                                                : QStringLiteral("crashed"))
+                             << "-" << target;
+                         if (failedLater) failedLater();
+                     });
+    return true;
 }
 
 bool QtPlatform::startProgram(const QString& program, const QStringList& arguments)

@@ -9,6 +9,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QObject;
 
 namespace platform {
 
@@ -43,6 +44,8 @@ private:
 
 class QtPlatform : public Platform {
 public:
+    QtPlatform();
+    ~QtPlatform() override;
     QString programFolder() override;
     // The folder of the running program's file, also before the application is made (the lock
     // of the program folder is taken first); programFolder() is this folder. Where the system
@@ -63,7 +66,11 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
-    bool openDocument(const QString& target) override;
+    // Through the desktop's opener xdg-open, watched until it ends (it may run as long as the
+    // browser it starts); without it, as Qt's desktop services open it.
+    bool openPage(const QString& target, std::function<void()> failedLater) override;
+    // The openers started by openPage that have not ended yet.
+    int openersRunning() const;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     QDate today() override { return QDate::currentDate(); }
     QDateTime now() override { return QDateTime::currentDateTime(); }
@@ -89,6 +96,7 @@ protected:
 
 private:
     QtHttpClient http_;
+    std::unique_ptr<QObject> openers_;   // parent of the openers still running
     QString folder_;   // the program folder, once found
     QString folderWhy_;   // why it was not
     bool unattended_ = false;

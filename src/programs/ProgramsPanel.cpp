@@ -11,6 +11,7 @@
 #include "programs/SlotEditor.h"
 #include "runtime/Runtime.h"
 #include "ui/Layout.h"
+#include "web/SiteOpen.h"
 
 namespace programs {
 
@@ -183,14 +184,16 @@ void ComProg_Click(Form1& f, int i)
     bool started = false;
     if (!target.isEmpty()) {
         if (target.left(7) == QStringLiteral("http://")) {
-            // The shell's answer is not looked at: an address always counts as opened.
-            f.platform().openDocument(target);
-            started = true;
-        } else {
-            // The whole target names the program; it is started without a command line, so
-            // nothing in it is taken apart or interpreted.
-            started = f.platform().startProgram(target, {});
+            // An address counts as opened: the window goes down before the page opens, and
+            // comes back to say so where the system cannot open it.
+            f.Command2.press();
+            button.setBackColor(White);
+            web::OpenPage(f, target);
+            return;
         }
+        // The whole target names the program; it is started without a command line, so
+        // nothing in it is taken apart or interpreted.
+        started = f.platform().startProgram(target, {});
     }
     if (started) {
         f.Command2.press();

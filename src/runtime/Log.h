@@ -9,6 +9,7 @@ namespace rt {
 
 Q_DECLARE_LOGGING_CATEGORY(lcFiles)    // kipora.files: data files read, written, copied
 Q_DECLARE_LOGGING_CATEGORY(lcWeb)      // kipora.web: the HTTP page client
+Q_DECLARE_LOGGING_CATEGORY(lcShell)    // kipora.shell: pages and documents handed to the desktop
 Q_DECLARE_LOGGING_CATEGORY(lcErrors)   // kipora.errors: why a numbered error box was shown
 
 // The system's text for an errno value ("No space left on device").

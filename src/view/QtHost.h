@@ -63,7 +63,7 @@ public:
     // to the event loop, then, while either lasts, looked at again when the handler returns or
     // the modal window closes (nothing wakes the program meanwhile). Calls run in the order
     // asked. Nothing runs once the program has ended.
-    void whenIdle(forms::Form& form, std::function<void()> call);
+    void whenIdle(forms::Form& form, std::function<void()> call) override;
 
     // Runs a call into the model under the guard (for main: the start-up). False when an
     // exception stopped it.
@@ -76,7 +76,7 @@ public:
     int timesAway() const { return timesAway_; }
     // Brings the form's window forward, as a click on its task-bar entry would: restored when
     // minimised, raised and activated (a modal window of the program stays on top of it).
-    void bringForward(const forms::Form& form);
+    void bringForward(const forms::Form& form) override;
 
     // What the view shows (null when the form has no window or the control no widget).
     // Pending updates of the form are applied first.

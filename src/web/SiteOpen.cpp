@@ -3,6 +3,7 @@
 #include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Modes.h"
+#include "forms/FormHost.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteTable.h"
@@ -65,7 +66,19 @@ QString SiteAddress(Form1& f) { return QStringLiteral("http://") + f.Text6.capti
 
 } // namespace
 
-void OpenPage(Form1& f, const QString& address) { f.platform().openDocument(address); }
+void PageNotOpened(Form1& f, const QString& address)
+{
+    forms::bringForward(f);
+    f.platform().msgBox(QStringLiteral("Не удалось открыть страницу в веб-браузере:") + rt::CrLf + address,
+                        rt::vbOKOnly + rt::vbExclamation, f.caption() + QStringLiteral(" - Ошибка"));
+}
+
+void OpenPage(Form1& f, const QString& address)
+{
+    // Told once the handler that opened it has run to its end (a site's probe comes first).
+    auto failedLater = [&f, address] { forms::runWhenIdle(f, [&f, address] { PageNotOpened(f, address); }); };
+    if (!f.platform().openPage(address, failedLater)) PageNotOpened(f, address);
+}
 
 void Command13(Form1& f)
 {

@@ -8,8 +8,13 @@ class Form1;
 
 namespace web {
 
-// The shell call every page goes through ("open", show mode 5).
+// Opens a page in the web browser for the main window, which has been minimised for it (the
+// shell's "open", show mode 5). Where the system says it cannot open the page, the window comes
+// back and a box names the address: at once when the system says so at once, otherwise (its
+// opener ends without opening it) once no handler runs.
 void OpenPage(Form1& f, const QString& address);
+// The window back, and the box that names the address.
+void PageNotOpened(Form1& f, const QString& address);
 
 void Command13(Form1& f);
 // Mouse release over the "ШАБЛОНЫ" toolbar; button 2 is the right button.

@@ -65,7 +65,8 @@ void CheckForNewVersion(Form1& f)
     const QString reply = f.platform().http().openUrl(UpdateNoticeAddress(ProgramVersion(f.caption())));
     if (!reply.startsWith(NoticeStart)) return;
     f.platform().msgBox(UpdateNoticeShown(reply), rt::vbOKOnly + rt::vbInformation, f.caption());
-    OpenPage(f, app::ProgramSitePage(QStringLiteral("/forum/9-7-1")));
+    // The program ends at once: nobody would be there to hear the page was not opened.
+    f.platform().openDocument(app::ProgramSitePage(QStringLiteral("/forum/9-7-1")));
     f.platform().endProgram();
 }
 

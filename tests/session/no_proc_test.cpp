@@ -94,6 +94,7 @@ public:
     // with $1 the program's folder and $2 the other folder.
     pid_t start(const QString& script)
     {
+        testing_support::ownRuntimeFolder();   // the program's Qt takes it from the environment
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("SESSION_MANAGER"));

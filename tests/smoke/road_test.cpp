@@ -36,7 +36,7 @@ public:
         messages << title + QStringLiteral(": ") + text;
         return (style & 7) == rt::vbYesNo ? rt::vbYes : rt::vbOK;
     }
-    bool openDocument(const QString& target) override { started << target; return true; }
+    bool openPage(const QString& target, std::function<void()>) override { started << target; return true; }
     bool startProgram(const QString& program, const QStringList&) override { started << program; return true; }
 };
 

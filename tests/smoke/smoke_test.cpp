@@ -25,7 +25,7 @@ public:
     QString folder;
     QStringList opened;
     QString programFolder() override { return folder; }
-    bool openDocument(const QString& target) override { opened << target; return true; }
+    bool openPage(const QString& target, std::function<void()>) override { opened << target; return true; }
     bool startProgram(const QString& program, const QStringList&) override { opened << program; return true; }
 };
 

@@ -146,20 +146,28 @@ QString runFolder()
 {
     static const QString folder = [] {
         const QString base = QDir::tempPath() + QStringLiteral("/kipora-tests-%1").arg(::getuid());
-        QDir().mkpath(base);
+        const QString mine = base + u'/' + QString::number(::getpid());
+        // Held until the process ends: never closed. The last test process to end removes the
+        // folder of them all, so it may go between its making and the lock's: made again then.
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+            QDir().mkpath(base);
+            fd = ::open(QFile::encodeName(mine + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                        0600);
+            if (fd < 0 && errno != ENOENT) break;
+        }
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !QDir().mkpath(mine))
+            throw std::runtime_error("no folder for the test's folders");
         for (const QByteArray& name : removeEndedTestFolders(QFile::encodeName(base)))
             std::fprintf(stderr, "removed the folders of an ended test process: %s/%s\n",
                          QFile::encodeName(base).constData(), name.constData());
-        const QString mine = base + u'/' + QString::number(::getpid());
-        // Held until the process ends: never closed.
-        const int fd = ::open(QFile::encodeName(mine + QStringLiteral(".lock")).constData(),
-                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !QDir().mkpath(mine))
-            throw std::runtime_error("no folder for the test's folders");
-        // At a normal end the folder is empty (each folder in it removes itself): it goes.
-        static const QByteArray folderName = QFile::encodeName(mine);
+        // At a normal end the folder is empty (each folder in it removes itself): it goes, and
+        // so does the folder of them all once no other test process has anything in it.
+        static const QByteArray folderName = QFile::encodeName(mine), baseName = QFile::encodeName(base);
         std::atexit([] {
-            if (::rmdir(folderName.constData()) == 0) ::unlink((folderName + ".lock").constData());
+            if (::rmdir(folderName.constData()) != 0) return;
+            ::unlink((folderName + ".lock").constData());
+            ::rmdir(baseName.constData());
         });
         return mine;
     }();
@@ -194,6 +202,19 @@ void ownHome()
         }
         // Qt takes a run-time folder only when it is its owner's alone.
         ::chmod((path + "/run").constData(), 0700);
+        return true;
+    }();
+    (void)made;
+}
+
+void ownRuntimeFolder()
+{
+    static const bool made = [] {
+        if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return true;
+        // Made by mkdtemp: its owner's alone, as Qt wants a run-time folder.
+        static TestFolder* run = new TestFolder;
+        std::atexit([] { delete run; });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run->path()));
         return true;
     }();
     (void)made;

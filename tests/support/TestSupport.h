@@ -74,6 +74,11 @@ private:
 // goes at the process's end.
 void ownHome();
 
+// Gives this test process a run-time folder of its own (XDG_RUNTIME_DIR), in its folder, where
+// the environment names none: Qt would otherwise make one in the temporary folder and leave it
+// there. Once per process, before the application is made; the folder goes at the process's end.
+void ownRuntimeFolder();
+
 // A temporary program folder with a copy of the package and a fake platform answering for it.
 class ProgramFolder {
 public:

@@ -41,7 +41,7 @@ public:
         return buttons == 4 || buttons == 3 ? 7 : 1;
     }
     QString inputBox(const QString&, const QString&, const QString& initial) override { return initial; }
-    bool openDocument(const QString&) override { return true; }
+    bool openPage(const QString&, std::function<void()>) override { return true; }
     bool startProgram(const QString&, const QStringList&) override { return true; }
     platform::HttpClient& http() override { return net; }
 };

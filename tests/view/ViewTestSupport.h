@@ -2,6 +2,7 @@
 // Helpers of the view tests: one QApplication for the test program (made on first use, on
 // the offscreen platform unless another is chosen), user input through Qt's own test input,
 // and waiting for a condition rather than for a time.
+#include "support/TestSupport.h"
 #include "support/Waits.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ inline QApplication& app()
 {
     static QApplication* instance = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        testing_support::ownRuntimeFolder();
         static int argc = 1;
         static char name[] = "kipora_view_test";
         static char* argv[] = {name, nullptr};

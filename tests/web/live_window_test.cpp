@@ -35,7 +35,7 @@ public:
         messages << title + QStringLiteral(": ") + text;
         return rt::vbOK;
     }
-    bool openDocument(const QString&) override { return true; }
+    bool openPage(const QString&, std::function<void()>) override { return true; }
     bool startProgram(const QString&, const QStringList&) override { return true; }
     platform::HttpClient& http() override { return online ? QtPlatform::http() : Platform::http(); }
 };

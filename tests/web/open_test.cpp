@@ -2,6 +2,7 @@
 #include "WebFixture.h"
 
 #include "app/Faces.h"
+#include "app/Modes.h"
 #include "web/SiteOpen.h"
 
 using namespace webtest;
@@ -24,6 +25,7 @@ protected:
         EXPECT_TRUE(f().Option2.value());
         EXPECT_EQ(p.net.requests, QStringList{QStringLiteral("http://") + site});   // the probe
         EXPECT_EQ(icon(f().ListView1, site), QStringLiteral("3"));
+        EXPECT_TRUE(p.boxes.isEmpty());
     }
 };
 
@@ -88,6 +90,102 @@ TEST_F(OpenTest, ProgramPagesAndAnnouncementsOpenAfterMinimising)
     EXPECT_EQ(p.opened, (QStringList{site + QStringLiteral("/forum/9-11-1"), site + QStringLiteral("/load/18-1-0-73"),
                                      QStringLiteral("http://example.org/a"), QString()}));
     EXPECT_EQ(f().windowState(), forms::vbMinimized);
+}
+
+// Nothing on the machine opens web pages: each way that minimises the window to open a page
+// brings it back and names the page in a box, once the desktop says it cannot open it (at once,
+// or later, when its opener ends).
+class PageNotOpened : public OpenTest {
+protected:
+    QString notOpened(const QString& address) { return QStringLiteral("Не удалось открыть страницу в веб-браузере:\r\n") + address; }
+    void expectToldOnce(const QString& address)
+    {
+        EXPECT_NE(f().windowState(), forms::vbMinimized);
+        ASSERT_EQ(p.boxes.size(), 1);
+        EXPECT_EQ(p.boxes[0].text, notOpened(address));
+        EXPECT_EQ(p.boxes[0].title, f().caption() + QStringLiteral(" - Ошибка"));
+        EXPECT_EQ(p.boxes[0].style, rt::vbOKOnly + rt::vbExclamation);
+    }
+};
+
+TEST_F(PageNotOpened, OpeningASiteBringsTheWindowBackWithTheAddressBeforeTheProbe)
+{
+    p.opening = platform::FakePlatform::Opening::FailsAtOnce;
+    selectSite(SiteA);
+    QStringList fetchedBeforeTheBox{QStringLiteral("(no box)")};
+    p.duringBox = [&](const platform::RecordedBox&) { fetchedBeforeTheBox = p.net.requests; };
+    f().Command13.press();
+    expectToldOnce(QStringLiteral("http://sait-a.ru/news/0-0-0-0-1"));
+    EXPECT_TRUE(fetchedBeforeTheBox.isEmpty()) << fetchedBeforeTheBox.join(u' ').toStdString();
+    // The rest goes on as after an opened page: the mode, the copied title, the probe.
+    EXPECT_TRUE(f().Option2.value());
+    EXPECT_EQ(p.clipboard, titleSection());
+    EXPECT_EQ(p.net.requests, QStringList{QStringLiteral("http://sait-a.ru")});
+    EXPECT_EQ(icon(f().ListView1, SiteA), QStringLiteral("3"));
+}
+
+TEST_F(PageNotOpened, TheHelpKeyBringsTheWindowBackWithTheHelpPage)
+{
+    p.opening = platform::FakePlatform::Opening::FailsAtOnce;
+    f().keyUp(f().activeControl(), 112, 0);   // F1
+    expectToldOnce(QStringLiteral("http://publikator-kr.net/forum/9-11-1"));
+}
+
+// The desktop's opener runs on and ends later without opening the page: until then the window
+// stays down as for an opened page; then it comes back and says so.
+TEST_F(PageNotOpened, AnOpenerThatFailsLaterBringsTheWindowBackWhenItEnds)
+{
+    p.opening = platform::FakePlatform::Opening::FailsLater;
+    selectSite(SiteA);
+    f().Command13.press();
+    EXPECT_EQ(f().windowState(), forms::vbMinimized);
+    EXPECT_TRUE(p.boxes.isEmpty());
+    EXPECT_EQ(p.net.requests, QStringList{QStringLiteral("http://sait-a.ru")});
+    ASSERT_EQ(p.failingLater.size(), 1u);
+    p.failingLater[0]();
+    expectToldOnce(QStringLiteral("http://sait-a.ru/news/0-0-0-0-1"));
+}
+
+// Every way that minimises the window to open a page.
+TEST_F(PageNotOpened, EveryOpenerThatMinimisesTheWindowTellsIt)
+{
+    const QString site = QStringLiteral("http://publikator-kr.net");
+    struct Case {
+        const char* name;
+        std::function<void(Form1&)> press;
+        QString address;
+    };
+    const Case cases[] = {
+        {"right button on the open button", [](Form1& f) { f.PictCom4[2].MouseUp(2, 0, 0, 0); },
+         QStringLiteral("http://sait-a.ru")},
+        {"double click on a site", [](Form1& f) { f.List7.DblClick(); }, QStringLiteral("http://sait-a.ru/news/0-0-0-0-1")},
+        {"help menu", [](Form1& f) { f.Help_Help.Click(); }, site + QStringLiteral("/forum/9-11-1")},
+        {"forum menu", [](Form1& f) { f.Help_Forum.Click(); }, site + QStringLiteral("/forum/9")},
+        {"help button", [](Form1& f) { f.PictCom.MouseDown(6, 1, 0, 0, 0); }, site + QStringLiteral("/forum/9-11-1")},
+        {"web search", [](Form1& f) { f.PictCom.MouseDown(8, 1, 0, 0, 0); }, app::SearchEnginePage},
+        {"program page", [](Form1& f) { f.Command38.press(); }, site + QStringLiteral("/load/18-1-0-73")},
+        {"announcement", [](Form1& f) {
+             f.LabelR[1].setToolTipText(QStringLiteral("http://example.org/a"));
+             f.LabelR[1].Click();
+         }, QStringLiteral("http://example.org/a")},
+        {"programs panel address", [](Form1& f) {
+             f.ComProgS[3].setToolTipText(QStringLiteral("http://example.org/b"));
+             f.ComProg[3].press();
+         }, QStringLiteral("http://example.org/b")},
+    };
+    selectSite(SiteA);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto opening : {platform::FakePlatform::Opening::FailsAtOnce, platform::FakePlatform::Opening::FailsLater}) {
+            p.opening = opening;
+            p.boxes.clear();
+            p.failingLater.clear();
+            f().setWindowState(forms::vbNormal);
+            c.press(f());
+            for (const auto& failed : p.failingLater) failed();
+            expectToldOnce(c.address);
+        }
+    }
 }
 
 } // namespace

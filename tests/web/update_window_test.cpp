@@ -29,7 +29,7 @@ public:
     QString folder;
     QStringList opened;
     QString programFolder() override { return folder; }
-    bool openDocument(const QString& target) override
+    bool openPage(const QString& target, std::function<void()>) override
     {
         opened << target;
         return true;
