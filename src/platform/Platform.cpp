@@ -499,16 +499,22 @@ Platform::Replacement Platform::replaceText(const QString& path, const QString& 
 
 namespace {
 
-// Whether name leads to the file own (no link on the way) and that file holds bytes and nothing
-// else.
-bool holdsOwnBytes(const QByteArray& name, const struct stat& own, const QByteArray& bytes)
+// What a new file's name leads to: the file own holding bytes and nothing else, that file
+// holding something else (written into since), or no such file (the name gone, a link, another
+// file).
+enum class AtName { Own, WrittenInto, Other };
+
+AtName atNewName(const QByteArray& name, const struct stat& own, const QByteArray& bytes)
 {
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return AtName::Other;
     struct stat now {};
-    bool same = ::fstat(fd, &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino
-                && qint64(now.st_size) == qint64(bytes.size());
-    // One byte more than was written tells a file that grew since its size was looked at.
+    if (::fstat(fd, &now) != 0 || now.st_dev != own.st_dev || now.st_ino != own.st_ino) {
+        ::close(fd);
+        return AtName::Other;
+    }
+    // One byte more than was written tells a file that grew.
+    bool same = qint64(now.st_size) == qint64(bytes.size());
     QByteArray held(bytes.size() + 1, Qt::Uninitialized);
     qsizetype got = 0;
     while (same && got < held.size()) {
@@ -521,7 +527,8 @@ bool holdsOwnBytes(const QByteArray& name, const struct stat& own, const QByteAr
         got += n;
     }
     ::close(fd);
-    return same && got == bytes.size() && std::memcmp(held.constData(), bytes.constData(), size_t(got)) == 0;
+    same = same && got == bytes.size() && std::memcmp(held.constData(), bytes.constData(), size_t(got)) == 0;
+    return same ? AtName::Own : AtName::WrittenInto;
 }
 
 } // namespace
@@ -578,10 +585,9 @@ bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileSt
         // Not made after all: the name goes again while it still leads to the file made here,
         // holding just what was written. Another program may have written into the file under
         // its new name meanwhile: its text stays, under that name.
-        if (holdsOwnBytes(finalName, own, bytes)) {
-            ::unlink(finalName.constData());
-            failWrite(path, reason);
-        }
+        const AtName at = atNewName(finalName, own, bytes);
+        if (at == AtName::Own) ::unlink(finalName.constData());
+        if (at != AtName::WrittenInto) failWrite(path, reason);
         qCWarning(rt::lcFiles).noquote() << "not made:" << path << "- its folder could not be synced:" << reason
                                          << "- the file stays, as another program has written into it since";
         rt::raise(rt::ErrPathAccess, path);

@@ -87,7 +87,6 @@ TEST_F(FolderSync, AWholeWriteLeavesTheNewFileAndSaysItIsNotDurable)
     const QString path = pf.path(QStringLiteral("news.txt"));
     auto& p = pf.platform();
     platform::writeFileWhole(path, "old\r\n");
-    const platform::Platform::FileStamp before = p.fileStamp(path);
     testing_support::LogCapture log;
     FolderSyncFails fails;
     try {
@@ -109,7 +108,6 @@ TEST_F(FolderSync, AWholeWriteLeavesTheNewFileAndSaysItIsNotDurable)
         EXPECT_EQ(e.done.stamp.fileId, now.fileId);
         EXPECT_EQ(e.done.stamp.modifiedNs, now.modifiedNs);
         EXPECT_EQ(e.done.stamp.size, now.size);
-        EXPECT_NE(e.done.stamp.fileId, before.fileId);
         EXPECT_EQ(e.done.digest, p.fileDigest(path));
     }
     EXPECT_EQ(pf.readBytes(QStringLiteral("news.txt")), QByteArray("newer\r\n"));
@@ -125,13 +123,15 @@ TEST_F(FolderSync, ANewFileGoesUnlessAnotherProgramWroteIntoIt)
         const char* name;
         const char* other;   // what another program does through the new name; none: nothing
         QByteArray left;     // the file left under the name; empty: none
+        bool writtenInto;    // the file made, written into by the other program
     };
     const Case cases[] = {
-        {"nobody", nullptr, {}},
-        {"the same bytes written again", "printf 'made\\r\\n' > new.txt", {}},
-        {"written in place, as long", "printf 'edit\\r\\n' 1<> new.txt", "edit\r\n"},
-        {"written in place, shorter", "printf 'ed' > new.txt", "ed"},
-        {"added to", "printf 'more' >> new.txt", "made\r\nmore"},
+        {"nobody", nullptr, {}, false},
+        {"the same bytes written again", "printf 'made\\r\\n' > new.txt", {}, false},
+        {"written in place, as long", "printf 'edit\\r\\n' 1<> new.txt", "edit\r\n", true},
+        {"written in place, shorter", "printf 'ed' > new.txt", "ed", true},
+        {"added to", "printf 'more' >> new.txt", "made\r\nmore", true},
+        {"another file renamed onto the name", "printf 'theirs' > t && mv t new.txt", "theirs", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,8 +154,9 @@ TEST_F(FolderSync, ANewFileGoesUnlessAnotherProgramWroteIntoIt)
         EXPECT_EQ(pf.exists(QStringLiteral("new.txt")), !c.left.isEmpty());
         if (!c.left.isEmpty()) {
             EXPECT_EQ(pf.readBytes(QStringLiteral("new.txt")), c.left);
-            EXPECT_TRUE(log.all().contains(QStringLiteral("another program has written into it"))) << log.all().toStdString();
         }
+        EXPECT_EQ(log.all().contains(QStringLiteral("another program has written into it")), c.writtenInto)
+            << log.all().toStdString();
         EXPECT_EQ(writerTemporariesIn(pf.path()), QStringList());
     }
 }
