@@ -10,6 +10,7 @@ packages=(
   xvfb xauth fonts-dejavu-core libxcb1-dev libx11-dev libice-dev
   openbox wmctrl xdotool x11-utils xclip
   strace   # the session tests trace the program's renames and its folder syncs
+  bindfs   # a news folder on a FUSE file system, for the tests (they skip where FUSE cannot be used)
   x11-session-utils x11-xserver-utils   # xsm, and the iceauth it runs, for the session tests
   desktop-file-utils libglib2.0-bin
   xdg-utils   # xdg-open: pages open in the user's web browser (the help, a site's page)

@@ -329,6 +329,11 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
     case news::NewsSaved::Unreadable:
         qCWarning(rt::lcFiles).noquote() << "the news file another program wrote cannot be read as a news";
         break;
+    case news::NewsSaved::WrittenNotDurable:
+        qCWarning(rt::lcFiles).noquote()
+            << "the news being edited is written, but not made durable - its folder could not be synced:"
+            << f.CurrentNewsFile;
+        break;
     }
 }
 
@@ -367,8 +372,9 @@ void EndWithSession(Form1& f)
     // Nobody can answer now: typed text is kept over another program's edit, and the log says so.
     const news::NewsSaved saved = news::SaveNews(f, false, news::OutsideEdit::Replace);
     logSessionSave(f, saved);
-    // Whoever ends the session learns from the exit status that the news was not kept.
-    if (news::NotWritten(saved)) p.failProgram();
+    // Whoever ends the session learns from the exit status that the news was not kept, or not
+    // kept for certain: written, but not made durable.
+    if (news::NotWritten(saved) || saved == news::NewsSaved::WrittenNotDurable) p.failProgram();
     p.endProgram();
 }
 

@@ -51,7 +51,8 @@ void SettleAfterSessionSave(Form1& f);
 // The end of the desktop session (a signal, the session manager, a lost display) is the title
 // bar's close. While a fatal message shows, it ends the program as that message's OK does:
 // nothing is saved, and the status is a failure. The log says what was saved; the status is a
-// failure too when the news being edited could not be saved.
+// failure too when the news being edited could not be saved, or was written but could not be
+// made durable (its folder's sync failed).
 void EndWithSession(Form1& f);
 
 } // namespace app

@@ -54,10 +54,11 @@ quint64 FakePlatform::fileDigest(const QString& path)
 }
 
 Platform::Replacement FakePlatform::replaceText(const QString& path, const QString& text,
-                                                const std::optional<FileStamp>& expected)
+                                                const std::optional<FileStamp>& expected,
+                                                std::optional<quint64> expectedBytes)
 {
     if (failingWrites.contains(path)) rt::raise(rt::ErrPathAccess, path);
-    return Platform::replaceText(path, text, expected);
+    return Platform::replaceText(path, text, expected, expectedBytes);
 }
 
 bool FakePlatform::writeNewRaw(const QString& path, const QString& text, FileStamp* made)

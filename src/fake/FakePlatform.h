@@ -81,8 +81,8 @@ public:
     void writeRaw(const QString& path, const QString& text) override;
     QString readTextDigested(const QString& path, quint64& digest) override;
     quint64 fileDigest(const QString& path) override;
-    Replacement replaceText(const QString& path, const QString& text,
-                            const std::optional<FileStamp>& expected) override;
+    Replacement replaceText(const QString& path, const QString& text, const std::optional<FileStamp>& expected,
+                            std::optional<quint64> expectedBytes = std::nullopt) override;
     bool writeNewRaw(const QString& path, const QString& text, FileStamp* made = nullptr) override;
     QStringList listFiles(const QString& folder, const QString& mask = QStringLiteral("*"),
                           Qt::CaseSensitivity cs = Qt::CaseSensitive) override;

@@ -54,7 +54,7 @@ enum class AtFile { Written, Take, Gone, Kept, KeptGone, FolderInPlace, Refused 
 // Writes record to the current news' file unless another program changed or removed that file
 // since the editor last took it or gave it; what either the look before the write or the
 // writer's own last look before its rename finds is settled as outside says. Raises the
-// writer's error 75.
+// writer's error 75; its NotDurable once the record is in the file, noted as written.
 AtFile writeCurrentNews(Form1& f, const QString& record, OutsideEdit outside);
 // The size in bytes of the news file a record makes (the record and the writer's CR LF).
 qint64 NewsFileSize(const QString& record);

@@ -117,6 +117,20 @@ void selectQuietly(List& list, int row)
 namespace {
 
 bool loadOrBackToList(Form1& f, const Stamp& stamp);
+
+// The save put the news in its file, but the system did not make the write last: the file's
+// folder could not be synced after it.
+void tellNotDurable(Form1& f)
+{
+    const QString nl = rt::CrLf;
+    f.platform().msgBox(
+        QStringLiteral("Новость записана в файл, но система не подтвердила, что запись сохранена на диске: "
+                       "папку с файлом синхронизировать не удалось.") +
+            nl + nl + newsPath(f, f.CurrentNewsFile) + nl + nl +
+            QStringLiteral("При сбое питания файл может вернуться к прежнему виду. Набранное осталось в редакторе: "
+                           "сохраните новость ещё раз, когда диск будет в порядке."),
+        rt::vbOKOnly + rt::vbExclamation, f.caption());
+}
 void leaveGoneNews(Form1& f);
 
 } // namespace
@@ -128,17 +142,23 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
     if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed) return NewsSaved::Nothing;
     AtFile done = AtFile::Written;
     bool asTaken = false;
+    bool durable = true;
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
         const QString record = DraftRecord(f);
         asTaken = f.NewsFileSeen.taken && !typedSince(f, record);
         forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
-        done = writeCurrentNews(f, record, outside);
+        try {
+            done = writeCurrentNews(f, record, outside);
+        } catch (const platform::NotDurable&) {
+            durable = false;   // written all the same
+        }
         if (done == AtFile::Written) reportCharactersNotHeld(f, record);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 19, "ComSaveNews");   // logged as the save command
         return NewsSaved::Failed;
     }
+    if (!durable) tellNotDurable(f);
     switch (done) {
     case AtFile::Written:
         break;
@@ -191,6 +211,7 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
     }
     SaveNewsCategories(f);
     if (done == AtFile::Take) return NewsSaved::Taken;
+    if (!durable) return NewsSaved::WrittenNotDurable;
     return asTaken ? NewsSaved::WrittenAsTaken : NewsSaved::Written;
 }
 
@@ -611,7 +632,11 @@ void SaveNewsCategories(Form1& f)
             }
         }
         f.WrittenCategories = {};
-        p.writeText(path, text);
+        try {
+            p.writeText(path, text);
+        } catch (const platform::NotDurable&) {
+            // In place, only not made durable (the writer's log says so): the file is sound.
+        }
         f.WrittenCategories = {text, p.fileStamp(path)};
     } catch (const rt::RuntimeError&) {
         categoryFileDamaged(f);

@@ -47,7 +47,8 @@ enum class OutsideEdit { Ask, Leave, Replace };
 // list), FolderInPlace at the end when nothing was typed and another program put a folder in
 // place of the news file (it stays, nothing is written), Unreadable when the file's new text
 // could not be taken as a news (error 4 shown once, the news locked, the window on the news
-// list).
+// list), WrittenNotDurable when the news is in its file but the folder's sync after the write
+// failed, so a power cut may still take it back (the user is told; the rest as for Written).
 // keepWindow (a save of the desktop session that the program outlives): the files are written
 // as by ComSaveNews, but the window stays as the user left it: the programs panel keeps its
 // edit mode (its file is written as leaving that mode writes it), and the news list's
@@ -63,7 +64,8 @@ enum class NewsSaved {
     Failed,
     Gone,
     FolderInPlace,
-    Unreadable
+    Unreadable,
+    WrittenNotDurable
 };
 NewsSaved SaveNews(Form1& f, bool keepWindow = false, OutsideEdit outside = OutsideEdit::Ask);
 // Whether a save left another program's edit or removal of the news file, and the editor's

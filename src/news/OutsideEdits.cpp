@@ -173,7 +173,18 @@ AtFile writeCurrentNews(Form1& f, const QString& record, OutsideEdit outside)
             }
             sizeChecked = true;
         }
-        const platform::Platform::Replacement done = p.replaceText(path, record, expected);
+        // The file as last seen may show a stamp that moved over the same bytes at the writer's
+        // last look: those bytes are what it was expected to hold.
+        std::optional<quint64> seenBytes;
+        if (asSeen && expected && *expected != Stamp{}) seenBytes = f.NewsFileSeen.fileDigest;
+        platform::Platform::Replacement done;
+        try {
+            done = p.replaceText(path, record, expected, seenBytes);
+        } catch (const platform::NotDurable& written) {
+            // In place, only not made durable: the file holds the record from now on.
+            f.NewsFileSeen = {written.done.stamp, written.done.digest, draftDigest(record)};
+            throw;
+        }
         if (done.written) {
             f.NewsFileSeen = {done.stamp, done.digest, draftDigest(record)};
             return AtFile::Written;

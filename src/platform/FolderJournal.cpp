@@ -102,7 +102,19 @@ void FolderJournal::forgetTold()
     came_.clear();
     toldSinceStamped_.clear();
     newOthers_.clear();
+    writtenOthers_.clear();
     otherNamed_.clear();
+}
+
+void FolderJournal::lookAtWrittenOthers()
+{
+    if (writtenOthers_.isEmpty()) return;
+    for (const QByteArray& entry : std::as_const(writtenOthers_)) {
+        quint64 id = 0;
+        if (mayBeAnotherName(AT_FDCWD, (folderName_ + '/' + entry).constData(), id)) otherNamed_.insert(id);
+        newOthers_.remove(entry);
+    }
+    writtenOthers_.clear();
 }
 
 void FolderJournal::drain(int reads)
@@ -116,7 +128,7 @@ void FolderJournal::drain(int reads)
     bool lastListable = false;
     for (int read = 0; reads < 0 || read < reads; ++read) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-        if (got <= 0) return;
+        if (got <= 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + e->len);
@@ -166,15 +178,24 @@ void FolderJournal::drain(int reads)
                 toldSinceStamped_.insert(entry);
                 continue;
             }
-            // A name that is never listed goes as soon as it goes from the folder (a temporary
-            // file); one still there at the next look is looked at once, as it may be another
-            // name of a listed file.
-            if (e->mask & (IN_CREATE | IN_MOVED_TO))
+            // A name that is never listed is looked at once, as it may be another name of a
+            // listed file: once the notices that tell the first write through it are taken in,
+            // or else at the next look if it is still there then. One that goes before either
+            // (a temporary file) is let go without a look. The program's own writers'
+            // temporaries are other names of no file but the new one, whose own name is told.
+            if (isWriterTemporaryName(e->name)) continue;
+            const QByteArray entry = QByteArray::fromRawData(e->name, qsizetype(std::strlen(e->name)));
+            if (e->mask & (IN_CREATE | IN_MOVED_TO)) {
                 newOthers_.insert(QByteArray(e->name));
-            else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
-                newOthers_.remove(QByteArray::fromRawData(e->name, qsizetype(std::strlen(e->name))));
+            } else if (e->mask & (IN_DELETE | IN_MOVED_FROM)) {
+                newOthers_.remove(entry);
+                writtenOthers_.remove(entry);
+            } else if ((e->mask & IN_MODIFY) && newOthers_.contains(entry)) {
+                writtenOthers_.insert(QByteArray(e->name));
+            }
         }
     }
+    lookAtWrittenOthers();
 #else
     Q_UNUSED(reads);
 #endif
@@ -231,6 +252,7 @@ bool FolderJournal::begin(const QString& folder, const QString& mask, Qt::CaseSe
     // Notices from before the look are covered by it; those during it are kept.
     drain();
     folder_ = folder;
+    folderName_ = path;
     mask_ = mask;
     cs_ = cs;
     device_ = quint64(st.st_dev);
@@ -272,6 +294,7 @@ void FolderJournal::lookAtNewOthers(int dir)
         if (mayBeAnotherName(dir, entry.constData(), id)) otherNamed_.insert(id);
     }
     newOthers_.clear();
+    writtenOthers_.clear();
 }
 
 void FolderJournal::lookAgainAt(const QString& folder, const QString& name)

@@ -1,10 +1,13 @@
 // Keeps the stamped listing of one folder up to date from the system's notices of changes in
 // it, so that listing the folder again looks only at the files changed since the last look.
 // The notices are taken in as they come while the event loop runs (else at the next look), so
-// that a burst of them does not overrun the system's queue; names that can never be listed
-// (hidden ones, those the mask leaves out: the temporary files of editors and sync tools) are
-// let go as soon as they leave the folder, and those still there at the next look once it has
-// seen whether they are other names of a listed file.
+// that a burst of them does not overrun the system's queue. A name that can never be listed
+// (hidden ones, those the mask leaves out: the temporary files of editors and sync tools),
+// made since the last look, is looked at once, to see whether it is another name of a listed
+// file: once the notices that tell the first write through it are taken in (an editor's swap
+// or lock file costs that one look), or else at the next look if it is still there. One that
+// goes before either is let go without a look, as are the temporaries of the program's own
+// writers (isWriterTemporaryName), which are other names of no file but the new one.
 //
 // Where no such notice can be had (another system, a network or unknown file system, no watch
 // left) the journal holds nothing and every listing looks at the whole folder; the log says
@@ -15,8 +18,13 @@
 // Entries whose change would not be told to a watch on this folder (links, files with other
 // names) are looked at on every listing; so are, from then on, the files of the folder that get
 // another name in it. What no notice tells: a file that had one name at the last look and later
-// got a second name outside the folder, then was written through that name. Such a file is
-// seen only once the caller names it again (lookAgainAt), or at the next whole look.
+// got a second name outside the folder, then was written through that name; a file that got
+// a second name in the folder that is never listed, was written through it and lost it again,
+// all within the notices taken in at once (a few milliseconds while the event loop runs, else
+// the time since the last look); and a listed file whose rights alone were changed through
+// such a name, made since the last look and gone before it (only its change time moved).
+// Such a file is seen only once the caller names it again (lookAgainAt), or at the next
+// whole look.
 #pragma once
 
 #include "platform/Platform.h"
@@ -102,6 +110,10 @@ private:
     // there (the folder open as dir): the files among them with other names are kept in
     // otherNamed_, the names go.
     void lookAtNewOthers(int dir);
+    // Looks at the names never listed, made since the last look, whose first write was told in
+    // the notices just taken in: the files among them with other names are kept in
+    // otherNamed_, the names go.
+    void lookAtWrittenOthers();
     // Logs, once per folder and reason, why folder is looked at whole.
     void tellWhy(const QString& folder, const QString& why);
 
@@ -109,6 +121,7 @@ private:
     int wd_ = -1;
     bool valid_ = false;
     QString folder_, mask_;
+    QByteArray folderName_;               // folder_ as the system names it
     Qt::CaseSensitivity cs_ = Qt::CaseSensitive;
     quint64 device_ = 0, node_ = 0;
     Platform::StampedNames held_;
@@ -116,6 +129,7 @@ private:
     QSet<QByteArray> came_;               // names that may be listed made or moved here since the last look
     QSet<QByteArray> toldSinceStamped_;   // every name that may be listed told of since the last stamped listing
     QSet<QByteArray> newOthers_;          // names never listed made since the last look and still there
+    QSet<QByteArray> writtenOthers_;      // such names written through, told in the notices being taken in
     QSet<quint64> otherNamed_;            // files given such a name since the last listing
     QList<QByteArray> leftOut_;
     QSet<QString> told_;                  // the reasons logged, each as folder and reason

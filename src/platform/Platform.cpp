@@ -269,7 +269,9 @@ constexpr char TemporaryStart[] = ".kp-";
 constexpr int TemporaryLength = 8;
 constexpr char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-bool isTemporaryName(const char* name)
+} // namespace
+
+bool isWriterTemporaryName(const char* name)
 {
     const size_t start = sizeof TemporaryStart - 1;
     if (std::strncmp(name, TemporaryStart, start) != 0 || std::strlen(name) != start + TemporaryLength) return false;
@@ -277,6 +279,8 @@ bool isTemporaryName(const char* name)
         if (!std::strchr(TemporaryLetters, *c)) return false;
     return true;
 }
+
+namespace {
 
 // A new file of its own beside a target in folder, under a short hidden name (".kp-" and eight
 // letters), so that a target of any name length the folder allows can be written; made with
@@ -372,15 +376,29 @@ Platform::FileStamp stampAt(const QByteArray& name)
     return ::stat(name.constData(), &st) == 0 ? detail::stampOf(st) : Platform::FileStamp{};
 }
 
+// Whether the file at path holds the bytes whose digest is digest (none: false). Read only when
+// a stamp says the file may have changed.
+bool holdsBytes(const QString& path, std::optional<quint64> digest)
+{
+    if (!digest) return false;
+    try {
+        return Platform::digestOf(readFileBytes(path, -1)) == *digest;
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+}
+
 // Writes bytes to path whole or not at all; with permissionsFrom, the new file takes that
 // open file's permissions before it replaces the target. A file that is there keeps its
 // permissions; a symbolic link keeps leading to the file, which is written. The box says only
 // "75": the path and the system's reason go to the log. With expected, the target's stamp is
-// looked at just before the rename: when it is not expected, nothing is written (false). The
-// new file's own stamp, just before its rename, goes to written.
+// looked at just before the rename: when it is not expected, and the target does not hold the
+// bytes whose digest is expectedBytes either, nothing is written (false). The new file's own
+// stamp, just before its rename, goes to written. A folder that cannot be synced after the
+// rename raises NotDurable, with that stamp.
 bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissionsFrom,
                 const std::optional<Platform::FileStamp>& expected = std::nullopt,
-                Platform::FileStamp* written = nullptr)
+                Platform::FileStamp* written = nullptr, std::optional<quint64> expectedBytes = std::nullopt)
 {
     QString finalPath = path;
     QFileInfo linked(path);
@@ -419,8 +437,10 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
     reason = closeChecked(fd, reason);
     const WriteHolds& holds = writeHolds();
     if (reason.isEmpty() && holds.afterSync) holds.afterSync(path);
-    // Another program may have written the target while this file was written and synced.
-    if (reason.isEmpty() && expected && stampAt(finalName) != *expected) {
+    // Another program may have written the target while this file was written and synced. A
+    // stamp that moved over the same bytes (a file system that tells a name's stamp late) is
+    // no change: the bytes are read only then.
+    if (reason.isEmpty() && expected && stampAt(finalName) != *expected && !holdsBytes(finalPath, expectedBytes)) {
         ::unlink(temporary.constData());
         qCInfo(rt::lcFiles).noquote() << "not written:" << path << "- it changed while the new file was written";
         return false;
@@ -432,9 +452,15 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
         failWrite(path, reason);
     }
     // Renamed, the file holds the new bytes; until its folder is synced the old file may still
-    // come back after a power cut, so the write is not done before.
+    // come back after a power cut, so the write is not done before. A sync that fails leaves
+    // the new file in place: the caller learns that it is there.
+    if (holds.beforeFolderSync) holds.beforeFolderSync(path);
     reason = folder.sync();
-    if (!reason.isEmpty()) failWrite(path, reason);
+    if (!reason.isEmpty()) {
+        qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << path
+                                         << "- its folder could not be synced:" << reason;
+        throw NotDurable(path, {true, written ? *written : Platform::FileStamp{}, 0});
+    }
     if (holds.afterRename) holds.afterRename(path);
     return true;
 }
@@ -456,14 +482,56 @@ quint64 Platform::digestOf(const QByteArray& bytes)
 }
 
 Platform::Replacement Platform::replaceText(const QString& path, const QString& text,
-                                            const std::optional<FileStamp>& expected)
+                                            const std::optional<FileStamp>& expected,
+                                            std::optional<quint64> expectedBytes)
 {
     const QByteArray bytes = toWindows1251(text + rt::CrLf);
     Replacement done;
-    done.written = writeWhole(path, bytes, nullptr, expected, &done.stamp);
+    try {
+        done.written = writeWhole(path, bytes, nullptr, expected, &done.stamp, expectedBytes);
+    } catch (NotDurable& notDurable) {
+        notDurable.done.digest = digestOf(bytes);
+        throw;
+    }
     if (done.written) done.digest = digestOf(bytes);
     return done;
 }
+
+namespace {
+
+// What a new file's name leads to: the file own holding bytes and nothing else, that file
+// holding something else (written into since), or no such file (the name gone, a link, another
+// file).
+enum class AtName { Own, WrittenInto, Other };
+
+AtName atNewName(const QByteArray& name, const struct stat& own, const QByteArray& bytes)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return AtName::Other;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || now.st_dev != own.st_dev || now.st_ino != own.st_ino) {
+        ::close(fd);
+        return AtName::Other;
+    }
+    // One byte more than was written tells a file that grew.
+    bool same = qint64(now.st_size) == qint64(bytes.size());
+    QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (same && got < held.size()) {
+        const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0;
+            break;
+        }
+        got += n;
+    }
+    ::close(fd);
+    same = same && got == bytes.size() && std::memcmp(held.constData(), bytes.constData(), size_t(got)) == 0;
+    return same ? AtName::Own : AtName::WrittenInto;
+}
+
+} // namespace
 
 bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileStamp* made)
 {
@@ -510,16 +578,21 @@ bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileSt
         ::unlink(temporary.constData());
         failWrite(path, reason);
     }
+    const WriteHolds& holds = writeHolds();
+    if (holds.beforeFolderSync) holds.beforeFolderSync(path);
     reason = folder.sync();
     if (!reason.isEmpty()) {
-        // Not made after all: the name goes again while it still leads to the file made here.
-        struct stat now {};
-        if (::lstat(finalName.constData(), &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino)
-            ::unlink(finalName.constData());
-        failWrite(path, reason);
+        // Not made after all: the name goes again while it still leads to the file made here,
+        // holding just what was written. Another program may have written into the file under
+        // its new name meanwhile: its text stays, under that name.
+        const AtName at = atNewName(finalName, own, bytes);
+        if (at == AtName::Own) ::unlink(finalName.constData());
+        if (at != AtName::WrittenInto) failWrite(path, reason);
+        qCWarning(rt::lcFiles).noquote() << "not made:" << path << "- its folder could not be synced:" << reason
+                                         << "- the file stays, as another program has written into it since";
+        rt::raise(rt::ErrPathAccess, path);
     }
     if (made) *made = detail::stampOf(own);
-    const WriteHolds& holds = writeHolds();
     if (holds.afterRename) holds.afterRename(path);
     return true;
 }
@@ -670,7 +743,7 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
     std::vector<char> linked, usable;
     while (const dirent* e = ::readdir(dir.get())) {
         if (e->d_name[0] == '.') {
-            if (sweep && isTemporaryName(e->d_name)) removeTemporary(::dirfd(dir.get()), e->d_name, folder);
+            if (sweep && isWriterTemporaryName(e->d_name)) removeTemporary(::dirfd(dir.get()), e->d_name, folder);
             continue;
         }
         const bool look = stamps || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
@@ -717,7 +790,7 @@ int removeLeftoverTemporaries(const QString& folder)
     if (!dir) return 0;
     int removed = 0;
     while (const dirent* e = ::readdir(dir.get()))
-        if (isTemporaryName(e->d_name) && removeTemporary(::dirfd(dir.get()), e->d_name, folder)) ++removed;
+        if (isWriterTemporaryName(e->d_name) && removeTemporary(::dirfd(dir.get()), e->d_name, folder)) ++removed;
     return removed;
 }
 

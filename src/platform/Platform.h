@@ -2,6 +2,8 @@
 // The services the program takes from its surroundings: data files, folders, message boxes,
 // the clipboard, the shell and the clock. One interface with a real
 // implementation (QtPlatform) and a scriptable one for tests (FakePlatform).
+#include "runtime/Runtime.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -150,9 +152,13 @@ public:
     // writeText for a file that another program may write too: with expected, the writer looks
     // at the target once more just before its rename (after the new file is written and
     // synced) and writes nothing unless its stamp is still expected (the empty stamp: no file
-    // there). Error 75 as writeText.
+    // there). With expectedBytes, the digest of what the target held at expected, a target
+    // whose stamp moved while it still holds those bytes is as expected (some file systems
+    // move a stamp that nothing changed). Error 75 as writeText; NotDurable once the new file
+    // has taken the target's place but its folder could not be synced.
     virtual Replacement replaceText(const QString& path, const QString& text,
-                                    const std::optional<FileStamp>& expected);
+                                    const std::optional<FileStamp>& expected,
+                                    std::optional<quint64> expectedBytes = std::nullopt);
     // listFiles with each name's stamp beside it (the same order), from the one pass over the
     // folder. A file gone between the listing and its look is left out.
     struct StampedNames {
@@ -260,21 +266,40 @@ bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity
 // flushed, synced and checked, and only then renamed over the target; the folder is then synced,
 // so that the rename survives a power cut. On any failure (a full disk included) the temporary
 // file is removed, the old file stays as it was, and run-time error 75 is raised; only a folder
-// whose sync fails after the rename holds the new file, and the write counts as failed.
+// whose sync fails after the rename holds the new file: that error is a NotDurable.
 void writeFileWhole(const QString& path, const QByteArray& bytes);
 
-// Two points in every whole write where a test lets another program act on the target (its
+// Error 75 of a write that was done but not made durable: the new file took the target's place
+// (the path raised with), but its folder could not be synced after it, so a power cut may still
+// bring the old file back. done tells what the target holds now: for replaceText the stamp and
+// digest it gives, the stamp and digest left out by other writes.
+class NotDurable : public rt::RuntimeError {
+public:
+    NotDurable(const QString& path, const Platform::Replacement& written)
+        : rt::RuntimeError(rt::ErrPathAccess, path), done(written)
+    {
+    }
+    Platform::Replacement done;
+};
+
+// Three points in every whole write where a test lets another program act on the target (its
 // path as given): once the new file is written and synced, before the writer's last look at
-// the target and its rename; and just after the rename (for a new file, just after it got its
-// name), its folder synced. Unset in the programs.
+// the target and its rename; just after the rename (for a new file, just after it got its
+// name), before its folder is synced; and then once its folder is synced. Unset in the
+// programs.
 struct WriteHolds {
-    std::function<void(const QString& path)> afterSync, afterRename;
+    std::function<void(const QString& path)> afterSync, beforeFolderSync, afterRename;
 };
 WriteHolds& writeHolds();
 // Writes bytes to a new file at path, whole, only while the name is free: false when anything
-// has that name; error 75 on any other failure (nothing is left behind). Done once the folder
-// holding the name is synced. With made, the file's stamp as Platform::writeNewText gives it.
+// has that name; error 75 on any other failure (nothing is left behind: a file that got its
+// name before its folder's sync failed loses it again, unless another program has written
+// into it meanwhile). Done once the folder holding the name is synced. With made, the file's stamp as Platform::writeNewText gives it.
 bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileStamp* made = nullptr);
+
+// Whether a folder entry's name is shaped as the names writeFileWhole and writeFileNew give
+// their temporary files.
+bool isWriterTemporaryName(const char* name);
 
 // Removes from folder the temporary files of writes cut short (the process killed between
 // making a write's temporary file and giving it the target's name): the user's own regular

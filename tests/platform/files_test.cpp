@@ -441,3 +441,43 @@ TEST(TextFiles, Windows1251BothWaysAsTheSystemConverter)
     EXPECT_EQ(platform::toWindows1251(QStringLiteral("a\U0001F600b") + QChar(0xD800) + QStringLiteral("Ж")),
               QByteArray("a?b?\xC6"));
 }
+
+// The writer's last look before its rename, with the stamp the caller last saw: a stamp that
+// moved over the same bytes (as a file system that tells a name's stamp late shows it) is no
+// change when the caller gives the digest of those bytes; other bytes are a change, and so is
+// any moved stamp when no digest is given.
+TEST(TextFiles, TheLastLookTakesAMovedStampOverTheSameBytesAsSeen)
+{
+    struct Case {
+        const char* name;
+        QByteArray now;       // what the file holds at the last look
+        bool digestGiven;
+        bool written;
+    };
+    const Case cases[] = {
+        {"same bytes, digest given", "seen\r\n", true, true},
+        {"other bytes of that length, digest given", "edit\r\n", true, false},
+        {"longer, digest given", "seen\r\nmore\r\n", true, false},
+        {"same bytes, no digest", "seen\r\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder pf(false);
+        auto& p = pf.platform();
+        const QString path = pf.path(QStringLiteral("news.txt"));
+        pf.writeBytes(QStringLiteral("news.txt"), "seen\r\n");
+        const auto seen = p.fileStamp(path);
+        const quint64 seenBytes = platform::Platform::digestOf("seen\r\n");
+        // Another program writes the file again, until its stamp has moved (the clock of file
+        // times may tick more slowly than a program writes).
+        const QString write = QStringLiteral("printf '%1' > news.txt")
+                                  .arg(QString::fromLatin1(c.now).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")));
+        for (int tries = 0; tries < 10000 && p.fileStamp(path) == seen; ++tries)
+            testing_support::runShellIn(pf.path(), write);
+        ASSERT_NE(p.fileStamp(path), seen);
+        const auto done = p.replaceText(path, QStringLiteral("mine"), seen,
+                                        c.digestGiven ? std::optional<quint64>(seenBytes) : std::nullopt);
+        EXPECT_EQ(done.written, c.written);
+        EXPECT_EQ(pf.readBytes(QStringLiteral("news.txt")), c.written ? QByteArray("mine\r\n") : c.now);
+    }
+}

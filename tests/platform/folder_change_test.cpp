@@ -523,3 +523,53 @@ TEST(FolderChanges, LostNoticesAreLoggedOnce)
     ASSERT_EQ(lines.size(), 1) << log.all().toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("notices were lost"))) << lines[0].toStdString();
 }
+
+// A second name of a listed news made in the folder under a name never listed (hidden, or of
+// another extension) by another program, written through and removed again before the next
+// look, while the program waits with its event loop running: what a return takes tells the
+// news' new stamp, and the listing is as a fresh look finds it.
+TEST(FolderChanges, ASecondNameNeverListedWrittenThroughAndRemovedBetweenLooksIsSeen)
+{
+    testing_support::coreApplication();
+    for (const char* second : {".0002.txt.lnk", "0002.bak", "0002.txt~"}) {
+        SCOPED_TRACE(second);
+        ProgramFolder pf(false);
+        const QString d = pf.path("MyNews");
+        QDir().mkpath(d);
+        for (const char* n : {"0001.txt", "0002.txt", "0003.txt"}) write(d + '/' + n, "news");
+        platform::FolderJournal journal;
+        ASSERT_TRUE(journal.begin(d, "*.txt", Qt::CaseInsensitive));
+        journal.keep(platform::FakePlatform().listStampedFiles(d, "*.txt", Qt::CaseInsensitive), {});
+        const QString name = QString::fromLatin1(second);
+        // The news made last is held once the notices before it were taken in.
+        testing_support::runShellIn(
+            d, QStringLiteral("ln 0002.txt '%1' && printf ' and more' >> '%1' && printf m > 0009.txt").arg(name));
+        QEventLoop loop;
+        QTimer check;
+        const QDeadlineTimer deadline(testing_support::OutsideWaitMs);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (journal.namesHeld() >= 1 || deadline.hasExpired()) loop.quit();
+        });
+        check.start(5);
+        loop.exec();
+        ASSERT_GE(journal.namesHeld(), 1) << "the notices were not taken in";
+        testing_support::runShellIn(d, QStringLiteral("rm '%1'").arg(name));
+        ASSERT_EQ(bytesOf(d + "/0002.txt"), QByteArray("news and more"));
+
+        const Stamped truth = platform::FakePlatform().listStampedFiles(d, "*.txt", Qt::CaseInsensitive);
+        const auto told = journal.changedSinceStamped(d, "*.txt", Qt::CaseInsensitive);
+        ASSERT_TRUE(told.has_value());
+        const qsizetype at = told->names.indexOf(QStringLiteral("0002.txt"));
+        ASSERT_GE(at, 0) << "the news written through its second name is not told";
+        EXPECT_EQ(told->stamps[at], truth.stamps[truth.names.indexOf(QStringLiteral("0002.txt"))]);
+        const auto listed = journal.listing(d, "*.txt", Qt::CaseInsensitive, true);
+        ASSERT_TRUE(listed.has_value());
+        EXPECT_EQ(listed->names, truth.names);
+        EXPECT_EQ(listed->stamps, truth.stamps);
+        // An editor's swap file, written and removed: nothing to tell, the folder still kept.
+        testing_support::runShellIn(d, QStringLiteral("printf swap > .0001.txt.swp && printf more >> .0001.txt.swp && rm .0001.txt.swp"));
+        const auto after = journal.changedSinceStamped(d, "*.txt", Qt::CaseInsensitive);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(after->names, QStringList());
+    }
+}

@@ -912,6 +912,61 @@ TEST(SessionEnd, EveryNameGivenIsFollowedByASyncOfItsFolder)
                                          << g.folder.toStdString() << " is followed by no sync of that folder";
 }
 
+// The disk stops syncing folders once the news is made (a stand-in for fsync preloaded into the
+// program fails every folder's sync while a file of the test is there). Each save by the exit
+// button writes all that was typed and tells so (its box, then the exit question answered
+// "Нет"), and the next save takes the file as the program's own write: it asks nothing about
+// another program, whose "Отмена" would keep the file as it was. At SIGTERM the log says written
+// but not made durable, and the status is a failure.
+TEST(SessionEnd, SavesWhoseFolderCannotBeSyncedKeepEveryTypedTextAndTellIt)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    spots();
+    Install install;
+    QTemporaryDir flagFolder;
+    ASSERT_TRUE(flagFolder.isValid());
+    const QString flag = flagFolder.filePath(QStringLiteral("folder-sync-fails"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KIPORA_FOLDER_SYNC_PRELOAD));
+    env.insert(QStringLiteral("KIPORA_FOLDER_SYNC_FAILS_WHILE"), flag);
+    Running program(install, display(*x), env);
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title unsynced"), QStringLiteral("Short one")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short one")));
+    ASSERT_TRUE(QFile(flag).open(QIODevice::WriteOnly));
+
+    // Each save writes all that was typed: its box shows once the news is in its file.
+    QByteArray typed = "Short one";
+    for (const char* more : {" two", " three"}) {
+        SCOPED_TRACE(more);
+        typed += more;
+        program.click(spots().shortNews);
+        program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        program.type(QString::fromLatin1(more));
+        program.click(spots().exit);
+        const QString told = program.box();
+        ASSERT_FALSE(told.isEmpty()) << "no box after the exit button\n" << program.log().toStdString();
+        EXPECT_TRUE(holds(install.news(), typed.constData())) << install.news().toStdString();
+        ASSERT_TRUE(program.answer(told));
+        // Then the exit button's own question, answered "Нет" (Escape): the program goes on.
+        const QString question = program.box();
+        ASSERT_FALSE(question.isEmpty()) << program.log().toStdString();
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        ASSERT_TRUE(waitFor([&] { return !program.windows().contains(question); }, Long));
+    }
+    EXPECT_TRUE(program.windows().contains(program.main));
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(program.log().contains(
+        QStringLiteral("the news being edited is written, but not made durable - its folder could not be synced: 0001.txt")))
+        << program.log().toStdString();
+    EXPECT_FALSE(program.log().contains(QStringLiteral("could not be saved"))) << program.log().toStdString();
+    EXPECT_TRUE(holds(install.news(), typed.constData())) << install.news().toStdString();
+}
+
 // The lock itself: held by one holder per folder at a time, free again once the holder goes.
 TEST(ProgramLock, OneHolderPerFolderUntilItGoes)
 {
