@@ -13,6 +13,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -27,23 +28,38 @@ void say(const QByteArray& line)
     std::fflush(stdout);
 }
 
-// Watches for the drag the box starts (a child of its viewport) and tells how it goes.
+// Watches for the drag the box starts (a child of an object of the box's) and tells how it goes.
+// The button let go at the end of a drag reaches the drag only: the box still takes the button
+// for down and would start another drag at the next move; moves with the button down are kept
+// from it until the button is pressed again.
 class DragWatch : public QObject {
 public:
     using QObject::QObject;
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonPress) dragged_ = false;
+        if (event->type() == QEvent::MouseMove && dragged_) return true;
+        // A child is announced before it is made whole: it is looked at once it is.
         if (event->type() == QEvent::ChildAdded) {
-            if (auto* drag = qobject_cast<QDrag*>(static_cast<QChildEvent*>(event)->child())) {
+            QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QTimer::singleShot(0, this, [this, child] {
+                auto* drag = qobject_cast<QDrag*>(child.data());
+                if (!drag || drag->property("watched").toBool()) return;
+                drag->setProperty("watched", true);
                 QObject::connect(drag, &QDrag::actionChanged, drag, [](Qt::DropAction action) {
                     if (action != Qt::IgnoreAction) say("accepted " + QByteArray::number(int(action)));
                 });
-                QObject::connect(drag, &QObject::destroyed, [] { say("dropped"); });
-            }
+                QObject::connect(drag, &QObject::destroyed, this, [this] {
+                    dragged_ = true;
+                    say("dropped");
+                });
+            });
         }
         return QObject::eventFilter(watched, event);
     }
+private:
+    bool dragged_ = false;
 };
 
 } // namespace
@@ -68,8 +84,7 @@ int main(int argc, char** argv)
     box.resize(240, 150);
     box.move(0, box.screen()->geometry().height() - 240);
     DragWatch watch;
-    box.installEventFilter(&watch);
-    box.viewport()->installEventFilter(&watch);
+    app.installEventFilter(&watch);
     QObject::connect(&box, &QPlainTextEdit::textChanged, &box,
                      [&box] { say("text " + QByteArray::number(box.toPlainText().size())); });
     box.show();
