@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryFile>
 #include <QTextCursor>
 #include <QTimer>
@@ -2586,6 +2587,8 @@ public:
             return false;
         }, Long);
     }
+    // The line says found.
+    QString said() const { return lines_.value(said_); }
     qsizetype heard()
     {
         read();
@@ -2616,7 +2619,9 @@ private:
 QStringList xy(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
 
 // The other program's text dragged with the mouse onto the point to of the program's main window
-// and let go there, once the program has told it that it takes it; done once the drag is over.
+// and let go there once the program has answered that it takes it; done once the other program
+// says how the drag ended. The other program tells the first answer of its first drag only (it
+// tells a change of the answer): one drag each.
 ::testing::AssertionResult dragInto(const Running& program, TextSource& source, QPoint to)
 {
     const qsizetype from = source.heard();
@@ -2627,8 +2632,10 @@ QStringList xy(QPoint p) { return {QString::number(p.x()), QString::number(p.y()
     const bool taken = source.says(QStringLiteral("accepted"), from);
     program.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     if (!taken) return ::testing::AssertionFailure() << "the program did not take the text dragged over it";
-    if (!source.says(QStringLiteral("dropped"), from))
-        return ::testing::AssertionFailure() << "the drag did not end";
+    if (!source.says(QStringLiteral("dropped "), from)) return ::testing::AssertionFailure() << "the drag did not end";
+    if (source.said() != QStringLiteral("dropped 1"))
+        return ::testing::AssertionFailure() << "the drag ended with \"" << source.said().toStdString()
+                                             << "\", not as a copy (1)";
     return ::testing::AssertionSuccess();
 }
 
@@ -2667,10 +2674,7 @@ class LongLines : public ::testing::TestWithParam<LongCase> {};
 // at the start of its paragraph, in its middle (the view scrolled down it) and at its end: the
 // program runs on, the text lands where it was dropped, each is one undo step, and the other
 // program keeps its text.
-// Not run yet: a drop from the other program into the middle of a scrolled box was seen to land
-// twice, and the other program's word on the program's answer comes too late at times; both
-// wait to be understood.
-TEST_P(LongLines, DISABLED_DroppedPastedAndMovedIntoAParagraphTheyLandWhereTheyWerePut)
+TEST_P(LongLines, DroppedPastedAndMovedIntoAParagraphTheyLandWhereTheyWerePut)
 {
     const LongCase& c = GetParam();
     WM_SESSION(x);
@@ -2693,8 +2697,6 @@ TEST_P(LongLines, DISABLED_DroppedPastedAndMovedIntoAParagraphTheyLandWhereTheyW
     program.click(area.center());
     QString text = boxes[c.box + 1];
     ASSERT_TRUE(typedTextArrived(program, text));
-    TextSource source(display(*x), put);
-    ASSERT_TRUE(source.ready());
 
     // The caret, and the view, at the start or the end of the box's text.
     auto scroll = [&](Where where) {
@@ -2711,30 +2713,37 @@ TEST_P(LongLines, DISABLED_DroppedPastedAndMovedIntoAParagraphTheyLandWhereTheyW
     for (Where where : {Where::Start, Where::Middle, Where::End}) {
         SCOPED_TRACE(std::string("dropped at the ") + nameOf(where));
         scroll(where);
+        // The end: the right of the last row, left of the scroll bar a long text brings.
+        const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         const QPoint to = where == Where::Start    ? area.topLeft() + QPoint(3, 3)
                           : where == Where::Middle ? area.center()
-                                                   : area.bottomRight() - QPoint(3, 3);
+                                                   : area.bottomRight() - QPoint(scrollBar + 3, 3);
+        TextSource source(display(*x), put);
+        ASSERT_TRUE(source.ready());
         ASSERT_TRUE(dragInto(program, source, to));
         program.focus(c.windowManager);   // the keyboard back from the other program
         const QString now = copiedText(program);
         ASSERT_EQ(program.process.state(), QProcess::Running) << program.log().toStdString();
         ASSERT_TRUE(landed(text, now, put, where));
+        EXPECT_FALSE(source.changed());   // taken as a copy
         oneUndoStep(text, now);
         text = now;
     }
-    EXPECT_FALSE(source.changed());   // taken as a copy
 
+    const QString pasted = longLine('p', 1000);
     for (Where where : {Where::Start, Where::Middle, Where::End}) {
         SCOPED_TRACE(std::string("pasted at the ") + nameOf(where));
         scroll(where);
-        if (where == Where::Middle) program.click(area.center());
-        ClipboardOwner owner(display(*x), put.toLatin1(), true);
+        // Clicked in the middle, away from where scroll clicked (a second click there would
+        // make a double click, which selects a word).
+        if (where == Where::Middle) program.click(area.center() + QPoint(0, 2 * at.lineHeight));
+        ClipboardOwner owner(display(*x), pasted.toLatin1(), true);
         ASSERT_TRUE(owner.offers());
         program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
         EXPECT_TRUE(finished(owner.process));
         const QString now = copiedText(program);
         ASSERT_EQ(program.process.state(), QProcess::Running) << program.log().toStdString();
-        ASSERT_TRUE(landed(text, now, put, where));
+        ASSERT_TRUE(landed(text, now, pasted, where));
         oneUndoStep(text, now);
         text = now;
     }

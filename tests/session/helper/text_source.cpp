@@ -6,14 +6,16 @@
 // It says on its standard output, a line each:
 //   "ready WINDOW X Y"  it shows: its window's id, and a point of the selected text in it;
 //   "accepted ACTION"   a drag of its text is over a window that takes it (ACTION: Qt's number);
-//   "dropped ACTION"    the drag is over, with what the window it ended on did;
+//   "dropped ACTION"    the drag is over, with what the window it ended on did (a move takes
+//                       the text out of its box);
 //   "text LENGTH"       what its box holds now, after a change.
 #include <QApplication>
-#include <QChildEvent>
 #include <QDrag>
 #include <QFile>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextCursor>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -28,38 +30,46 @@ void say(const QByteArray& line)
     std::fflush(stdout);
 }
 
-// Watches for the drag the box starts (a child of an object of the box's) and tells how it goes.
-// The button let go at the end of a drag reaches the drag only: the box still takes the button
-// for down and would start another drag at the next move; moves with the button down are kept
-// from it until the button is pressed again.
-class DragWatch : public QObject {
-public:
-    using QObject::QObject;
+// The box; a press on its selection and a move past the drag distance drag the selection as
+// Qt's own box does (a copy or a move, a move proposed), one drag a press.
+class SourceBox : public QPlainTextEdit {
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress) dragged_ = false;
-        if (event->type() == QEvent::MouseMove && dragged_) return true;
-        // A child is announced before it is made whole: it is looked at once it is.
-        if (event->type() == QEvent::ChildAdded) {
-            QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
-            QTimer::singleShot(0, this, [this, child] {
-                auto* drag = qobject_cast<QDrag*>(child.data());
-                if (!drag || drag->property("watched").toBool()) return;
-                drag->setProperty("watched", true);
-                QObject::connect(drag, &QDrag::actionChanged, drag, [](Qt::DropAction action) {
-                    if (action != Qt::IgnoreAction) say("accepted " + QByteArray::number(int(action)));
-                });
-                QObject::connect(drag, &QObject::destroyed, this, [this] {
-                    dragged_ = true;
-                    say("dropped");
-                });
-            });
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        const QTextCursor c = textCursor();
+        pressed_ = event->button() == Qt::LeftButton && c.hasSelection() && at >= c.selectionStart() &&
+                   at <= c.selectionEnd();
+        from_ = event->position().toPoint();
+        if (!pressed_) QPlainTextEdit::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!pressed_) {
+            QPlainTextEdit::mouseMoveEvent(event);
+            return;
         }
-        return QObject::eventFilter(watched, event);
+        if ((event->position().toPoint() - from_).manhattanLength() < QApplication::startDragDistance()) return;
+        pressed_ = false;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+        drag->setMimeData(data);
+        QObject::connect(drag, &QDrag::actionChanged, drag, [](Qt::DropAction action) {
+            if (action != Qt::IgnoreAction) say("accepted " + QByteArray::number(int(action)));
+        });
+        const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+        if (done == Qt::MoveAction) textCursor().removeSelectedText();
+        say("dropped " + QByteArray::number(int(done)));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        pressed_ = false;
+        QPlainTextEdit::mouseReleaseEvent(event);
     }
 private:
-    bool dragged_ = false;
+    bool pressed_ = false;
+    QPoint from_;
 };
 
 } // namespace
@@ -76,15 +86,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kipora_text_source: cannot read %s\n", argv[1]);
         return 2;
     }
-    QPlainTextEdit box;
+    SourceBox box;
     box.setWindowTitle(QStringLiteral("Text source"));
     box.setPlainText(QString::fromUtf8(file.readAll()));
     box.selectAll();
     // At the bottom left of the screen, clear of the boxes of a main window shown in its middle.
     box.resize(240, 150);
     box.move(0, box.screen()->geometry().height() - 240);
-    DragWatch watch;
-    app.installEventFilter(&watch);
     QObject::connect(&box, &QPlainTextEdit::textChanged, &box,
                      [&box] { say("text " + QByteArray::number(box.toPlainText().size())); });
     box.show();
