@@ -4,7 +4,8 @@
 // texts and offsets between the two.
 //
 // The editor's text ("widget text") is the model's text with every line break made one "\n":
-// a CR LF pair, a lone CR, a lone LF and a paragraph separator (U+2029) each become one "\n".
+// a CR LF pair, a lone CR, a lone LF, a paragraph separator (U+2029) and U+FDD0 and U+FDD1
+// (which the editor makes line breaks of) each become one "\n".
 // Only a CR LF pair is two model characters; every other character is one in both texts.
 // A model offset that falls between the CR and the LF of a pair maps to the widget offset of
 // the line break itself (before it).
@@ -15,7 +16,8 @@ namespace view {
 
 // The model's text as the editor shows it.
 QString toWidgetText(const QString& model);
-// Text the user typed or pasted (one "\n" or U+2029 per line break) as the model holds it:
+// Text the user typed or pasted (one break character of those above per line break, or CR LF)
+// as the model holds it:
 // every line break becomes CR LF.
 QString fromWidgetText(const QString& widget);
 // The widget offset of a model offset (clamped to the text).

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -173,13 +174,21 @@ void TextEdit::insertFromMimeData(const QMimeData* source)
     if (isReadOnly() || !source) return;
     const QString text = source->text();   // the one read
     if (text.isEmpty()) return;
-    if (!dropChecked_ && accepts) {
-        // A paste: in place of the selection.
-        const QTextCursor cursor = textCursor();
-        if (!accepts({text, cursor.selectionStart(), cursor.selectionEnd()})) return;
+    if (dropChecked_) {
+        // Inside Qt's drop, in the edit block that makes the drop (and a move's removal) one
+        // undo step: the document lays its lines out anew only once that block closes, so
+        // nothing may ask for the place of a line here; the drop shows the caret after it.
+        textCursor().insertText(text);
+        return;
     }
+    // A paste: in place of the selection, an undo step of its own.
+    QTextCursor cursor = textCursor();
+    if (accepts && !accepts({text, cursor.selectionStart(), cursor.selectionEnd()})) return;
     fitWrapping(text, false);
-    textCursor().insertText(text);
+    cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
     ensureCursorVisible();
 }
 
@@ -286,9 +295,11 @@ void TextEdit::dropEvent(QDropEvent* event)
     checkedDrop(
         event, isReadOnly(), at, accepts, [this](QDragLeaveEvent* e) { QPlainTextEdit::dragLeaveEvent(e); },
         [this](QDropEvent* e) {
+            fitWrapping(e->mimeData()->text(), false);
             dropChecked_ = true;
             QPlainTextEdit::dropEvent(e);
             dropChecked_ = false;
+            if (e->isAccepted()) ensureCursorVisible();
         });
 }
 
@@ -298,11 +309,34 @@ void LineEdit::pasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly()) return;
     const QMimeData* source = QGuiApplication::clipboard()->mimeData(mode);
-    const QString text = source ? source->text() : QString();   // the one read
-    if (text.isEmpty()) return;
+    pasteText(source ? source->text() : QString());   // the one read
+}
+
+void LineEdit::pasteText(const QString& text)
+{
+    if (isReadOnly() || text.isEmpty()) return;
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     if (accepts && !accepts({text, start, hasSelectedText() ? selectionEnd() : start})) return;
+    // An undo step of its own, apart from the typing before and after it.
+    startUndoStep();
     insert(text);
+    startUndoStep();
+}
+
+void LineEdit::startUndoStep()
+{
+    // The box's history begins a new step whenever its caret moves: the caret goes away and
+    // back, the selection as it was (an empty box has no typing to keep apart).
+    const int length = int(text().size());
+    if (length == 0) return;
+    const int caret = cursorPosition();
+    const int start = hasSelectedText() ? selectionStart() : -1;
+    const int selected = hasSelectedText() ? int(selectedText().size()) : 0;
+    const QSignalBlocker quiet(this);
+    setCursorPosition(caret == 0 ? 1 : 0);
+    if (start < 0) setCursorPosition(caret);
+    else if (caret == start) setSelection(start + selected, -selected);
+    else setSelection(start, selected);
 }
 
 void LineEdit::keyPressEvent(QKeyEvent* event)
@@ -361,9 +395,11 @@ QMenu* LineEdit::contextMenu()
     }
     add("&Copy", QKeySequence::Copy, QStringLiteral("edit-copy"), hasSelectedText() && shown, &QLineEdit::copy);
     if (editable) {
+        // Paste is there for a text that is not empty: read once, here, and pasted as read.
         const QMimeData* offered = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-        add("&Paste", QKeySequence::Paste, QStringLiteral("edit-paste"), offered && offered->hasText(),
-            [this] { pasteFrom(QClipboard::Clipboard); });
+        const QString pasted = offered && offered->hasText() ? offered->text() : QString();
+        add("&Paste", QKeySequence::Paste, QStringLiteral("edit-paste"), !pasted.isEmpty(),
+            [this, pasted] { pasteText(pasted); });
         add("Delete", QKeySequence::UnknownKey, QStringLiteral("edit-delete"), !text().isEmpty() && hasSelectedText(),
             [this] { del(); });
     }
@@ -382,10 +418,16 @@ void LineEdit::contextMenuEvent(QContextMenuEvent* event)
 
 void LineEdit::dropEvent(QDropEvent* event)
 {
-    // A drop goes in where it falls; the selection stays.
+    // A drop goes in where it falls, an undo step of its own (Qt's own box joins it to the
+    // typing before it when it falls at the caret); the selection stays.
     checkedDrop(
         event, isReadOnly(), cursorPositionAt(event->position().toPoint()), accepts,
-        [this](QDragLeaveEvent* e) { QLineEdit::dragLeaveEvent(e); }, [this](QDropEvent* e) { QLineEdit::dropEvent(e); });
+        [this](QDragLeaveEvent* e) { QLineEdit::dragLeaveEvent(e); },
+        [this](QDropEvent* e) {
+            startUndoStep();
+            QLineEdit::dropEvent(e);
+            if (e->isAccepted()) startUndoStep();
+        });
 }
 
 } // namespace view

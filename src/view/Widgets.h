@@ -118,10 +118,11 @@ class LineEdit : public QLineEdit {
 public:
     explicit LineEdit(QWidget* parent = nullptr);
     InsertCheck accepts;
-    // Pastes the clipboard's (or the selection's) text.
+    // Pastes the clipboard's (or the selection's) text, an undo step of its own.
     void pasteFrom(QClipboard::Mode mode);
     // The box's context menu: Qt's entries, its Paste ours (Qt's own reads the clipboard's
-    // text to show whether there is one, then again to paste it, unchecked).
+    // text to show whether there is one, then again to paste it, unchecked; ours pastes the
+    // text it read).
     QMenu* contextMenu();
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -130,6 +131,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+private:
+    void pasteText(const QString& text);
+    void startUndoStep();
 };
 
 } // namespace view
