@@ -294,7 +294,8 @@ WriteHolds& writeHolds();
 // Writes bytes to a new file at path, whole, only while the name is free: false when anything
 // has that name; error 75 on any other failure (nothing is left behind: a file that got its
 // name before its folder's sync failed loses it again, unless another program has written
-// into it meanwhile). Done once the folder holding the name is synced. With made, the file's stamp as Platform::writeNewText gives it.
+// into it meanwhile). Done once the folder holding the name is synced. With made, the file's
+// stamp as Platform::writeNewText gives it.
 bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileStamp* made = nullptr);
 
 // Whether a folder entry's name is shaped as the names writeFileWhole and writeFileNew give
