@@ -1,0 +1,210 @@
+#include "SessionTestSupport.h"
+
+#include "app/Form1.h"
+#include "platform/QtPlatform.h"
+#include "runtime/Runtime.h"
+#include "view/QtHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QWindow>
+#include <memory>
+
+namespace session_test {
+
+QApplication& app()
+{
+    static QApplication* instance = [] {
+        static int argc = 1;
+        static char name[] = "kipora_session_test";
+        static char* argv[] = {name, nullptr};
+        testing_support::ownHome();
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+// The platform of the copy in this process that shows where the user clicks: boxes are
+// answered, no other program starts, nothing is fetched (its start-up asks for an update).
+class LayoutPlatform : public platform::QtPlatform {
+public:
+    QString folder;
+    QString programFolder() override { return folder; }
+    platform::HttpClient& http() override { return Platform::http(); }
+    int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
+    bool openPage(const QString&, std::function<void()>) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+};
+
+const Spots& spots()
+{
+    static const Spots found = [] {
+        app();
+        testing_support::ProgramFolder pf;
+        LayoutPlatform p;
+        p.folder = pf.path();
+        view::QtHost host(p);
+        forms::setFormHost(p, &host);
+        Spots s;
+        auto form = std::make_unique<Form1>(p);   // too large for the stack of a test
+        Form1& f = *form;
+        host.guard(f, [&f] { if (f.Load) f.Load(); });
+        host.guard(f, [&f] { f.show(); });
+        QMainWindow* w = host.window(f);
+        wm_test::mustWaitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
+                             "the program's window in the test process to show, to find where to click", Long);
+        auto at = [&](const forms::Control& c) {
+            host.window(f);   // pending changes applied
+            QWidget* x = host.widget(c);
+            return x && w ? x->mapTo(w, x->rect().center()) : QPoint();
+        };
+        s.newNews = at(f.PictCom1[0]);
+        s.settings = at(f.PictCom[5]);
+        s.newsTab = at(f.PictCom[0]);
+        s.editorTab = at(f.PictCom[1]);
+        s.exit = at(f.PictCom[7]);
+        host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
+        s.title = at(f.Text1);
+        s.shortNews = at(f.Text2);
+        host.guard(f, [&f] { f.Text2.setText(DragText); });
+        host.window(f);
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(host.widget(f.Text2)); edit && w) {
+            auto caret = [edit, w](int position) {
+                QTextCursor cursor(edit->document());
+                cursor.setPosition(position);
+                return edit->viewport()->mapTo(w, edit->cursorRect(cursor).center());
+            };
+            s.shortWord = caret(int(DragText.indexOf(QStringLiteral("word"))) + 2);
+            s.shortEnd = caret(int(DragText.size())) + QPoint(20, 0);
+        }
+        forms::TextBox* boxes[] = {&f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9};
+        forms::OptionButton* tabs[] = {&f.Option3, &f.Option4, &f.Option5, &f.Option6, &f.Option7};
+        for (int k = 0; k < 5; ++k) {
+            s.boxTab[k] = at(f.PictCom2[k]);
+            host.guard(f, [tab = tabs[k]] { tab->setValue(true); });
+            host.window(f);
+            if (auto* edit = qobject_cast<QPlainTextEdit*>(host.widget(*boxes[k])); edit && w) {
+                s.boxArea[k] = QRect(edit->viewport()->mapTo(w, QPoint(0, 0)), edit->viewport()->size());
+                s.lineHeight = edit->fontMetrics().lineSpacing();
+            }
+        }
+        host.guard(f, [&f] { f.Option3.setValue(true); });
+        host.guard(f, [&f] { f.Text1.setText(TitleText); });
+        host.window(f);
+        if (auto* title = qobject_cast<QLineEdit*>(host.widget(f.Text1)); title && w) {
+            title->setCursorPosition(int(TitleText.indexOf(u' ')));
+            const QRect caret = title->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            s.titleGap = title->mapTo(w, caret.center());
+        }
+        return s;
+    }();
+    return found;
+}
+
+bool finished(QProcess& p) { return p.state() == QProcess::NotRunning || p.waitForFinished(Long); }
+
+QString xTool(const QString& display, const QString& tool, const QStringList& arguments)
+{
+    return wm_test::runTool(display, tool, arguments, Long);
+}
+
+void passOn(const char* name, const QString& printed)
+{
+    if (printed.isEmpty()) return;
+    std::fprintf(stderr, "%s printed:\n%s%s", name, printed.toLocal8Bit().constData(),
+                 printed.endsWith(u'\n') ? "" : "\n");
+}
+
+QString display(wm_test::XSession& x) { return x.display(); }
+
+QString copiedText(const Running& program)
+{
+    const QString none = QStringLiteral("(nothing copied by the program)");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(none);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+    QString copied = none;
+    // An empty text while the owner changes is no copy (an empty selection copies nothing). A
+    // program that has ended copies nothing.
+    const bool came = waitFor([&] {
+        return ((copied = clipboard->text()) != none && !copied.isEmpty()) ||
+               program.process.state() == QProcess::NotRunning;
+    }, Long);
+    return came && copied != none ? copied : QString();
+}
+
+::testing::AssertionResult typedTextArrived(const Running& program, const QString& text)
+{
+    const QString copied = copiedText(program);
+    if (copied.isNull())
+        return ::testing::AssertionFailure() << "the program copied nothing to the clipboard within " << Long << " ms";
+    if (copied == text) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the clipboard holds \"" << copied.left(300).toStdString()
+                                         << "\", not \"" << text.toStdString() << "\"";
+}
+
+bool holds(const QByteArray& news, const char* line)
+{
+    return news.contains(QByteArray("\r\n") + line + "\r\n");
+}
+
+QByteArray newsBelowTheBound(const QByteArray& shortNews)
+{
+    QByteArray news = "\r\n++++++++++\r\nLarge news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n" + shortNews +
+                      "\r\n++++++++++\r\n";
+    const QByteArray tail = "\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n"
+                            "++++++++++\r\n-\r\n++++++++++\r\n\r\n";
+    const QByteArray line = QByteArray(98, 'x') + "\r\n";
+    const qint64 size = platform::Platform::MaxReadBytes - 1;
+    while (news.size() + line.size() + tail.size() < size) news += line;
+    news += QByteArray(size - news.size() - tail.size(), 'y') + tail;
+    return news;
+}
+
+bool running(const Running& program)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(program.pid()));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;
+    return state < text.size() && text[state] != 'Z' && text[state] != 'X';
+}
+
+QString newBox(const Running& program, const QStringList& known)
+{
+    QString found;
+    waitFor([&] {
+        for (const QString& id : program.windows())
+            if (!known.contains(id)) found = id;
+        return !found.isEmpty();
+    }, Long);
+    return found;
+}
+
+QString answerBox(const Running& program, const QStringList& known, const QString& key)
+{
+    const QString box = newBox(program, known);
+    if (box.isEmpty()) return box;
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    program.xdotool({QStringLiteral("key"), key});
+    return box;
+}
+
+QByteArray writeNewsInPlace(const Install& install, const char* title)
+{
+    const QByteArray bytes = testing_support::cp1251(
+        QStringLiteral("\r\n++++++++++\r\n%1\r\n++++++++++\r\n\r\n++++++++++\r\nИгры\r\n++++++++++\r\nShort outside"
+                       "\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++"
+                       "\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n")
+            .arg(QString::fromLatin1(title)));
+    QFile out(install.pf.path(QStringLiteral("MyNews/0001.txt")));
+    EXPECT_TRUE(out.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    EXPECT_EQ(out.write(bytes), bytes.size());
+    return bytes;
+}
+
+} // namespace session_test

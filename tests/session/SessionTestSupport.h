@@ -1,0 +1,332 @@
+#pragma once
+// What the session tests share: the real program, started as a process of its own from a program
+// folder of its own on a real X display, and worked with the X tools as a user would; where the
+// user clicks in its window, what it copies to the clipboard, and what it wrote.
+#include "wm/XSession.h"
+
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDirIterator>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace session_test {
+
+using wm_test::waitFor;
+
+// What a loaded machine may take to start a program or a display, or to end one.
+constexpr int Long = testing_support::OutsideWaitMs;
+
+QApplication& app();
+
+// Where the user clicks in the main window, from its top-left corner.
+struct Spots {
+    QPoint newNews, settings, title, shortNews, newsTab, editorTab, exit;
+    // In the short news holding DragText: the middle of its word "word", and behind its end.
+    QPoint shortWord, shortEnd;
+    // In the title holding TitleText: between its two words.
+    QPoint titleGap;
+    // The editor's multi-line boxes (short news, full news, file information, links, notes):
+    // the button that shows each, and its text area; the height of a line of text in them.
+    QPoint boxTab[5];
+    QRect boxArea[5];
+    int lineHeight = 0;
+};
+
+const QString DragText = QStringLiteral("Short word end");
+const QString TitleText = QStringLiteral("Large news");
+
+// Found on the program's own view in this process, on the same kind of display.
+const Spots& spots();
+
+// A program folder of its own: the data package and the program beside it.
+class Install {
+public:
+    Install()
+    {
+        const QString exe = pf.path(QStringLiteral("KiporaKR"));
+        // A hard link where the file systems allow it: the program's folder is the one it was
+        // started from, so this one.
+        if (::link(KIPORA_PROGRAM, QFile::encodeName(exe).constData()) != 0)
+            QFile::copy(QStringLiteral(KIPORA_PROGRAM), exe);
+    }
+    QString folder() const { return pf.path(); }
+    QByteArray news() const
+    {
+        const QString file = QStringLiteral("MyNews/0001.txt");
+        return pf.exists(file) ? pf.readBytes(file) : QByteArray();
+    }
+    // Every data file and its bytes (the program itself left out).
+    std::map<QString, QByteArray> data() const
+    {
+        std::map<QString, QByteArray> all;
+        QDirIterator it(pf.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName() == QStringLiteral("KiporaKR")) continue;
+            QFile file(path);
+            all[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        }
+        return all;
+    }
+    testing_support::ProgramFolder pf;
+};
+
+// Whether the process has ended, waiting for it if need be. QProcess::waitForFinished answers
+// false for a process whose end the event loop has already taken in (a wait for something else
+// ran it), so that case is looked at first.
+bool finished(QProcess& p);
+
+// Runs an X tool on a display; its standard output (what it prints on its standard error goes to
+// the test's log).
+QString xTool(const QString& display, const QString& tool, const QStringList& arguments);
+
+// Passes on what a program of the test printed to the test's log, under its name.
+void passOn(const char* name, const QString& printed);
+
+// KiporaKR started from a program folder, on a display; with more environment (a session
+// manager's), and through a launcher (nohup) when given.
+class Running {
+public:
+    Running(const Install& install, const QString& display, const QProcessEnvironment& more = {},
+            const QString& launcher = {})
+        : Running(NotYet{}, install, display)
+    {
+        start(more, launcher);
+    }
+    // Made to be started later (once a session manager has given its address).
+    struct NotYet {};
+    Running(NotYet, const Install& install, const QString& display) : display_(display), folder_(install.folder())
+    {
+        app();
+    }
+    // Starts it; a program that cannot be started stops the test.
+    void start(const QProcessEnvironment& more = {}, const QString& launcher = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("SESSION_MANAGER"));
+        env.insert(more);
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(folder_);
+        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);   // its log is read below
+        process.setReadChannel(QProcess::StandardError);
+        // Started as from a desktop: the end-of-session signals do what they do by default,
+        // whatever the test runner was started with (a shell's background job ignores SIGINT).
+        process.setChildProcessModifier([] {
+            for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) std::signal(s, SIG_DFL);
+        });
+        const QString program = folder_ + QStringLiteral("/KiporaKR");
+        if (launcher.isEmpty()) process.start(program, {});
+        else process.start(launcher, {program});
+        if (!process.waitForStarted(Long))
+            wm_test::stopTest("KiporaKR could not be started: " + process.errorString().toStdString());
+    }
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(Long);
+        }
+        passOn("KiporaKR", log());
+    }
+    QString pid() const { return QString::number(process.processId()); }
+    // The program's windows that show on the display, the topmost last (a box after its owner).
+    QStringList windows() const { return wm_test::visibleWindowsOf(display_, process.processId()); }
+    bool showsWindows(int count) const
+    {
+        return waitFor([&] { return windows().size() >= count; }, Long);
+    }
+    // The main window shows: the program's window as wide as a main window is (the view may
+    // make a window's native window anew while it starts, so the one shown first may go).
+    bool started()
+    {
+        return waitFor([&] {
+            for (const QString& id : windows()) {
+                if (wm_test::widthOf(display_, id) >= 600) {
+                    main = id;
+                    return true;
+                }
+            }
+            return false;
+        }, Long);
+    }
+    void xdotool(const QStringList& arguments) const { xTool(display_, QStringLiteral("xdotool"), arguments); }
+    // A click, taken in by the program before this returns, so that keys pressed next follow it.
+    // A window manager holds the pointer from the press until it has seen the click (to focus
+    // and raise the window) and only then passes the click on; keys meanwhile go to the box
+    // that had the keyboard. Held, the pointer does not move: a move after the click that has
+    // been done shows that the click has gone on to the program.
+    void click(QPoint at, int button = 1)
+    {
+        if (!windows().contains(main) && !started())
+            wm_test::stopTest("no click: the program's main window does not show\n" + log().toStdString());
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QString::number(at.x()),
+                 QString::number(at.y()), QStringLiteral("click"), QString::number(button), QStringLiteral("mousemove"),
+                 QStringLiteral("--window"), main, QStringLiteral("--sync"), QString::number(at.x() + 1),
+                 QString::number(at.y())});
+    }
+    void type(const QString& text) const
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+    // A new news, with a title and a short news typed into it.
+    ::testing::AssertionResult typeNews(const Install& install, const QString& title, const QString& shortNews)
+    {
+        click(spots().newNews);
+        if (!waitFor([&] { return !install.news().isEmpty(); }, Long))
+            return ::testing::AssertionFailure() << "no news file after a click on the new news button\n"
+                                                 << log().toStdString();
+        click(spots().title);
+        type(title);
+        click(spots().shortNews);
+        type(shortNews);
+        return ::testing::AssertionSuccess();
+    }
+    void signal(int number) const
+    {
+        // A process that has ended has no id: kill(0) would signal this test's process group.
+        if (const auto pid = pid_t(process.processId()); pid > 0) ::kill(pid, number);
+    }
+    // Ended by itself (not by a signal), with its status.
+    bool endsWith(int status)
+    {
+        if (!finished(process)) return false;
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == status;
+    }
+    // What the program has logged so far.
+    // What the program has logged so far: all that it has written, whether or not the event
+    // loop has run since.
+    QString log()
+    {
+        if (process.state() == QProcess::Running) {
+            while (process.waitForReadyRead(0)) {
+            }
+        }
+        log_ += QString::fromUtf8(process.readAllStandardError());
+        return log_;
+    }
+    bool logs(const QString& line, int ms = Long)
+    {
+        return waitFor([&] { return log().contains(line); }, ms);
+    }
+    // The program's box (a window of its own beside the main window, under the program's
+    // caption) once it shows; none within the time a loaded machine may take.
+    QString box(const QString& title = QStringLiteral("Kipora KR v 2.7.1"))
+    {
+        QString found;
+        waitFor([&] {
+            for (const QString& w : windows())
+                if (w != main && xTool(display_, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w})
+                                         .trimmed() == title)
+                    found = w;
+            return !found.isEmpty();
+        }, Long);
+        return found;
+    }
+    // The box answered with Enter, as a user does: it goes.
+    bool answer(const QString& box)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return waitFor([&] { return !windows().contains(box); }, Long);
+    }
+    // Gives the main window the keyboard, as a click on it gives it to a window on this desktop.
+    void focus(bool windowManager) const
+    {
+        xdotool({windowManager ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"),
+                 QStringLiteral("--sync"), main});
+    }
+
+    QProcess process;
+    QString main;
+
+private:
+    QString log_;
+    QString display_;
+    QString folder_;
+};
+
+// The X tools find the display of this process's session.
+QString display(wm_test::XSession& x);
+
+// What the box with the keyboard holds, as the program copies it to the clipboard of this
+// display; null when it copies nothing.
+QString copiedText(const Running& program);
+
+// The typed text has reached the program: it copied it to the clipboard of this display. The
+// clipboard holds a text of this test first, so the look ends as soon as the copy comes,
+// whatever it holds.
+::testing::AssertionResult typedTextArrived(const Running& program, const QString& text);
+
+bool holds(const QByteArray& news, const char* line);
+
+// The news folder made unwritable for the program, as a file system gone read-only or a folder
+// made immutable does, until the end of the test: immutable as root (whom no permission
+// stops), read-only for everyone else.
+class Unwritable {
+public:
+    explicit Unwritable(const QString& folder) : folder_(folder)
+    {
+        root_ = ::geteuid() == 0;
+        if (root_) tool({QStringLiteral("+i"), folder_});
+        else QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile probe(folder_ + QStringLiteral("/probe"));
+        holds_ = !probe.open(QIODevice::WriteOnly);
+        if (!holds_) probe.remove();
+    }
+    ~Unwritable()
+    {
+        if (root_) tool({QStringLiteral("-i"), folder_});
+        else QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Whether the folder really refuses a new file (chattr is not there or the file system has
+    // no immutable files otherwise).
+    bool holds() const { return holds_; }
+
+private:
+    static void tool(const QStringList& arguments)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral("chattr"), arguments);
+        p.waitForFinished(Long);
+    }
+    QString folder_;
+    bool root_ = false;
+    bool holds_ = false;
+};
+
+// The bytes of a news file one byte under the size a news file may have: a title, the short
+// news given, and a full news of many lines that fills the rest.
+QByteArray newsBelowTheBound(const QByteArray& shortNews);
+
+// The process runs still (it has not ended, whether or not it was waited for).
+bool running(const Running& program);
+
+// The message box that shows now, other than those given (the main window, a box answered):
+// "" when none came.
+QString newBox(const Running& program, const QStringList& known);
+
+// Answers the box that shows now with a key, as the user does; the box's id ("" when none came).
+QString answerBox(const Running& program, const QStringList& known, const QString& key);
+
+// Another program writes the first news in place, its title given and its short news "Short
+// outside"; the bytes it wrote.
+QByteArray writeNewsInPlace(const Install& install, const char* title);
+
+} // namespace session_test
