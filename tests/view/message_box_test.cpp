@@ -5,6 +5,7 @@
 
 #include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
+#include "support/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -75,6 +76,42 @@ TEST(MessageBox, WithoutACancellingAnswerEscapeLeavesTheBoxOpen)
     });
     EXPECT_TRUE(stayed);
     EXPECT_EQ(answer, rt::vbRetry);
+}
+
+// A box asked for while the session manager waits for the program to save is held back, and
+// the log says so; shown once the session manager has its answer, the log says that too.
+TEST(MessageBox, ABoxHeldBackWhileTheSessionIsSavedIsLoggedThenShown)
+{
+    view_test::app();
+    platform::QtPlatform platform;
+    testing_support::LogCapture log;
+    int answer = -1;
+    const auto withheld = platform.unattended([&] {
+        answer = platform.msgBox(QStringLiteral("Произошла ошибка № 19"), rt::vbOKOnly + rt::vbCritical,
+                                 QStringLiteral("Kipora KR - Критическая ошибка"));
+    });
+    EXPECT_EQ(answer, rt::vbOK);
+    ASSERT_EQ(withheld.size(), 1);
+    EXPECT_TRUE(log.all().contains(QStringLiteral("not shown, the session is saved - held back until the session "
+                                                  "manager has its answer: Kipora KR - Критическая ошибка")))
+        << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains(QStringLiteral("shown now"))) << log.all().toStdString();
+
+    bool seen = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        watcher.stop();
+        seen = box->text() == QStringLiteral("Произошла ошибка № 19");
+        box->done(-1);
+    });
+    watcher.start(20);
+    platform.showWithheld(withheld.front());
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(log.all().contains(QStringLiteral("shown now, held back while the session was saved: Kipora KR - "
+                                                  "Критическая ошибка")))
+        << log.all().toStdString();
 }
 
 } // namespace
