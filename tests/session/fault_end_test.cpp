@@ -103,10 +103,10 @@ Spots findSpots(QSize size)
     s.addSites = at(f, f.PictCom6[6]);
     // A dialog opened by press: once it shows, measure runs and the dialog is closed.
     auto inDialog = [&host, &f](forms::CommandButton& press, forms::Form& dialog, const std::function<void()>& measure) {
+        // Nothing is thrown out of the event loop: a dialog that does not show leaves its spots
+        // null, which the test finds.
         QTimer::singleShot(0, [&host, &dialog, measure] {
-            wm_test::mustWaitFor([&] { return host.window(dialog) && host.window(dialog)->isVisible(); },
-                                 "a dialog in the test process to show", Long);
-            measure();
+            if (waitFor([&] { return host.window(dialog) && host.window(dialog)->isVisible(); }, Long)) measure();
             host.guard(dialog, [&dialog] { dialog.unload(); });
         });
         host.guard(f, [&press] { press.press(); });
@@ -116,6 +116,8 @@ Spots findSpots(QSize size)
         s.addingText = at(f.form5(), f.form5().Text1);
         s.addingOk = at(f.form5(), f.form5().Pict5Com[1]);
     });
+    if (s.settingsOk.isNull() || s.addingText.isNull() || s.addingOk.isNull())
+        wm_test::stopTest("a dialog of the program in the test process did not show, to find where to click");
     return s;
 }
 
