@@ -16,14 +16,10 @@
 
 namespace {
 
-// Shows a box of the style and, once it is up, does what the user does to it; the answer.
-int answerOf(int style, const std::function<void(QMessageBox&)>& user)
+// Once a box is up, watcher does what the user does to it, and seen says it came.
+void whenABoxShows(QTimer& watcher, bool& seen, const std::function<void(QMessageBox&)>& user)
 {
-    view_test::app();
-    platform::QtPlatform platform;
-    bool seen = false;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QObject::connect(&watcher, &QTimer::timeout, [&watcher, &seen, user] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         watcher.stop();
@@ -33,6 +29,16 @@ int answerOf(int style, const std::function<void(QMessageBox&)>& user)
         if (box->isVisible()) box->done(-1);
     });
     watcher.start(20);
+}
+
+// Shows a box of the style and, once it is up, does what the user does to it; the answer.
+int answerOf(int style, const std::function<void(QMessageBox&)>& user)
+{
+    view_test::app();
+    platform::QtPlatform platform;
+    bool seen = false;
+    QTimer watcher;
+    whenABoxShows(watcher, seen, user);
     const int answer = platform.msgBox(QStringLiteral("Вы точно хотите выйти?"), style, QStringLiteral("Kipora KR"));
     EXPECT_TRUE(seen);
     return answer;
@@ -98,17 +104,12 @@ TEST(MessageBox, ABoxHeldBackWhileTheSessionIsSavedIsLoggedThenShown)
     EXPECT_FALSE(log.all().contains(QStringLiteral("shown now"))) << log.all().toStdString();
 
     bool seen = false;
+    QString text;
     QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        watcher.stop();
-        seen = box->text() == QStringLiteral("Произошла ошибка № 19");
-        box->done(-1);
-    });
-    watcher.start(20);
+    whenABoxShows(watcher, seen, [&text](QMessageBox& box) { text = box.text(); });
     platform.showWithheld(withheld.front());
     EXPECT_TRUE(seen);
+    EXPECT_EQ(text, QStringLiteral("Произошла ошибка № 19"));
     EXPECT_TRUE(log.all().contains(QStringLiteral("shown now, held back while the session was saved: Kipora KR - "
                                                   "Критическая ошибка")))
         << log.all().toStdString();
