@@ -349,7 +349,7 @@ void EndForFault(Form1& f, const QString& text)
     } else if (!f.StartUpDone) {
         qCInfo(rt::lcFiles).noquote() << "the start-up has not ended - no news to save";
     } else if (p.failing()) {
-        qCInfo(rt::lcFiles).noquote() << "a fatal message shows - the news was saved before it";
+        qCInfo(rt::lcFiles).noquote() << "a fatal message shows already - nothing more is saved";
     } else {
         f.EndingForFault = true;
         // The user can still be asked: another program's edit of the news file is not written
