@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
             const bool settle = news::OutsideEditLeft(saved);
             if (!withheld.isEmpty() || settle) {
                 host.whenIdle(f, [&platform, &f, withheld, settle] {
-                    for (const auto& box : withheld) platform.msgBox(box.text, box.style, box.title);
+                    for (const auto& box : withheld) platform.showWithheld(box);
                     if (settle) app::SettleAfterSessionSave(f);
                 });
             }

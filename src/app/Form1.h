@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace platform { class Platform; }
+namespace news { enum class NewsSaved; }
 
 class Form3;
 class Form5;
@@ -53,6 +55,11 @@ public:
     // The window is going back to the editor after a switch whose save was refused for the
     // news' size: the editor's own switch saves nothing (the user has just been told).
     bool ReturningToEditor = false;
+    // The start-up sequence has run to its end: from then on the user may type into the news.
+    bool StartUpDone = false;
+    // The program ends for a file it cannot write (EndForFault): the news being edited is saved
+    // first, and an end of the session meanwhile ends with a failure status too.
+    bool EndingForFault = false;
     // The news being edited.
     TextBox Text1{*this, "Text1"};         // title
     TextBox Text8{*this, "Text8"};         // tags
@@ -310,6 +317,9 @@ public:
     };
     NewsFileState NewsFileSeen;
     bool SavedByClose = false;             // the title bar's close saved the news before its unload
+    // While a save of the news goes on past its file (the lists, the category list): what it did
+    // to the news file, for an end of the program meanwhile to tell.
+    std::optional<news::NewsSaved> NewsSaveUnderWay;
     // A checkpoint left another program's edit of the news unsettled: it is settled with the
     // user once the checkpoint is answered (ToSettle). Settling: a question about such an edit is
     // open, or the save that asked it goes on, whoever asked it: a checkpoint then adds none.

@@ -2,6 +2,7 @@
 
 #include "app/Faces.h"
 #include "app/Form1.h"
+#include "app/Shell.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
@@ -137,10 +138,6 @@ void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, con
                         rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
-void ShowFileDamaged(Form1& f, const QString& shownFile)
-{
-    f.platform().failProgram(FileDamagedMessage(shownFile), rt::vbOKOnly + rt::vbCritical,
-                             f.caption() + QStringLiteral(" - Критическая ошибка"));
-}
+void ShowFileDamaged(Form1& f, const QString& shownFile) { EndForFault(f, FileDamagedMessage(shownFile)); }
 
 } // namespace app

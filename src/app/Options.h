@@ -42,7 +42,8 @@ void ComSaveOptions(Form1& f);
 
 // "ВНИМАНИЕ!!!", the file as "Файл: [<shown>]" and "повреждён или защищён от записи.".
 QString FileDamagedMessage(const QString& shownFile);
-// Shows that message as a critical error and ends the program.
+// Shows that message as a critical error and ends the program (EndForFault: the news being
+// edited is saved first).
 [[noreturn]] void ShowFileDamaged(Form1& f, const QString& shownFile);
 
 // After text was written to a data file in Windows-1251: tells the user which of its

@@ -48,8 +48,7 @@ constexpr InstallItem RequiredFiles[] = {
 
 [[noreturn]] void failInstall(Form1& f, const QString& kind, const QString& item)
 {
-    f.platform().failProgram(MissingInstallMessage(kind, f.sAdress + item), rt::vbOKOnly + rt::vbCritical,
-                             f.caption() + QStringLiteral(" - Критическая ошибка"));
+    EndForFault(f, MissingInstallMessage(kind, f.sAdress + item));
 }
 
 } // namespace
@@ -82,11 +81,10 @@ void CheckProgramFolder(Form1& f)
     const QString why = f.platform().programFolderUnknownWhy();
     qCCritical(rt::lcErrors).noquote() << "start-up stopped: the program folder is not known";
     const QString nl = rt::CrLf;
-    f.platform().failProgram(QStringLiteral("ВНИМАНИЕ!!!") + nl + nl + QStringLiteral("Каталог программы не найден") +
-                                 (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why) + nl + nl +
-                                 QStringLiteral("Без него программа не найдёт свои данные. Запустите её по полному "
-                                                "пути к её файлу."),
-                             rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
+    EndForFault(f, QStringLiteral("ВНИМАНИЕ!!!") + nl + nl + QStringLiteral("Каталог программы не найден") +
+                       (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why) + nl + nl +
+                       QStringLiteral("Без него программа не найдёт свои данные. Запустите её по полному "
+                                      "пути к её файлу."));
 }
 
 void CheckDataFolders(Form1& f)
@@ -173,10 +171,9 @@ void startUpSteps(Form1& f)
 [[noreturn]] void stopStartUp(Form1& f, const QString& why, const QString& logged)
 {
     qCCritical(rt::lcErrors).noquote() << "start-up stopped:" << logged;
-    f.platform().failProgram(
-        QStringLiteral("Запуск программы прерван: ") + why + QStringLiteral(".") + rt::CrLf + rt::CrLf +
-            QStringLiteral("Программа закрывается, чтобы не записать в файлы данные, которые она не успела прочитать."),
-        rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
+    EndForFault(f, QStringLiteral("Запуск программы прерван: ") + why + QStringLiteral(".") + rt::CrLf + rt::CrLf +
+                       QStringLiteral("Программа закрывается, чтобы не записать в файлы данные, которые она не успела "
+                                      "прочитать."));
 }
 
 } // namespace
@@ -212,6 +209,7 @@ void StartUp(Form1& f)
     } catch (...) {
         stopStartUp(f, QStringLiteral("неизвестная ошибка"), QStringLiteral("unknown exception"));
     }
+    f.StartUpDone = true;
 }
 
 namespace {
@@ -339,6 +337,28 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
 
 } // namespace
 
+void EndForFault(Form1& f, const QString& text)
+{
+    auto& p = f.platform();
+    QString logged = text;
+    logged.replace(rt::CrLf, QStringLiteral(" "));
+    qCCritical(rt::lcErrors).noquote() << "the program ends:" << logged.simplified();
+    if (f.NewsSaveUnderWay) {
+        // The end comes within the news' own save, past its file.
+        logSessionSave(f, *f.NewsSaveUnderWay);
+    } else if (!f.StartUpDone) {
+        qCInfo(rt::lcFiles).noquote() << "the start-up has not ended - no news to save";
+    } else if (p.failing()) {
+        qCInfo(rt::lcFiles).noquote() << "a fatal message shows already - nothing more is saved";
+    } else {
+        f.EndingForFault = true;
+        // The user can still be asked: another program's edit of the news file is not written
+        // over unasked.
+        logSessionSave(f, news::SaveNews(f));
+    }
+    p.failProgram(text, rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
+}
+
 news::NewsSaved SaveForSession(Form1& f)
 {
     if (f.platform().failing()) return news::NewsSaved::Nothing;
@@ -366,12 +386,14 @@ void EndWithSession(Form1& f)
 {
     auto& p = f.platform();
     if (p.failing()) {
-        qCInfo(rt::lcFiles).noquote() << "a fatal message shows - nothing is saved";
+        qCInfo(rt::lcFiles).noquote() << "a fatal message shows - nothing more is saved";
         p.failProgram();
     }
     // Nobody can answer now: typed text is kept over another program's edit, and the log says so.
     const news::NewsSaved saved = news::SaveNews(f, false, news::OutsideEdit::Replace);
     logSessionSave(f, saved);
+    // The program was ending for a file it could not write, and its save of the news asked.
+    if (f.EndingForFault) p.failProgram();
     // Whoever ends the session learns from the exit status that the news was not kept, or not
     // kept for certain: written, but not made durable.
     if (news::NotWritten(saved) || saved == news::NewsSaved::WrittenNotDurable) p.failProgram();

@@ -12,7 +12,9 @@
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace news {
@@ -185,6 +187,13 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
         f.LastLoadedRow = -1;
         break;
     }
+    // An end of the program in the rest of the save (its category list cannot be written) tells
+    // by this what became of the news.
+    const QScopedValueRollback underWay(
+        f.NewsSaveUnderWay, std::optional<NewsSaved>(done == AtFile::Take ? NewsSaved::Taken
+                                                     : !durable           ? NewsSaved::WrittenNotDurable
+                                                     : asTaken            ? NewsSaved::WrittenAsTaken
+                                                                          : NewsSaved::Written));
     // The rows the lists had selected, by the files they name: the relisting may move them.
     const QString inList = fileAtRow(f, f.List6.listIndex());
     const QString inFiles = f.File1.listIndex() >= 0 ? f.File1.list(f.File1.listIndex()) : QString();

@@ -239,7 +239,9 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
         // The session is ending or being saved: the box would hold up the session manager (or
         // wait for a display that is gone). Its text is kept in the log; the answer is the one
         // a box closed unanswered gives.
-        const char* why = unattended_ ? "not shown, the session ends:" : "not shown, the session is saved:";
+        const char* why = unattended_ ? "not shown, the session ends:"
+                                      : "not shown, the session is saved - held back until the session manager "
+                                        "has its answer:";
         qCWarning(rt::lcErrors).noquote() << why << title << "-" << text;
         if (!unattended_) withheld_.append({text, style, title});
         return unanswered;
@@ -377,6 +379,12 @@ void QtPlatform::sessionEnding(bool displayGone)
 {
     unattended_ = true;
     displayGone_ = displayGone_ || displayGone;
+}
+
+void QtPlatform::showWithheld(const Withheld& box)
+{
+    qCInfo(rt::lcErrors).noquote() << "shown now, held back while the session was saved:" << box.title;
+    msgBox(box.text, box.style, box.title);
 }
 
 QList<QtPlatform::Withheld> QtPlatform::unattended(const std::function<void()>& call)

@@ -90,6 +90,8 @@ public:
     // meanwhile, as once the session ends (nobody is asked while the session is saved). The
     // boxes withheld, in order, for the program to show once the session manager has its answer.
     QList<Withheld> unattended(const std::function<void()>& call);
+    // Shows a box that unattended() held back, and says so in the log.
+    void showWithheld(const Withheld& box);
 
 protected:
     void onProgramEnded() override;

@@ -28,6 +28,8 @@ void Command29(Form1& f);
 void Command30(Form1& f);
 
 // ---- Statistics and refused file hosts --------------------------------------------------
+// The host list's creation and the two savers leave a file they cannot write as it was, with a
+// line in the log and no message: the program goes on (the steps after a saver run too).
 void LoadHostList(Form1& f);        // ListNoFO from DateKP/NoFOlist.kpb (created when missing)
 void LoadForbiddenHosts(Form1& f);  // ListBAZA(10) from DateKP/NoFO.kpb (created when missing)
 void SaveForbiddenHosts(Form1& f);  // rewrites DateKP/NoFO.kpb when it exists

@@ -83,7 +83,7 @@ void LoadHostList(Form1& f)
     const QString path = dataPath(f, NoFOlistFile);
     try {
         if (!f.platform().exists(path))
-            writeSiteFile(f, NoFOlistFile, post::DefaultRefusableHosts.join(rt::CrLf));
+            writeSiteFile(f, NoFOlistFile, post::DefaultRefusableHosts.join(rt::CrLf), WriteFailure::PassOver);
     } catch (const rt::RuntimeError&) {
     }
     try {
@@ -137,7 +137,7 @@ void LoadForbiddenHosts(Form1& f)
 void SaveForbiddenHosts(Form1& f)
 {
     if (f.platform().exists(dataPath(f, NoFOFile)))
-        writeSiteFile(f, NoFOFile, columnText(column(f, ColForbidden)));
+        writeSiteFile(f, NoFOFile, columnText(column(f, ColForbidden)), WriteFailure::PassOver);
 }
 
 void LoadSiteStats(Form1& f)
@@ -168,7 +168,7 @@ void RebuildSiteStats(Form1& f)
 void SaveSiteStats(Form1& f)
 {
     if (f.platform().exists(dataPath(f, StatFile)))
-        writeSiteFile(f, StatFile, columnText(column(f, ColStat)));
+        writeSiteFile(f, StatFile, columnText(column(f, ColStat)), WriteFailure::PassOver);
 }
 
 void SplitSiteStat(Form1& f)

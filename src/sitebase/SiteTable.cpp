@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "app/Options.h"
 #include "platform/Platform.h"
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteConstants.h"
 #include "post/constructor/Preview.h"
@@ -146,7 +147,7 @@ QString shownFile(const QString& file)
 
 void FileDamaged(Form1& f, const QString& file) { app::ShowFileDamaged(f, shownFile(file)); }
 
-void writeSiteFile(Form1& f, const QString& file, const QString& text)
+void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFailure failure)
 {
     const QString path = dataPath(f, file);
     try {
@@ -159,7 +160,11 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text)
         // code page lacks are told of.
         if (file == BazaFile || file == BlackBazaFile)
             app::TellCharactersNotHeld(f, f.SiteCharactersReported[file], QStringLiteral("Файл ") + shownFile(file), text);
-    } catch (const rt::RuntimeError&) {
+    } catch (const rt::RuntimeError& e) {
+        if (failure == WriteFailure::PassOver) {
+            qCWarning(rt::lcFiles).noquote() << "not updated, the program goes on:" << path << "-" << e.what();
+            return;
+        }
         FileDamaged(f, file);
     }
 }

@@ -78,9 +78,13 @@ void tryStep(F step)
 QString dataPath(Form1& f, const QString& file);
 // Records that the load of a site-base file stopped part-way.
 void markDamaged(Form1& f, const QString& file);
+// What a site-base file's write that fails does: shows the damaged-file message and ends the
+// program, or is passed over (logged) by a saver that leaves the file as it was and goes on.
+enum class WriteFailure { EndProgram, PassOver };
 // Writes a site-base file (text and one more CR LF). A file marked damaged is first copied
-// to "<file>.bak". A failed write shows the damaged-file message and ends the program.
-void writeSiteFile(Form1& f, const QString& file, const QString& text);
+// to "<file>.bak".
+void writeSiteFile(Form1& f, const QString& file, const QString& text,
+                   WriteFailure failure = WriteFailure::EndProgram);
 // "Произошла ошибка № N" with the critical icon, titled with the caption and
 // " - Критическая ошибка".
 using forms::showNumberedError;

@@ -5,7 +5,10 @@
 #include "post/core/PostConstants.h"
 #include "sitebase/Form5.h"
 
+#include "support/Immutable.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 using namespace sitetest;
 using sitebase::ExtraSite;
@@ -88,12 +91,22 @@ TEST_F(SitePageTest, ClosingWithoutOkChangesNothingAndAnUnknownEngineShowsDash)
     EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stat);
 }
 
-TEST_F(SitePageTest, AFailedWriteOfTheStatisticsEndsTheProgram)
+// The page's OK passes over a statistics file it cannot write: the row keeps what was chosen,
+// nothing is shown, and the lists show it.
+TEST_F(SitePageTest, AFailedWriteOfTheStatisticsIsPassedOverAndTheRowKeepsTheChoice)
 {
+    const QByteArray stat = pf.readBytes(QStringLiteral("DateKP/Stat.kpb"));
     p.failingWrites.insert(pf.path(QStringLiteral("DateKP/Stat.kpb")));
-    EXPECT_THROW(openPage([](Form3& d) { d.Command12.press(); }), platform::ProgramEnded);
-    EXPECT_EQ(p.lastBox().text,
-              QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\Stat.kpb]\r\nповреждён или защищён от записи."));
+    ASSERT_NO_THROW(openPage([](Form3& d) {
+        d.Combo8.setListIndex(2);
+        d.Command12.press();
+    }));
+    EXPECT_TRUE(p.boxes.isEmpty()) << p.lastBox().text.toStdString();
+    const int r = int(f().List1.items().indexOf(QStringLiteral("kino-portal.ru")));
+    EXPECT_EQ(col(13).at(r), QStringLiteral("kino-portal.ru, 2, П, "));
+    EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stat);
+    const int item = f().ListView2.find(QStringLiteral("kino-portal.ru"));
+    EXPECT_EQ(f().ListView2.item(item).subItems.value(1), QStringLiteral("UCOZ"));
 }
 
 TEST_F(SitePageTest, AMarksFileThatCannotBeWrittenIsReportedAndTheListsAreStillRebuilt)
@@ -119,6 +132,32 @@ TEST_F(SitePageTest, AMarksFileThatCannotBeWrittenIsReportedAndTheListsAreStillR
 
 class AddSitesTest : public SitePageTest {
 protected:
+    // The texts of the boxes shown, for a failure's message.
+    std::string boxesShown() const
+    {
+        QStringList texts;
+        for (const auto& box : p.boxes) texts << box.text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+    // In the site-settings mode, the site typed into the adding dialog is added while the file
+    // cannot be written; the mode is then left.
+    void addSiteWhileUnwritable(const QString& file, const QString& name)
+    {
+        const QByteArray before = pf.readBytes(file);
+        p.boxes.clear();
+        f().Check20.setValue(1);
+        type(name);
+        ASSERT_NO_THROW(f().Command27.press());
+        ASSERT_EQ(p.boxes.size(), 1) << boxesShown();
+        EXPECT_EQ(p.lastBox().text, QStringLiteral("Добавлено в базу сайтов:\r\n1 из 1"));
+        EXPECT_TRUE(readFile(QStringLiteral("DateKP/Baza.kpb"))
+                        .endsWith(name + QStringLiteral(", 0, -, 1, 1, 0, 0\r\n+++\r\n\r\n")));
+        ASSERT_NO_THROW(f().Check20.setValue(0));
+        EXPECT_EQ(p.boxes.size(), 1) << boxesShown();
+        EXPECT_TRUE(f().ListView1.visible());
+        EXPECT_GE(f().ListView2.find(name), 0);
+        EXPECT_EQ(pf.readBytes(file), before);
+    }
     void type(const QString& text)
     {
         p.modalScript().push_back([text](forms::Form& form) {
@@ -155,6 +194,33 @@ TEST_F(AddSitesTest, TypedAddressesBecomeNewSitesOnePerTick)
     EXPECT_EQ(rt::ReadLines(readFile(QStringLiteral("DateKP/NoFO.kpb"))).size(), f().List1.listCount() + 1);
     // The statistics file is rewritten only later.
     EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stat);
+}
+
+// The refused hosts' file, or the statistics file, cannot be written (its write fails, or the
+// file is immutable): a site added in the site-settings mode still reaches DateKP/Baza.kpb, and
+// leaving that mode goes on; neither file is touched and nothing but the count is shown.
+TEST_F(AddSitesTest, APerSiteFileWhoseWriteFailsLosesNoAddedSite)
+{
+    for (const char* file : {"DateKP/NoFO.kpb", "DateKP/Stat.kpb"}) {
+        SCOPED_TRACE(file);
+        const QString path = pf.path(QString::fromLatin1(file));
+        p.failingWrites = {path};
+        addSiteWhileUnwritable(QString::fromLatin1(file), QStringLiteral("sboi-") + QFileInfo(path).baseName().toLower() +
+                                                              QStringLiteral(".ru"));
+        p.failingWrites.clear();
+    }
+}
+
+TEST_F(AddSitesTest, AnImmutablePerSiteFileLosesNoAddedSite)
+{
+    for (const char* file : {"DateKP/NoFO.kpb", "DateKP/Stat.kpb"}) {
+        SCOPED_TRACE(file);
+        const QString path = pf.path(QString::fromLatin1(file));
+        testing_support::Immutable locked(path);
+        KIPORA_REQUIRE_IMMUTABLE(locked);
+        addSiteWhileUnwritable(QString::fromLatin1(file), QStringLiteral("zamok-") + QFileInfo(path).baseName().toLower() +
+                                                              QStringLiteral(".ru"));
+    }
 }
 
 TEST_F(AddSitesTest, NothingUsableReportsZeroAndLeavesTheSelection)

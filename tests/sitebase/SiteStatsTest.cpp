@@ -3,6 +3,9 @@
 #include "SiteFixture.h"
 
 #include "post/core/PostConstants.h"
+#include "support/LogCapture.h"
+
+#include <functional>
 
 using namespace sitetest;
 using sitebase::ExtraSite;
@@ -92,18 +95,40 @@ TEST_F(SiteStatsTest, SplitsTheCurrentRowsStatistics)
     EXPECT_EQ(p.lastBox().text, QStringLiteral("Произошла ошибка № 38"));
 }
 
-TEST_F(SiteStatsTest, FailedWritesOfThePerSiteFilesEndTheProgram)
+// The two savers and the host list's creation pass over a file they cannot write: it stays as
+// it was, nothing is shown, the log names it, and the caller goes on.
+TEST_F(SiteStatsTest, FailedWritesOfThePerSiteFilesArePassedOverAndLogged)
 {
+    struct Case {
+        const char* file;
+        std::function<void(Form1&)> write;
+    };
+    const Case cases[] = {
+        {"DateKP/Stat.kpb", [](Form1& w) { sitebase::SaveSiteStats(w); }},
+        {"DateKP/NoFO.kpb", [](Form1& w) { sitebase::SaveForbiddenHosts(w); }},
+        {"DateKP/NoFOlist.kpb", [](Form1& w) { sitebase::LoadHostList(w); }},
+    };
     loadBase();
-    for (const QString& file : {QStringLiteral("DateKP/Stat.kpb"), QStringLiteral("DateKP/NoFO.kpb")}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString::fromLatin1(c.file);
+        f().ListBAZA[13].setList(4, QStringLiteral("novyi.ru, 1, А, "));
+        f().ListBAZA[10].setList(4, QStringLiteral("shkatulka.net, "));
+        // The host list is only made where it is missing.
+        if (file.endsWith(QStringLiteral("NoFOlist.kpb"))) pf.remove(file);
+        const bool existed = pf.exists(file);
+        const QByteArray before = existed ? pf.readBytes(file) : QByteArray();
         p.failingWrites = {pf.path(file)};
-        QString shown = file;
-        shown.replace(u'/', u'\\');
-        EXPECT_THROW(file.endsWith(QStringLiteral("Stat.kpb")) ? sitebase::SaveSiteStats(f())
-                                                               : sitebase::SaveForbiddenHosts(f()),
-                     platform::ProgramEnded);
-        EXPECT_EQ(p.lastBox().text, QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\") + shown +
-                                        QStringLiteral("]\r\nповреждён или защищён от записи."));
+        testing_support::LogCapture log;
+        ASSERT_NO_THROW(c.write(f()));
+        EXPECT_TRUE(p.boxes.isEmpty()) << p.lastBox().text.toStdString();
+        EXPECT_EQ(pf.exists(file), existed);
+        if (existed) {
+            EXPECT_EQ(pf.readBytes(file), before);
+        }
+        const QStringList warned = log.warnings(QStringLiteral("kipora.files"));
+        EXPECT_TRUE(warned.join(u'\n').contains(QStringLiteral("not updated, the program goes on: ") + pf.path(file)))
+            << log.all().toStdString();
     }
 }
 

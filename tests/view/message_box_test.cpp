@@ -5,6 +5,7 @@
 
 #include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
+#include "support/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -15,14 +16,10 @@
 
 namespace {
 
-// Shows a box of the style and, once it is up, does what the user does to it; the answer.
-int answerOf(int style, const std::function<void(QMessageBox&)>& user)
+// Once a box is up, watcher does what the user does to it, and seen says it came.
+void whenABoxShows(QTimer& watcher, bool& seen, const std::function<void(QMessageBox&)>& user)
 {
-    view_test::app();
-    platform::QtPlatform platform;
-    bool seen = false;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QObject::connect(&watcher, &QTimer::timeout, [&watcher, &seen, user] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         watcher.stop();
@@ -32,6 +29,16 @@ int answerOf(int style, const std::function<void(QMessageBox&)>& user)
         if (box->isVisible()) box->done(-1);
     });
     watcher.start(20);
+}
+
+// Shows a box of the style and, once it is up, does what the user does to it; the answer.
+int answerOf(int style, const std::function<void(QMessageBox&)>& user)
+{
+    view_test::app();
+    platform::QtPlatform platform;
+    bool seen = false;
+    QTimer watcher;
+    whenABoxShows(watcher, seen, user);
     const int answer = platform.msgBox(QStringLiteral("Вы точно хотите выйти?"), style, QStringLiteral("Kipora KR"));
     EXPECT_TRUE(seen);
     return answer;
@@ -75,6 +82,37 @@ TEST(MessageBox, WithoutACancellingAnswerEscapeLeavesTheBoxOpen)
     });
     EXPECT_TRUE(stayed);
     EXPECT_EQ(answer, rt::vbRetry);
+}
+
+// A box asked for while the session manager waits for the program to save is held back, and
+// the log says so; shown once the session manager has its answer, the log says that too.
+TEST(MessageBox, ABoxHeldBackWhileTheSessionIsSavedIsLoggedThenShown)
+{
+    view_test::app();
+    platform::QtPlatform platform;
+    testing_support::LogCapture log;
+    int answer = -1;
+    const auto withheld = platform.unattended([&] {
+        answer = platform.msgBox(QStringLiteral("Произошла ошибка № 19"), rt::vbOKOnly + rt::vbCritical,
+                                 QStringLiteral("Kipora KR - Критическая ошибка"));
+    });
+    EXPECT_EQ(answer, rt::vbOK);
+    ASSERT_EQ(withheld.size(), 1);
+    EXPECT_TRUE(log.all().contains(QStringLiteral("not shown, the session is saved - held back until the session "
+                                                  "manager has its answer: Kipora KR - Критическая ошибка")))
+        << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains(QStringLiteral("shown now"))) << log.all().toStdString();
+
+    bool seen = false;
+    QString text;
+    QTimer watcher;
+    whenABoxShows(watcher, seen, [&text](QMessageBox& box) { text = box.text(); });
+    platform.showWithheld(withheld.front());
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(text, QStringLiteral("Произошла ошибка № 19"));
+    EXPECT_TRUE(log.all().contains(QStringLiteral("shown now, held back while the session was saved: Kipora KR - "
+                                                  "Критическая ошибка")))
+        << log.all().toStdString();
 }
 
 } // namespace

@@ -1,0 +1,375 @@
+// The real program, on a real X display (Xvfb, with openbox and without), worked with the X
+// tools as a user works it, where a data file cannot be written: a per-site file that cannot be
+// written loses no site the user adds, and a file whose failure ends the program saves the news
+// being typed first, and the exit status says the program failed.
+#include "wm/XSession.h"
+
+#include "app/Form1.h"
+#include "app/Form3.h"
+#include "platform/QtPlatform.h"
+#include "runtime/Runtime.h"
+#include "sitebase/Form5.h"
+#include "support/Immutable.h"
+#include "support/TestSupport.h"
+#include "view/QtHost.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTimer>
+#include <QWindow>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using wm_test::waitFor;
+
+namespace {
+
+constexpr int Long = testing_support::OutsideWaitMs;
+
+QApplication& app()
+{
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
+    static QApplication* instance = [] {
+        static int argc = 1;
+        static char name[] = "kipora_fault_end_test";
+        static char* argv[] = {name, nullptr};
+        testing_support::ownHome();
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+// The copy of the program in this process that shows where the user clicks: boxes are
+// answered, nothing else starts, nothing is fetched.
+class LayoutPlatform : public platform::QtPlatform {
+public:
+    QString folder;
+    QString programFolder() override { return folder; }
+    platform::HttpClient& http() override { return Platform::http(); }
+    int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
+    bool openPage(const QString&, std::function<void()>) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+};
+
+// Where the user clicks, from the top-left corner of the window it is in.
+struct Spots {
+    QPoint newNews, title, category, settings, templatesTab, constructor, addSites;
+    QPoint settingsOk;          // in the settings dialog
+    QPoint addingText, addingOk;   // in the site-adding dialog
+};
+
+// Found on the program's own view in this process, its main window as large as the real one
+// shows (size): each dialog measured while it shows, then closed.
+Spots findSpots(QSize size)
+{
+    app();
+    testing_support::ProgramFolder pf;
+    LayoutPlatform p;
+    p.folder = pf.path();
+    view::QtHost host(p);
+    forms::setFormHost(p, &host);
+    Spots s;
+    auto form = std::make_unique<Form1>(p);
+    Form1& f = *form;
+    host.guard(f, [&f] { if (f.Load) f.Load(); });
+    host.guard(f, [&f] { f.show(); });
+    QMainWindow* w = host.window(f);
+    wm_test::mustWaitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
+                         "the program's window in the test process to show, to find where to click", Long);
+    w->resize(size);
+    wm_test::mustWaitFor([w, size] { return w->size() == size; }, "the window in the test process to take the size",
+                         Long);
+    auto at = [&host](const forms::Form& form, const forms::Control& c) {
+        QMainWindow* window = host.window(form);
+        QWidget* x = host.widget(c);
+        return x && window ? x->mapTo(window, x->rect().center()) : QPoint();
+    };
+    s.newNews = at(f, f.PictCom1[0]);
+    s.settings = at(f, f.PictCom[5]);
+    host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
+    s.title = at(f, f.Text1);
+    s.category = at(f, f.Combo2);
+    s.templatesTab = at(f, f.PictCom[2]);
+    host.guard(f, [&f] { f.Option2.setValue(true); });   // ШАБЛОНЫ
+    s.constructor = at(f, f.PictCom4[0]);
+    host.guard(f, [&f] { f.Check20.setValue(1); });   // КОНСТРУКТОР
+    s.addSites = at(f, f.PictCom6[6]);
+    // A dialog opened by press: once it shows, measure runs and the dialog is closed.
+    auto inDialog = [&host, &f](forms::CommandButton& press, forms::Form& dialog, const std::function<void()>& measure) {
+        // Nothing is thrown out of the event loop: a dialog that does not show leaves its spots
+        // null, which the test finds.
+        QTimer::singleShot(0, [&host, &dialog, measure] {
+            if (waitFor([&] { return host.window(dialog) && host.window(dialog)->isVisible(); }, Long)) measure();
+            host.guard(dialog, [&dialog] { dialog.unload(); });
+        });
+        host.guard(f, [&press] { press.press(); });
+    };
+    inDialog(f.Command4, f.form3(), [&] { s.settingsOk = at(f.form3(), f.form3().Pict3Com3[0]); });
+    inDialog(f.Command27, f.form5(), [&] {
+        s.addingText = at(f.form5(), f.form5().Text1);
+        s.addingOk = at(f.form5(), f.form5().Pict5Com[1]);
+    });
+    if (s.settingsOk.isNull() || s.addingText.isNull() || s.addingOk.isNull())
+        wm_test::stopTest("a dialog of the program in the test process did not show, to find where to click");
+    return s;
+}
+
+// A program folder of its own: the data package and the program beside it.
+struct Install {
+    Install()
+    {
+        const QString exe = pf.path(QStringLiteral("KiporaKR"));
+        if (::link(KIPORA_PROGRAM, QFile::encodeName(exe).constData()) != 0)
+            QFile::copy(QStringLiteral(KIPORA_PROGRAM), exe);
+    }
+    QString news() const
+    {
+        const QString file = QStringLiteral("MyNews/0001.txt");
+        return pf.exists(file) ? pf.readText(file) : QString();
+    }
+    testing_support::ProgramFolder pf;
+};
+
+// KiporaKR started from its folder on a display; what it logs is kept, and passed on to the
+// test's log at the end.
+class Running {
+public:
+    Running(const Install& install, const QString& display) : display_(display)
+    {
+        app();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("SESSION_MANAGER"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(install.pf.path());
+        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        process.setReadChannel(QProcess::StandardError);
+        process.setChildProcessModifier([] {
+            for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) std::signal(s, SIG_DFL);
+        });
+        process.start(install.pf.path(QStringLiteral("KiporaKR")), {});
+        if (!process.waitForStarted(Long))
+            wm_test::stopTest("KiporaKR could not be started: " + process.errorString().toStdString());
+        if (!waitFor([&] {
+                for (const QString& id : windows())
+                    if (wm_test::widthOf(display_, id) >= 600) main = id;
+                return !main.isEmpty();
+            }, Long))
+            wm_test::stopTest("the program's main window does not show\n" + log().toStdString());
+    }
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(Long);
+        }
+        const QString printed = log();
+        if (!printed.isEmpty()) std::fprintf(stderr, "KiporaKR printed:\n%s\n", printed.toLocal8Bit().constData());
+    }
+    QStringList windows() const { return wm_test::visibleWindowsOf(display_, process.processId()); }
+    QSize size() const
+    {
+        const QStringList geometry =
+            wm_test::runTool(display_, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), main}, Long)
+                .split(u'\n');
+        QSize s;
+        for (const QString& line : geometry) {
+            if (line.startsWith(QStringLiteral("WIDTH="))) s.setWidth(line.mid(6).toInt());
+            if (line.startsWith(QStringLiteral("HEIGHT="))) s.setHeight(line.mid(7).toInt());
+        }
+        return s;
+    }
+    void xdotool(const QStringList& arguments) const { wm_test::runTool(display_, QStringLiteral("xdotool"), arguments, Long); }
+    // A click in a window of the program, taken in before this returns (a move after it has
+    // been done).
+    void click(const QString& window, QPoint at) const
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
+                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                 QStringLiteral("--window"), window, QStringLiteral("--sync"), QString::number(at.x() + 1),
+                 QString::number(at.y())});
+    }
+    void click(QPoint at) const { click(main, at); }
+    void type(const QString& text) const
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+    // A window of the program besides those given, once it shows.
+    QString newWindow(const QStringList& known) const
+    {
+        QString found;
+        waitFor([&] {
+            for (const QString& id : windows())
+                if (!known.contains(id)) found = id;
+            return !found.isEmpty();
+        }, Long);
+        return found;
+    }
+    QString title(const QString& window) const
+    {
+        return wm_test::runTool(display_, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}, Long).trimmed();
+    }
+    // The box answered with Enter, as a user does: it goes.
+    bool answer(const QString& box) const
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return waitFor([&] { return !windows().contains(box); }, Long);
+    }
+    // Ended by itself, with its status.
+    bool endsWith(int status)
+    {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(Long)) return false;
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == status;
+    }
+    QString log()
+    {
+        if (process.state() == QProcess::Running) {
+            while (process.waitForReadyRead(0)) {
+            }
+        }
+        log_ += QString::fromUtf8(process.readAllStandardError());
+        return log_;
+    }
+    bool logs(const QString& line) { return waitFor([&] { return log().contains(line); }, Long); }
+    QProcess process;
+    QString main;
+
+private:
+    QString log_;
+    QString display_;
+};
+
+// A new news with its title typed: the news file is there, the title not yet saved.
+::testing::AssertionResult typeTitle(Running& program, const Install& install, const Spots& at, const QString& title)
+{
+    program.click(at.newNews);
+    if (!waitFor([&] { return !install.news().isEmpty(); }, Long))
+        return ::testing::AssertionFailure() << "no news file after a click on the new news button\n"
+                                             << program.log().toStdString();
+    program.click(at.title);
+    program.type(title);
+    return ::testing::AssertionSuccess();
+}
+
+class FaultUnder : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        x = wm_test::XSession::get();
+        if (!x) GTEST_SKIP() << wm_test::XSession::why().toStdString();
+        if (GetParam()) ASSERT_TRUE(x->startWindowManager());
+        else x->stopWindowManager();
+    }
+    wm_test::XSession* x = nullptr;
+};
+
+class PerSiteFiles : public FaultUnder {};
+class EndForAFile : public FaultUnder {};
+
+std::string underName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "openbox" : "bare"; }
+
+} // namespace
+
+// NoFO.kpb and Stat.kpb cannot be written (immutable): the site typed into the adding dialog of
+// the site-settings mode is added and reaches Baza.kpb, the program goes on, and leaving that
+// mode goes on too; the log names each file left as it was.
+TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenStaysAdded)
+{
+    Install install;
+    const QString nofo = install.pf.path(QStringLiteral("DateKP/NoFO.kpb"));
+    const QString stat = install.pf.path(QStringLiteral("DateKP/Stat.kpb"));
+    Running program(install, x->display());
+    const Spots at = findSpots(program.size());
+    ASSERT_TRUE(typeTitle(program, install, at, QStringLiteral("Title kept")));
+    // A news goes to the templates with its category chosen: the first of the list.
+    program.click(at.category);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
+                     QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
+    testing_support::Immutable lockedHosts(nofo);
+    KIPORA_REQUIRE_IMMUTABLE(lockedHosts);
+    testing_support::Immutable lockedStats(stat);
+    KIPORA_REQUIRE_IMMUTABLE(lockedStats);
+    const QByteArray hostsBefore = install.pf.readBytes(QStringLiteral("DateKP/NoFO.kpb"));
+
+    program.click(at.templatesTab);
+    program.click(at.constructor);
+    program.click(at.addSites);
+    const QString dialog = program.newWindow({program.main});
+    ASSERT_FALSE(dialog.isEmpty()) << program.log().toStdString();
+    program.click(dialog, at.addingText);
+    program.type(QStringLiteral("newsite.ru"));
+    program.click(dialog, at.addingOk);
+    const QString box = program.newWindow({program.main, dialog});
+    ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
+    EXPECT_EQ(program.title(box), QStringLiteral("Kipora KR v 2.7.1"));
+    ASSERT_TRUE(program.answer(box));
+    ASSERT_TRUE(waitFor([&] { return install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).contains(QStringLiteral("\r\nnewsite.ru, ")); }, Long))
+        << install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).toStdString() << program.log().toStdString();
+    ASSERT_TRUE(program.logs(QStringLiteral("not updated, the program goes on: ") + nofo)) << program.log().toStdString();
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+    EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/NoFO.kpb")), hostsBefore);
+
+    program.click(at.constructor);   // the site-settings mode left: Stat.kpb
+    ASSERT_TRUE(program.logs(QStringLiteral("not updated, the program goes on: ") + stat)) << program.log().toStdString();
+    EXPECT_EQ(program.windows(), QStringList{program.main});
+    ASSERT_EQ(program.process.state(), QProcess::Running);
+    ::kill(pid_t(program.process.processId()), SIGTERM);
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(install.news().contains(QStringLiteral("\r\nTitle kept\r\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, PerSiteFiles, ::testing::Bool(), underName);
+
+// Options.kpb cannot be written when the settings are stored (Настройки, OK): before its
+// damaged-file box the news being typed is saved, and the log says so; the box's OK ends the
+// program with a failure status.
+TEST_P(EndForAFile, TheOptionsFileFailingSavesTheTypedNewsFirst)
+{
+    Install install;
+    Running program(install, x->display());
+    const Spots at = findSpots(program.size());
+    ASSERT_TRUE(typeTitle(program, install, at, QStringLiteral("Title before the end")));
+    // Root: the file immutable; anyone else: its folder read-only, so no new file takes its name.
+    const QString options = install.pf.path(QStringLiteral("DateKP/Options.kpb"));
+    const QString data = install.pf.path(QStringLiteral("DateKP"));
+    std::unique_ptr<testing_support::Immutable> locked;
+    if (::geteuid() == 0) {
+        locked = std::make_unique<testing_support::Immutable>(options);
+        KIPORA_REQUIRE_IMMUTABLE(*locked);
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0500), 0);
+    }
+    struct Restore {
+        QString data;
+        ~Restore() { ::chmod(QFile::encodeName(data).constData(), 0700); }
+    } restore{data};
+    const QByteArray before = install.pf.readBytes(QStringLiteral("DateKP/Options.kpb"));
+
+    program.click(at.settings);
+    const QString dialog = program.newWindow({program.main});
+    ASSERT_FALSE(dialog.isEmpty()) << program.log().toStdString();
+    program.click(dialog, at.settingsOk);
+    const QString box = program.newWindow({program.main, dialog});
+    ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
+    EXPECT_EQ(program.title(box), QStringLiteral("Kipora KR v 2.7.1 - Критическая ошибка"));
+    // Saved before the box shows.
+    EXPECT_TRUE(install.news().contains(QStringLiteral("\r\nTitle before the end\r\n"))) << install.news().toStdString();
+    ASSERT_TRUE(program.answer(box) || program.process.state() == QProcess::NotRunning);
+    ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/Options.kpb")), before);
+    const QString log = program.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("the program ends: ВНИМАНИЕ!!! Файл: [...DateKP\\Options.kpb]"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("the news being edited is saved: 0001.txt"))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, EndForAFile, ::testing::Bool(), underName);
