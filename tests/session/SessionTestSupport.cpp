@@ -16,8 +16,10 @@
 
 namespace session_test {
 
+// One application for the whole test program, whichever file's tests make it first.
 QApplication& app()
 {
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
     static QApplication* instance = [] {
         static int argc = 1;
         static char name[] = "kipora_session_test";
