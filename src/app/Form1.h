@@ -310,6 +310,8 @@ public:
     };
     NewsFileState NewsFileSeen;
     bool SavedByClose = false;             // the title bar's close saved the news before its unload
+    bool SavedNotDurable = false;          // ... and that save wrote it, but its folder's sync failed
+    bool NotDurableTold = false;           // the user was told of a write the disk did not confirm
     // A checkpoint left another program's edit of the news unsettled: it is settled with the
     // user once the checkpoint is answered (ToSettle). Settling: a question about such an edit is
     // open, or the save that asked it goes on, whoever asked it: a checkpoint then adds none.
