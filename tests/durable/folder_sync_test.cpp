@@ -267,9 +267,12 @@ TEST_F(FolderSync, TheEndOfTheSessionTellsTheNewsIsWrittenButNotDurable)
 }
 
 // Every way out after a save that wrote the news but could not make it durable ends as the end
-// of the session does: with a failure status. With the disk in order each ends with success.
+// of the session does: with a failure status; so does every way out after a save that could not
+// write the news at all (left with "Да" to the question whether to close without it). With the
+// disk in order each ends with success.
 TEST_F(FolderSync, EveryWayOutAfterASaveNotMadeDurableEndsWithAFailure)
 {
+    enum class Disk { FolderSyncFails, InOrder, WriteFails };
     struct Way {
         const char* name;
         std::function<void(Form1&)> leave;
@@ -280,17 +283,22 @@ TEST_F(FolderSync, EveryWayOutAfterASaveNotMadeDurableEndsWithAFailure)
         {"the end of the session", [](Form1& f) { app::EndWithSession(f); }},
     };
     for (const Way& way : ways) {
-        for (const bool failing : {true, false}) {
-            SCOPED_TRACE(std::string(way.name) + (failing ? ", folder sync failing" : ", disk in order"));
+        for (const Disk disk : {Disk::FolderSyncFails, Disk::InOrder, Disk::WriteFails}) {
+            SCOPED_TRACE(std::string(way.name) + (disk == Disk::FolderSyncFails ? ", folder sync failing"
+                                                  : disk == Disk::InOrder       ? ", disk in order"
+                                                                                : ", the news file not writable"));
             Editing w;
             w.type(QStringLiteral(" и моё"));
             FolderSyncFails fails;
-            if (!failing) fails.off();
-            w.fake().answers = {rt::vbOK, rt::vbYes};   // the not-durable box, then "Вы точно хотите выйти?"
-            if (!failing) w.fake().answers = {rt::vbYes};
+            if (disk != Disk::FolderSyncFails) fails.off();
+            if (disk == Disk::WriteFails) w.fake().failingWrites.insert(w.pf.path(NewsFile));
+            // The save's box (not durable, or error 19), then the question: "Вы точно хотите
+            // выйти?", or whether to close without the news.
+            w.fake().answers = {rt::vbOK, rt::vbYes};
+            if (disk == Disk::InOrder) w.fake().answers = {rt::vbYes};
             EXPECT_THROW(way.leave(w.f), platform::ProgramEnded);
-            EXPECT_EQ(w.fake().exitStatus(), failing ? 1 : 0) << app_test::boxesShown(w.fake());
-            EXPECT_TRUE(w.file().contains(QStringLiteral("Новость 2 и моё")));
+            EXPECT_EQ(w.fake().exitStatus(), disk == Disk::InOrder ? 0 : 1) << app_test::boxesShown(w.fake());
+            EXPECT_EQ(w.file().contains(QStringLiteral("Новость 2 и моё")), disk != Disk::WriteFails);
         }
     }
 }
