@@ -13,8 +13,11 @@
 #include "web/Probe.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
+#include "platform/QtPlatform.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
+#include "view/ViewTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -525,4 +528,42 @@ TEST(NewsMarks, AProbeWritesNoMarksForANewsAnotherProgramRemoved)
     there.fake().net.pages[QStringLiteral("http://") + Site] = QStringLiteral("<html>/engine/</html>");
     web::ProbeSite(there.f);
     EXPECT_TRUE(there.pf.exists(QStringLiteral("MyNews/0002_Stat.kpb")));
+}
+
+// ↗ through the real HTTP client against a server of the test's own on 127.0.0.1, with the
+// folder sync failing: the site's marks and its recognised engine are written, the program goes
+// on, and the user is told once.
+TEST_F(FolderSync, TheProbeThroughTheRealClientWritesMarksAndStatsAndGoesOn)
+{
+    view_test::app();
+    testing_support::LoopbackServer server;
+    server.page(QStringLiteral("/"), "<html><link href=\"/engine/classes/style.css\"></html>");
+    platform::QtHttpClient client;
+    const QString site = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    Editing w(false);
+    w.fake().liveNet = &client;
+    w.pf.writeText(QStringLiteral("DateKP/Baza.kpb"),
+                   site + QStringLiteral(", 0, ВИД1 (Стандарт), 1, 1, 0, 0\r\n+++\r\n"));
+    // Made anew for this base at the start, a line per site.
+    w.pf.remove(QStringLiteral("DateKP/Stat.kpb"));
+    w.pf.remove(QStringLiteral("DateKP/NoFO.kpb"));
+    w.start();
+    w.open();
+    w.f.Option2.setValue(true);   // ШАБЛОНЫ
+    w.f.List7.setText(site);
+    ASSERT_EQ(w.f.Text6.caption(), site);
+    w.fake().boxes.clear();
+    testing_support::LogCapture log;
+    FolderSyncFails fails;
+    web::ProbeSite(w.f);
+    EXPECT_GE(server.requests(QStringLiteral("/")), 1);
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_TRUE(w.fake().boxes[0].text.startsWith(QStringLiteral("Файл записан, но система не подтвердила")));
+    for (const char* file : {"MyNews/0002_Stat.kpb", "DateKP/Stat.kpb"})
+        EXPECT_TRUE(log.all().contains(QStringLiteral("written, but not made durable: ") + w.pf.path(QString::fromUtf8(file))))
+            << file << "\n" << log.all().toStdString();
+    EXPECT_TRUE(w.pf.readText(QStringLiteral("MyNews/0002_Stat.kpb")).contains(site + QStringLiteral(", ")));
+    EXPECT_TRUE(w.pf.readText(QStringLiteral("DateKP/Stat.kpb")).contains(site + QStringLiteral(", 1, ")))
+        << w.pf.readText(QStringLiteral("DateKP/Stat.kpb")).toStdString();
 }
