@@ -320,6 +320,8 @@ public:
     // While a save of the news goes on past its file (the lists, the category list): what it did
     // to the news file, for an end of the program meanwhile to tell.
     std::optional<news::NewsSaved> NewsSaveUnderWay;
+    bool SavedNotDurable = false;          // ... and that save wrote it, but its folder's sync failed
+    bool NotDurableTold = false;           // the user was told of a write the disk did not confirm
     // A checkpoint left another program's edit of the news unsettled: it is settled with the
     // user once the checkpoint is answered (ToSettle). Settling: a question about such an edit is
     // open, or the save that asked it goes on, whoever asked it: a checkpoint then adds none.

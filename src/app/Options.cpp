@@ -4,7 +4,10 @@
 #include "app/Form1.h"
 #include "app/Shell.h"
 #include "platform/Platform.h"
+#include "runtime/Log.h"
 #include "runtime/Runtime.h"
+
+#include <utility>
 
 namespace app {
 
@@ -111,7 +114,7 @@ void ComSaveOptions(Form1& f)
                      f.sDopOption2 + nl + f.sAdressFile + nl + f.sDopOption4_1 + nl + f.sDopOption4_2 +
                      nl + f.sDopOption3 + nl + f.sOptionsReserved;
     try {
-        f.platform().writeText(f.sAdress + OptionsFile, f.sOptionsText);
+        WriteTellingNotDurable(f, [&f] { f.platform().writeText(f.sAdress + OptionsFile, f.sOptionsText); });
     } catch (const rt::RuntimeError&) {
         ShowFileDamaged(f, QStringLiteral("...DateKP\\Options.kpb"));
     }
@@ -136,6 +139,23 @@ void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, con
                             fresh.join(u' ') + rt::CrLf + rt::CrLf +
                             QStringLiteral("В файле они сохранены как знак \"?\"."),
                         rt::vbOKOnly + rt::vbExclamation, f.caption());
+}
+
+void TellNotDurable(Form1& f, const QString& path)
+{
+    if (std::exchange(f.NotDurableTold, true)) return;
+    qCWarning(rt::lcFiles).noquote() << "the user is told that the disk did not confirm a write:" << path;
+    const QString nl = rt::CrLf;
+    f.platform().msgBox(
+        QStringLiteral("Файл записан, но система не подтвердила, что запись сохранена на диске: "
+                       "папку с файлом синхронизировать не удалось.") +
+            nl + nl + path + nl + nl +
+            QStringLiteral("При сбое питания файл может вернуться к прежнему виду. Программа продолжает работу, "
+                           "всё набранное осталось в редакторе: когда диск будет в порядке, сохраните работу ещё раз.") +
+            nl + nl +
+            QStringLiteral("О других таких записях программа больше не сообщает окном: их файлы названы в её сообщениях "
+                           "(на терминале, из которого она запущена)."),
+        rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
 void ShowFileDamaged(Form1& f, const QString& shownFile) { EndForFault(f, FileDamagedMessage(shownFile)); }

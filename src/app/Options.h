@@ -3,6 +3,8 @@
 // the date of the last write, the six key names, sDopOption1, sDopOption2, sAdressFile,
 // sDopOption4_1, sDopOption4_2, sDopOption3 and a reserved value), the key-name table and the
 // menu captions built from the key names.
+#include "platform/Platform.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -51,5 +53,22 @@ QString FileDamagedMessage(const QString& shownFile);
 // told remembers it; told then holds them too. file names the file as the message begins
 // ("Файл новости", "Файл ...\DateKP\Baza.kpb").
 void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text);
+
+// A write that put its file in place, but whose folder the system could not sync after it
+// (platform::NotDurable, path as the writer was given it), is a write done: the caller goes on
+// as after any write. The user is told of the first one while the program runs, in one box,
+// that the disk did not confirm it and what that means; the writer's log names every one.
+void TellNotDurable(Form1& f, const QString& path);
+// Runs write, a call of the platform's writers: a write done but not made durable counts as
+// done and is told (TellNotDurable); any other failure passes on to the caller's handler.
+template <class Write>
+void WriteTellingNotDurable(Form1& f, Write&& write)
+{
+    try {
+        write();
+    } catch (const platform::NotDurable& done) {
+        TellNotDurable(f, done.detail());
+    }
+}
 
 } // namespace app

@@ -214,6 +214,16 @@ void StartUp(Form1& f)
 
 namespace {
 
+// Every way out after the save of the news being edited ends by one rule (the exit button, the
+// title bar's close, the end of the session): the exit status tells whoever ended the program
+// whether that news is kept for certain. 1 when it was not written, or was written but not made
+// durable (a power cut may still take it back); else 0.
+[[noreturn]] void endAfterSave(Form1& f, news::NewsSaved saved)
+{
+    if (news::NotWritten(saved) || saved == news::NewsSaved::WrittenNotDurable) f.platform().failProgram();
+    f.platform().endProgram();
+}
+
 // The user leaves a news that a save left unwritten (too large for its file, its file changed by
 // another program and both texts kept, or a write that failed): asked whether to close the
 // program without it, "Нет" (going back to the news) the default for Enter as for Escape.
@@ -223,7 +233,7 @@ void askToLeaveUnsaved(Form1& f, const QString& lead)
     const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
     const int answer = f.platform().msgBox(lead.isEmpty() ? question : lead + rt::CrLf + rt::CrLf + question,
                                            rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption());
-    if (answer == rt::vbYes) f.platform().endProgram();
+    if (answer == rt::vbYes) endAfterSave(f, news::NewsSaved::Failed);
 }
 
 // What the question after a save that did not write says first: the error box of a failed
@@ -247,7 +257,7 @@ void Command1_Click(Form1& f)
     } else {
         const int answer = f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"),
                                                rt::vbYesNo + rt::vbInformation, f.caption());
-        if (answer == rt::vbYes) f.platform().endProgram();
+        if (answer == rt::vbYes) endAfterSave(f, saved);
     }
     if (f.PictCom.exists(7)) f.PictCom[7].setPicture(NormalFace(f.Command1));
 }
@@ -274,14 +284,17 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode)
         return;
     }
     f.SavedByClose = true;
+    f.SavedNotDurable = saved == news::NewsSaved::WrittenNotDurable;
 }
 
 void Form_Unload(Form1& f)
 {
     // Closing by the title bar keeps the news being edited (saved as the close was asked for),
     // then ends at once.
-    if (!std::exchange(f.SavedByClose, false)) news::ComSaveNews(f);
-    f.platform().endProgram();
+    news::NewsSaved saved = news::NewsSaved::Written;
+    if (!std::exchange(f.SavedByClose, false)) saved = news::SaveNews(f);
+    else if (std::exchange(f.SavedNotDurable, false)) saved = news::NewsSaved::WrittenNotDurable;
+    endAfterSave(f, saved);
 }
 
 namespace {
@@ -394,10 +407,7 @@ void EndWithSession(Form1& f)
     logSessionSave(f, saved);
     // The program was ending for a file it could not write, and its save of the news asked.
     if (f.EndingForFault) p.failProgram();
-    // Whoever ends the session learns from the exit status that the news was not kept, or not
-    // kept for certain: written, but not made durable.
-    if (news::NotWritten(saved) || saved == news::NewsSaved::WrittenNotDurable) p.failProgram();
-    p.endProgram();
+    endAfterSave(f, saved);
 }
 
 void wire(Form1& f)

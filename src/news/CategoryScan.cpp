@@ -1,6 +1,7 @@
 #include "news/CategoryScan.h"
 
 #include "app/Form1.h"
+#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
@@ -82,7 +83,7 @@ void WriteScannedCategories(Form6& d)
     try {
         QString text;
         for (const QString& row : d.List2.items()) text += row + rt::CrLf;
-        f.platform().writeText(categoryFilePath(f), text);
+        app::WriteTellingNotDurable(f, [&] { f.platform().writeText(categoryFilePath(f), text); });
     } catch (const rt::RuntimeError&) {
         categoryFileDamaged(f);
     }

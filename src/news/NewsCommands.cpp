@@ -2,6 +2,7 @@
 // previous/next news buttons of the "ШАБЛОНЫ" page.
 #include "app/Faces.h"
 #include "app/Form1.h"
+#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "news/NewsStore.h"
@@ -52,7 +53,11 @@ QString makeNewNewsFile(Form1& f, const QString& record, const QString& notDone,
         QString stem = NextNewsStem(p.listFiles(newsFolder(f), QStringLiteral("*.txt"), Qt::CaseInsensitive));
         for (int tries = 0; tries < 10000; ++tries) {
             const QString name = stem + QStringLiteral(".txt");
-            if (p.writeNewText(newsPath(f, name), record, &made)) return name;
+            // Made once it has its name, durable or not (a write not made durable returns
+            // nothing): from then on the news exists.
+            bool madeNow = true;
+            app::WriteTellingNotDurable(f, [&] { madeNow = p.writeNewText(newsPath(f, name), record, &made); });
+            if (madeNow) return name;
             stem = NextNewsStem({stem});
         }
     } catch (const rt::RuntimeError&) {

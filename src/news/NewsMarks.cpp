@@ -66,9 +66,7 @@ void LoadNewsMarks(Form1& f)
     const QString path = marksPath(f, f.CurrentNewsName);
     if (!p.isNormalFile(path)) {
         showSiteList();
-        // No marks file is made beside no news (the current news' file removed by another program).
-        if (f.CurrentNewsFile.isEmpty() || p.isNormalFile(newsPath(f, f.CurrentNewsFile)))
-            passOver([&f] { SaveNewsMarks(f); });
+        passOver([&f] { SaveNewsMarks(f); });
         return;
     }
     passOver([&] {
@@ -99,12 +97,14 @@ void SaveNewsMarksOrReport(Form1& f)
 void SaveNewsMarks(Form1& f)
 {
     if (f.CurrentNewsName.isEmpty()) return;
+    // No marks file is made beside no news (the current news' file removed by another program).
+    if (!f.CurrentNewsFile.isEmpty() && !f.platform().isNormalFile(newsPath(f, f.CurrentNewsFile))) return;
     QString text;
     for (const QString& site : f.List1.items()) {
         const int mark = markOf(f.ListView2, site);
         if (mark != 0) text += site + QStringLiteral(", ") + QString::number(mark) + rt::CrLf;
     }
-    f.platform().writeText(marksPath(f, f.CurrentNewsName), text);
+    app::WriteTellingNotDurable(f, [&] { f.platform().writeText(marksPath(f, f.CurrentNewsName), text); });
 }
 
 } // namespace news

@@ -120,19 +120,6 @@ namespace {
 
 bool loadOrBackToList(Form1& f, const Stamp& stamp);
 
-// The save put the news in its file, but the system did not make the write last: the file's
-// folder could not be synced after it.
-void tellNotDurable(Form1& f)
-{
-    const QString nl = rt::CrLf;
-    f.platform().msgBox(
-        QStringLiteral("Новость записана в файл, но система не подтвердила, что запись сохранена на диске: "
-                       "папку с файлом синхронизировать не удалось.") +
-            nl + nl + newsPath(f, f.CurrentNewsFile) + nl + nl +
-            QStringLiteral("При сбое питания файл может вернуться к прежнему виду. Набранное осталось в редакторе: "
-                           "сохраните новость ещё раз, когда диск будет в порядке."),
-        rt::vbOKOnly + rt::vbExclamation, f.caption());
-}
 void leaveGoneNews(Form1& f);
 
 } // namespace
@@ -160,7 +147,7 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
         showNumberedError(f, 19, "ComSaveNews");   // logged as the save command
         return NewsSaved::Failed;
     }
-    if (!durable) tellNotDurable(f);
+    if (!durable) app::TellNotDurable(f, newsPath(f, f.CurrentNewsFile));
     switch (done) {
     case AtFile::Written:
         break;
@@ -641,11 +628,7 @@ void SaveNewsCategories(Form1& f)
             }
         }
         f.WrittenCategories = {};
-        try {
-            p.writeText(path, text);
-        } catch (const platform::NotDurable&) {
-            // In place, only not made durable (the writer's log says so): the file is sound.
-        }
+        app::WriteTellingNotDurable(f, [&] { p.writeText(path, text); });
         f.WrittenCategories = {text, p.fileStamp(path)};
     } catch (const rt::RuntimeError&) {
         categoryFileDamaged(f);

@@ -140,7 +140,9 @@ void Command33_Click(Form1& f);   // search Text12
 // ---- Per-news site marks (MyNews/NNNN_Stat.kpb) -------------------------------------------
 // Puts the current news' marks on ListView1 and ListView2 (every failure is passed over).
 void LoadNewsMarks(Form1& f);
-// Stores the non-zero icons of ListView2 as the current news' marks. Failures reach the caller.
+// Stores the non-zero icons of ListView2 as the current news' marks; writes nothing while the
+// current news' file is gone (removed by another program). Failures reach the caller; a write
+// done but not made durable is done (app::TellNotDurable).
 void SaveNewsMarks(Form1& f);
 // SaveNewsMarks for a caller without a handler of its own: a failure shows the damaged-file
 // message for the marks file (the program goes on).

@@ -497,42 +497,6 @@ Platform::Replacement Platform::replaceText(const QString& path, const QString& 
     return done;
 }
 
-namespace {
-
-// What a new file's name leads to: the file own holding bytes and nothing else, that file
-// holding something else (written into since), or no such file (the name gone, a link, another
-// file).
-enum class AtName { Own, WrittenInto, Other };
-
-AtName atNewName(const QByteArray& name, const struct stat& own, const QByteArray& bytes)
-{
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return AtName::Other;
-    struct stat now {};
-    if (::fstat(fd, &now) != 0 || now.st_dev != own.st_dev || now.st_ino != own.st_ino) {
-        ::close(fd);
-        return AtName::Other;
-    }
-    // One byte more than was written tells a file that grew.
-    bool same = qint64(now.st_size) == qint64(bytes.size());
-    QByteArray held(bytes.size() + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (same && got < held.size()) {
-        const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            same = n == 0;
-            break;
-        }
-        got += n;
-    }
-    ::close(fd);
-    same = same && got == bytes.size() && std::memcmp(held.constData(), bytes.constData(), size_t(got)) == 0;
-    return same ? AtName::Own : AtName::WrittenInto;
-}
-
-} // namespace
-
 bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileStamp* made)
 {
     const QFileInfo target(path);
@@ -580,19 +544,16 @@ bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileSt
     }
     const WriteHolds& holds = writeHolds();
     if (holds.beforeFolderSync) holds.beforeFolderSync(path);
+    // Once linked, the name is the file's: another program may open it and write into it at
+    // any moment, so nothing takes the name back. A folder that cannot be synced leaves the file
+    // made, only not durable: the caller learns that it is there.
+    if (made) *made = detail::stampOf(own);
     reason = folder.sync();
     if (!reason.isEmpty()) {
-        // Not made after all: the name goes again while it still leads to the file made here,
-        // holding just what was written. Another program may have written into the file under
-        // its new name meanwhile: its text stays, under that name.
-        const AtName at = atNewName(finalName, own, bytes);
-        if (at == AtName::Own) ::unlink(finalName.constData());
-        if (at != AtName::WrittenInto) failWrite(path, reason);
-        qCWarning(rt::lcFiles).noquote() << "not made:" << path << "- its folder could not be synced:" << reason
-                                         << "- the file stays, as another program has written into it since";
-        rt::raise(rt::ErrPathAccess, path);
+        qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << path
+                                         << "- its folder could not be synced:" << reason;
+        throw NotDurable(path, {true, detail::stampOf(own), Platform::digestOf(bytes)});
     }
-    if (made) *made = detail::stampOf(own);
     if (holds.afterRename) holds.afterRename(path);
     return true;
 }

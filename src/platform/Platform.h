@@ -100,7 +100,8 @@ public:
     // that name: false, with nothing changed, when the name is taken by anything (a file, a
     // folder, a link, one leading nowhere included). The file gets its name only once it is
     // written whole, in one step that cannot replace anything. Raises run-time error 75 when
-    // it cannot be made for another reason. With made, the stamp of the file made, taken from
+    // it cannot be made for another reason; NotDurable when it got its name but its folder
+    // could not be synced (the file stays). With made, the stamp of the file made, taken from
     // it before it got its name (the name moves its change time).
     bool writeNewText(const QString& path, const QString& text, FileStamp* made = nullptr);
     virtual bool writeNewRaw(const QString& path, const QString& text, FileStamp* made = nullptr);
@@ -270,8 +271,8 @@ bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity
 void writeFileWhole(const QString& path, const QByteArray& bytes);
 
 // Error 75 of a write that was done but not made durable: the new file took the target's place
-// (the path raised with), but its folder could not be synced after it, so a power cut may still
-// bring the old file back. done tells what the target holds now: for replaceText the stamp and
+// or, made new, got its name (the path raised with), but its folder could not be synced after
+// it, so a power cut may still bring the old file back (or take the new one away). done tells what the target holds now: for replaceText the stamp and
 // digest it gives, the stamp and digest left out by other writes.
 class NotDurable : public rt::RuntimeError {
 public:
@@ -292,10 +293,10 @@ struct WriteHolds {
 };
 WriteHolds& writeHolds();
 // Writes bytes to a new file at path, whole, only while the name is free: false when anything
-// has that name; error 75 on any other failure (nothing is left behind: a file that got its
-// name before its folder's sync failed loses it again, unless another program has written
-// into it meanwhile). Done once the folder holding the name is synced. With made, the file's
-// stamp as Platform::writeNewText gives it.
+// has that name; error 75 on any other failure before the file has its name (nothing is left
+// behind). Done once the folder holding the name is synced; a folder whose sync fails then
+// raises NotDurable: the file is made and keeps its name. With made, the file's stamp as
+// Platform::writeNewText gives it (set before a NotDurable too).
 bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileStamp* made = nullptr);
 
 // Whether a folder entry's name is shaped as the names writeFileWhole and writeFileNew give

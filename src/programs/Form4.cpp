@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "app/Form3.h"
 #include "app/Modes.h"
+#include "app/Options.h"
 #include "platform/Platform.h"
 #include "programs/SlotEditor.h"
 #include "ui/DialogButtons.h"
@@ -184,7 +185,8 @@ bool addPicture(Form4& d, Form3& editor)
     const QString name = chosen.startsWith(prefix) ? chosen : prefix + chosen;
     try {
         if (!isPlainFileName(chosen)) rt::raise(rt::ErrFileNotFound, chosen);
-        d.platform().copyFile(d.Label1.caption(), f.sAdress + QStringLiteral("Pict/") + name);
+        app::WriteTellingNotDurable(
+            f, [&] { d.platform().copyFile(d.Label1.caption(), f.sAdress + QStringLiteral("Pict/") + name); });
     } catch (const rt::RuntimeError&) {
         d.platform().msgBox(QStringLiteral("Произошла ошибка при копировании файла"), rt::vbOKOnly + rt::vbCritical,
                             f.caption() + QStringLiteral(" - Ошибка"));

@@ -114,7 +114,7 @@ void ComSavePROG(Form1& f)
                     f.ComProg[i].caption() + rt::CrLf + f.ComProg[i].toolTipText() + rt::CrLf +
                     QString::number(f.CheckProg[i].value()) + rt::CrLf;
         }
-        f.platform().writeText(programsFile(f), text);
+        app::WriteTellingNotDurable(f, [&] { f.platform().writeText(programsFile(f), text); });
         app::TellCharactersNotHeld(f, f.ProgramsCharactersReported, QStringLiteral("Файл ...\\DateKP\\Programs.kpb"), text);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 20);

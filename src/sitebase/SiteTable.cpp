@@ -152,10 +152,11 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFail
     const QString path = dataPath(f, file);
     try {
         if (f.DamagedSiteFiles.contains(file)) {
-            if (f.platform().exists(path)) f.platform().copyFile(path, path + QStringLiteral(".bak"));
+            if (f.platform().exists(path))
+                app::WriteTellingNotDurable(f, [&] { f.platform().copyFile(path, path + QStringLiteral(".bak")); });
             f.DamagedSiteFiles.removeAll(file);
         }
-        f.platform().writeText(path, text);
+        app::WriteTellingNotDurable(f, [&] { f.platform().writeText(path, text); });
         // Site names, notes and the black list are the user's own text: the characters the
         // code page lacks are told of.
         if (file == BazaFile || file == BlackBazaFile)

@@ -3,19 +3,30 @@
 // fails a folder's sync while a file of the test is there, as a failing disk does.
 #include "app/AppTestSupport.h"
 
+#include "app/Form3.h"
 #include "app/Modes.h"
 #include "app/Shell.h"
+#include "news/NewsRecord.h"
 #include "news/NewsStore.h"
+#include "sitebase/Form5.h"
+#include "web/Form6.h"
+#include "web/Probe.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
+#include "platform/QtPlatform.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
+#include "view/ViewTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,24 +125,23 @@ TEST_F(FolderSync, AWholeWriteLeavesTheNewFileAndSaysItIsNotDurable)
     EXPECT_EQ(writerTemporariesIn(pf.path()), QStringList());
 }
 
-// A new file whose folder cannot be synced once it has its name is not made after all: its name
-// goes while the file holds just what the writer put there; a file another program has written
-// into meanwhile (through the new name, the same file) keeps its name and that program's text.
-TEST_F(FolderSync, ANewFileGoesUnlessAnotherProgramWroteIntoIt)
+// A new file whose folder cannot be synced once it has its name is made all the same, only not
+// durable: the name stays with whatever the file holds, the writer's own bytes or another
+// program's text written through the name meanwhile; nothing is taken back.
+TEST_F(FolderSync, ANewFileKeepsItsNameOnceMadeAndSaysItIsNotDurable)
 {
     struct Case {
         const char* name;
         const char* other;   // what another program does through the new name; none: nothing
-        QByteArray left;     // the file left under the name; empty: none
-        bool writtenInto;    // the file made, written into by the other program
+        QByteArray left;     // the file left under the name
     };
     const Case cases[] = {
-        {"nobody", nullptr, {}, false},
-        {"the same bytes written again", "printf 'made\\r\\n' > new.txt", {}, false},
-        {"written in place, as long", "printf 'edit\\r\\n' 1<> new.txt", "edit\r\n", true},
-        {"written in place, shorter", "printf 'ed' > new.txt", "ed", true},
-        {"added to", "printf 'more' >> new.txt", "made\r\nmore", true},
-        {"another file renamed onto the name", "printf 'theirs' > t && mv t new.txt", "theirs", false},
+        {"nobody", nullptr, "made\r\n"},
+        {"the same bytes written again", "printf 'made\\r\\n' > new.txt", "made\r\n"},
+        {"written in place, as long", "printf 'edit\\r\\n' 1<> new.txt", "edit\r\n"},
+        {"written in place, shorter", "printf 'ed' > new.txt", "ed"},
+        {"added to", "printf 'more' >> new.txt", "made\r\nmore"},
+        {"another file renamed onto the name", "printf 'theirs' > t && mv t new.txt", "theirs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,19 +154,20 @@ TEST_F(FolderSync, ANewFileGoesUnlessAnotherProgramWroteIntoIt)
         }
         testing_support::LogCapture log;
         FolderSyncFails fails;
+        platform::Platform::FileStamp made;
         try {
-            platform::writeFileNew(path, "made\r\n");
-            ADD_FAILURE() << "made, though its folder could not be synced";
-        } catch (const rt::RuntimeError& e) {
-            EXPECT_EQ(e.number(), rt::ErrPathAccess);
+            platform::writeFileNew(path, "made\r\n", &made);
+            ADD_FAILURE() << "the write said nothing of the folder's sync";
+        } catch (const platform::NotDurable& e) {
+            EXPECT_EQ(e.detail(), path);
+            EXPECT_TRUE(e.done.written);
+            EXPECT_EQ(e.done.stamp, made);
         }
         platform::writeHolds() = {};
-        EXPECT_EQ(pf.exists(QStringLiteral("new.txt")), !c.left.isEmpty());
-        if (!c.left.isEmpty()) {
-            EXPECT_EQ(pf.readBytes(QStringLiteral("new.txt")), c.left);
-        }
-        EXPECT_EQ(log.all().contains(QStringLiteral("another program has written into it")), c.writtenInto)
-            << log.all().toStdString();
+        EXPECT_NE(made, platform::Platform::FileStamp{});
+        ASSERT_TRUE(pf.exists(QStringLiteral("new.txt")));
+        EXPECT_EQ(pf.readBytes(QStringLiteral("new.txt")), c.left);
+        EXPECT_TRUE(log.all().contains(QStringLiteral("written, but not made durable: ") + path)) << log.all().toStdString();
         EXPECT_EQ(writerTemporariesIn(pf.path()), QStringList());
     }
 }
@@ -165,13 +176,30 @@ namespace {
 
 const QString NewsFile = QStringLiteral("MyNews/0002.txt");
 
+// The one box of a run that tells of a write the disk did not confirm, naming its file.
+QString notDurableBox(const QString& path)
+{
+    return QStringLiteral("Файл записан, но система не подтвердила, что запись сохранена на диске: папку с файлом "
+                          "синхронизировать не удалось.\r\n\r\n") +
+           path +
+           QStringLiteral("\r\n\r\nПри сбое питания файл может вернуться к прежнему виду. Программа продолжает работу, "
+                          "всё набранное осталось в редакторе: когда диск будет в порядке, сохраните работу ещё раз.\r\n\r\n"
+                          "О других таких записях программа больше не сообщает окном: их файлы названы в её сообщениях "
+                          "(на терминале, из которого она запущена).");
+}
+
 // Three news, the second open in the editor.
 struct Editing : app_test::Window {
-    Editing()
+    explicit Editing(bool started = true)
     {
         for (int n = 1; n <= 3; ++n)
             app_test::addNews(pf, n, QStringLiteral("Новость %1").arg(n), QStringLiteral("Игры"));
+        if (!started) return;
         start();
+        open();
+    }
+    void open()
+    {
         f.List6.setListIndex(1);
         app::PictCom_MouseDown(f, 1);
         fake().boxes.clear();
@@ -180,22 +208,16 @@ struct Editing : app_test::Window {
     // Another page of the editor: its save keeps the news in the editor.
     void save() { (f.Option4.value() ? f.Option3 : f.Option4).setValue(true); }
     QString file() const { return pf.readText(NewsFile); }
-    QString notDurable() const
-    {
-        return QStringLiteral("Новость записана в файл, но система не подтвердила, что запись сохранена на диске: папку "
-                              "с файлом синхронизировать не удалось.\r\n\r\n") +
-               pf.path(NewsFile) +
-               QStringLiteral("\r\n\r\nПри сбое питания файл может вернуться к прежнему виду. Набранное осталось в "
-                              "редакторе: сохраните новость ещё раз, когда диск будет в порядке.");
-    }
+    QString notDurable() const { return notDurableBox(pf.path(NewsFile)); }
 };
 
 } // namespace
 
-// Saves whose folder sync fails: each says written but not made durable; the next save takes
-// the file as the program's own write (no question about another program), so no text typed
-// in between is lost; once the disk syncs again, saves go quietly.
-TEST_F(FolderSync, ANewsSavedButNotDurableIsToldAndTheNextSaveAsksNothing)
+// Saves whose folder sync fails: the first says written but not made durable, in the one box of
+// the run; the next save takes the file as the program's own write (no question about another
+// program), so no text typed in between is lost, and shows no box again; once the disk syncs
+// again, saves go quietly.
+TEST_F(FolderSync, ANewsSavedButNotDurableIsToldOnceAndTheNextSaveAsksNothing)
 {
     Editing w;
     FolderSyncFails fails;
@@ -205,15 +227,19 @@ TEST_F(FolderSync, ANewsSavedButNotDurableIsToldAndTheNextSaveAsksNothing)
         const bool failing = i < 2;
         if (!failing) fails.off();
         w.fake().boxes.clear();
+        testing_support::LogCapture log;
         w.type(typed[i]);
         w.save();
-        if (failing) {
+        if (i == 0) {
             ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
             EXPECT_EQ(w.fake().boxes[0].text, w.notDurable());
             EXPECT_EQ(w.fake().boxes[0].style, rt::vbOKOnly + rt::vbExclamation);
+            EXPECT_EQ(w.fake().boxes[0].title, w.f.caption());
         } else {
             EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
         }
+        EXPECT_EQ(log.all().contains(QStringLiteral("written, but not made durable: ") + w.pf.path(NewsFile)), failing)
+            << log.all().toStdString();
         EXPECT_TRUE(w.file().contains(QStringLiteral("Новость 2") + typed.mid(0, i + 1).join(QString())))
             << w.file().toStdString();
     }
@@ -243,29 +269,97 @@ TEST_F(FolderSync, TheEndOfTheSessionTellsTheNewsIsWrittenButNotDurable)
     }
 }
 
-// A new news whose folder cannot be synced is not made: error 19, and its file goes, unless
-// another program has written into it meanwhile: that text stays.
-TEST_F(FolderSync, ANewNewsAnotherProgramWroteIntoStays)
+// Every way out after a save that wrote the news but could not make it durable ends as the end
+// of the session does: with a failure status; so does every way out after a save that could not
+// write the news at all (left with "Да" to the question whether to close without it). With the
+// disk in order each ends with success.
+TEST_F(FolderSync, EveryWayOutAfterASaveNotMadeDurableEndsWithAFailure)
 {
-    for (const bool written : {false, true}) {
-        SCOPED_TRACE(written ? "written into" : "nobody");
-        Editing w;
-        const QString made = w.pf.path(QStringLiteral("MyNews/0004.txt"));
-        if (written) {
-            platform::writeHolds().beforeFolderSync = [&w, made](const QString& path) {
-                if (path == made) testing_support::runShellIn(w.pf.path(QStringLiteral("MyNews")), "printf 'other' >> 0004.txt");
-            };
+    enum class Disk { FolderSyncFails, InOrder, WriteFails };
+    struct Way {
+        const char* name;
+        std::function<void(Form1&)> leave;
+    };
+    const Way ways[] = {
+        {"Выход, answered Да", [](Form1& f) { f.Command1.press(); }},
+        {"the title bar's close", [](Form1& f) { f.userClosed(); }},
+        {"the end of the session", [](Form1& f) { app::EndWithSession(f); }},
+    };
+    for (const Way& way : ways) {
+        for (const Disk disk : {Disk::FolderSyncFails, Disk::InOrder, Disk::WriteFails}) {
+            SCOPED_TRACE(std::string(way.name) + (disk == Disk::FolderSyncFails ? ", folder sync failing"
+                                                  : disk == Disk::InOrder       ? ", disk in order"
+                                                                                : ", the news file not writable"));
+            Editing w;
+            w.type(QStringLiteral(" и моё"));
+            FolderSyncFails fails;
+            if (disk != Disk::FolderSyncFails) fails.off();
+            if (disk == Disk::WriteFails) w.fake().failingWrites.insert(w.pf.path(NewsFile));
+            // The save's box (not durable, or error 19), then the question: "Вы точно хотите
+            // выйти?", or whether to close without the news.
+            w.fake().answers = {rt::vbOK, rt::vbYes};
+            if (disk == Disk::InOrder) w.fake().answers = {rt::vbYes};
+            EXPECT_THROW(way.leave(w.f), platform::ProgramEnded);
+            EXPECT_EQ(w.fake().exitStatus(), disk == Disk::InOrder ? 0 : 1) << app_test::boxesShown(w.fake());
+            EXPECT_EQ(w.file().contains(QStringLiteral("Новость 2 и моё")), disk != Disk::WriteFails);
         }
-        FolderSyncFails fails;
-        news::PictCom1_MouseDown(w.f, 0);   // Новая новость
-        platform::writeHolds() = {};
-        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
-        EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Произошла ошибка № 19"));
-        EXPECT_EQ(w.pf.exists(QStringLiteral("MyNews/0004.txt")), written);
-        if (written) {
-            EXPECT_TRUE(w.pf.readBytes(QStringLiteral("MyNews/0004.txt")).endsWith("other"));
+    }
+}
+
+// A new news or a copy whose folder cannot be synced once its file has its name is made: no
+// error, the news is listed at once and open in the editor, and the box of the run tells that
+// the disk did not confirm it. Another program that wrote into the new file meanwhile keeps its
+// text: the editor takes it, nothing written over it.
+TEST_F(FolderSync, ANewNewsOrCopyIsMadeListedAndKeepsWhatAnotherProgramWroteIntoIt)
+{
+    struct Command {
+        const char* name;
+        int button;   // of the news list's toolbar
+    };
+    for (const Command command : {Command{"Новая новость", 0}, Command{"Копия новости", 1}}) {
+        for (const bool written : {false, true}) {
+            SCOPED_TRACE(std::string(command.name) + (written ? ", written into by another program" : ""));
+            Editing w;
+            w.f.Option8.setValue(true);   // the news list, where the toolbar is
+            w.fake().boxes.clear();
+            const QString made = w.pf.path(QStringLiteral("MyNews/0004.txt"));
+            news::NewsFields theirs;
+            theirs.title = QStringLiteral("Чужая новость");
+            theirs.category = QStringLiteral("Музыка");
+            const QString other = news::BuildNewsRecord(theirs) + QStringLiteral("\r\n");
+            if (written) {
+                platform::writeHolds().beforeFolderSync = [&w, made, other](const QString& path) {
+                    if (path != made) return;
+                    QFile file(path);   // written in place, through the new name
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    file.write(platform::toWindows1251(other));
+                };
+            }
+            testing_support::LogCapture log;
+            FolderSyncFails fails;
+            news::PictCom1_MouseDown(w.f, command.button);
+            platform::writeHolds() = {};
+            EXPECT_FALSE(w.fake().programEnded());
+            ASSERT_GE(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+            EXPECT_EQ(w.fake().boxes[0].text, notDurableBox(made));
+            for (const auto& box : w.fake().boxes) EXPECT_FALSE(box.text.contains(QStringLiteral("ошибка")));
+            EXPECT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+            EXPECT_TRUE(log.all().contains(QStringLiteral("written, but not made durable: ") + made)) << log.all().toStdString();
+            ASSERT_TRUE(w.pf.exists(QStringLiteral("MyNews/0004.txt")));
+            EXPECT_EQ(w.f.CurrentNewsFile, QStringLiteral("0004.txt"));
+            EXPECT_EQ(w.f.File1.items().indexOf(QStringLiteral("0004.txt")), 3) << w.f.File1.items().join(u' ').toStdString();
+            ASSERT_EQ(w.f.List6.listCount(), 4);
+            if (written) {
+                EXPECT_EQ(w.pf.readText(QStringLiteral("MyNews/0004.txt")), other);
+                EXPECT_TRUE(w.f.List6.list(3).endsWith(QStringLiteral(" - Чужая новость"))) << w.f.List6.list(3).toStdString();
+                EXPECT_EQ(w.f.Text1.text(), QStringLiteral("Чужая новость"));
+            } else {
+                EXPECT_TRUE(w.f.List6.list(3).endsWith(command.button == 0 ? QStringLiteral(" - ")
+                                                                           : QStringLiteral(" - Новость 2")))
+                    << w.f.List6.list(3).toStdString();
+            }
+            EXPECT_EQ(writerTemporariesIn(w.pf.path(QStringLiteral("MyNews"))), QStringList());
         }
-        EXPECT_EQ(w.f.CurrentNewsFile, QStringLiteral("0002.txt"));
     }
 }
 
@@ -276,11 +370,200 @@ TEST_F(FolderSync, TheCategoryFileWrittenButNotDurableEndsNothing)
 {
     Editing w;
     FolderSyncFails fails;
+    testing_support::LogCapture log;
     w.f.Combo2.setListIndex(2);   // Видео
     w.save();
     EXPECT_FALSE(w.fake().programEnded());
     ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
     EXPECT_EQ(w.fake().boxes[0].text, w.notDurable());
+    EXPECT_TRUE(log.all().contains(QStringLiteral("written, but not made durable: ") +
+                                   w.pf.path(QStringLiteral("MyNews/NewsCategory.kph"))))
+        << log.all().toStdString();
     EXPECT_EQ(w.pf.readText(QStringLiteral("MyNews/NewsCategory.kph")).split(QStringLiteral("\r\n")).value(1),
               QStringLiteral("Видео"));
+}
+
+// The start-up rewrites the options file: with the folder sync failing from the start the
+// program starts all the same, tells once, and the file is written.
+TEST_F(FolderSync, TheProgramStartsWhenTheOptionsFileIsWrittenButNotDurable)
+{
+    Editing w(false);
+    w.fake().fakeToday = QDate(2027, 3, 4);
+    testing_support::LogCapture log;
+    FolderSyncFails fails;
+    w.start();
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[0].text, notDurableBox(w.pf.path(QStringLiteral("DateKP/Options.kpb"))));
+    EXPECT_EQ(rt::ReadLines(w.pf.readText(QStringLiteral("DateKP/Options.kpb"))).value(0), QStringLiteral("03-04-2027"));
+    EXPECT_TRUE(log.all().contains(QStringLiteral("written, but not made durable: ") +
+                                   w.pf.path(QStringLiteral("DateKP/Options.kpb"))))
+        << log.all().toStdString();
+    EXPECT_EQ(w.f.List6.listCount(), 3);
+    w.open();   // the news opens in the editor: its save tells nothing more
+    EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+}
+
+namespace {
+
+// One action of the user's that writes a file of the program's data, and that file.
+struct Writer {
+    const char* name;
+    const char* file;   // below the program folder
+    std::function<void(Editing&)> act;
+};
+
+const QString Site = QStringLiteral("relizy-portal.online");
+
+void selectSite(Editing& w)
+{
+    w.f.Option2.setValue(true);   // ШАБЛОНЫ
+    w.f.List7.setText(Site);
+}
+
+const Writer Writers[] = {
+    {"Настройки, OK", "DateKP/Options.kpb",
+     [](Editing& w) {
+         w.fake().modalScript().push_back([](forms::Form& d) { static_cast<Form3&>(d).Command14.press(); });
+         w.f.Command4.press();
+     }},
+    {"the site-information page, OK", "DateKP/Stat.kpb",
+     [](Editing& w) {
+         selectSite(w);
+         w.fake().modalScript().push_back([](forms::Form& d) { static_cast<Form3&>(d).Command12.press(); });
+         w.f.Command40.press();
+     }},
+    {"the site-information page, Закрыть", "MyNews/0002_Stat.kpb",
+     [](Editing& w) {
+         selectSite(w);
+         w.fake().modalScript().push_back([](forms::Form& d) { d.unload(); });
+         w.f.Command40.press();
+     }},
+    {"adding a site", "DateKP/Baza.kpb",
+     [](Editing& w) {
+         w.fake().modalScript().push_back([](forms::Form& form) {
+             auto& d = static_cast<Form5&>(form);
+             d.Text1.setText(QStringLiteral("newsite.ru"));
+             d.Pict5Com[1].MouseDown(1, 0, 0, 0);
+         });
+         w.f.Command27.press();
+     }},
+    {"В ЧС", "DateKP/BlackBaza.kpb",
+     [](Editing& w) {
+         selectSite(w);
+         w.f.Command21.press();
+     }},
+    {"the category scan", "MyNews/NewsCategory.kph",
+     [](Editing& w) {
+         Form6& d = w.f.form6();
+         d.ComGenCategory.press();
+         for (int ticks = 0; d.loaded() && ticks < 1000; ++ticks) d.Timer3.tick();
+     }},
+    {"В БЛОКНОТЕ", "DateKP/News.txt",
+     [](Editing& w) {
+         selectSite(w);
+         w.f.Command17.press();
+         EXPECT_EQ(w.fake().opened.value(w.fake().opened.size() - 1), w.pf.path(QStringLiteral("DateKP/News.txt")));
+     }},
+    {"the launchers", "DateKP/Programs.kpb", [](Editing& w) { w.f.ComSavePROG.press(); }},
+    {"↗", "MyNews/0002_Stat.kpb",
+     [](Editing& w) {
+         selectSite(w);
+         w.fake().net.pages[QStringLiteral("http://") + Site] = QStringLiteral("<html>/engine/</html>");
+         web::ProbeSite(w.f);
+     }},
+};
+
+} // namespace
+
+// Every writer of the program's data whose folder cannot be synced after the write: the file is
+// written, the program goes on as after any write (no "damaged file" box, no numbered error, no
+// end), the log names the file, and the user is told once in the run: the same write again shows
+// nothing more.
+TEST_F(FolderSync, EveryWriterGoesOnAndTheUserIsToldOnce)
+{
+    for (const Writer& writer : Writers) {
+        SCOPED_TRACE(writer.name);
+        Editing w;
+        const QString path = w.pf.path(QString::fromUtf8(writer.file));
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            w.fake().boxes.clear();
+            testing_support::LogCapture log;
+            FolderSyncFails fails;
+            writer.act(w);
+            EXPECT_FALSE(w.fake().programEnded());
+            for (const auto& box : w.fake().boxes) {
+                EXPECT_FALSE(box.text.contains(QStringLiteral("повреждён"))) << box.text.toStdString();
+                EXPECT_FALSE(box.text.contains(QStringLiteral("Произошла ошибка"))) << box.text.toStdString();
+            }
+            const int told = int(std::count_if(w.fake().boxes.cbegin(), w.fake().boxes.cend(), [](const auto& box) {
+                return box.text.startsWith(QStringLiteral("Файл записан, но система не подтвердила"));
+            }));
+            EXPECT_EQ(told, time == 1 ? 1 : 0) << app_test::boxesShown(w.fake());
+            EXPECT_TRUE(log.all().contains(QStringLiteral("written, but not made durable: ") + path))
+                << log.all().toStdString();
+            EXPECT_TRUE(w.pf.exists(QString::fromUtf8(writer.file)));
+            EXPECT_EQ(writerTemporariesIn(QFileInfo(path).path()), QStringList());
+        }
+    }
+}
+
+// ↗ after another program removed the news being edited writes no marks file for it: there is
+// no news to hold them.
+TEST(NewsMarks, AProbeWritesNoMarksForANewsAnotherProgramRemoved)
+{
+    Editing w;
+    selectSite(w);
+    w.pf.remove(QStringLiteral("MyNews/0002_Stat.kpb"));
+    w.pf.remove(NewsFile);
+    w.fake().net.pages[QStringLiteral("http://") + Site] = QStringLiteral("<html>/engine/</html>");
+    web::ProbeSite(w.f);
+    EXPECT_FALSE(w.pf.exists(QStringLiteral("MyNews/0002_Stat.kpb")));
+    EXPECT_FALSE(w.pf.exists(NewsFile));
+    // With the news there, the probe keeps its marks.
+    Editing there;
+    selectSite(there);
+    there.pf.remove(QStringLiteral("MyNews/0002_Stat.kpb"));
+    there.fake().net.pages[QStringLiteral("http://") + Site] = QStringLiteral("<html>/engine/</html>");
+    web::ProbeSite(there.f);
+    EXPECT_TRUE(there.pf.exists(QStringLiteral("MyNews/0002_Stat.kpb")));
+}
+
+// ↗ through the real HTTP client against a server of the test's own on 127.0.0.1, with the
+// folder sync failing: the site's marks and its recognised engine are written, the program goes
+// on, and the user is told once.
+TEST_F(FolderSync, TheProbeThroughTheRealClientWritesMarksAndStatsAndGoesOn)
+{
+    view_test::app();
+    testing_support::LoopbackServer server;
+    server.page(QStringLiteral("/"), "<html><link href=\"/engine/classes/style.css\"></html>");
+    platform::QtHttpClient client;
+    const QString site = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    Editing w(false);
+    w.fake().liveNet = &client;
+    w.pf.writeText(QStringLiteral("DateKP/Baza.kpb"),
+                   site + QStringLiteral(", 0, ВИД1 (Стандарт), 1, 1, 0, 0\r\n+++\r\n"));
+    // Made anew for this base at the start, a line per site.
+    w.pf.remove(QStringLiteral("DateKP/Stat.kpb"));
+    w.pf.remove(QStringLiteral("DateKP/NoFO.kpb"));
+    w.start();
+    w.open();
+    w.f.Option2.setValue(true);   // ШАБЛОНЫ
+    w.f.List7.setText(site);
+    ASSERT_EQ(w.f.Text6.caption(), site);
+    w.fake().boxes.clear();
+    testing_support::LogCapture log;
+    FolderSyncFails fails;
+    web::ProbeSite(w.f);
+    EXPECT_GE(server.requests(QStringLiteral("/")), 1);
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_TRUE(w.fake().boxes[0].text.startsWith(QStringLiteral("Файл записан, но система не подтвердила")));
+    for (const char* file : {"MyNews/0002_Stat.kpb", "DateKP/Stat.kpb"})
+        EXPECT_TRUE(log.all().contains(QStringLiteral("written, but not made durable: ") + w.pf.path(QString::fromUtf8(file))))
+            << file << "\n" << log.all().toStdString();
+    EXPECT_TRUE(w.pf.readText(QStringLiteral("MyNews/0002_Stat.kpb")).contains(site + QStringLiteral(", ")));
+    EXPECT_TRUE(w.pf.readText(QStringLiteral("DateKP/Stat.kpb")).contains(site + QStringLiteral(", 1, ")))
+        << w.pf.readText(QStringLiteral("DateKP/Stat.kpb")).toStdString();
 }

@@ -217,10 +217,10 @@ TEST(SessionEnd, EveryNameGivenIsFollowedByASyncOfItsFolder)
 
 // The disk stops syncing folders once the news is made (a stand-in for fsync preloaded into the
 // program fails every folder's sync while a file of the test is there). Each save by the exit
-// button writes all that was typed and tells so (its box, then the exit question answered
-// "Нет"), and the next save takes the file as the program's own write: it asks nothing about
-// another program, whose "Отмена" would keep the file as it was. At SIGTERM the log says written
-// but not made durable, and the status is a failure.
+// button writes all that was typed; the first tells so (the one box of the run, then the exit
+// question answered "Нет"), and the next save takes the file as the program's own write: it asks
+// nothing about another program, whose "Отмена" would keep the file as it was, and tells nothing
+// again. At SIGTERM the log says written but not made durable, and the status is a failure.
 TEST(SessionEnd, SavesWhoseFolderCannotBeSyncedKeepEveryTypedTextAndTellIt)
 {
     WM_SESSION(x);
@@ -239,7 +239,7 @@ TEST(SessionEnd, SavesWhoseFolderCannotBeSyncedKeepEveryTypedTextAndTellIt)
     ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short one")));
     ASSERT_TRUE(QFile(flag).open(QIODevice::WriteOnly));
 
-    // Each save writes all that was typed: its box shows once the news is in its file.
+    // Each save writes all that was typed: the first one's box shows once the news is in its file.
     QByteArray typed = "Short one";
     for (const char* more : {" two", " three"}) {
         SCOPED_TRACE(more);
@@ -248,13 +248,16 @@ TEST(SessionEnd, SavesWhoseFolderCannotBeSyncedKeepEveryTypedTextAndTellIt)
         program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
         program.type(QString::fromLatin1(more));
         program.click(spots().exit);
-        const QString told = program.box();
-        ASSERT_FALSE(told.isEmpty()) << "no box after the exit button\n" << program.log().toStdString();
-        EXPECT_TRUE(holds(install.news(), typed.constData())) << install.news().toStdString();
-        ASSERT_TRUE(program.answer(told));
+        if (typed.endsWith(" two")) {
+            const QString told = program.box();
+            ASSERT_FALSE(told.isEmpty()) << "no box after the exit button\n" << program.log().toStdString();
+            EXPECT_TRUE(holds(install.news(), typed.constData())) << install.news().toStdString();
+            ASSERT_TRUE(program.answer(told));
+        }
         // Then the exit button's own question, answered "Нет" (Escape): the program goes on.
         const QString question = program.box();
         ASSERT_FALSE(question.isEmpty()) << program.log().toStdString();
+        EXPECT_TRUE(holds(install.news(), typed.constData())) << install.news().toStdString();
         program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
         program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         ASSERT_TRUE(waitFor([&] { return !program.windows().contains(question); }, Long));
@@ -267,6 +270,8 @@ TEST(SessionEnd, SavesWhoseFolderCannotBeSyncedKeepEveryTypedTextAndTellIt)
         QStringLiteral("the news being edited is written, but not made durable - its folder could not be synced: 0001.txt")))
         << program.log().toStdString();
     EXPECT_FALSE(program.log().contains(QStringLiteral("could not be saved"))) << program.log().toStdString();
+    EXPECT_EQ(program.log().count(QStringLiteral("the user is told that the disk did not confirm a write")), 1)
+        << program.log().toStdString();
     EXPECT_TRUE(holds(install.news(), typed.constData())) << install.news().toStdString();
 }
 

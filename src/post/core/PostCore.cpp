@@ -1,6 +1,7 @@
 #include "post/core/PostCore.h"
 
 #include "app/Form1.h"
+#include "app/Options.h"
 #include "forms/ErrorBox.h"
 #include "post/classic/ClassicViews.h"
 #include "post/core/DraftLines.h"
@@ -102,7 +103,7 @@ void Command17(Form1& f)
         const QString post = f.Text7.text();
         const QString path = f.sAdress + QStringLiteral("DateKP/News.txt");
         // Written whole or not at all, followed by CR LF; nothing stays open on failure.
-        f.platform().writeText(path, post);
+        app::WriteTellingNotDurable(f, [&] { f.platform().writeText(path, post); });
         // The file goes to the text editor as a document, never inside a command line.
         if (!f.platform().openDocument(path)) rt::raise(rt::ErrFileNotFound, path);
         f.Command2.press();
