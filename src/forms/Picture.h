@@ -11,8 +11,9 @@ namespace forms {
 
 enum class FaceKind { Plain, Normal, Hover, Pressed, Disabled, File };
 
-// A pictogram drawn by the view's painter: above the caption on a face that has one, alone
-// and filling the picture on a picture without a caption (the small icons of the lists).
+// A pictogram drawn by the view's painter: above the caption on a face that has one (at the
+// caption's left on a face at least twice as wide as high), alone and filling the picture on
+// a picture without a caption (the small icons of the lists).
 enum class Glyph {
     None,
     Blank,                                                   // an icon that shows nothing
