@@ -19,7 +19,7 @@ constexpr unsigned Pink = 0x00C0C0FF;
 constexpr unsigned Red = 0x000000FF;
 constexpr unsigned Green = 0x00008000;
 constexpr unsigned PanelColor = 0x00EFEFEF;   // the light grey of the pages' panels
-constexpr unsigned EditorGrey = 0x0096908C;   // the editor toolbar's faces at rest
+constexpr unsigned EditorGrey = 0x0096908C;   // the grey faces at rest (GreyFaces)
 
 // Normal, hover and pressed (or selected) faces of one twin, w × h pixels. A twin is a
 // hidden button: only its picture button is seen.
@@ -38,9 +38,7 @@ template <class Twin>
 void editorFaces(Twin& twin, const QString& caption, int w, int h, Glyph glyph = Glyph::None)
 {
     twin.setVisible(false);
-    twin.setPicture(makeFace(caption, w, h, FaceKind::Normal, EditorGrey, glyph));
-    twin.setDownPicture(makeFace(caption, w, h, FaceKind::Hover, 0, glyph));
-    twin.setDisabledPicture(makeFace(caption, w, h, FaceKind::Pressed, 0, glyph));
+    SetFaces(twin, GreyFaces(caption, w, h, glyph));
 }
 
 // The lettering of a twin's three faces in italics or underlined.
@@ -77,6 +75,15 @@ Picture normal(const QString& caption, int w, int h, unsigned color = 0, Glyph g
 Picture hover(const QString& caption, int w, int h) { return makeFace(caption, w, h, FaceKind::Hover); }
 
 } // namespace
+
+FaceSet GreyFaces(const QString& caption, int w, int h, Glyph glyph, int swatch)
+{
+    FaceSet set{makeFace(caption, w, h, FaceKind::Normal, EditorGrey, glyph),
+                makeFace(caption, w, h, FaceKind::Hover, 0, glyph), makeFace(caption, w, h, FaceKind::Pressed, 0, glyph)};
+    if (swatch >= 0)
+        for (Picture* face : {&set.normal, &set.hover, &set.pressed}) *face = forms::swatchFace(*face, unsigned(swatch));
+    return set;
+}
 
 forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
 {
@@ -139,10 +146,10 @@ void DesignFaces(Form1& f)
     faces(f.Command20, QStringLiteral("Удалить всё"), 94, 74, 0, Glyph::DeleteAllNews);
     faces(f.Command36, QStringLiteral("Перенести"), 94, 23);
     faces(f.Command33, QStringLiteral("Найти"), 94, 23);
-    // Backdrops of the category filter and the search box: the filter's heading stands in the
-    // upper part, above the list (the blank lines lift it); the search box and its button fill
-    // their backdrop, which therefore carries no text.
-    store(f.Command16, {}, plain(QStringLiteral("Категории\n\n\n"), 156, 78), plain(QString(), 156, 78));
+    // Backdrops of the category filter and the search box: each heading stands in the upper
+    // part (the blank lines lift it), above its box and the button under the box.
+    store(f.Command16, {}, plain(QStringLiteral("Категории\n\n\n"), 156, 78),
+          plain(QStringLiteral("Поиск новости\n\n\n"), 156, 78));
     store(f.PictStoreNews1, greyed(QStringLiteral("Клонировать"), 94, 74, Glyph::CloneNews),
           greyed(QStringLiteral("Удалить"), 94, 74, Glyph::DeleteNews), {});
     store(f.PictStoreNews2, greyed(QStringLiteral("Удалить всё"), 94, 74, Glyph::DeleteAllNews),
@@ -244,11 +251,12 @@ void DesignFaces(Form1& f)
 
 void DesignFaces(Form3& d)
 {
-    const QString ok = QStringLiteral("OK ✓");
+    // The OK buttons: the word with a green tick beside it.
+    const QString ok = QStringLiteral("OK");
     faces(d.Command2, QStringLiteral("Закрыть"), 94, 38);
     faces(d.Command1, QStringLiteral("Сайт"), 94, 38);
     faces(d.Command5, QStringLiteral("Форум"), 94, 38);
-    faces(d.Command14, ok, 94, 38);
+    faces(d.Command14, ok, 94, 38, 0, Glyph::Tick);
     faces(d.Command15, QStringLiteral("?"), 17, 17);
     faces(d.Command6, QStringLiteral("ФИЛЬМ"), 141, 74, 0, Glyph::Film);
     faces(d.Command7, QStringLiteral("ВИДЕО РОЛИК"), 141, 74, 0, Glyph::Video);
@@ -256,23 +264,23 @@ void DesignFaces(Form3& d)
     faces(d.Command9, QStringLiteral("МИНИ ИГРА"), 141, 74, 0, Glyph::MiniGame);
     faces(d.Command10, QStringLiteral("ПРОГРАММА"), 141, 74, 0, Glyph::Program);
     faces(d.Command11, QStringLiteral("МУЗЫКА"), 141, 74, 0, Glyph::Music);
-    faces(d.Command20, ok, 94, 38);
+    faces(d.Command20, ok, 94, 38, 0, Glyph::Tick);
     faces(d.Command16, QStringLiteral("Обзор"), 43, 18);
     faces(d.Command17, QStringLiteral("✕"), 20, 20, Red);
     faces(d.Command18, QStringLiteral("+"), 20, 20, Green);
     store(d.ComLoadSoft, greyed(QStringLiteral("✕"), 20, 20), {}, {});
     // The button editor's page pictures; the captions of their fields stand on them (LabSlot).
     store(d.ComLoadFO, plain(QString(), 316, 323, PanelColor), {}, {});
-    faces(d.Command12, ok, 94, 38);
+    faces(d.Command12, ok, 94, 38, 0, Glyph::Tick);
 
     // The designed pictures of each array's element 0: the same looks as the twins' normal
     // faces, but pictures of their own.
     d.Pict3Com[0].setPicture(normal(QStringLiteral("Закрыть"), 94, 38));
     d.Pict3Com1[0].setPicture(normal(QStringLiteral("Форум"), 94, 38));
     d.Pict3Com2[0].setPicture(normal(QStringLiteral("ФИЛЬМ"), 141, 74, 0, Glyph::Film));
-    d.Pict3Com3[0].setPicture(normal(ok, 94, 38));
+    d.Pict3Com3[0].setPicture(normal(ok, 94, 38, 0, Glyph::Tick));
     d.Pict3Com4[0].setPicture(plain(QString(), 316, 323, PanelColor));
-    d.Pict3Com7[0].setPicture(normal(ok, 94, 38));
+    d.Pict3Com7[0].setPicture(normal(ok, 94, 38, 0, Glyph::Tick));
 
     // The settings page's background (its captions are labels over it) and the two page
     // pictures.

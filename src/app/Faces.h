@@ -24,6 +24,24 @@ forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::Pic
 // The light-blue ground of the programs panel's group header bars (&H00BBGGRR).
 inline constexpr unsigned GroupBarColor = 0x00FFE0C0;
 
+// The three faces of a twin that are grey at rest, light blue under the pointer and a darker
+// blue when pressed or selected (the editor toolbar, the colour and spoiler pages, the chooser,
+// the add-sites dialog and the progress window), w × h pixels, each with the same caption and
+// pictogram, or with a square of the colour swatch (&H00BBGGRR; -1: none).
+struct FaceSet {
+    forms::Picture normal, hover, pressed;
+};
+FaceSet GreyFaces(const QString& caption, int w, int h, forms::Glyph glyph = forms::Glyph::None, int swatch = -1);
+
+// Puts the faces into a twin's three picture slots.
+template <class Twin>
+void SetFaces(Twin& twin, const FaceSet& set)
+{
+    twin.setPicture(set.normal);
+    twin.setDownPicture(set.hover);
+    twin.setDisabledPicture(set.pressed);
+}
+
 // The pictures of the window's design: every twin's faces, the picture stores and the
 // designed pictures of the bars' element 0.
 void DesignFaces(Form1& f);

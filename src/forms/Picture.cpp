@@ -30,6 +30,14 @@ Picture styledFace(const Picture& face, bool italic, bool underline)
     return p;
 }
 
+Picture swatchFace(const Picture& face, unsigned color)
+{
+    if (!face) return face;
+    auto p = std::make_shared<PictureData>(*face);
+    p->swatch = int(color & 0xFFFFFF);
+    return p;
+}
+
 Picture loadPicture(platform::Platform& platform, const QString& file)
 {
     if (file.isEmpty()) return {};

@@ -11,8 +11,9 @@ namespace forms {
 
 enum class FaceKind { Plain, Normal, Hover, Pressed, Disabled, File };
 
-// A pictogram drawn by the view's painter: above the caption on a face that has one, alone
-// and filling the picture on a picture without a caption (the small icons of the lists).
+// A pictogram drawn by the view's painter: above the caption on a face that has one (at the
+// caption's left on a face at least twice as wide as high), alone and filling the picture on
+// a picture without a caption (the small icons of the lists).
 enum class Glyph {
     None,
     Blank,                                                   // an icon that shows nothing
@@ -22,6 +23,7 @@ enum class Glyph {
     CheckLinks, FileList, Examples, ClearAll,                // the editor's commands
     Film, Video, BigGame, MiniGame, Program, Music,          // the kinds of the examples
     ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Floppy, Cross, Plus, Spanner, // the site tools
+    NoEntry, Tick, Download,                                 // the dialogs' cancel, OK, download
 };
 
 // A piece of lettering set at a fixed point of a face (pixels from its top left corner).
@@ -42,6 +44,8 @@ struct PictureData {
     bool underline = false; // the lettering of a face underlined
     std::vector<FaceText> texts; // lettering at fixed points, drawn instead of a centred caption
     Glyph glyph = Glyph::None;   // the pictogram the picture shows
+    int swatch = -1;             // a square of this colour (&H00BBGGRR) where a pictogram would
+                                 // stand; -1 = none
 };
 
 using Picture = std::shared_ptr<const PictureData>;
@@ -53,6 +57,8 @@ Picture makeFace(const QString& caption, int width, int height, FaceKind kind, u
 Picture makeIcon(Glyph glyph, int size);
 // The same face with its lettering in italics or underlined.
 Picture styledFace(const Picture& face, bool italic, bool underline);
+// The same face with a square of a colour (&H00BBGGRR) beside its caption.
+Picture swatchFace(const Picture& face, unsigned color);
 // A picture loaded from a file (the view reads the file when it draws it), with the file's
 // size in pixels (0 × 0 when it is no picture the program can read). An empty name gives
 // no picture; a missing file raises run-time error 53.

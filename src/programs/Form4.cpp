@@ -73,13 +73,6 @@ void errorBox(Form4& d, const QString& what)
     d.Pict4Com[1].setPicture(app::NormalFace(d.Command3));
 }
 
-void setFaces(forms::CommandButton& twin, const QString& caption, int w, int h)
-{
-    twin.setPicture(forms::makeFace(caption, w, h, forms::FaceKind::Normal));
-    twin.setDownPicture(forms::makeFace(caption, w, h, forms::FaceKind::Hover));
-    twin.setDisabledPicture(forms::makeFace(caption, w, h, forms::FaceKind::Pressed));
-}
-
 // The slot editor's faces of its two chooser buttons get their normal look back.
 void restoreEditorFaces(Form1& f, bool choose, bool add)
 {
@@ -356,9 +349,10 @@ void design(Form4& d)
     d.Command1.setCaption(QStringLiteral("Отмена"));
     d.Command2.setCaption(QStringLiteral("Скачать программы"));
     for (forms::CommandButton* c : {&d.ComGO, &d.Command3, &d.Command1, &d.Command2}) c->setVisible(false);
-    setFaces(d.Command1, QStringLiteral("Отмена"), 94, 38);
-    setFaces(d.Command3, QStringLiteral("OK ✓"), 94, 38);
-    setFaces(d.Command2, QStringLiteral("Скачать софт"), 94, 38);
+    // Grey faces, each with its command's sign: cancel, OK (in every mode), download.
+    app::SetFaces(d.Command1, app::GreyFaces(QStringLiteral("Отмена"), 94, 38, forms::Glyph::NoEntry));
+    app::SetFaces(d.Command3, app::GreyFaces(QStringLiteral("OK"), 94, 38, forms::Glyph::Tick));
+    app::SetFaces(d.Command2, app::GreyFaces(QStringLiteral("Скачать\nсофт"), 94, 38, forms::Glyph::Download));
     d.ComGO.setPicture(optionsPicture());
     d.Pict4Com[0].autoSize = true;
     d.Pict4Com[0].move(120, 4920, 1410, 570);

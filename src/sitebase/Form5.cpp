@@ -27,14 +27,6 @@ QString hostListHint()
            QStringLiteral("- Убедитесь в правильности написания ссылки!");
 }
 
-void setFaces(forms::CommandButton& b, const QString& caption)
-{
-    constexpr int w = 94, h = 38;
-    b.setPicture(forms::makeFace(caption, w, h, forms::FaceKind::Normal));
-    b.setDownPicture(forms::makeFace(caption, w, h, forms::FaceKind::Hover));
-    b.setDisabledPicture(forms::makeFace(caption, w, h, forms::FaceKind::Pressed));
-}
-
 // A typed line as a host name: trimmed, without one leading "http://www.", "https://www.",
 // "www.", "http://" or "https://" and without a closing "/".
 QString normalisedLine(const QString& line)
@@ -228,8 +220,9 @@ Form5::Form5(platform::Platform& platform, Form1& mainForm)
         b->style = 1;
         b->setVisible(false);
     }
-    setFaces(Command1, QStringLiteral("Отмена"));
-    setFaces(Command2, QStringLiteral("OK"));
+    // Grey faces: cancel with its no-entry sign, OK with the plus of adding.
+    app::SetFaces(Command1, app::GreyFaces(QStringLiteral("Отмена"), 94, 38, forms::Glyph::NoEntry));
+    app::SetFaces(Command2, app::GreyFaces(QStringLiteral("OK"), 94, 38, forms::Glyph::Plus));
     Pict5Com[0].setPicture(Command1.picture());
     Pict5Com[0].move(120, 5850, 1410, 570);
     Timer1.setInterval(1);

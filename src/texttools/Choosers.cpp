@@ -16,7 +16,7 @@ namespace {
 struct Choice {
     forms::CommandButton Form3::*twin;
     const char* label;
-    unsigned swatch;     // &H00BBGGRR; 0 for the spoiler buttons
+    unsigned swatch;     // &H00BBGGRR; 0 for the spoiler buttons, which show none
     const char* open;
     const char* close;
 };
@@ -56,9 +56,9 @@ void buildPage(Form3& d, forms::Frame& page, forms::ControlArray<forms::PictureB
         const QString label = QString::fromUtf8(c.label);
         forms::CommandButton& twin = d.*(c.twin);
         twin.setVisible(false);
-        twin.setPicture(forms::makeFace(label, 94, 38, forms::FaceKind::Normal, c.swatch));
-        twin.setDownPicture(forms::makeFace(label, 94, 38, forms::FaceKind::Hover, c.swatch));
-        twin.setDisabledPicture(forms::makeFace(label, 94, 38, forms::FaceKind::Pressed, c.swatch));
+        // Grey, light blue under the pointer, darker blue pressed; a colour's square beside its
+        // name, a spoiler's text alone.
+        app::SetFaces(twin, app::GreyFaces(label, 94, 38, forms::Glyph::None, spoiler ? -1 : int(c.swatch)));
         twin.Click = [&d, spoiler, i] { ChooserWrap(d, spoiler, i); };
     }
     forms::PictureBox& first = buttons[0];

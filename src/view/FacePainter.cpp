@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 
 namespace view {
 
@@ -124,17 +125,25 @@ void drawCaption(QPainter& p, const QRectF& box, const forms::PictureData& face,
     }
 }
 
-// Where a face's pictogram and its caption stand inside the face's rectangle: the caption
-// alone fills the face; a pictogram with a caption stands above it, the caption in a band
-// along the foot; a pictogram alone fills a plain picture, or a face inside its rim.
+// Where a face's pictogram (or colour square) and its caption stand inside the face's
+// rectangle: the caption alone fills the face; on a face at least twice as wide as high the
+// pictogram stands at the left, the caption beside it; on another face the pictogram stands
+// above, the caption in a band along the foot; a pictogram alone fills a plain picture, or a
+// face inside its rim.
 struct FaceBoxes {
     QRectF glyph, caption;
 };
 FaceBoxes boxesOf(const QRect& rect, const forms::PictureData& face)
 {
     const QRectF inner = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5).adjusted(2, 1, -2, -1);
-    if (face.glyph == forms::Glyph::None) return {{}, inner};
-    if (face.caption.isEmpty() && face.texts.empty()) {
+    if (face.glyph == forms::Glyph::None && face.swatch < 0) return {{}, inner};
+    const bool captioned = !face.caption.isEmpty() || !face.texts.empty();
+    if (captioned && rect.width() >= 2 * rect.height()) {
+        const qreal side = std::max(0.0, inner.height() * 0.7);
+        const QRectF symbol(inner.left() + 4, inner.center().y() - side / 2, side, side);
+        return {symbol, QRectF(symbol.right() + 2, inner.top(), inner.right() - symbol.right() - 2, inner.height())};
+    }
+    if (!captioned) {
         if (face.kind == forms::FaceKind::Plain) return {QRectF(rect), {}};
         const qreal margin = std::max(2.0, std::min(rect.width(), rect.height()) * 0.14);
         return {QRectF(rect).adjusted(margin, margin, -margin, -margin), {}};
@@ -256,6 +265,18 @@ void paintFace(QPainter& p, const QRect& rect, const forms::PictureData& face)
     }
     if (face.glyph != forms::Glyph::None)
         paintGlyph(p, boxes.glyph.translated(textShift), face.glyph, face.kind == forms::FaceKind::Disabled);
+    if (face.swatch >= 0) {
+        // A colour button's square: its colour with a darker rim, a little inside the
+        // pictogram's room.
+        const QColor colour = fromBgr(unsigned(face.swatch));
+        const QRectF room = boxes.glyph.translated(textShift);
+        const qreal side = std::floor(std::min(room.width(), room.height()) * 0.75);
+        const QRectF square(std::round(room.center().x() - side / 2) + 0.5, std::round(room.center().y() - side / 2) + 0.5,
+                            side, side);
+        p.setPen(QPen(colour.darker(170), 1));
+        p.setBrush(colour);
+        p.drawRect(square);
+    }
     if (!boxes.caption.isEmpty()) drawCaption(p, boxes.caption.translated(textShift), face, text, shadow);
     p.restore();
 }

@@ -329,6 +329,23 @@ void draw(Pen& pen, Glyph glyph)
         pen.fill(t.map(tool), QColor(154, 163, 173), QColor(74, 82, 92));
         return;
     }
+    case Glyph::NoEntry:
+        pen.fill(ellipse(0.5, 0.5, 0.42, 0.42), RedFill, RedEdge);
+        pen.flat(rect(0.22, 0.41, 0.56, 0.18, 0.03), Qt::white);
+        return;
+    case Glyph::Tick: {
+        const QPolygonF tick({{0.14, 0.54}, {0.4, 0.8}, {0.88, 0.24}});
+        pen.polyline(tick, GreenEdge, 0.25);
+        pen.polyline(tick, GreenFill, 0.17);
+        return;
+    }
+    case Glyph::Download:
+        pen.fill(polygon({{0.06, 0.56}, {0.2, 0.56}, {0.2, 0.8}, {0.8, 0.8}, {0.8, 0.56}, {0.94, 0.56}, {0.94, 0.94},
+                          {0.06, 0.94}}),
+                 QColor(154, 163, 173), QColor(74, 82, 92));
+        pen.fill(polygon({{0.4, 0.04}, {0.6, 0.04}, {0.6, 0.4}, {0.78, 0.4}, {0.5, 0.72}, {0.22, 0.4}, {0.4, 0.4}}),
+                 GreenFill, GreenEdge);
+        return;
     }
 }
 

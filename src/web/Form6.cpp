@@ -1,5 +1,6 @@
 #include "web/Form6.h"
 
+#include "app/Faces.h"
 #include "app/Form1.h"
 #include "news/CategoryScan.h"
 #include "ui/DialogButtons.h"
@@ -26,10 +27,8 @@ void design(Form6& d)
     d.Command1.move(120, 360, 915, 255);
     d.Command1.setPicture(forms::makeFace(QString(), 349, 17, forms::FaceKind::Plain, BarColour));
     d.Command1.setVisible(false);
-    const QString cancel = QStringLiteral("Отмена");
-    d.Command2.setPicture(forms::makeFace(cancel, 94, 38, forms::FaceKind::Normal));
-    d.Command2.setDownPicture(forms::makeFace(cancel, 94, 38, forms::FaceKind::Hover));
-    d.Command2.setDisabledPicture(forms::makeFace(cancel, 94, 38, forms::FaceKind::Pressed));
+    // Cancel and Back alike: the no-entry sign and "Отмена" on each face.
+    app::SetFaces(d.Command2, app::GreyFaces(QStringLiteral("Отмена"), 94, 38, forms::Glyph::NoEntry));
     d.Command2.move(3240, 2520, 1900, 1000);
     d.Command2.setVisible(false);
     d.Pict6Com[0].move(2000, 750, 1410, 570);

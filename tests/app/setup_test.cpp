@@ -87,8 +87,9 @@ TEST_F(SetUpWindow, BarsGetTheTwinsOwnFacesAndTheirPlaces)
     const auto& made = f.controls();
     EXPECT_LT(std::find(made.begin(), made.end(), &f.Label3), std::find(made.begin(), made.end(), &f.Combo2));
 
-    // Hidden after the set-up: PictCom1(4), PictCom2(21), PictCom3(3) … (6), PictCom4(8).
-    EXPECT_FALSE(f.PictCom1[4].visible());
+    // Hidden after the set-up: PictCom2(21), PictCom3(3) … (6), PictCom4(8); every element
+    // of the news-list toolbar is shown.
+    for (int i = 0; i <= 7; ++i) EXPECT_TRUE(f.PictCom1[i].visible()) << i;
     EXPECT_FALSE(f.PictCom2[21].visible());
     for (int i = 3; i <= 6; ++i) EXPECT_FALSE(f.PictCom3[i].visible()) << i;
     EXPECT_FALSE(f.PictCom4[8].visible());

@@ -1,6 +1,6 @@
 #pragma once
 // KiporaKR started on the real Qt view (offscreen) in a copied program folder holding two
-// news, for tests that work the windows as a user does.
+// news (or as many as a derived fixture sets), for tests that work the windows as a user does.
 #include "app/Form1.h"
 #include "news/NewsRecord.h"
 #include "platform/QtPlatform.h"
@@ -9,6 +9,7 @@
 #include "view/ViewTestSupport.h"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,12 +53,13 @@ protected:
     Platform platform;
     std::unique_ptr<view::QtHost> host;
     std::unique_ptr<Form1> f;
+    int newsAtStart = 2;   // the news in the folder at start-up; a derived fixture may set fewer
 
     void SetUp() override
     {
         view_test::app();
         platform.folder = pf.path();
-        for (int n : {1, 2}) {
+        for (int n = 1; n <= newsAtStart; ++n) {
             news::NewsFields fields;
             fields.title = QStringLiteral("Новость %1").arg(n);
             fields.category = QStringLiteral("Игры");
@@ -94,6 +96,35 @@ protected:
         view_test::settle();
     }
     void selectSite(const QString& name) { run([&] { f->List7.setText(name); }); }
+
+    // Opens a dialog with open() and runs inside() while it is up and drawn; then closes it by
+    // unloading it, unless inside() has closed it.
+    template <class D>
+    void whileOpen(const std::function<D*()>& dialog, const std::function<void()>& open,
+                   const std::function<void(D&)>& inside)
+    {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            D* d = dialog();
+            if (seen || !d || !d->visible()) return;
+            seen = true;
+            poll.stop();
+            // Drawn once the view has followed the model, unless it has closed by itself
+            // meanwhile (the path detection may end before its window is drawn).
+            (void)view_test::waitFor([&] {
+                QMainWindow* w = host->window(*d);
+                return !d->visible() || (w && w->windowHandle() && w->windowHandle()->isExposed());
+            });
+            view_test::settle();
+            inside(*d);
+            if (d->visible()) host->guard(*d, [d] { d->unload(); });
+        });
+        poll.start();
+        run(open);
+        EXPECT_TRUE(seen) << "the dialog did not open";
+    }
 };
 
 } // namespace real_window

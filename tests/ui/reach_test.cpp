@@ -119,34 +119,6 @@ protected:
                 w->grab().save(QStringLiteral("%1/%2.png").arg(shots).arg(found.size(), 2, 10, QChar(u'0')));
     }
 
-    // Opens a dialog with open() and looks at it (and whatever inside() does) while it is up;
-    // then closes it by unloading it.
-    template <class D>
-    void whileOpen(const std::function<D*()>& dialog, const std::function<void()>& open,
-                   const std::function<void(D&)>& inside)
-    {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            D* d = dialog();
-            if (seen || !d || !d->visible()) return;
-            seen = true;
-            poll.stop();
-            // Drawn once the view has followed the model, unless it has closed by itself
-            // meanwhile (the path detection may end before its window is drawn).
-            (void)view_test::waitFor([&] {
-                QMainWindow* w = host->window(*d);
-                return !d->visible() || (w && w->windowHandle() && w->windowHandle()->isExposed());
-            });
-            view_test::settle();
-            inside(*d);
-            if (d->visible()) host->guard(*d, [d] { d->unload(); });
-        });
-        poll.start();
-        run(open);
-        EXPECT_TRUE(seen) << "the dialog did not open";
-    }
     void page(const QString& state, const std::function<void()>& open)
     {
         whileOpen<Form3>([this] { return f->Form3Slot.current(); }, open,

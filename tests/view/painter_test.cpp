@@ -200,7 +200,7 @@ TEST(FacePainter, TheMarksOfTheSiteListsAndGreyedPictograms)
 
     // Every pictogram draws something of its own, and nothing coloured when greyed.
     std::vector<QImage> seen;
-    for (int g = int(Glyph::ShieldTick); g <= int(Glyph::Spanner); ++g) {
+    for (int g = int(Glyph::ShieldTick); g <= int(Glyph::Download); ++g) {
         QImage normal = blank(40, 40), greyed = blank(40, 40);
         {
             QPainter p(&normal);
@@ -242,6 +242,44 @@ TEST(FacePainter, APictogramStandsAboveTheCaption)
     for (int y = 4; y < below[0].top() - 2; ++y)
         for (int x = 4; x < 90; ++x) changed += withIcon.pixelColor(x, y) != without.pixelColor(x, y);
     EXPECT_GT(changed, 300);                               // the pictogram, above the caption
+}
+
+// On a face at least twice as wide as high the sign (a pictogram or a colour's square) stands
+// at the left, whole, and the caption beside it, whole and clear of it; a taller face keeps the
+// pictogram above.
+TEST(FacePainter, OnALowFaceTheSignStandsAtTheCaptionsLeft)
+{
+    view_test::app();
+    const QRect rect(0, 0, 94, 38);
+    const Picture cancel = makeFace(QStringLiteral("Отмена"), 94, 38, FaceKind::Normal, 0, Glyph::NoEntry);
+    const Picture red = swatchFace(makeFace(QStringLiteral("Orange"), 94, 38, FaceKind::Hover), 0x0000FF);
+    const auto isRed = [](const QColor& c) { return c.red() > 170 && c.green() < 100 && c.blue() < 100; };
+    for (const Picture& face : {cancel, red}) {
+        SCOPED_TRACE(face->caption.toStdString());
+        QImage img = blank(94, 38);
+        {
+            QPainter p(&img);
+            paintFace(p, rect, *face);
+        }
+        QRect sign;
+        for (int y = 0; y < 38; ++y)
+            for (int x = 0; x < 94; ++x)
+                if (isRed(img.pixelColor(x, y))) sign |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(sign.isEmpty());
+        EXPECT_LT(sign.right(), 94 / 3);
+        EXPECT_GT(sign.height(), 38 / 3);
+        EXPECT_TRUE(rect.adjusted(2, 2, -2, -2).contains(sign));
+        const QList<QRect> text = faceTextRects(rect, *face);
+        ASSERT_EQ(text.size(), 1);
+        EXPECT_GT(text[0].left(), sign.right());
+        EXPECT_TRUE(rect.contains(text[0])) << text[0].left() << "," << text[0].right();
+        EXPECT_NEAR(text[0].center().y(), sign.center().y(), 3);
+    }
+    // A tall face: the pictogram above its caption.
+    const Picture tall = makeFace(QStringLiteral("Отмена"), 94, 74, FaceKind::Normal, 0, Glyph::NoEntry);
+    const QList<QRect> below = faceTextRects(QRect(0, 0, 94, 74), *tall);
+    ASSERT_EQ(below.size(), 1);
+    EXPECT_GT(below[0].top(), 74 / 2);
 }
 
 TEST(FacePainter, LetteringInItalicsOrUnderlinedIsDrawnSo)
