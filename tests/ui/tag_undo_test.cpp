@@ -83,7 +83,9 @@ TEST_P(TagRow, AnInsertIsOneUndoStepAfterTheTyping)
     ASSERT_EQ(f->Text2.text(), tagged);
     ASSERT_EQ(box->toPlainText(), tagged);
     // (After a chooser's modal page the offscreen platform activates no window again.)
-    if (c.chosen < 0) EXPECT_TRUE(box->hasFocus());
+    if (c.chosen < 0) {
+        EXPECT_TRUE(box->hasFocus());
+    }
     EXPECT_EQ(box->textCursor().position(), loaded.size() + 1);   // before the opening tag
 
     const QStringList steps{typed, loaded, typed, tagged};
