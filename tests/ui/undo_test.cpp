@@ -1,9 +1,13 @@
 // The real window: what the tag row and the clean-up put into the box the user edits is one
-// undo step, and the typing before it stays in the box's history.
+// undo step, the typing before it stays in the box's history, another news begins it afresh,
+// and an undo that would take the news past the bound is refused as a paste is.
 #include "app/Form1.h"
 #include "app/Form3.h"
+#include "platform/Platform.h"
 #include "ui/RealWindow.h"
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -162,6 +166,77 @@ TEST_F(CleanUp, AnotherNewsBeginsTheBoxesHistoriesAfresh)
     view_test::settle();
     EXPECT_EQ(f->Text2.text(), loaded);
     EXPECT_EQ(box->toPlainText(), loaded);
+}
+
+using NewsSizeBound = real_window::Test;
+
+// A news near the bound: lines taken out of the full news, as many put into the short news by a
+// paste; Ctrl+Z in the full news would take the news past what a news file holds. It is refused
+// with the paste's message, and every text stays as it was; once the paste is undone, it goes.
+TEST_F(NewsSizeBound, AnUndoPastTheBoundIsRefusedAsAPasteIs)
+{
+    const QString line = QString(998, u'a') + QStringLiteral("\r\n");
+    const qint64 lines = (platform::Platform::MaxReadBytes - 100 * 1024) / line.size();
+    QString full;
+    full.reserve(lines * line.size());
+    for (qint64 i = 0; i < lines; ++i) full += line;
+    run([&] {
+        f->Text3.startHistory();
+        f->Text3.setText(full);
+    });
+    mouseDown(f->PictCom, 1);
+    mouseDown(f->PictCom2, 1);        // the full news
+    auto* fullBox = qobject_cast<QPlainTextEdit*>(host->widget(f->Text3));
+    ASSERT_NE(fullBox, nullptr);
+    ASSERT_TRUE(view_test::waitFor([&] { return fullBox->isVisible(); }));
+    fullBox->setFocus();
+    const int taken = 1024;           // lines, about 1 MiB
+    QTextCursor head(fullBox->document());
+    head.setPosition(taken * int(line.size() - 1), QTextCursor::KeepAnchor);
+    fullBox->setTextCursor(head);
+    key(fullBox, Qt::Key_Delete);
+    const QString shortened = full.mid(taken * line.size());
+    ASSERT_EQ(f->Text3.text().size(), shortened.size());
+
+    mouseDown(f->PictCom2, 0);        // the short news
+    auto* shortBox = qobject_cast<QPlainTextEdit*>(host->widget(f->Text2));
+    ASSERT_NE(shortBox, nullptr);
+    shortBox->setFocus();
+    key(shortBox, Qt::Key_End, {}, Qt::ControlModifier);
+    const QString pasted(taken * int(line.size()) - 50 * 1024, u'p');
+    auto* offered = new QMimeData;
+    offered->setText(pasted);
+    QGuiApplication::clipboard()->setMimeData(offered);
+    key(shortBox, Qt::Key_V, {}, Qt::ControlModifier);
+    view_test::settle();
+    const QString shortNews = f->Text2.text();
+    ASSERT_TRUE(shortNews.endsWith(pasted));
+    ASSERT_TRUE(platform.boxes.isEmpty()) << platform.boxes.join(u'\n').toStdString();
+
+    mouseDown(f->PictCom2, 1);
+    ASSERT_TRUE(view_test::waitFor([&] { return fullBox->isVisible(); }));
+    fullBox->setFocus();
+    key(fullBox, Qt::Key_Z, {}, Qt::ControlModifier);
+    view_test::settle();
+    ASSERT_EQ(platform.boxes.size(), 1);
+    EXPECT_TRUE(platform.boxes[0].contains(QStringLiteral("Текст не вставлен: с ним файл новости ")))
+        << platform.boxes[0].toStdString();
+    EXPECT_EQ(f->Text3.text().size(), shortened.size());
+    EXPECT_EQ(fullBox->document()->characterCount() - 1, shortened.size() - (lines - taken));
+    EXPECT_EQ(f->Text2.text(), shortNews);
+
+    // The paste undone, the news has room for the lines again.
+    mouseDown(f->PictCom2, 0);
+    shortBox->setFocus();
+    key(shortBox, Qt::Key_Z, {}, Qt::ControlModifier);
+    ASSERT_FALSE(f->Text2.text().endsWith(pasted));
+    mouseDown(f->PictCom2, 1);
+    fullBox->setFocus();
+    key(fullBox, Qt::Key_Z, {}, Qt::ControlModifier);
+    view_test::settle();
+    EXPECT_EQ(platform.boxes.size(), 1);
+    EXPECT_EQ(f->Text3.text().size(), full.size());
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace
