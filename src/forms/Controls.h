@@ -207,6 +207,11 @@ public:
     bool userPasting(const Insertion& insertion) { return !Pasting || Pasting(insertion); }
     // Counts the changes of the text: a box whose count is as it was holds the same text.
     quint64 revision() const { return revision_; }
+    // The text set next begins the box's edit history afresh (a news loaded or switched to):
+    // what the user could undo before stays out of it. Any other change of the text by the
+    // program is a step of that history, undone and redone as the user's own edits are.
+    void startHistory() { ++history_; }
+    quint64 history() const { return history_; }
     // The view reports the user's edit: the text and the selection after it.
     void userEdited(const QString& t, int selStart, int selLength);
     void userSelected(int selStart, int selLength);
@@ -214,6 +219,7 @@ private:
     QString text_;
     int selStart_ = 0, selLength_ = 0;
     quint64 revision_ = 0;
+    quint64 history_ = 1;
 };
 
 class Label : public Control {

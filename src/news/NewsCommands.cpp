@@ -118,8 +118,11 @@ void selectNewNews(Form1& f, const QString& fileName, bool inFilteredList)
 
 void clearEditorTexts(Form1& f)
 {
-    for (forms::TextBox* box : {&f.Text1, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text8, &f.Text9})
+    // A new news: what was typed into the boxes before cannot be undone into it.
+    for (forms::TextBox* box : {&f.Text1, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text8, &f.Text9}) {
+        box->startHistory();
         box->setText(QString());
+    }
 }
 
 void showDeleteError(Form1& f)

@@ -272,6 +272,9 @@ bool loadCurrentNews(Form1& f, const Stamp& stamp)
         // Every check comes before the first box is filled: a damaged file changes nothing.
         if (!field[2].isEmpty() && !f.Combo2.items().contains(field[2]))
             rt::raise(383, QStringLiteral("unknown category"));
+        // Another news in the boxes: what was typed into them before cannot be undone into it.
+        for (forms::TextBox* box : {&f.Text1, &f.Text8, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9})
+            box->startHistory();
         f.Text1.setText(field[0]);
         f.Text8.setText(field[1]);
         if (field[2].isEmpty()) f.Combo2.setListIndex(0);

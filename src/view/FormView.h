@@ -82,6 +82,7 @@ struct ControlView {
     QPointer<QAction> action;
     QPointer<QMenu> menu;          // a menu item's drop-down (top level, or one with children)
     bool dirty = false;            // changes wait: the control is hidden or being edited
+    quint64 textHistory = 0;       // text boxes: the model's history the widget's undo steps belong to (0: none)
     int inUserCall = 0;
     ListPush::Shown shown;         // lists: what the widget shows
     EventRouter::Press press;      // the mouse press the control is in

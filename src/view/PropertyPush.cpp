@@ -191,6 +191,11 @@ void PropertyPush::content(ControlView& cv, Prop what)
 void PropertyPush::text(ControlView& cv, bool withText)
 {
     auto& t = static_cast<forms::TextBox&>(*cv.control);
+    // The program's change of a box the user edits is one step of the box's history, undone
+    // and redone as the user's own; a box shown for the first time, one the user cannot edit
+    // and a history the model begins afresh (another news) start the widget's history anew.
+    const bool fresh = cv.textHistory != t.history();
+    if (withText) cv.textHistory = t.history();
     if (auto* e = qobject_cast<QPlainTextEdit*>(cv.widget)) {
         QSignalBlocker block(e);
         // A box that only holds text for the program shows a bounded head of it: laying out a
@@ -204,8 +209,14 @@ void PropertyPush::text(ControlView& cv, bool withText)
         const QString model = bounded ? t.text().left(t.shownLength) : t.text();
         if (withText) {
             const QString want = toWidgetText(model);
-            if (plainEditText(e) != want) {
-                if (auto* edit = qobject_cast<TextEdit*>(e)) edit->fitWrapping(want, true);
+            const QString now = plainEditText(e);
+            auto* edit = qobject_cast<TextEdit*>(e);
+            if (now == want) {
+                if (fresh) e->document()->clearUndoRedoStacks();
+            } else if (edit && !fresh && !readOnly) {
+                edit->replaceText(now, want);
+            } else {
+                if (edit) edit->fitWrapping(want, true);
                 e->setPlainText(want);
             }
         }
@@ -218,7 +229,13 @@ void PropertyPush::text(ControlView& cv, bool withText)
     } else if (auto* l = qobject_cast<QLineEdit*>(cv.widget)) {
         QSignalBlocker block(l);
         l->setReadOnly(t.locked);
-        if (withText && l->text() != t.text()) l->setText(t.text());
+        if (withText) {
+            auto* line = qobject_cast<LineEdit*>(l);
+            if (l->text() != t.text() && line && !fresh && !t.locked) line->replaceText(t.text());
+            // Setting the text, even the same, begins the box's history anew.
+            else if (l->text() != t.text() || (fresh && (l->isUndoAvailable() || l->isRedoAvailable())))
+                l->setText(t.text());
+        }
         if (t.selLength() > 0) l->setSelection(t.selStart(), t.selLength());
         else {
             l->deselect();

@@ -11,8 +11,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComplex>
@@ -147,21 +150,171 @@ void FaceButton::paintEvent(QPaintEvent* event)
     }
 }
 
-TextEdit::TextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+namespace {
+
+// What differs between two texts: the characters of before from head up to its size less
+// tail give way to those of after from head up to its size less tail.
+struct Difference {
+    qsizetype head = 0, tail = 0;
+};
+
+Difference difference(QStringView before, QStringView after)
+{
+    const qsizetype limit = std::min(before.size(), after.size());
+    const auto head = std::mismatch(before.begin(), before.begin() + limit, after.begin()).first - before.begin();
+    const auto tail = std::mismatch(before.rbegin(), before.rbegin() + (limit - head), after.rbegin()).first -
+                      before.rbegin();
+    return {head, tail};
+}
+
+// A change of a document's text: removed characters at from gave way to added ones.
+struct Change {
+    int from = -1, removed = 0, added = 0;
+    // Another change after this one: both as one.
+    void then(int at, int gone, int put)
+    {
+        if (from < 0) {
+            *this = {at, gone, put};
+            return;
+        }
+        const int start = std::min(from, at);
+        const int end = std::max(from + added, at + gone);   // in the text between the two
+        removed = end - (added - removed) - start;
+        added = end + (put - gone) - start;
+        from = start;
+    }
+};
+
+// The layout of a multi-line box's document, which also notes how the text changes while
+// asked to: the document tells it even while its signals are blocked.
+class NotingLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    Change* noting = nullptr;
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        if (noting) noting->then(from, removed, added);
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+    }
+};
+
+bool isLineBreak(QChar c)
+{
+    // The editor makes a line break of each of these.
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+bool hasLongLine(QStringView text, qsizetype longLine)
+{
+    qsizetype line = 0;
+    for (const QChar c : text) {
+        if (isLineBreak(c)) line = 0;
+        else if (++line > longLine) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TextEdit::TextEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new NotingLayout(doc));
+    setDocument(doc);
+}
 
 void TextEdit::fitWrapping(const QString& text, bool wholeText)
 {
-    bool longLine = false;
-    for (qsizetype from = 0; from < text.size() && !longLine;) {
-        qsizetype end = from;
-        while (end < text.size() && text[end] != u'\n' && text[end] != QChar::ParagraphSeparator) ++end;
-        longLine = end - from > LongLine;
-        from = end + 1;
-    }
+    const bool longLine = hasLongLine(text, LongLine);
     const auto mode = longLine ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (longLine || wholeText) {
         if (wordWrapMode() != mode) setWordWrapMode(mode);
     }
+}
+
+void TextEdit::replaceText(const QString& now, const QString& text)
+{
+    const Difference d = difference(now, text);
+    // A long line goes in broken anywhere; the breaks at spaces come back after the edit, once
+    // the long lines have gone.
+    const bool longLine = hasLongLine(text, LongLine);
+    if (longLine) fitWrapping(text, true);
+    QTextCursor cursor(document());
+    cursor.setPosition(int(d.head));
+    cursor.setPosition(int(now.size() - d.tail), QTextCursor::KeepAnchor);
+    cursor.beginEditBlock();
+    cursor.insertText(text.mid(d.head, text.size() - d.tail - d.head));
+    cursor.endEditBlock();
+    if (!longLine) fitWrapping(text, true);
+}
+
+void TextEdit::undoChecked(bool redo)
+{
+    QTextDocument* doc = document();
+    if (isReadOnly() || !(redo ? doc->isRedoAvailable() : doc->isUndoAvailable())) return;
+    auto* layout = dynamic_cast<NotingLayout*>(doc->documentLayout());
+    if (accepts && layout) {
+        // What the step puts back, learnt by taking it and taking it back unseen: neither the
+        // box nor its document tells anyone.
+        Change change;
+        QString put;
+        {
+            const QSignalBlocker quiet(this), quietDocument(doc);
+            const QTextCursor kept = textCursor();
+            const int anchor = kept.anchor(), position = kept.position();
+            layout->noting = &change;
+            if (redo) doc->redo();
+            else doc->undo();
+            layout->noting = nullptr;
+            if (change.from >= 0) {
+                QTextCursor part(doc);
+                part.setPosition(change.from);
+                part.setPosition(change.from + change.added, QTextCursor::KeepAnchor);
+                put = part.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+            }
+            if (redo) doc->undo();
+            else doc->redo();
+            const QTextCursor after = textCursor();
+            if (after.anchor() != anchor || after.position() != position) {
+                QTextCursor back(doc);
+                back.setPosition(anchor);
+                back.setPosition(position, QTextCursor::KeepAnchor);
+                setTextCursor(back);
+            }
+        }
+        if (change.from >= 0 && !accepts({put, change.from, change.from + change.removed})) return;
+    }
+    if (redo) QPlainTextEdit::redo();
+    else QPlainTextEdit::undo();
+}
+
+void TextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!isReadOnly() && (event == QKeySequence::Undo || event == QKeySequence::Redo)) {
+        undoChecked(event == QKeySequence::Redo);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Qt's menu, its Undo and Redo checked.
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* qts : menu->actions()) {
+        const bool undo = qts->objectName() == QLatin1String("edit-undo");
+        if (!undo && qts->objectName() != QLatin1String("edit-redo")) continue;
+        auto* ours = new QAction(qts->icon(), qts->text(), menu);
+        ours->setObjectName(qts->objectName());
+        ours->setEnabled(qts->isEnabled());
+        connect(ours, &QAction::triggered, this, [this, undo] { undoChecked(!undo); });
+        menu->insertAction(qts, ours);
+        menu->removeAction(qts);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 bool TextEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -174,13 +327,6 @@ void TextEdit::insertFromMimeData(const QMimeData* source)
     if (isReadOnly() || !source) return;
     const QString text = source->text();   // the one read
     if (text.isEmpty()) return;
-    if (dropChecked_) {
-        // Inside Qt's drop, in the edit block that makes the drop (and a move's removal) one
-        // undo step: the document lays its lines out anew only once that block closes, so
-        // nothing may ask for the place of a line here; the drop shows the caret after it.
-        textCursor().insertText(text);
-        return;
-    }
     // A paste: in place of the selection, an undo step of its own.
     QTextCursor cursor = textCursor();
     if (accepts && !accepts({text, cursor.selectionStart(), cursor.selectionEnd()})) return;
@@ -289,18 +435,33 @@ void LineEdit::dragMoveEvent(QDragMoveEvent* event)
 
 void TextEdit::dropEvent(QDropEvent* event)
 {
-    // A drop goes in where it falls, beside the selection; a move within this box takes its
-    // selection out first.
+    // A drop goes in where it falls in the lines the user sees, beside the selection; a move
+    // within this box takes its selection out first.
     const int at = cursorForPosition(event->position().toPoint()).position();
-    checkedDrop(
-        event, isReadOnly(), at, accepts, [this](QDragLeaveEvent* e) { QPlainTextEdit::dragLeaveEvent(e); },
-        [this](QDropEvent* e) {
-            fitWrapping(e->mimeData()->text(), false);
-            dropChecked_ = true;
-            QPlainTextEdit::dropEvent(e);
-            dropChecked_ = false;
-            if (e->isAccepted()) ensureCursorVisible();
-        });
+    auto leave = [this](QDragLeaveEvent* e) { QPlainTextEdit::dragLeaveEvent(e); };
+    checkedDrop(event, isReadOnly(), at, accepts, leave, [this, at, leave](QDropEvent* e) {
+        // Qt's drop would read the point again, in the lines a long line dropped breaks anew:
+        // the drop is made here, at the place read before, and Qt only leaves its drag.
+        QDragLeaveEvent gone;
+        leave(&gone);
+        const QString text = e->mimeData()->text();
+        const bool move = e->dropAction() == Qt::MoveAction && dragSource<TextEdit>(e) == this;
+        QTextCursor moved = textCursor();
+        QTextCursor place(document());
+        place.setPosition(at);
+        // The caret where the drop goes; the text goes in before it.
+        setTextCursor(place);
+        fitWrapping(text, false);
+        // One undo step, a move's removal with it. Nothing may ask for the place of a line
+        // until the block closes: the document lays its lines out anew only then.
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        if (move) moved.removeSelectedText();
+        cursor.insertText(text);
+        cursor.endEditBlock();
+        ensureCursorVisible();
+        e->acceptProposedAction();
+    });
 }
 
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -323,16 +484,63 @@ void LineEdit::pasteText(const QString& text)
     startUndoStep();
 }
 
+void LineEdit::replaceText(const QString& text)
+{
+    const QString now = this->text();
+    const Difference d = difference(now, text);
+    const int from = int(d.head), removed = int(now.size() - d.tail - d.head);
+    startUndoStep();
+    if (removed > 0) setSelection(from, removed);
+    else {
+        deselect();
+        setCursorPosition(from);
+    }
+    insert(text.mid(d.head, text.size() - d.tail - d.head));
+    startUndoStep();
+}
+
+void LineEdit::undoChecked(bool redo)
+{
+    if (isReadOnly() || !(redo ? isRedoAvailable() : isUndoAvailable())) return;
+    if (accepts) {
+        // What the step puts back, learnt by taking it and taking it back unseen.
+        const QString now = text();
+        QString then;
+        {
+            const QSignalBlocker quiet(this);
+            const int caret = cursorPosition();
+            const int start = hasSelectedText() ? selectionStart() : -1;
+            const int selected = hasSelectedText() ? int(selectedText().size()) : 0;
+            if (redo) QLineEdit::redo();
+            else QLineEdit::undo();
+            then = text();
+            if (redo) QLineEdit::undo();
+            else QLineEdit::redo();
+            if (start < 0) setCursorPosition(caret);
+            else if (caret == start) setSelection(start + selected, -selected);
+            else setSelection(start, selected);
+        }
+        const Difference d = difference(now, then);
+        if (!accepts({then.mid(d.head, then.size() - d.tail - d.head), int(d.head), int(now.size() - d.tail)})) return;
+    }
+    if (redo) QLineEdit::redo();
+    else QLineEdit::undo();
+}
+
 void LineEdit::startUndoStep()
 {
     // The box's history begins a new step whenever its caret moves: the caret goes away and
-    // back, the selection as it was (an empty box has no typing to keep apart).
+    // back, the selection as it was. An empty box, whose caret cannot move, is cleared, which
+    // changes nothing and begins a new step all the same.
+    const QSignalBlocker quiet(this);
     const int length = int(text().size());
-    if (length == 0) return;
+    if (length == 0) {
+        clear();
+        return;
+    }
     const int caret = cursorPosition();
     const int start = hasSelectedText() ? selectionStart() : -1;
     const int selected = hasSelectedText() ? int(selectedText().size()) : 0;
-    const QSignalBlocker quiet(this);
     setCursorPosition(caret == 0 ? 1 : 0);
     if (start < 0) setCursorPosition(caret);
     else if (caret == start) setSelection(start + selected, -selected);
@@ -341,6 +549,11 @@ void LineEdit::startUndoStep()
 
 void LineEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (!isReadOnly() && (event == QKeySequence::Undo || event == QKeySequence::Redo)) {
+        undoChecked(event == QKeySequence::Redo);
+        event->accept();
+        return;
+    }
     if (event == QKeySequence::Paste) {
         // Shift+Insert with Ctrl as well pastes the selection where the desktop has one.
         const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
@@ -370,8 +583,8 @@ void LineEdit::mouseReleaseEvent(QMouseEvent* event)
 
 QMenu* LineEdit::contextMenu()
 {
-    // Qt's entries in Qt's order and words; the clipboard is asked only whether it offers a
-    // text (the kinds it holds), not for the text, until Paste is chosen.
+    // Qt's entries in Qt's order and words. The clipboard's text is read once, as the menu is
+    // made: Paste is there for it, and pastes that copy when chosen.
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("qt_edit_menu"));
     auto add = [this, menu](const char* words, QKeySequence::StandardKey key, const QString& icon, bool enabled,
@@ -388,8 +601,8 @@ QMenu* LineEdit::contextMenu()
     const bool editable = !isReadOnly();
     const bool shown = echoMode() == QLineEdit::Normal;
     if (editable) {
-        add("&Undo", QKeySequence::Undo, QStringLiteral("edit-undo"), isUndoAvailable(), &QLineEdit::undo);
-        add("&Redo", QKeySequence::Redo, QStringLiteral("edit-redo"), isRedoAvailable(), &QLineEdit::redo);
+        add("&Undo", QKeySequence::Undo, QStringLiteral("edit-undo"), isUndoAvailable(), [this] { undoChecked(false); });
+        add("&Redo", QKeySequence::Redo, QStringLiteral("edit-redo"), isRedoAvailable(), [this] { undoChecked(true); });
         menu->addSeparator();
         add("Cu&t", QKeySequence::Cut, QStringLiteral("edit-cut"), hasSelectedText() && shown, &QLineEdit::cut);
     }

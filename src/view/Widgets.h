@@ -93,6 +93,11 @@ class TextEdit : public QPlainTextEdit {
 public:
     explicit TextEdit(QWidget* parent = nullptr);
     InsertCheck accepts;
+    // The program's change of the text, from now (the text shown) to text: one edit in place
+    // of what differs, one undo step apart from the typing around it.
+    void replaceText(const QString& now, const QString& text);
+    // Undoes (redo: redoes) the box's last step, when accepts takes what it would put back.
+    void undoChecked(bool redo);
     // Readies the wrapping for text about to be shown or inserted: a line longer than
     // LongLine characters is broken anywhere at the edge, not at its spaces only (Qt's search
     // for a space to break at grows with the square of a line that has none). Once broken
@@ -108,8 +113,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
-private:
-    bool dropChecked_ = false;   // the drop being inserted has been checked already
+    // Undo and redo, by their keys and by the menu, checked as a paste is.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 // A one-line text box, whose paste and drop go the same way.
@@ -120,9 +126,14 @@ public:
     InsertCheck accepts;
     // Pastes the clipboard's (or the selection's) text, an undo step of its own.
     void pasteFrom(QClipboard::Mode mode);
+    // The program's change of the text: one edit in place of what differs, an undo step of
+    // its own.
+    void replaceText(const QString& text);
+    // Undoes (redo: redoes) the box's last step, when accepts takes what it would put back.
+    void undoChecked(bool redo);
     // The box's context menu: Qt's entries, its Paste ours (Qt's own reads the clipboard's
     // text to show whether there is one, then again to paste it, unchecked; ours pastes the
-    // text it read).
+    // text it read), its Undo and Redo checked.
     QMenu* contextMenu();
 protected:
     void keyPressEvent(QKeyEvent* event) override;
