@@ -93,7 +93,7 @@ void Control::copyFrom(const Control& o)
 
 void TextBox::setText(const QString& t)
 {
-    const bool differs = t != text_;
+    const bool differs = t != text();
     text_ = t;
     ++revision_;
     selStart_ = 0;
@@ -104,6 +104,7 @@ void TextBox::setText(const QString& t)
 
 void TextBox::appendText(const QString& t)
 {
+    text();
     text_ += t;
     ++revision_;
     selStart_ = 0;
@@ -115,7 +116,7 @@ void TextBox::appendText(const QString& t)
 void TextBox::setSelStart(int v)
 {
     if (v < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelStart"));
-    selStart_ = std::min(v, int(text_.size()));
+    selStart_ = std::min(v, length());
     selLength_ = 0;
     changed(Prop::Selection);
 }
@@ -123,23 +124,23 @@ void TextBox::setSelStart(int v)
 void TextBox::setSelLength(int v)
 {
     if (v < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelLength"));
-    selLength_ = std::min(v, int(text_.size()) - selStart_);
+    selLength_ = std::min(v, length() - selStart_);
     changed(Prop::Selection);
 }
 
-QString TextBox::selText() const { return text_.mid(selStart_, selLength_); }
+QString TextBox::selText() const { return text().mid(selStart_, selLength_); }
 
 QString TextBox::textAt(int start, int length) const
 {
     if (start < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelStart"));
     if (length < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelLength"));
-    start = std::min(start, int(text_.size()));
-    return text_.mid(start, std::min(length, int(text_.size()) - start));
+    start = std::min(start, this->length());
+    return text().mid(start, std::min(length, this->length() - start));
 }
 
 void TextBox::setSelText(const QString& t)
 {
-    const QString before = text_;
+    const QString before = text();
     text_ = text_.left(selStart_) + t + text_.mid(selStart_ + selLength_);
     ++revision_;
     selStart_ += int(t.size());
@@ -150,25 +151,68 @@ void TextBox::setSelText(const QString& t)
 
 void TextBox::userEdited(const QString& t, int selStart, int selLength)
 {
-    const bool differs = t != text_;
+    const bool differs = t != text();
     text_ = t;
     ++revision_;
-    selStart_ = std::clamp(selStart, 0, int(text_.size()));
-    selLength_ = std::clamp(selLength, 0, int(text_.size()) - selStart_);
+    selStart_ = std::clamp(selStart, 0, length());
+    selLength_ = std::clamp(selLength, 0, length() - selStart_);
     if (differs) fire(Change);
+}
+
+void TextBox::userReplaced(int at, int removed, const QString& inserted, int selStart, int selLength)
+{
+    at = std::clamp(at, 0, length());
+    removed = std::clamp(removed, 0, length() - at);
+    bool differs = removed != inserted.size();
+    for (int i = 0; i < removed && !differs; ++i) differs = charAt(at + i) != inserted.at(i);
+    openGap(at, inserted.size() - removed);
+    gap_ += removed;                      // the removed characters follow the gap: it takes them
+    std::copy(inserted.begin(), inserted.end(), text_.data() + gapAt_);
+    gapAt_ += inserted.size();
+    gap_ -= inserted.size();
+    ++revision_;
+    selStart_ = std::clamp(selStart, 0, length());
+    selLength_ = std::clamp(selLength, 0, length() - selStart_);
+    if (differs) fire(Change);
+}
+
+void TextBox::openGap(qsizetype at, qsizetype room)
+{
+    if (!gap_) gapAt_ = text_.size();
+    if (gap_ < room || !text_.isDetached()) {
+        // Room for what comes and for more typing: a 32nd of the text, at least 4,096 characters.
+        const qsizetype grow = std::max<qsizetype>(room - gap_, 0) + std::max<qsizetype>(length() / 32, 4096);
+        const qsizetype size = text_.size(), after = gapAt_ + gap_;
+        text_.resize(size + grow);
+        QChar* d = text_.data();
+        std::move_backward(d + after, d + size, d + size + grow);
+        gap_ += grow;
+    }
+    QChar* d = text_.data();
+    if (at < gapAt_) std::move_backward(d + at, d + gapAt_, d + gapAt_ + gap_);
+    else if (at > gapAt_) std::move(d + gapAt_ + gap_, d + at + gap_, d + gapAt_);
+    gapAt_ = at;
+}
+
+void TextBox::closeGap() const
+{
+    QChar* d = text_.data();
+    std::move(d + gapAt_ + gap_, d + text_.size(), d + gapAt_);
+    text_.resize(text_.size() - gap_);
+    gap_ = 0;
 }
 
 void TextBox::userSelected(int selStart, int selLength)
 {
-    selStart_ = std::clamp(selStart, 0, int(text_.size()));
-    selLength_ = std::clamp(selLength, 0, int(text_.size()) - selStart_);
+    selStart_ = std::clamp(selStart, 0, length());
+    selLength_ = std::clamp(selLength, 0, length() - selStart_);
 }
 
 void TextBox::copyFrom(const Control& other)
 {
     Control::copyFrom(other);
     const auto& o = static_cast<const TextBox&>(other);
-    text_ = o.text_; ++revision_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
+    text_ = o.text(); gap_ = 0; ++revision_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
     shownLength = o.shownLength;
 }
 

@@ -163,7 +163,15 @@ class TextBox : public Control {
 public:
     using Control::Control;
     Kind kind() const override { return Kind::TextBox; }
-    const QString& text() const { return text_; }
+    const QString& text() const
+    {
+        if (gap_) closeGap();
+        return text_;
+    }
+    // The text's length and its character at i (0 … length()-1), read while the user types
+    // without closing the gap the typing goes into (below).
+    int length() const { return int(text_.size() - gap_); }
+    QChar charAt(int i) const { return text_.at(i < gapAt_ ? i : i + gap_); }
     // Setting the text moves the caret to the start and fires Change when the text differs.
     void setText(const QString& t);
     // setText(text() + t) without copying the text: a long text built piece by piece.
@@ -209,9 +217,20 @@ public:
     quint64 revision() const { return revision_; }
     // The view reports the user's edit: the text and the selection after it.
     void userEdited(const QString& t, int selStart, int selLength);
+    // The same told as the change itself: removed characters at at gave way to inserted. A key
+    // in a long text costs what it changes, not what the text is long.
+    void userReplaced(int at, int removed, const QString& inserted, int selStart, int selLength);
+    // Readies the text for the user's typing (a copy of its own, with room to type into), so
+    // that the first key does not pay for it. Changes nothing one could see.
+    void makeRoomForTyping() { openGap(length(), 1); }
     void userSelected(int selStart, int selLength);
 private:
-    QString text_;
+    // While the user types, text_ holds gap_ unused characters at gapAt_: what is typed there
+    // goes in without moving the rest of the text. Reading the text closes the gap.
+    void openGap(qsizetype at, qsizetype room);
+    void closeGap() const;
+    mutable QString text_;
+    mutable qsizetype gapAt_ = 0, gap_ = 0;
     int selStart_ = 0, selLength_ = 0;
     quint64 revision_ = 0;
 };
