@@ -4,15 +4,17 @@
 // the full news' length in KiB of characters (16383: as large as the rest of the news lets
 // it be), the second 0 for Down, 1 for a letter. The iteration time is the processor time of
 // the whole program (all its threads) for one key; a key should cost about the same at every
-// size.
+// size. first_ms is the first key's (a letter typed far from where the last one went moves the
+// room kept for typing there), most_ms the most any key took.
 #include "ScaleData.h"
 
 #include "news/NewsInternal.h"
 #include "view/Widgets.h"
 
 #include <QTest>
-#include <QTextCursor>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,12 +60,18 @@ void BM_KeyInFullNews(benchmark::State& state)
     });
     const bool letter = state.range(1) != 0;
     const Qt::Key key = letter ? Qt::Key_A : Qt::Key_Down;
+    double first = -1, most = 0;
     for (auto _ : state) {
         const double before = scale::processCpuMs();
         QTest::keyClick(edit, key);
         scale::settle();
-        state.SetIterationTime((scale::processCpuMs() - before) / 1e3); fprintf(stderr, "%.2f ", scale::processCpuMs() - before);
+        const double ms = scale::processCpuMs() - before;
+        state.SetIterationTime(ms / 1e3);
+        if (first < 0) first = ms;
+        most = std::max(most, ms);
     }
+    state.counters["first_ms"] = first;
+    state.counters["most_ms"] = most;
     state.counters["length"] = double(f.Text3.text().size());
 }
 BENCHMARK(BM_KeyInFullNews)
