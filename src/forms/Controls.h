@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace forms {
 
@@ -165,13 +166,13 @@ public:
     Kind kind() const override { return Kind::TextBox; }
     const QString& text() const
     {
-        if (gap_) closeGap();
+        if (!whole_) join();
         return text_;
     }
     // The text's length and its character at i (0 … length()-1), read while the user types
-    // without closing the gap the typing goes into (below).
-    int length() const { return int(text_.size() - gap_); }
-    QChar charAt(int i) const { return text_.at(i < gapAt_ ? i : i + gap_); }
+    // without putting the text together (below).
+    int length() const { return int(pieces_.empty() ? text_.size() : length_); }
+    QChar charAt(int i) const;
     // Setting the text moves the caret to the start and fires Change when the text differs.
     void setText(const QString& t);
     // setText(text() + t) without copying the text: a long text built piece by piece.
@@ -220,17 +221,23 @@ public:
     // The same told as the change itself: removed characters at at gave way to inserted. A key
     // in a long text costs what it changes, not what the text is long.
     void userReplaced(int at, int removed, const QString& inserted, int selStart, int selLength);
-    // Readies the text for the user's typing (a copy of its own, with room to type into), so
-    // that the first key does not pay for it. Changes nothing one could see.
-    void makeRoomForTyping() { openGap(length(), 1); }
+    // Readies the text for the user's typing (cuts it into pieces), so that the first key does
+    // not pay for it. Changes nothing one could see.
+    void makeRoomForTyping();
     void userSelected(int selStart, int selLength);
 private:
-    // While the user types, text_ holds gap_ unused characters at gapAt_: what is typed there
-    // goes in without moving the rest of the text. Reading the text closes the gap.
-    void openGap(qsizetype at, qsizetype room);
-    void closeGap() const;
+    // While the user types, the text lies in pieces_ (starting at starts_), so that a key
+    // changes one piece, wherever it is typed; text_ is then a copy put together when the text
+    // is read (whole_ says whether it is up to date). The program's own changes end the pieces.
+    static constexpr qsizetype PieceSize = 4096;
+    void split();
+    void join() const;
+    void dropPieces();
     mutable QString text_;
-    mutable qsizetype gapAt_ = 0, gap_ = 0;
+    mutable bool whole_ = true;
+    std::vector<QString> pieces_;
+    std::vector<qsizetype> starts_;
+    qsizetype length_ = 0;
     int selStart_ = 0, selLength_ = 0;
     quint64 revision_ = 0;
 };
