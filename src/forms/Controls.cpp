@@ -93,8 +93,9 @@ void Control::copyFrom(const Control& o)
 
 void TextBox::setText(const QString& t)
 {
-    const bool differs = t != text_;
+    const bool differs = t != text();
     text_ = t;
+    dropPieces();
     ++revision_;
     selStart_ = 0;
     selLength_ = 0;
@@ -104,7 +105,9 @@ void TextBox::setText(const QString& t)
 
 void TextBox::appendText(const QString& t)
 {
+    text();
     text_ += t;
+    dropPieces();
     ++revision_;
     selStart_ = 0;
     selLength_ = 0;
@@ -115,7 +118,7 @@ void TextBox::appendText(const QString& t)
 void TextBox::setSelStart(int v)
 {
     if (v < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelStart"));
-    selStart_ = std::min(v, int(text_.size()));
+    selStart_ = std::min(v, length());
     selLength_ = 0;
     changed(Prop::Selection);
 }
@@ -123,24 +126,25 @@ void TextBox::setSelStart(int v)
 void TextBox::setSelLength(int v)
 {
     if (v < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelLength"));
-    selLength_ = std::min(v, int(text_.size()) - selStart_);
+    selLength_ = std::min(v, length() - selStart_);
     changed(Prop::Selection);
 }
 
-QString TextBox::selText() const { return text_.mid(selStart_, selLength_); }
+QString TextBox::selText() const { return text().mid(selStart_, selLength_); }
 
 QString TextBox::textAt(int start, int length) const
 {
     if (start < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelStart"));
     if (length < 0) rt::raise(ErrInvalidPropertyValue, fullName() + QStringLiteral(".SelLength"));
-    start = std::min(start, int(text_.size()));
-    return text_.mid(start, std::min(length, int(text_.size()) - start));
+    start = std::min(start, this->length());
+    return text().mid(start, std::min(length, this->length() - start));
 }
 
 void TextBox::setSelText(const QString& t)
 {
-    const QString before = text_;
+    const QString before = text();
     text_ = text_.left(selStart_) + t + text_.mid(selStart_ + selLength_);
+    dropPieces();
     ++revision_;
     selStart_ += int(t.size());
     selLength_ = 0;
@@ -150,25 +154,115 @@ void TextBox::setSelText(const QString& t)
 
 void TextBox::userEdited(const QString& t, int selStart, int selLength)
 {
-    const bool differs = t != text_;
+    const bool differs = t != text();
     text_ = t;
+    dropPieces();
     ++revision_;
-    selStart_ = std::clamp(selStart, 0, int(text_.size()));
-    selLength_ = std::clamp(selLength, 0, int(text_.size()) - selStart_);
+    selStart_ = std::clamp(selStart, 0, length());
+    selLength_ = std::clamp(selLength, 0, length() - selStart_);
     if (differs) fire(Change);
+}
+
+void TextBox::userReplaced(int at, int removed, const QString& inserted, int selStart, int selLength)
+{
+    at = std::clamp(at, 0, length());
+    removed = std::clamp(removed, 0, length() - at);
+    bool differs = removed != inserted.size();
+    for (int i = 0; i < removed && !differs; ++i) differs = charAt(at + i) != inserted.at(i);
+    if (pieces_.empty()) split();
+    // The piece at at (the one it ends, at a piece's end), then those the removal reaches.
+    const size_t first = size_t(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin() - 1);
+    const qsizetype offset = at - starts_[first];
+    size_t last = first;
+    for (qsizetype left = removed, from = offset; left > 0; from = 0) {
+        const qsizetype cut = std::min(left, pieces_[last].size() - from);
+        pieces_[last].remove(from, cut);
+        left -= cut;
+        if (left > 0) ++last;
+    }
+    pieces_[first].insert(offset, inserted);
+    // Pieces grown past twice their size are cut again; empty ones go (one stays).
+    std::vector<QString> fresh;
+    for (size_t i = first; i <= last; ++i) {
+        QString& piece = pieces_[i];
+        if (piece.size() <= 2 * PieceSize) {
+            if (!piece.isEmpty()) fresh.push_back(std::move(piece));
+            continue;
+        }
+        for (qsizetype from = 0; from < piece.size(); from += PieceSize) fresh.push_back(piece.mid(from, PieceSize));
+    }
+    pieces_.erase(pieces_.begin() + qsizetype(first), pieces_.begin() + qsizetype(last) + 1);
+    pieces_.insert(pieces_.begin() + qsizetype(first), std::make_move_iterator(fresh.begin()),
+                   std::make_move_iterator(fresh.end()));
+    if (pieces_.empty()) pieces_.emplace_back();
+    starts_.resize(pieces_.size());
+    qsizetype start = first ? starts_[first - 1] + pieces_[first - 1].size() : 0;
+    for (size_t i = first; i < pieces_.size(); ++i) {
+        starts_[i] = start;
+        start += pieces_[i].size();
+    }
+    length_ = start;
+    whole_ = false;
+    ++revision_;
+    selStart_ = std::clamp(selStart, 0, length());
+    selLength_ = std::clamp(selLength, 0, length() - selStart_);
+    if (differs) fire(Change);
+}
+
+QChar TextBox::charAt(int i) const
+{
+    if (pieces_.empty()) return text_.at(i);
+    const size_t k = size_t(std::upper_bound(starts_.begin(), starts_.end(), qsizetype(i)) - starts_.begin() - 1);
+    return pieces_[k].at(i - starts_[k]);
+}
+
+void TextBox::makeRoomForTyping()
+{
+    if (pieces_.empty()) split();
+}
+
+void TextBox::split()
+{
+    pieces_.clear();
+    starts_.clear();
+    for (qsizetype from = 0; from < text_.size(); from += PieceSize) {
+        starts_.push_back(from);
+        pieces_.push_back(text_.mid(from, PieceSize));
+    }
+    if (pieces_.empty()) {
+        starts_.push_back(0);
+        pieces_.emplace_back();
+    }
+    length_ = text_.size();
+}
+
+void TextBox::join() const
+{
+    QString whole;
+    whole.reserve(length_);
+    for (const QString& piece : pieces_) whole += piece;
+    text_ = std::move(whole);
+    whole_ = true;
+}
+
+void TextBox::dropPieces()
+{
+    pieces_.clear();
+    starts_.clear();
+    whole_ = true;
 }
 
 void TextBox::userSelected(int selStart, int selLength)
 {
-    selStart_ = std::clamp(selStart, 0, int(text_.size()));
-    selLength_ = std::clamp(selLength, 0, int(text_.size()) - selStart_);
+    selStart_ = std::clamp(selStart, 0, length());
+    selLength_ = std::clamp(selLength, 0, length() - selStart_);
 }
 
 void TextBox::copyFrom(const Control& other)
 {
     Control::copyFrom(other);
     const auto& o = static_cast<const TextBox&>(other);
-    text_ = o.text_; ++revision_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
+    text_ = o.text(); dropPieces(); ++revision_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
     shownLength = o.shownLength;
 }
 

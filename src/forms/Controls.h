@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace forms {
 
@@ -163,7 +164,15 @@ class TextBox : public Control {
 public:
     using Control::Control;
     Kind kind() const override { return Kind::TextBox; }
-    const QString& text() const { return text_; }
+    const QString& text() const
+    {
+        if (!whole_) join();
+        return text_;
+    }
+    // The text's length and its character at i (0 … length()-1), read while the user types
+    // without putting the text together (below).
+    int length() const { return int(pieces_.empty() ? text_.size() : length_); }
+    QChar charAt(int i) const;
     // Setting the text moves the caret to the start and fires Change when the text differs.
     void setText(const QString& t);
     // setText(text() + t) without copying the text: a long text built piece by piece.
@@ -214,9 +223,26 @@ public:
     quint64 history() const { return history_; }
     // The view reports the user's edit: the text and the selection after it.
     void userEdited(const QString& t, int selStart, int selLength);
+    // The same told as the change itself: removed characters at at gave way to inserted. A key
+    // in a long text costs what it changes, not what the text is long.
+    void userReplaced(int at, int removed, const QString& inserted, int selStart, int selLength);
+    // Readies the text for the user's typing (cuts it into pieces), so that the first key does
+    // not pay for it. Changes nothing one could see.
+    void makeRoomForTyping();
     void userSelected(int selStart, int selLength);
 private:
-    QString text_;
+    // While the user types, the text lies in pieces_ (starting at starts_), so that a key
+    // changes one piece, wherever it is typed; text_ is then a copy put together when the text
+    // is read (whole_ says whether it is up to date). The program's own changes end the pieces.
+    static constexpr qsizetype PieceSize = 4096;
+    void split();
+    void join() const;
+    void dropPieces();
+    mutable QString text_;
+    mutable bool whole_ = true;
+    std::vector<QString> pieces_;
+    std::vector<qsizetype> starts_;
+    qsizetype length_ = 0;
     int selStart_ = 0, selLength_ = 0;
     quint64 revision_ = 0;
     quint64 history_ = 1;

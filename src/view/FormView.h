@@ -13,6 +13,7 @@
 // Each concern with a header of its own is a class that keeps its state to itself; FormView
 // holds them. DeferredFlush batches work until control returns to the event loop.
 #include "view/DeferredFlush.h"
+#include "view/EditorSync.h"
 #include "view/Events.h"
 #include "view/ListPush.h"
 #include "view/PropertyPush.h"
@@ -86,6 +87,7 @@ struct ControlView {
     int inUserCall = 0;
     ListPush::Shown shown;         // lists: what the widget shows
     EventRouter::Press press;      // the mouse press the control is in
+    EditorSync sync;               // multi-line text boxes: the editor and the box in step
 };
 
 class FormView : public QObject, public forms::FormObserver, public forms::ControlObserver {

@@ -206,8 +206,11 @@ void PropertyPush::text(ControlView& cv, bool withText)
             e->setReadOnly(readOnly);
             if (readOnly) e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         }
-        const QString model = bounded ? t.text().left(t.shownLength) : t.text();
-        if (withText) {
+        // The editor in step with the box shows its text already (EditorSync): neither is read.
+        EditorSync& sync = cv.sync;
+        const bool inStep = sync.inStep(t.revision()) && sync.matches(*e->document());
+        if (withText && !inStep) {
+            const QString model = bounded ? t.text().left(t.shownLength) : t.text();
             const QString want = toWidgetText(model);
             const QString now = plainEditText(e);
             auto* edit = qobject_cast<TextEdit*>(e);
@@ -218,13 +221,23 @@ void PropertyPush::text(ControlView& cv, bool withText)
             } else {
                 if (edit) edit->fitWrapping(want, true);
                 e->setPlainText(want);
+                if (!readOnly) t.makeRoomForTyping();
             }
+            // Kept in step from here on, unless it shows a head of the text only.
+            if (model.size() == t.length()) sync.reset(*e->document(), model, t.revision());
+            else sync.lose();
         }
-        const int start = std::min(t.selStart(), int(model.size()));
-        const int end = std::min(t.selStart() + t.selLength(), int(model.size()));
+        const bool mapped = sync.inStep(t.revision());
+        const int shown = bounded ? std::min(t.length(), t.shownLength) : t.length();
+        const int start = std::min(t.selStart(), shown);
+        const int end = std::min(t.selStart() + t.selLength(), shown);
+        const QString model = mapped ? QString() : bounded ? t.text().left(t.shownLength) : t.text();
+        auto toWidget = [&](int offset) {
+            return mapped ? sync.toWidget(*e->document(), offset) : modelToWidgetOffset(model, offset);
+        };
         QTextCursor cur(e->document());
-        cur.setPosition(modelToWidgetOffset(model, start));
-        cur.setPosition(modelToWidgetOffset(model, end), QTextCursor::KeepAnchor);
+        cur.setPosition(toWidget(start));
+        cur.setPosition(toWidget(end), QTextCursor::KeepAnchor);
         e->setTextCursor(cur);
     } else if (auto* l = qobject_cast<QLineEdit*>(cv.widget)) {
         QSignalBlocker block(l);

@@ -11,11 +11,11 @@ constexpr char16_t ParagraphSeparator = 0x2029;
 // The editor starts a new line at these too (it marks frames with them in its own documents).
 constexpr char16_t FrameStart = 0xFDD0;
 constexpr char16_t FrameEnd = 0xFDD1;
+}
 
-bool isBreak(QChar c)
+bool isLineBreak(QChar c)
 {
     return c == Cr || c == Lf || c == QChar(ParagraphSeparator) || c == QChar(FrameStart) || c == QChar(FrameEnd);
-}
 }
 
 QString toWidgetText(const QString& model)
@@ -27,7 +27,7 @@ QString toWidgetText(const QString& model)
         if (c == Cr && i + 1 < model.size() && model.at(i + 1) == Lf) {
             out.append(Lf);
             ++i;
-        } else if (isBreak(c)) {
+        } else if (isLineBreak(c)) {
             out.append(Lf);
         } else {
             out.append(c);
@@ -44,7 +44,7 @@ QString fromWidgetText(const QString& widget)
     qsizetype run = 0;
     for (qsizetype i = 0; i < widget.size(); ++i) {
         const QChar c = widget.at(i);
-        if (!isBreak(c)) continue;
+        if (!isLineBreak(c)) continue;
         out.append(QStringView(widget).sliced(run, i - run));
         out.append(QStringLiteral("\r\n"));
         if (c == Cr && i + 1 < widget.size() && widget.at(i + 1) == Lf) ++i;
@@ -85,7 +85,7 @@ QString applyWidgetEdit(const QString& oldModel, const QString& newWidget)
     const qsizetype limit = std::min(oldLen, newLen);
     qsizetype prefix = 0;
     // A "\n" of the editor matches whatever break the model had there.
-    auto same = [](QChar a, QChar b) { return a == b || (isBreak(a) && isBreak(b)); };
+    auto same = [](QChar a, QChar b) { return a == b || (isLineBreak(a) && isLineBreak(b)); };
     while (prefix < limit && same(oldWidget.at(prefix), newWidget.at(prefix))) ++prefix;
     qsizetype suffix = 0;
     while (suffix < limit - prefix &&

@@ -14,6 +14,9 @@
 
 namespace view {
 
+// One of the line breaks above (a CR or an LF alone, or a paragraph separator and the like).
+bool isLineBreak(QChar c);
+
 // The model's text as the editor shows it.
 QString toWidgetText(const QString& model);
 // Text the user typed or pasted (one break character of those above per line break, or CR LF)

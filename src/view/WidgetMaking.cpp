@@ -17,8 +17,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <limits>
+#include <optional>
 
 namespace view {
 
@@ -116,19 +118,47 @@ ControlView* FormView::create(forms::Control& c)
             e->setHorizontalScrollBarPolicy((t.scrollBars & 1) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             cv.widget = e;
             cv.viewport = e->viewport();
+            // Each change of the editor's text is taken as it comes, in the box's terms; the box
+            // takes it once the editor has told its text changed (its caret moved by then).
+            QObject::connect(e->document(), &QTextDocument::contentsChange, e,
+                             [this, cp](int position, int removed, int added) {
+                ControlView* v = viewOf(cp);
+                if (!v) return;
+                auto* box = static_cast<forms::TextBox*>(cp);
+                // The view's own pushes tell the box nothing: the push counts the text afresh.
+                if (pushing_ || !v->sync.inStep(box->revision())) {
+                    v->sync.lose();
+                    return;
+                }
+                auto* ed = static_cast<QPlainTextEdit*>(v->widget.data());
+                v->sync.documentChanged(*ed->document(), *box, position, removed, added);
+            });
             QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, cp] {
                 ControlView* v = viewOf(cp);
                 if (pushing_ || !v) return;
                 auto* ed = static_cast<QPlainTextEdit*>(v->widget.data());
                 auto* box = static_cast<forms::TextBox*>(cp);
-                const QString next = applyWidgetEdit(box->text(), plainEditText(ed));
                 const QTextCursor cur = ed->textCursor();
-                const ModelSelection sel = toModelSelection(next, cur.anchor(), cur.position());
-                if (next == box->text()) {
-                    call([&] { box->userSelected(sel.start, sel.length); });
+                const quint64 next = box->revision() + 1;
+                if (const std::optional<EditorSync::Edit> edit = v->sync.takePending()) {
+                    const ModelSelection sel = v->sync.toModelSelection(*ed->document(), cur.anchor(), cur.position());
+                    v = userCall(cp, [&] { box->userReplaced(edit->at, edit->removed, edit->text, sel.start, sel.length); });
+                    // A handler that set the text again has the view push it.
+                    if (v && box->revision() == next) v->sync.advance(next);
+                    else if (v) v->sync.lose();
                     return;
                 }
-                userCall(cp, [&] { box->userEdited(next, sel.start, sel.length); });
+                // A change the sync could not follow: the whole texts compared.
+                const QString shown = plainEditText(ed);
+                const QString model = applyWidgetEdit(box->text(), shown);
+                const ModelSelection sel = toModelSelection(model, cur.anchor(), cur.position());
+                if (model == box->text()) {
+                    call([&] { box->userSelected(sel.start, sel.length); });
+                } else {
+                    v = userCall(cp, [&] { box->userEdited(model, sel.start, sel.length); });
+                    if (!v || box->revision() != next) return;
+                }
+                if (toWidgetText(box->text()) == shown) v->sync.reset(*ed->document(), box->text(), box->revision());
             });
             auto selected = [this, cp] {
                 ControlView* v = viewOf(cp);
@@ -136,9 +166,14 @@ ControlView* FormView::create(forms::Control& c)
                 auto* ed = static_cast<QPlainTextEdit*>(v->widget.data());
                 auto* box = static_cast<forms::TextBox*>(cp);
                 // While an edit is on its way the model's text is not the editor's yet.
-                if (toWidgetText(box->text()) != plainEditText(ed)) return;
+                if (v->sync.pending()) return;
                 const QTextCursor cur = ed->textCursor();
-                const ModelSelection sel = toModelSelection(box->text(), cur.anchor(), cur.position());
+                if (!v->sync.inStep(box->revision()) || !v->sync.matches(*ed->document())) {
+                    const QString shown = plainEditText(ed);
+                    if (toWidgetText(box->text()) != shown) return;
+                    v->sync.reset(*ed->document(), box->text(), box->revision());
+                }
+                const ModelSelection sel = v->sync.toModelSelection(*ed->document(), cur.anchor(), cur.position());
                 call([&] { box->userSelected(sel.start, sel.length); });
             };
             QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, selected);

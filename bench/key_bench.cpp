@@ -1,0 +1,93 @@
+// A key in the full news of a news of short lines, in the real Qt view (offscreen): what one
+// caret key (Down) and one typed letter cost, from the key's press until the view is idle
+// again, in a small news and in one near the most a news file may hold. The first argument is
+// the full news' length in KiB of characters (16383: as large as the rest of the news lets
+// it be), the second 0 for Down, 1 for a letter. The iteration time is the processor time of
+// the whole program (all its threads) for one key; a key should cost about the same at every
+// size. first_ms is the first key's (a letter typed far from where the last one went moves the
+// room kept for typing there), most_ms the most any key took.
+#include "ScaleData.h"
+
+#include "news/NewsInternal.h"
+#include "view/Widgets.h"
+
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+// Lines of about 60 characters with CR LF, n characters in all.
+QString shortLines(qsizetype n)
+{
+    const QString line = QStringLiteral("Строка полной новости: описание, особенности и требования.\r\n");
+    QString text;
+    text.reserve(n);
+    while (text.size() + line.size() <= n) text += line;
+    text += QString(n - text.size(), u'x');
+    return text;
+}
+
+void BM_KeyInFullNews(benchmark::State& state)
+{
+    scale::ensureApp();
+    scale::Folder folder(2, 1);
+    scale::Program program(folder.path());
+    Form1& f = program.f();
+    program.act([&] {
+        f.Option1.setValue(true);   // the news editor
+        f.Option4.setValue(true);   // its full news
+    });
+    auto* edit = qobject_cast<view::TextEdit*>(program.host().widget(f.Text3));
+    if (!edit) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    const qint64 wanted = state.range(0) * 1024;
+    program.act([&] {
+        f.Text3.setText(QString());
+        // Room left for the letters typed, within what a news file may hold.
+        const qint64 room = platform::Platform::MaxReadBytes -
+                            news::detail::NewsFileSize(news::detail::DraftRecord(f)) - 4096;
+        f.Text3.setText(shortLines(std::min(wanted, room)));
+    });
+    edit->setFocus();
+    // The caret in the middle of the text, at a line's start.
+    program.act([&] {
+        const int middle = int(f.Text3.text().size() / 2);
+        f.Text3.setSelStart(int(f.Text3.text().lastIndexOf(u'\n', middle)) + 1);
+    });
+    const bool letter = state.range(1) != 0;
+    const Qt::Key key = letter ? Qt::Key_A : Qt::Key_Down;
+    double first = -1, most = 0;
+    for (auto _ : state) {
+        const double before = scale::processCpuMs();
+        QTest::keyClick(edit, key);
+        scale::settle();
+        const double ms = scale::processCpuMs() - before;
+        state.SetIterationTime(ms / 1e3);
+        if (first < 0) first = ms;
+        most = std::max(most, ms);
+    }
+    state.counters["first_ms"] = first;
+    state.counters["most_ms"] = most;
+    state.counters["length"] = double(f.Text3.text().size());
+}
+BENCHMARK(BM_KeyInFullNews)
+    ->ArgsProduct({{16, 16383}, {0, 1}})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    scale::ensureApp();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,286 @@
+// A multi-line box and its editor kept in step change by change: every change of the editor's
+// document told in the box's terms (CR LF two characters, lone breaks one), offsets mapped both
+// ways through the editor's blocks, each checked against the whole-text mapping; and the real
+// editor typed into, its selection, input method, undo and redo reaching the box.
+#include "view/EditorSync.h"
+#include "view/QtHost.h"
+#include "view/TextMapping.h"
+
+#include "fake/FakePlatform.h"
+#include "forms/Form.h"
+
+#include "ViewTestSupport.h"
+
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace view;
+using view_test::key;
+using view_test::type;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+class BoxForm : public forms::Form {
+public:
+    explicit BoxForm(platform::Platform& p) : Form(p, QStringLiteral("BoxForm"))
+    {
+        setCaption(QStringLiteral("Окно"));
+        move(300, 450, 9120, 7695);
+        Text1.multiLine = true;
+        Text1.scrollBars = 2;
+        Text1.move(150, 150, 6000, 4500);
+    }
+    forms::TextBox Text1{*this, "Text1"};
+};
+
+// A change of the document: removed characters at position give way to text ("\n" a break).
+struct Change {
+    int position = 0, removed = 0;
+    QString text;
+};
+
+struct SyncCase {
+    const char* name;
+    QString model;
+    std::vector<Change> changes;
+    QString expected;
+    bool staysInStep = true;
+};
+
+std::vector<SyncCase> syncCases()
+{
+    return {
+        {"a letter in a line", "ab" + CrLf + "cd", {{1, 0, "x"}}, "axb" + CrLf + "cd"},
+        {"a letter after the break", "ab" + CrLf + "cd", {{3, 0, "x"}}, "ab" + CrLf + "xcd"},
+        {"Enter", "ab" + CrLf + "cd", {{1, 0, "\n"}}, "a" + CrLf + "b" + CrLf + "cd"},
+        {"the break deleted", "ab" + CrLf + "cd", {{2, 1, ""}}, "abcd"},
+        {"a letter and the break deleted", "ab" + CrLf + "cd", {{1, 2, ""}}, "acd"},
+        {"across two breaks", "a" + CrLf + "b" + CrLf + "c", {{0, 4, "X"}}, "Xc"},
+        {"many lines typed at once", "ab", {{1, 0, "1\n2\n3"}}, "a1" + CrLf + "2" + CrLf + "3b"},
+        {"everything replaced", "ab" + CrLf + "cd" + CrLf, {{0, 6, "z"}}, "z"},
+        {"everything deleted, then typed", "ab" + CrLf + "cd", {{0, 5, ""}, {0, 0, "q\n"}}, "q" + CrLf},
+        {"one change after another", "x" + CrLf + "y",
+         {{3, 0, "1"}, {0, 0, "\n"}, {2, 1, ""}, {3, 1, "zz\nw"}}, CrLf + "xyzz" + CrLf + "w"},
+        // Breaks the box holds as one character stay as they are beside the change.
+        {"lone LF kept", "a\nb" + CrLf + "c", {{4, 0, "x"}, {1, 0, "y"}}, "ay\nb" + CrLf + "xc"},
+        {"lone CR kept", "a\rb", {{3, 0, "x"}}, "a\rbx"},
+        {"paragraph separator kept", QStringLiteral("a\u2029b\r\nc"), {{5, 0, "x"}}, QStringLiteral("a\u2029b\r\ncx")},
+        {"a lone break deleted", "a\nb" + CrLf + "c", {{1, 1, ""}, {3, 0, "x"}}, "ab" + CrLf + "xc"},
+        {"lines after lone breaks shift", "a\nb\nc" + CrLf + "d", {{0, 0, "1\n"}, {8, 0, "x"}},
+         "1" + CrLf + "a\nb\nc" + CrLf + "xd"},
+        // A lone CR and a lone LF brought together make one CR LF of the box: the editor has
+        // two lines there, so the sync lets the whole-text comparison take over.
+        {"CR and LF brought together", "a\rx\nb", {{2, 1, ""}}, "a\r\nb", false},
+    };
+}
+
+} // namespace
+
+TEST(EditorSync, EachChangeOfTheDocumentIsTheBoxsChange)
+{
+    view_test::app();
+    platform::FakePlatform platform;
+    for (const SyncCase& c : syncCases()) {
+        SCOPED_TRACE(c.name);
+        BoxForm form(platform);
+        forms::TextBox& box = form.Text1;
+        box.setText(c.model);
+        QTextDocument doc;
+        doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
+        doc.setPlainText(toWidgetText(c.model));
+        EditorSync sync;
+        QObject::connect(&doc, &QTextDocument::contentsChange, &doc, [&](int position, int removed, int added) {
+            if (sync.inStep(box.revision())) sync.documentChanged(doc, box, position, removed, added);
+            else sync.lose();
+        });
+        sync.reset(doc, box.text(), box.revision());
+        ASSERT_TRUE(sync.inStep(box.revision()));
+        bool inStep = true;
+        for (const Change& change : c.changes) {
+            QTextCursor cursor(&doc);
+            cursor.setPosition(change.position);
+            cursor.setPosition(change.position + change.removed, QTextCursor::KeepAnchor);
+            cursor.insertText(change.text);
+            const std::optional<EditorSync::Edit> edit = sync.takePending();
+            if (!edit) {
+                inStep = false;
+                box.userEdited(applyWidgetEdit(box.text(), doc.toRawText().replace(QChar(0x2029), u'\n')), 0, 0);
+                break;
+            }
+            box.userReplaced(edit->at, edit->removed, edit->text, 0, 0);
+            sync.advance(box.revision());
+            ASSERT_TRUE(sync.matches(doc));
+            // Every offset maps as the whole-text mapping has it.
+            const QString model = box.text();
+            for (int w = 0; w < doc.characterCount(); ++w) {
+                ASSERT_EQ(sync.toModel(doc, w), widgetToModelOffset(model, w)) << "widget offset " << w;
+            }
+            for (int m = 0; m <= model.size(); ++m) {
+                ASSERT_EQ(sync.toWidget(doc, m), modelToWidgetOffset(model, m)) << "model offset " << m;
+            }
+        }
+        EXPECT_EQ(box.text(), c.expected);
+        EXPECT_EQ(inStep, c.staysInStep);
+    }
+}
+
+TEST(EditorSync, TypedTextInPiecesReadsAsOneText)
+{
+    // The box keeps what the user types in pieces; whatever is read of it is the whole text.
+    platform::FakePlatform platform;
+    BoxForm form(platform);
+    forms::TextBox& box = form.Text1;
+    QString line;
+    for (int i = 0; i < 2000; ++i) line += QStringLiteral("строка %1").arg(i) + CrLf;
+    box.setText(line);
+    box.makeRoomForTyping();
+    QString expected = line;
+    struct Edit { int at, removed; QString text; };
+    const Edit edits[] = {{0, 0, "a"}, {int(line.size()), 0, "end"}, {5000, 0, QString(20000, u'x')},
+                          {4000, 30000, "y"}, {1, 1, ""}, {100, 0, "z"}, {0, 1000, ""}};
+    int changes = 0;
+    box.Change = [&] { ++changes; };
+    for (const Edit& e : edits) {
+        expected.replace(e.at, e.removed, e.text);
+        box.userReplaced(e.at, e.removed, e.text, e.at, 0);
+        ASSERT_EQ(box.length(), expected.size());
+        for (int i = 0; i < expected.size(); i += 997) {
+            ASSERT_EQ(box.charAt(i), expected.at(i)) << i;
+        }
+        if (&e == &edits[3]) {
+            EXPECT_EQ(box.text(), expected);   // read between two changes
+        }
+    }
+    EXPECT_EQ(box.text(), expected);
+    EXPECT_EQ(changes, int(std::size(edits)));
+    box.userReplaced(3, 2, expected.mid(3, 2), 0, 0);   // the same characters again: no Change
+    EXPECT_EQ(changes, int(std::size(edits)));
+    box.setText("new");
+    EXPECT_EQ(box.text(), "new");
+    EXPECT_EQ(box.length(), 3);
+}
+
+namespace {
+
+class Editor : public ::testing::Test {
+protected:
+    Editor()
+    {
+        view_test::app();
+        forms::setFormHost(platform, &host);
+        form = std::make_unique<BoxForm>(platform);
+        form->show();
+        view_test::settle();
+        edit = qobject_cast<QPlainTextEdit*>(host.widget(form->Text1));
+    }
+    ~Editor() override
+    {
+        form.reset();
+        view_test::settle();
+    }
+    void select(int anchor, int position)
+    {
+        QTextCursor cur = edit->textCursor();
+        cur.setPosition(anchor);
+        cur.setPosition(position, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cur);
+    }
+    // The box holds what the editor shows, and its selection is the editor's.
+    void expectBox(const QString& text, int selStart, int selLength)
+    {
+        EXPECT_EQ(form->Text1.text(), text);
+        EXPECT_EQ(form->Text1.selStart(), selStart);
+        EXPECT_EQ(form->Text1.selLength(), selLength);
+        EXPECT_EQ(toWidgetText(form->Text1.text()), edit->document()->toPlainText());
+    }
+
+    platform::FakePlatform platform;
+    view::QtHost host{platform};
+    std::unique_ptr<BoxForm> form;
+    QPlainTextEdit* edit = nullptr;
+};
+
+} // namespace
+
+TEST_F(Editor, TypingAndSelectingReachTheBoxInItsCounting)
+{
+    ASSERT_NE(edit, nullptr);
+    form->Text1.setText("один" + CrLf + "два" + CrLf + "три");
+    view_test::settle();
+    edit->setFocus();
+    // A selection across lines: each CR LF counts two.
+    select(2, 9);                                   // "ин", break, "два", break
+    expectBox("один" + CrLf + "два" + CrLf + "три", 2, 9);
+    select(9, 2);                                   // the same, made backwards
+    expectBox("один" + CrLf + "два" + CrLf + "три", 2, 9);
+    // Typed over the selection.
+    type(edit, "X");
+    expectBox("одXтри", 3, 0);
+    // Enter, and Backspace at a line's start takes the whole pair.
+    type(edit, "\nY");
+    expectBox("одX" + CrLf + "Yтри", 6, 0);
+    key(edit, Qt::Key_Left);
+    key(edit, Qt::Key_Backspace, "\b");
+    expectBox("одXYтри", 3, 0);
+    // Delete before a break takes the pair too.
+    form->Text1.setText("ab" + CrLf + "cd");
+    view_test::settle();
+    select(2, 2);
+    expectBox("ab" + CrLf + "cd", 2, 0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    expectBox("abcd", 2, 0);
+    // The caret keys move the box's caret, a line down counting the pair.
+    form->Text1.setText("ab" + CrLf + "cd" + CrLf + "ef");
+    view_test::settle();
+    select(1, 1);
+    key(edit, Qt::Key_Down);
+    expectBox("ab" + CrLf + "cd" + CrLf + "ef", 5, 0);
+    key(edit, Qt::Key_Down, {}, Qt::ShiftModifier);
+    expectBox("ab" + CrLf + "cd" + CrLf + "ef", 5, 4);
+}
+
+TEST_F(Editor, InputMethodSelectAllUndoAndRedoReachTheBox)
+{
+    ASSERT_NE(edit, nullptr);
+    form->Text1.setText("ab" + CrLf + "cd");
+    view_test::settle();
+    edit->setFocus();
+    select(4, 4);                                   // after "c"
+    // An input method composes, then commits several characters at once.
+    QInputMethodEvent compose(QStringLiteral("пр"), {});
+    QCoreApplication::sendEvent(edit, &compose);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("привет"));
+    QCoreApplication::sendEvent(edit, &commit);
+    expectBox("ab" + CrLf + "cприветd", 11, 0);
+    // Select all and type: everything replaced.
+    key(edit, Qt::Key_A, {}, Qt::ControlModifier);
+    expectBox("ab" + CrLf + "cприветd", 0, 12);
+    type(edit, "z\nw");
+    expectBox("z" + CrLf + "w", 4, 0);
+    // A multi-line change undone and done again.
+    select(1, 1);
+    edit->insertPlainText(QStringLiteral("1\n2\n3"));
+    expectBox("z1" + CrLf + "2" + CrLf + "3" + CrLf + "w", 8, 0);
+    edit->undo();
+    EXPECT_EQ(form->Text1.text(), "z" + CrLf + "w");
+    EXPECT_EQ(toWidgetText(form->Text1.text()), edit->document()->toPlainText());
+    edit->redo();
+    EXPECT_EQ(form->Text1.text(), "z1" + CrLf + "2" + CrLf + "3" + CrLf + "w");
+    const QTextCursor cur = edit->textCursor();
+    EXPECT_EQ(form->Text1.selStart(), widgetToModelOffset(form->Text1.text(), cur.position()));
+    // Undone back to the text the program set, which the box then holds again.
+    while (edit->document()->isUndoAvailable()) edit->undo();
+    EXPECT_EQ(form->Text1.text(), "ab" + CrLf + "cd");
+    // The program's text, set afterwards, is not taken for the user's edit.
+    form->Text1.setText("x" + CrLf + "y");
+    view_test::settle();
+    select(3, 3);
+    type(edit, "!");
+    expectBox("x" + CrLf + "y!", 5, 0);
+}
