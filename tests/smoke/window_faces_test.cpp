@@ -1,0 +1,151 @@
+// The main window's own pixels (offscreen), on a copy of the data package: the site list shows a
+// horizontal scroll bar only where its columns do not fit, no control stands cut off at the
+// window's edges, and the list marks and greyed pictograms carry the screen's pixel ratio (the
+// last case runs again at ratio 2: ctest's smoke_sharp_at_ratio_2).
+#include "app/Form1.h"
+#include "forms/Picture.h"
+#include "platform/QtPlatform.h"
+#include "support/TestSupport.h"
+#include "view/FacePainter.h"
+#include "view/QtHost.h"
+
+#include "view/ViewTestSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FacesPlatform : public platform::QtPlatform {
+public:
+    QString folder;
+    QStringList boxes;
+    QString programFolder() override { return folder; }
+    int msgBox(const QString& text, int style, const QString& title) override
+    {
+        boxes << title + QStringLiteral(": ") + text;
+        return (style & 7) == 4 ? 6 : 1;   // Yes to a question, else OK
+    }
+    bool openPage(const QString&, std::function<void()>) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+};
+
+// KiporaKR started on a copy of the package; prepare runs on the folder before the start.
+struct Program {
+    explicit Program(const std::function<void(testing_support::ProgramFolder&)>& prepare = {})
+    {
+        view_test::app();
+        if (prepare) prepare(pf);
+        platform.folder = pf.path();
+        forms::setFormHost(platform, &host);
+        f = std::make_unique<Form1>(platform);
+        host.guard(*f, [this] { if (f->Load) f->Load(); });
+        host.guard(*f, [this] { f->show(); });
+        window = host.window(*f);
+        if (window) (void)view_test::exposed(window);
+        view_test::settle();
+    }
+    ~Program()
+    {
+        f.reset();
+        view_test::settle();
+    }
+    QTreeWidget* siteList() { return qobject_cast<QTreeWidget*>(host.widget(f->ListView1)); }
+
+    testing_support::ProgramFolder pf;
+    FacesPlatform platform;
+    view::QtHost host{platform};
+    std::unique_ptr<Form1> f;
+    QMainWindow* window = nullptr;
+};
+
+// How many of the image's aligned 2 × 2 blocks of device pixels hold more than one colour. A
+// picture drawn at half the resolution and scaled up has none.
+int finerThanTwoPixels(const QImage& img)
+{
+    int blocks = 0;
+    for (int y = 0; y + 1 < img.height(); y += 2)
+        for (int x = 0; x + 1 < img.width(); x += 2) {
+            const QRgb a = img.pixel(x, y);
+            if (img.pixel(x + 1, y) != a || img.pixel(x, y + 1) != a || img.pixel(x + 1, y + 1) != a) ++blocks;
+        }
+    return blocks;
+}
+
+} // namespace
+
+// The package's sites fit beside their status: no scroll bar. A site name wider than the list
+// leaves its status beyond the right edge: the scroll bar shows, and the name reads whole.
+TEST(SiteList, AHorizontalScrollBarOnlyWhereTheColumnsDoNotFit)
+{
+    const QString longName = QStringLiteral("a-site-with-a-name-much-longer-than-the-list-is-wide.example.org");
+    struct Case { const char* what; bool longSite; };
+    for (const Case c : {Case{"the package's sites", false}, Case{"a long site name", true}}) {
+        SCOPED_TRACE(c.what);
+        Program p([&](testing_support::ProgramFolder& pf) {
+            if (!c.longSite) return;
+            const QString baza = pf.readText(QStringLiteral("DateKP/Baza.kpb"));
+            pf.writeText(QStringLiteral("DateKP/Baza.kpb"),
+                         longName + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 0, 1\r\n") + baza);
+        });
+        ASSERT_NE(p.window, nullptr);
+        QTreeWidget* list = p.siteList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_GE(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->findItems(longName, Qt::MatchExactly).size(), c.longSite ? 1 : 0);
+        QHeaderView* header = list->header();
+        const int columns = header->sectionSize(0) + header->sectionSize(1);
+        const int room = list->viewport()->width();
+        if (c.longSite) {
+            EXPECT_TRUE(list->horizontalScrollBar()->isVisible());
+            EXPECT_GE(header->sectionSize(0), list->fontMetrics().horizontalAdvance(longName));
+        } else {
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << columns << " in " << room;
+            EXPECT_LE(columns, room);
+            // The status column still shows its title whole.
+            EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
+        }
+        EXPECT_TRUE(p.platform.boxes.isEmpty()) << p.platform.boxes.join(u'\n').toStdString();
+    }
+}
+
+// The site marks in the list and a greyed pictogram on a face hold the detail of the screen's
+// pixels: at ratio 2 an edge is drawn in device pixels, not in steps of two.
+TEST(Sharp, TheSiteMarksAndGreyedPictogramsAtTheScreensPixelRatio)
+{
+    Program p;
+    ASSERT_NE(p.window, nullptr);
+    const qreal ratio = p.window->devicePixelRatioF();
+    QTreeWidget* list = p.siteList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(p.f->ListView1.count(), 3);
+    p.host.guard(*p.f, [&] { p.f->ListView1.setSmallIcon(3, QStringLiteral("2")); });
+    view_test::settle();
+    QTreeWidgetItem* row = list->topLevelItem(2);
+    ASSERT_NE(row, nullptr);
+    const QImage mark = row->icon(0).pixmap(list->iconSize(), ratio).toImage();
+    EXPECT_EQ(mark.size(), list->iconSize() * ratio);
+
+    // A greyed face as the window paints it, at the window's ratio.
+    QImage face(QSize(94, 60) * ratio, QImage::Format_ARGB32_Premultiplied);
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::white);
+    {
+        QPainter painter(&face);
+        view::paintFace(painter, QRect(0, 0, 94, 60),
+                        *forms::makeFace(QString(), 94, 60, forms::FaceKind::Disabled, 0, forms::Glyph::ShortNews));
+    }
+    if (ratio < 2) GTEST_SKIP() << "the screen's pixel ratio is " << ratio << ": smoke_sharp_at_ratio_2 runs this at 2";
+    EXPECT_GT(finerThanTwoPixels(mark), 10);
+    EXPECT_GT(finerThanTwoPixels(face.copy(QRect(QPoint(30, 10) * ratio, QSize(34, 34) * ratio))), 20);
+}
