@@ -8,11 +8,14 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QVariant>
 #include <algorithm>
 
 namespace view {
@@ -55,6 +58,32 @@ void widenForTitle(QWidget& dialog)
     if (x != dialog.x()) dialog.move(x, dialog.y());
 }
 
+namespace {
+
+// A message box sizes itself to its text whenever it is laid out (as it shows, and again at each
+// change): a row of its grid as wide as the title needs makes every one of those sizes wide
+// enough. The row is empty and no taller than nothing.
+void keepRoomForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QMargins margins = grid->contentsMargins();
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() - 16 : 640;
+    const int wanted = std::min(titleBarWidth(box.windowTitle()), most) - margins.left() - margins.right();
+    auto* room = static_cast<QSpacerItem*>(box.property("kiporaTitleRoom").value<void*>());
+    if (room && grid->indexOf(room) >= 0) {
+        room->changeSize(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        grid->invalidate();
+        return;
+    }
+    room = new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    grid->addItem(room, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    box.setProperty("kiporaTitleRoom", QVariant::fromValue<void*>(room));
+}
+
+} // namespace
+
 DialogWatch::DialogWatch()
 {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -75,12 +104,9 @@ bool DialogWatch::eventFilter(QObject* watched, QEvent* event)
         if (event->spontaneous()) return false;
         // Sent before the window is mapped: the window manager reads the hint as it maps it.
         x11::offerNoMinimise(dialog);
-        if (!qobject_cast<QMessageBox*>(dialog) && !qobject_cast<QInputDialog*>(dialog)) return false;
-        // A message box sizes itself to its text as it is shown: that is done first, then the
-        // box is widened where its title needs more, all before the window is mapped.
-        static_cast<QObject*>(dialog)->event(event);
-        widenForTitle(*dialog);
-        return true;
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) keepRoomForTitle(*box);
+        else if (qobject_cast<QInputDialog*>(dialog)) widenForTitle(*dialog);
+        return false;
     }
     if (dialog->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
         QMetaObject::invokeMethod(dialog, [d = QPointer<QDialog>(dialog)] { if (d && d->isVisible()) d->showNormal(); },
