@@ -149,3 +149,36 @@ TEST(Sharp, TheSiteMarksAndGreyedPictogramsAtTheScreensPixelRatio)
     EXPECT_GT(finerThanTwoPixels(mark), 10);
     EXPECT_GT(finerThanTwoPixels(face.copy(QRect(QPoint(30, 10) * ratio, QSize(34, 34) * ratio))), 20);
 }
+
+// Nothing of the main window stands cut off at the edges of its client area: every control the
+// user sees on each page, and the site list's columns beside it, lies within it. (Under openbox
+// the frame's handle runs below the client area, with a grip at each end: the window manager's,
+// not a control.)
+TEST(MainWindow, NoControlReachesPastTheClientArea)
+{
+    Program p;
+    ASSERT_NE(p.window, nullptr);
+    QWidget* client = p.window->centralWidget();
+    ASSERT_NE(client, nullptr);
+    for (int page = 0; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        if (QWidget* face = p.host.widget(p.f->PictCom[page])) {
+            QTest::mouseClick(face, Qt::LeftButton, {}, face->rect().center());
+            view_test::settle();
+            for (const QString& box : p.platform.boxes) SCOPED_TRACE(box.toStdString());
+            p.platform.boxes.clear();
+        }
+        int seen = 0;
+        for (forms::Control* c : p.f->controls()) {
+            QWidget* w = p.host.widget(*c);
+            // A container clips what it holds: the controls placed on the client area itself.
+            if (!w || c->container() || !w->isVisibleTo(p.window) || w->width() <= 0 || w->height() <= 0) continue;
+            ++seen;
+            const QRect at(w->mapTo(client, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(client->rect().contains(at))
+                << c->fullName().toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << " x "
+                << at.height() << " in a client area " << client->width() << " x " << client->height();
+        }
+        EXPECT_GT(seen, 5);
+    }
+}
