@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,21 @@ struct Program {
         view_test::settle();
     }
     QTreeWidget* siteList() { return qobject_cast<QTreeWidget*>(host.widget(f->ListView1)); }
+    // A click on a control's face, as the user clicks it.
+    void click(const forms::Control& c)
+    {
+        QWidget* w = host.widget(c);
+        ASSERT_NE(w, nullptr) << c.fullName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        view_test::settle();
+    }
+    // A new news with a category, and the "ШАБЛОНЫ" page, where the site list shows.
+    void openTemplates()
+    {
+        click(f->PictCom1[0]);                          // "Новая новость"
+        host.guard(*f, [this] { f->Combo2.setListIndex(1); });
+        click(f->PictCom[2]);                           // "ШАБЛОНЫ"
+    }
 
     testing_support::ProgramFolder pf;
     FacesPlatform platform;
@@ -68,17 +84,22 @@ struct Program {
     QMainWindow* window = nullptr;
 };
 
-// How many of the image's aligned 2 × 2 blocks of device pixels hold more than one colour. A
-// picture drawn at half the resolution and scaled up has none.
+// How many of the image's 2 × 2 blocks of device pixels hold more than one colour, on the grid
+// that has fewest (a picture drawn at half the resolution and scaled up has none on its grid).
 int finerThanTwoPixels(const QImage& img)
 {
-    int blocks = 0;
-    for (int y = 0; y + 1 < img.height(); y += 2)
-        for (int x = 0; x + 1 < img.width(); x += 2) {
-            const QRgb a = img.pixel(x, y);
-            if (img.pixel(x + 1, y) != a || img.pixel(x, y + 1) != a || img.pixel(x + 1, y + 1) != a) ++blocks;
+    int fewest = img.width() * img.height();
+    for (int dy = 0; dy <= 1; ++dy)
+        for (int dx = 0; dx <= 1; ++dx) {
+            int blocks = 0;
+            for (int y = dy; y + 1 < img.height(); y += 2)
+                for (int x = dx; x + 1 < img.width(); x += 2) {
+                    const QRgb a = img.pixel(x, y);
+                    if (img.pixel(x + 1, y) != a || img.pixel(x, y + 1) != a || img.pixel(x + 1, y + 1) != a) ++blocks;
+                }
+            fewest = std::min(fewest, blocks);
         }
-    return blocks;
+    return fewest;
 }
 
 } // namespace
@@ -93,11 +114,15 @@ TEST(SiteList, AHorizontalScrollBarOnlyWhereTheColumnsDoNotFit)
         SCOPED_TRACE(c.what);
         Program p([&](testing_support::ProgramFolder& pf) {
             if (!c.longSite) return;
-            const QString baza = pf.readText(QStringLiteral("DateKP/Baza.kpb"));
-            pf.writeText(QStringLiteral("DateKP/Baza.kpb"),
-                         longName + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 0, 1\r\n") + baza);
+            // The package's last site renamed in every file that names it.
+            for (const QString& file : {QStringLiteral("DateKP/Baza.kpb"), QStringLiteral("DateKP/Stat.kpb")}) {
+                QString text = pf.readText(file);
+                ASSERT_TRUE(text.contains(QStringLiteral("relizy-portal.online"))) << file.toStdString();
+                pf.writeText(file, text.replace(QStringLiteral("relizy-portal.online"), longName));
+            }
         });
         ASSERT_NE(p.window, nullptr);
+        p.openTemplates();
         QTreeWidget* list = p.siteList();
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(list->isVisible());
@@ -125,14 +150,22 @@ TEST(Sharp, TheSiteMarksAndGreyedPictogramsAtTheScreensPixelRatio)
 {
     Program p;
     ASSERT_NE(p.window, nullptr);
+    p.openTemplates();
     const qreal ratio = p.window->devicePixelRatioF();
     QTreeWidget* list = p.siteList();
     ASSERT_NE(list, nullptr);
     ASSERT_GE(p.f->ListView1.count(), 3);
     p.host.guard(*p.f, [&] { p.f->ListView1.setSmallIcon(3, QStringLiteral("2")); });
-    view_test::settle();
     QTreeWidgetItem* row = list->topLevelItem(2);
     ASSERT_NE(row, nullptr);
+    const auto markShown = [&] {
+        const QImage img = row->icon(0).pixmap(list->iconSize(), ratio).toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(view_test::waitFor(markShown)) << "the mark never showed";
     const QImage mark = row->icon(0).pixmap(list->iconSize(), ratio).toImage();
     EXPECT_EQ(mark.size(), list->iconSize() * ratio);
 
