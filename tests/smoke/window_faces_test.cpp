@@ -7,6 +7,7 @@
 #include "platform/QtPlatform.h"
 #include "support/TestSupport.h"
 #include "view/FacePainter.h"
+#include "view/Glyphs.h"
 #include "view/QtHost.h"
 
 #include "view/ViewTestSupport.h"
@@ -169,18 +170,28 @@ TEST(Sharp, TheSiteMarksAndGreyedPictogramsAtTheScreensPixelRatio)
     const QImage mark = row->icon(0).pixmap(list->iconSize(), ratio).toImage();
     EXPECT_EQ(mark.size(), list->iconSize() * ratio);
 
-    // A greyed face as the window paints it, at the window's ratio.
-    QImage face(QSize(94, 60) * ratio, QImage::Format_ARGB32_Premultiplied);
-    face.setDevicePixelRatio(ratio);
-    face.fill(Qt::white);
-    {
-        QPainter painter(&face);
-        view::paintFace(painter, QRect(0, 0, 94, 60),
-                        *forms::makeFace(QString(), 94, 60, forms::FaceKind::Disabled, 0, forms::Glyph::ShortNews));
-    }
+    // A greyed pictogram as a disabled face paints it, at the window's ratio: the same shape, to
+    // the device pixel, as the coloured one (only its colours turn grey).
+    const auto pictogram = [ratio](bool greyed) {
+        QImage img(QSize(40, 40) * ratio, QImage::Format_ARGB32);
+        img.setDevicePixelRatio(ratio);
+        img.fill(Qt::transparent);
+        QPainter painter(&img);
+        view::paintGlyph(painter, QRectF(3, 3, 34, 34), forms::Glyph::ShortNews, greyed);
+        return img;
+    };
+    const QImage coloured = pictogram(false), greyed = pictogram(true);
+    int inked = 0, shapeDiffers = 0;
+    for (int y = 0; y < coloured.height(); ++y)
+        for (int x = 0; x < coloured.width(); ++x) {
+            inked += qAlpha(coloured.pixel(x, y)) > 0;
+            shapeDiffers += qAlpha(coloured.pixel(x, y)) != qAlpha(greyed.pixel(x, y));
+        }
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(shapeDiffers, 0) << "of " << inked << " inked pixels";
     if (ratio < 2) GTEST_SKIP() << "the screen's pixel ratio is " << ratio << ": smoke_sharp_at_ratio_2 runs this at 2";
     EXPECT_GT(finerThanTwoPixels(mark), 10);
-    EXPECT_GT(finerThanTwoPixels(face.copy(QRect(QPoint(30, 10) * ratio, QSize(34, 34) * ratio))), 20);
+    EXPECT_GT(finerThanTwoPixels(greyed), 20);
 }
 
 // Nothing of the main window stands cut off at the edges of its client area: every control the
