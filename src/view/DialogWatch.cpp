@@ -26,6 +26,12 @@ namespace {
 // the right (shade, minimise, maximise, close), and the bar's paddings between them.
 constexpr int TitleBarButtons = 132;
 
+QRect screenRoom(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
 } // namespace
 
 int titleBarWidth(const QString& title)
@@ -35,13 +41,18 @@ int titleBarWidth(const QString& title)
     return QFontMetrics(font).horizontalAdvance(title) + TitleBarButtons;
 }
 
+int titleRoom(const QWidget& window)
+{
+    const QString title = window.windowTitle();
+    if (title.isEmpty()) return 0;
+    // The window manager's borders stay on the screen too.
+    return std::min(titleBarWidth(title), screenRoom(window).width() - 16);
+}
+
 void widenForTitle(QWidget& dialog)
 {
-    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-    // The window manager's borders stay on the screen too.
-    const int most = room.width() - 16;
-    const int wanted = std::min(titleBarWidth(dialog.windowTitle()), most);
+    const QRect room = screenRoom(dialog);
+    const int wanted = titleRoom(dialog);
     if (dialog.width() >= wanted) return;
     const int grown = wanted - dialog.width();
     QLayout* layout = dialog.layout();
@@ -68,9 +79,7 @@ void keepRoomForTitle(QMessageBox& box)
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid) return;
     const QMargins margins = grid->contentsMargins();
-    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    const int most = screen ? screen->availableGeometry().width() - 16 : 640;
-    const int wanted = std::min(titleBarWidth(box.windowTitle()), most) - margins.left() - margins.right();
+    const int wanted = std::max(0, titleRoom(box) - margins.left() - margins.right());
     auto* room = static_cast<QSpacerItem*>(box.property("kiporaTitleRoom").value<void*>());
     if (room && grid->indexOf(room) >= 0) {
         room->changeSize(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);

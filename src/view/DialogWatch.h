@@ -17,6 +17,10 @@ namespace view {
 // usual ones.
 int titleBarWidth(const QString& title);
 
+// The width a window needs for its title, no wider than its screen leaves room for (with the
+// window manager's borders); 0 for a window without a title.
+int titleRoom(const QWidget& window);
+
 // Widens a shown dialog that is narrower than its title needs (within its screen).
 void widenForTitle(QWidget& dialog);
 

@@ -5,9 +5,7 @@
 #include "view/TextMapping.h"
 #include "view/X11Window.h"
 
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -136,13 +134,10 @@ void FormView::pushWindowGeometry()
     Counter p(pushing_);
     const QSize clientSize(toPixels(form_->scaleWidth()), toPixels(form_->scaleHeight()));
     QSize outer(clientSize.width(), clientSize.height() + menuHeight());
-    // A fixed window is as wide as its whole title needs, lest the window manager cut the title;
-    // the controls keep their places and the model its size.
-    if (form_->borderStyle != 2) {
-        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-        const int most = screen ? screen->availableGeometry().width() - 16 : outer.width();
-        outer.setWidth(std::max(outer.width(), std::min(titleBarWidth(window_->windowTitle()), most)));
-    }
+    // A fixed window with a title bar is as wide as its whole title needs, lest the window
+    // manager cut the title; the controls keep their places and the model its size.
+    if (form_->borderStyle == 1 || form_->borderStyle == 3 || form_->borderStyle == 4)
+        outer.setWidth(std::max(outer.width(), titleRoom(*window_)));
     // A size the window has already brings no answer from the window system: only the others
     // are remembered, to tell their echoes from the user's sizes.
     if (window_->size() != outer) events_.sizeRequested(QSize(outer.width(), clientSize.height()));
