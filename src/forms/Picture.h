@@ -12,8 +12,10 @@ namespace forms {
 enum class FaceKind { Plain, Normal, Hover, Pressed, Disabled, File };
 
 // A pictogram drawn by the view's painter: above the caption on a face that has one (at the
-// caption's left on a face at least twice as wide as high), alone and filling the picture on
-// a picture without a caption (the small icons of the lists).
+// caption's left on a face at least twice as wide as high). Without a caption it stands alone:
+// filling a plain picture (the small icons of the lists), and inside the rim of a framed face
+// (normal, hover, pressed or disabled), a margin of a seventh of the face's shorter side (at
+// least 2 pixels) clear all round.
 enum class Glyph {
     None,
     Blank,                                                   // an icon that shows nothing

@@ -310,14 +310,19 @@ void paintPicture(QPainter& p, const QRect& area, const forms::PictureData& pic,
 
 QPixmap iconPixmap(const forms::PictureData& pic, int size)
 {
-    QPixmap pm(size, size);
+    // In the screen's own pixels: a screen of pixel ratio 2 shows the icon's 16 × 16 in 32 × 32.
+    const qreal ratio = std::max<qreal>(1.0, qApp ? qApp->devicePixelRatio() : 1.0);
+    const int px = int(std::ceil(size * ratio));
+    QPixmap pm(px, px);
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     if (pic.kind == forms::FaceKind::File) {
         const QImage img = fileImage(pic.file);
         if (!img.isNull()) {
-            const QImage s = img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            p.drawImage(QPoint((size - s.width()) / 2, (size - s.height()) / 2), s);
+            const QImage s = img.scaled(px, px, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            p.scale(1 / ratio, 1 / ratio);
+            p.drawImage(QPoint((px - s.width()) / 2, (px - s.height()) / 2), s);
         }
     } else {
         paintFace(p, QRect(0, 0, size, size), pic);

@@ -37,7 +37,8 @@ QList<QRect> faceTextRects(const QRect& rect, const forms::PictureData& face);
 // The picture of a file (cached by path and modification time); null when unreadable.
 QImage fileImage(const QString& path);
 
-// A small square pixmap of a picture (list-view icons).
+// A small square pixmap of a picture (list-view icons), size × size logical pixels drawn at the
+// screen's pixel ratio.
 QPixmap iconPixmap(const forms::PictureData& picture, int size = 16);
 
 } // namespace view

@@ -385,7 +385,10 @@ void FormView::formChanged(Prop what)
 {
     if (!window_ || !form_) return;
     switch (what) {
-    case Prop::Caption: window_->setWindowTitle(form_->caption()); break;
+    case Prop::Caption:
+        window_->setWindowTitle(form_->caption());
+        if (form_->borderStyle != 2) pushWindowGeometry();   // a fixed window fits its title
+        break;
     case Prop::Geometry: pushWindowGeometry(); break;
     case Prop::Focus: pushFocus(); break;
     case Prop::Other: pushWindowState(); break;

@@ -1,5 +1,6 @@
 #include "view/FormView.h"
 
+#include "view/DialogWatch.h"
 #include "view/Keys.h"
 #include "view/TextMapping.h"
 #include "view/X11Window.h"
@@ -132,10 +133,14 @@ void FormView::pushWindowGeometry()
     if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
     Counter p(pushing_);
     const QSize clientSize(toPixels(form_->scaleWidth()), toPixels(form_->scaleHeight()));
-    const QSize outer(clientSize.width(), clientSize.height() + menuHeight());
+    QSize outer(clientSize.width(), clientSize.height() + menuHeight());
+    // A fixed window with a title bar is as wide as its whole title needs, lest the window
+    // manager cut the title; the controls keep their places and the model its size.
+    if (form_->borderStyle == 1 || form_->borderStyle == 3 || form_->borderStyle == 4)
+        outer.setWidth(std::max(outer.width(), titleRoom(*window_)));
     // A size the window has already brings no answer from the window system: only the others
     // are remembered, to tell their echoes from the user's sizes.
-    if (window_->size() != outer) events_.sizeRequested(clientSize);
+    if (window_->size() != outer) events_.sizeRequested(QSize(outer.width(), clientSize.height()));
     const QPoint at(toPixels(form_->left()), toPixels(form_->top()));
     if (window_->pos() != at) window_->move(at);
     if (form_->borderStyle == 2) {

@@ -9,9 +9,11 @@ class QPainter;
 
 namespace view {
 
-// Paints the pictogram centred in box, as large as the box's shorter side allows. A greyed
-// pictogram (on a disabled face) is drawn in pale greys. Glyph::None and Glyph::Blank draw
-// nothing.
+// Paints the pictogram centred in box, as large as the box's shorter side allows, in the
+// device's own pixels (a screen of pixel ratio 2 gets twice the detail), its top left corner
+// on a whole device pixel. A greyed pictogram (on a disabled face) is drawn in pale greys.
+// Each pictogram is drawn once per size, pixel ratio and grey state and kept for the paints
+// after. Glyph::None and Glyph::Blank draw nothing.
 void paintGlyph(QPainter& painter, const QRectF& box, forms::Glyph glyph, bool greyed = false);
 
 } // namespace view

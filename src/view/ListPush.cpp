@@ -4,11 +4,15 @@
 #include "view/TextMapping.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QVariant>
 #include <algorithm>
 
 namespace view {
@@ -31,6 +35,59 @@ void syncRows(Widget* w, QStringList& shown, const QStringList& items, RemoveRow
     }
     shown = items;
 }
+
+// The columns of a list view in report form: the first ones as wide as set, the last one as
+// wide as its title and cells need. Where they fit the view, the last one fills the rest and
+// there is nothing to scroll sideways; where they do not, it keeps the width it needs and the
+// scroll bar shows the rest. Fitted again whenever the view's width changes (a vertical scroll
+// bar that comes or goes, a new size of the list).
+class ColumnFit : public QObject {
+public:
+    // Measures the last column's cells (after a change of the rows) and fits the columns.
+    static void measure(QTreeWidget* list)
+    {
+        auto* self = static_cast<ColumnFit*>(list->property("kiporaColumnFit").value<void*>());
+        if (!self) {
+            self = new ColumnFit(list);
+            list->setProperty("kiporaColumnFit", QVariant::fromValue<void*>(self));
+        }
+        const int last = list->columnCount() - 1;
+        const QFontMetrics fm = list->fontMetrics();
+        const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        int widest = 0;
+        for (int i = 0, n = list->topLevelItemCount(); i < n && last >= 1; ++i)
+            widest = std::max(widest, fm.horizontalAdvance(list->topLevelItem(i)->text(last)) + margin);
+        self->cells_ = widest;
+        self->fit();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize) fit();
+        return false;
+    }
+
+private:
+    explicit ColumnFit(QTreeWidget* list) : QObject(list), list_(list) { list->viewport()->installEventFilter(this); }
+
+    void fit()
+    {
+        QHeaderView* header = list_->header();
+        const int last = header->count() - 1;
+        if (last < 1) return;
+        int before = 0;
+        for (int i = 0; i < last; ++i) before += header->sectionSize(i);
+        const int needs = std::max(header->sectionSizeHint(last), cells_);
+        // Qt's stretching of the last column keeps it no narrower than the width it had before
+        // (100 pixels): set here by hand.
+        const int width = std::max(needs, list_->viewport()->width() - before);
+        if (header->stretchLastSection()) header->setStretchLastSection(false);
+        if (header->sectionSize(last) != width) header->resizeSection(last, width);
+    }
+
+    QTreeWidget* list_;
+    int cells_ = 0;
+};
 
 } // namespace
 
@@ -169,7 +226,10 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
         }
         // The first column (the names) is as wide as its widest row, so that every name reads
         // whole; the others follow it. Measured once per change of the rows.
-        if (columns > 1 && (head < n || n != old)) q->resizeColumnToContents(0);
+        if (columns > 1 && (head < n || n != old)) {
+            q->resizeColumnToContents(0);
+            ColumnFit::measure(q);
+        }
         shown = std::move(prints);
     }
     const int sel = l.selectedIndex();

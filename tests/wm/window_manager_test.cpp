@@ -6,6 +6,7 @@
 
 #include "app/Form1.h"
 #include "forms/Form.h"
+#include "installer/FolderPicker.h"
 #include "installer/SetupWizard.h"
 #include "fake/FakeShell.h"
 #include "platform/QtPlatform.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -512,6 +515,76 @@ TEST(WindowManager, MessageAndInputBoxesOfferNeitherMinimiseNorMaximise)
         if (input) EXPECT_EQ(text, QString());
         else EXPECT_EQ(answer, rt::vbNo);
     }
+}
+
+// The width a title needs under openbox: the title in a bold face of the program's font (the
+// window manager's own is no wider), beside the window's icon and its close button with the
+// bar's paddings.
+static int titleNeeds(const QString& title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + 100;
+}
+
+// Boxes whose titles openbox cut short: the error of a missing category, the link check's
+// result, an input box and the installer's new-folder box are each as wide as their whole
+// title needs, on the screen as the window manager framed them.
+TEST(WindowManager, BoxesAreWideEnoughForTheirWholeTitle)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+    m.activate();
+    const QString caption = m.f->caption();
+
+    struct Box { QString title, text; bool input; };
+    const QList<Box> boxes = {
+        {caption + QStringLiteral(" - Ошибка"), QStringLiteral("Не выбрана категория"), false},
+        {caption + QStringLiteral(" - Проверка ссылок"), QStringLiteral("Все ссылки работают"), false},
+        {QStringLiteral("Введите название новой папки:"), QStringLiteral("Имя"), true},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.title.toStdString());
+        int width = 0, frame = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed() || width) return;
+            const quint64 id = idOf(box);
+            if (x->property(id, QStringLiteral("_NET_FRAME_EXTENTS")).isEmpty()) return;   // not framed yet
+            width = box->width();
+            frame = x->frameOf(id).width();
+            box->done(0);
+        });
+        watcher.start(50);
+        if (b.input) m.platform.QtPlatform::inputBox(b.text, b.title, QString());
+        else m.platform.QtPlatform::msgBox(b.text, rt::vbOKOnly + rt::vbCritical, b.title);
+        watcher.stop();
+        ASSERT_GT(width, 0) << "the box never showed framed";
+        EXPECT_GE(width, titleNeeds(b.title));
+        EXPECT_GE(frame, width);
+        EXPECT_LE(frame, x->screen().width());
+    }
+
+    // The installer's new-folder box, a fixed window of its own.
+    platform::FakeShell shell;
+    installer::SetupWizard wizard(m.platform, shell);
+    installer::FolderPicker picker(m.platform, wizard);
+    installer::NewFolderDialog newFolder(m.platform, picker);
+    m.host.guard(newFolder, [&] { if (newFolder.Load) newFolder.Load(); });
+    m.host.guard(newFolder, [&] { newFolder.show(); });
+    QMainWindow* w = m.host.window(newFolder);
+    ASSERT_NE(w, nullptr);
+    const quint64 id = idOf(w);
+    ASSERT_TRUE(waitFor([&] { return !x->property(id, QStringLiteral("_NET_FRAME_EXTENTS")).isEmpty(); }));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Введите название новой папки:"));
+    EXPECT_GE(w->width(), titleNeeds(w->windowTitle()));
+    // Its controls keep their places, and the model its size.
+    EXPECT_EQ(newFolder.width(), 3825);
+    EXPECT_TRUE(m.platform.messages.isEmpty()) << m.platform.messages.join("\n").toStdString();
+    m.host.guard(newFolder, [&] { newFolder.hide(); });
 }
 
 TEST(WindowManager, AKeyAfterATabClickNeverReplacesTheTitle)
