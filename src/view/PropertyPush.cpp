@@ -208,8 +208,9 @@ void PropertyPush::text(ControlView& cv, bool withText)
         }
         // The editor in step with the box shows its text already (EditorSync): neither is read.
         EditorSync& sync = cv.sync;
+        // A fresh history is begun even where the text is already shown.
         const bool inStep = sync.inStep(t.revision()) && sync.matches(*e->document());
-        if (withText && !inStep) {
+        if (withText && (!inStep || fresh)) {
             const QString model = bounded ? t.text().left(t.shownLength) : t.text();
             const QString want = toWidgetText(model);
             const QString now = plainEditText(e);
