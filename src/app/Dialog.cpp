@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteConstants.h"
+#include "web/SiteOpen.h"
 
 #include <array>
 
@@ -400,8 +401,8 @@ void wireForm3(Form3& d)
     d.Load = [&d] { Form3_Load(d); };
 
     d.Command2.Click = [&d] { d.unload(); };
-    d.Command1.Click = [&d] { d.platform().openDocument(ProgramSitePage(QStringLiteral("/"))); };
-    d.Command5.Click = [&d] { d.platform().openDocument(ProgramSitePage(QStringLiteral("/forum/9"))); };
+    d.Command1.Click = [&d] { web::OpenPageInPlace(d.main, ProgramSitePage(QStringLiteral("/"))); };
+    d.Command5.Click = [&d] { web::OpenPageInPlace(d.main, ProgramSitePage(QStringLiteral("/forum/9"))); };
     d.Command14.Click = [&d] { Form3_Command14_Click(d); };
     d.Command15.Click = [&d] { Form3_Command15_Click(d); };
     d.Command21.Click = [&d] { Form3_Command21_Click(d); };

@@ -124,7 +124,6 @@ bool savedForSwitch(Form1& f, Mode mode)
 
 void openSitePage(Form1& f, const QString& path)
 {
-    f.Command2.press();
     web::OpenPage(f, ProgramSitePage(path));
 }
 
@@ -244,7 +243,6 @@ void PictCom_MouseDown(Form1& f, int index)
     case 8:
         // The web search: its faces are kept by ComSaveOptions.
         f.PictCom[8].setPicture(PressedFace(f.ComSaveOptions));
-        f.Command2.press();
         web::OpenPage(f, SearchEnginePage);
         f.PictCom[8].setPicture(NormalFace(f.ComSaveOptions));
         break;

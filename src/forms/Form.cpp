@@ -68,6 +68,7 @@ int Form::scaleHeight() const { return std::max(0, height_ - frameHeight()); }
 void Form::setWindowState(WindowState s)
 {
     if (s == state_) return;
+    if (s == vbMinimized) beforeMinimised_ = state_;
     state_ = s;
     changed(Prop::Other);
     fire(Resize);

@@ -61,6 +61,9 @@ public:
 
     WindowState windowState() const { return state_; }
     void setWindowState(WindowState s);       // fires Resize
+    // The state the window comes back to from minimised: the one it had when it was minimised
+    // (a maximised window comes back maximised); the current state when it is not minimised.
+    WindowState restoredState() const { return state_ == vbMinimized ? beforeMinimised_ : state_; }
     bool visible() const { return visible_; }
     bool modal() const { return modal_; }
     bool keyPreview = false;
@@ -119,6 +122,7 @@ private:
     QString caption_;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     WindowState state_ = vbNormal;
+    WindowState beforeMinimised_ = vbNormal;
     bool visible_ = false, modal_ = false, loaded_ = true, placed_ = false;
     std::vector<Control*> controls_;
     Control* active_ = nullptr;

@@ -47,7 +47,7 @@ void runWhenIdle(Form& form, std::function<void()> call)
 void bringForward(Form& form)
 {
     if (FormHost* host = formHost(form.platform())) host->bringForward(form);
-    else if (form.windowState() == vbMinimized) form.setWindowState(vbNormal);
+    else if (form.windowState() == vbMinimized) form.setWindowState(form.restoredState());
 }
 
 ModalScript* modalScript(const platform::Platform& platform)

@@ -26,7 +26,8 @@ public:
     // Runs call once no handler runs and no modal window is open.
     virtual void whenIdle(Form& form, std::function<void()> call) = 0;
     // Brings the form's window forward, as a click on its task-bar entry would: restored when
-    // minimised, raised and activated.
+    // minimised (to the state it had then: a maximised window comes back maximised), raised and
+    // activated.
     virtual void bringForward(const Form& form) = 0;
 };
 
@@ -38,7 +39,7 @@ void setFormHost(platform::Platform& platform, FormHost* host);
 // does to a form: call runs as FormHost::whenIdle runs it; without a host, at once.
 void runWhenIdle(Form& form, std::function<void()> call);
 // The form's window comes forward (FormHost::bringForward); without a host a minimised form
-// takes the normal state.
+// takes the state it had before it was minimised.
 void bringForward(Form& form);
 
 // Scripted answers for modal forms shown without a host (tests): the next such form runs the

@@ -2,6 +2,7 @@
 
 #include "installer/Faces.h"
 #include "installer/FolderPicker.h"
+#include "forms/Opener.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
 #include "runtime/Runtime.h"
@@ -182,7 +183,7 @@ SetupWizard::SetupWizard(platform::Platform& platform, platform::Shell& sh)
     Timer1.TimerEvent = [this] { copyTick(); };
     Check1.Click = [this] { checkClick(); };
     Label2.Click = [this] {
-        try { this->platform().openDocument(ForumPage); } catch (const rt::RuntimeError&) {}
+        forms::openFor(*this, ForumPage, forms::Opened::Page, caption());
     };
     Label2.MouseMove = [this](int, int, int, int) { linkMove(); };
     PictCom.MouseDown = [this](int i, int, int, int, int) { pressButton(i); };

@@ -212,12 +212,10 @@ public:
     virtual void setClipboardText(const QString& text) = 0;
     // Opens a web address or document with its default handler: false when the system says at
     // once that it cannot. When the desktop's opener still runs as this returns and then ends
-    // without opening it, failedLater (if any) runs from the event loop, never more than once
-    // and never after a false. An opener still running when the program ends goes on: the page
-    // it opens is the user's.
+    // saying it did not open it, failedLater (if any) runs from the event loop, never more than
+    // once and never after a false. An opener still running when the program ends goes on: the
+    // page it opens is the user's. The programs open through forms::openFor, never directly.
     virtual bool openPage(const QString& target, std::function<void()> failedLater) = 0;
-    // openPage, where nobody waits to hear of a later failure.
-    bool openDocument(const QString& target) { return openPage(target, {}); }
     // Starts a program by path with its arguments (never through a command string).
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
     // Ends the program at once.

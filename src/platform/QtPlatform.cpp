@@ -318,6 +318,17 @@ int QtPlatform::openersRunning() const
     }));
 }
 
+namespace {
+
+// The statuses by which xdg-open says it did not open what it was given: no such file (2), no
+// program or method to open it (3), the program it chose failed to open it (4), no permission to
+// read the file (5). Its status 1 (its arguments refused) never comes for the one address given
+// here; any other status, or an end by a signal, is the end of a browser the opener ran in its
+// own place.
+bool openerSaysNotOpened(int status) { return status >= 2 && status <= 5; }
+
+} // namespace
+
 bool QtPlatform::openPage(const QString& target, std::function<void()> failedLater)
 {
     const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
@@ -352,12 +363,19 @@ bool QtPlatform::openPage(const QString& target, std::function<void()> failedLat
                              qCInfo(rt::lcShell).noquote() << "opened by" << process->program() << "-" << target;
                              return;
                          }
-                         qCWarning(rt::lcShell).noquote()
-                             << "not opened," << process->program()
-                             << (status == QProcess::NormalExit ? QStringLiteral("ended with status %1").arg(code)
-                                                                : QStringLiteral("crashed"))
-                             << "-" << target;
-                         if (failedLater) failedLater();
+                         const QString end = status == QProcess::NormalExit
+                                                 ? QStringLiteral("ended with status %1").arg(code)
+                                                 : QStringLiteral("crashed");
+                         if (status == QProcess::NormalExit && openerSaysNotOpened(code)) {
+                             qCWarning(rt::lcShell).noquote() << "not opened," << process->program() << end << "-" << target;
+                             if (failedLater) failedLater();
+                             return;
+                         }
+                         // Some desktops' openers run the browser in their place, so that its end is
+                         // theirs: an error of the browser after it ran says nothing of the page.
+                         qCInfo(rt::lcShell).noquote() << process->program() << end
+                                                       << "(no status of the opener's own that the page was not opened) -"
+                                                       << target;
                      });
     return true;
 }

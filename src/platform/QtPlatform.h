@@ -67,7 +67,8 @@ public:
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     // Through the desktop's opener xdg-open, watched until it ends (it may run as long as the
-    // browser it starts); without it, as Qt's desktop services open it.
+    // browser it starts): its statuses that say it did not open the target are a failure, any
+    // other end is not; without it, as Qt's desktop services open it.
     bool openPage(const QString& target, std::function<void()> failedLater) override;
     // The openers started by openPage that have not ended yet.
     int openersRunning() const;

@@ -9,6 +9,7 @@
 #include "programs/SlotEditor.h"
 #include "ui/DialogButtons.h"
 #include "runtime/Runtime.h"
+#include "web/SiteOpen.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -425,7 +426,7 @@ Form4::Form4(platform::Platform& platform, Form1& mainForm) : forms::Form(platfo
     ComGO.Click = [this] { ComGO_Click(*this); };
     Command3.Click = [this] { Command3_Click(*this); };
     Command1.Click = [this] { Command1_Click(*this); };
-    Command2.Click = [this] { this->platform().openDocument(app::ProgramSitePage(QStringLiteral("/load/18-1-0-73"))); };
+    Command2.Click = [this] { web::OpenPageInPlace(main, app::ProgramSitePage(QStringLiteral("/load/18-1-0-73"))); };
     Dir1.Change = [this] { ComGO.press(); };
     Check1.Click = [this] { ComGO.press(); };
     Check2.Click = [this] { ComGO.press(); };

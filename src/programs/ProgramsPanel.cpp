@@ -186,7 +186,6 @@ void ComProg_Click(Form1& f, int i)
         if (target.left(7) == QStringLiteral("http://")) {
             // An address counts as opened: the window goes down before the page opens, and
             // comes back to say so where the system cannot open it.
-            f.Command2.press();
             button.setBackColor(White);
             web::OpenPage(f, target);
             return;

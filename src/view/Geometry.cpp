@@ -156,13 +156,13 @@ void FormView::pushWindowGeometry()
 void FormView::minimiseRefused()
 {
     // Without a window manager nothing can minimise the window: it stays on the screen as it
-    // was, and the model learns it is in the normal state again (and lays it out for it) once
-    // the handler that asked has returned.
+    // was, and the model learns it is in its state from before again (and lays it out for it)
+    // once the handler that asked has returned.
     QPointer<FormView> self(this);
     QMetaObject::invokeMethod(this, [self] {
         if (!self || !self->form_ || !self->window_ || !self->window_->isVisible()) return;
         if (self->form_->windowState() != forms::vbMinimized) return;
-        self->call([&] { self->form_->setWindowState(forms::vbNormal); });
+        self->call([&] { self->form_->setWindowState(self->form_->restoredState()); });
     }, Qt::QueuedConnection);
 }
 

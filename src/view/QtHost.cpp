@@ -309,8 +309,13 @@ void QtHost::bringForward(const forms::Form& form)
 {
     QMainWindow* w = window(form);
     if (ended() || !w || !w->isVisible()) return;
-    // The model learns the normal state from the state change, as after a restore by the user.
-    if (w->isMinimized()) w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    // Back in the state it had before it was minimised; the model learns it from the state
+    // change, as after a restore by the user.
+    if (w->isMinimized()) {
+        Qt::WindowStates back = (w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowActive;
+        if (form.restoredState() == forms::vbMaximized) back |= Qt::WindowMaximized;
+        w->setWindowState(back);
+    }
     w->raise();
     w->activateWindow();
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) {

@@ -5,6 +5,7 @@
 #include "runtime/Runtime.h"
 #include "web/Form6.h"
 #include "web/Jobs.h"
+#include "web/SiteOpen.h"
 
 namespace web {
 
@@ -49,7 +50,7 @@ void Form6_List1_DblClick(Form6& d)
 {
     try {
         ShowItemLink(d);
-        d.platform().openDocument(d.List1.toolTipText());
+        OpenPageInPlace(d.main, d.List1.toolTipText());
     } catch (const rt::RuntimeError&) {
     }
 }

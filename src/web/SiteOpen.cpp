@@ -3,7 +3,7 @@
 #include "app/Faces.h"
 #include "app/Form1.h"
 #include "app/Modes.h"
-#include "forms/FormHost.h"
+#include "forms/Opener.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteTable.h"
@@ -57,27 +57,29 @@ void SelectTemplatesMode(Form1& f)
     tryStep([&] { f.Option2.setValue(true); });
 }
 
-void Minimise(Form1& f)
-{
-    tryStep([&] { f.Command2.press(); });
-}
-
 QString SiteAddress(Form1& f) { return QStringLiteral("http://") + f.Text6.caption(); }
 
 } // namespace
 
-void PageNotOpened(Form1& f, const QString& address)
-{
-    forms::bringForward(f);
-    f.platform().msgBox(QStringLiteral("Не удалось открыть страницу в веб-браузере:") + rt::CrLf + address,
-                        rt::vbOKOnly + rt::vbExclamation, f.caption() + QStringLiteral(" - Ошибка"));
+namespace {
+QString NotOpenedTitle(const Form1& f) { return f.caption() + QStringLiteral(" - Ошибка"); }
 }
 
 void OpenPage(Form1& f, const QString& address)
 {
-    // Told once the handler that opened it has run to its end (a site's probe comes first).
-    auto failedLater = [&f, address] { forms::runWhenIdle(f, [&f, address] { PageNotOpened(f, address); }); };
-    if (!f.platform().openPage(address, failedLater)) PageNotOpened(f, address);
+    if (address.isEmpty()) return;
+    f.Command2.press();
+    forms::openFor(f, address, forms::Opened::Page, NotOpenedTitle(f));
+}
+
+void OpenPageInPlace(Form1& f, const QString& address)
+{
+    forms::openFor(f, address, forms::Opened::Page, NotOpenedTitle(f));
+}
+
+bool OpenFile(Form1& f, const QString& path)
+{
+    return forms::openFor(f, path, forms::Opened::File, NotOpenedTitle(f));
 }
 
 void Command13(Form1& f)
@@ -85,7 +87,6 @@ void Command13(Form1& f)
     if (!f.Command13.enabled()) return;
     SelectTemplatesMode(f);
     CopyTitleSection(f);
-    Minimise(f);
     tryStep([&] {
         QString address = SiteAddress(f);
         if (f.Combo1.listIndex() >= FirstAddNewsPath) address += f.Combo1.text();
@@ -109,7 +110,6 @@ void PictCom4_MouseUp(Form1& f, int index, int mouseButton)
         SelectTemplatesMode(f);
         ReselectSite(f);
         CopyTitleSection(f);
-        Minimise(f);
         tryStep([&] { OpenPage(f, SiteAddress(f)); });
         tryStep([&] { bar[2].setPicture(app::NormalFace(f.Command13)); });
         ProbeSite(f);
@@ -128,13 +128,11 @@ void PictCom4_MouseUp(Form1& f, int index, int mouseButton)
 
 void Command38(Form1& f)
 {
-    f.Command2.press();
     OpenPage(f, app::ProgramSitePage(QStringLiteral("/load/18-1-0-73")));
 }
 
 void LabelR_Click(Form1& f, int index)
 {
-    f.Command2.press();
     OpenPage(f, f.LabelR[index].toolTipText());
 }
 

@@ -8,13 +8,17 @@ class Form1;
 
 namespace web {
 
-// Opens a page in the web browser for the main window, which has been minimised for it (the
-// shell's "open", show mode 5). Where the system says it cannot open the page, the window comes
-// back and a box names the address: at once when the system says so at once, otherwise (its
-// opener ends without opening it) once no handler runs.
+// Minimises the main window and opens a page in the web browser (the shell's "open", show
+// mode 5), through the program's one opener (forms::openFor): where the system says it cannot
+// open the page, the window comes back as it was and a box names the address. An empty address
+// opens nothing, says nothing and leaves the window as it is.
 void OpenPage(Form1& f, const QString& address);
-// The window back, and the box that names the address.
-void PageNotOpened(Form1& f, const QString& address);
+// Opens a page for the main window or one of its dialogs, which stay as they are; told as
+// OpenPage tells it.
+void OpenPageInPlace(Form1& f, const QString& address);
+// Opens one of the program's files with its program (the post in the text editor), told as a
+// page is, with the file's path; false when the system said at once that it cannot.
+bool OpenFile(Form1& f, const QString& path);
 
 void Command13(Form1& f);
 // Mouse release over the "ШАБЛОНЫ" toolbar; button 2 is the right button.

@@ -65,8 +65,9 @@ void CheckForNewVersion(Form1& f)
     const QString reply = f.platform().http().openUrl(UpdateNoticeAddress(ProgramVersion(f.caption())));
     if (!reply.startsWith(NoticeStart)) return;
     f.platform().msgBox(UpdateNoticeShown(reply), rt::vbOKOnly + rt::vbInformation, f.caption());
-    // The program ends at once: nobody would be there to hear the page was not opened.
-    f.platform().openDocument(app::ProgramSitePage(QStringLiteral("/forum/9-7-1")));
+    // The program ends at once: a page the system cannot open is told only where it says so
+    // at once; later nobody would be there to hear it.
+    OpenPageInPlace(f, app::ProgramSitePage(QStringLiteral("/forum/9-7-1")));
     f.platform().endProgram();
 }
 
@@ -116,7 +117,6 @@ void ShowAnnouncement(Form1& f)
 
 void Command32(Form1& f)
 {
-    f.Command2.press();
     OpenPage(f, app::ProgramSitePage(QStringLiteral("/forum/9-11-1")));
 }
 

@@ -178,6 +178,25 @@ TEST_F(Installer, HoverFollowsTheMouseAndSparesDisabledAndPressedFaces)
     EXPECT_EQ(pf.platform().opened.value(0), QStringLiteral("http://publikator-kr.net/forum/9"));
 }
 
+// The site link where nothing opens web pages: one box names the page, under the installer's
+// caption, whether the system says so at once or when its opener ends.
+TEST_F(Installer, TheSiteLinkThatCannotBeOpenedIsNamedInABox)
+{
+    SetupWizard& s = start();
+    auto& p = pf.platform();
+    for (const auto opening : {platform::FakePlatform::Opening::FailsAtOnce, platform::FakePlatform::Opening::FailsLater}) {
+        p.opening = opening;
+        p.boxes.clear();
+        p.failingLater.clear();
+        s.Label2.Click();
+        for (const auto& failed : p.failingLater) failed();
+        ASSERT_EQ(p.boxes.size(), 1);
+        EXPECT_EQ(p.boxes[0].text, QStringLiteral("Не удалось открыть страницу в веб-браузере:\r\nhttp://publikator-kr.net/forum/9"));
+        EXPECT_EQ(p.boxes[0].title, s.caption());
+        EXPECT_EQ(p.boxes[0].style, rt::vbOKOnly + rt::vbExclamation);
+    }
+}
+
 TEST_F(Installer, ClosingTheWindowEndsWithoutAsking)
 {
     SetupWizard& s = start();

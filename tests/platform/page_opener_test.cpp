@@ -46,7 +46,7 @@ private:
 struct EndCase {
     const char* name;
     const char* body;   // how the opener ends
-    int failures;       // how often failedLater runs
+    int failures;       // how often failedLater runs (each failure is logged as a warning)
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -67,10 +67,17 @@ TEST_P(OpenerEnds, AFailureIsToldOnceAndAnOpenedPageNever)
     EXPECT_EQ(log.warnings(QStringLiteral("kipora.shell")).size(), GetParam().failures) << log.all().toStdString();
 }
 
+// xdg-open's own statuses that say it did not open the target are failures; an opener that
+// runs the browser in its own place ends as the browser does, which says nothing of the page: a
+// browser's error after it ran (status 1, any other, or its crash) is none.
 INSTANTIATE_TEST_SUITE_P(Ends, OpenerEnds,
-                         ::testing::Values(EndCase{"Opened", "exit 0", 0}, EndCase{"NoMethod", "exit 3", 1},
+                         ::testing::Values(EndCase{"Opened", "exit 0", 0}, EndCase{"NoSuchFile", "exit 2", 1},
+                                           EndCase{"NoMethod", "exit 3", 1},
                                            EndCase{"HandlerFailed", "exit 4", 1},
-                                           EndCase{"Killed", "kill -9 $$", 1}),
+                                           EndCase{"NotReadable", "exit 5", 1},
+                                           EndCase{"BrowsersError", "exit 1", 0},
+                                           EndCase{"BrowsersOwnStatus", "exit 11", 0},
+                                           EndCase{"BrowserKilled", "kill -9 $$", 0}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 // Whatever a site's name holds, the opener gets it as one argument, as an address, and nothing

@@ -2,8 +2,12 @@
 #include "WebFixture.h"
 
 #include "app/Faces.h"
+#include "app/Form3.h"
 #include "app/Modes.h"
+#include "programs/Form4.h"
+#include "web/Form6.h"
 #include "web/SiteOpen.h"
+#include "web/UpdateCheck.h"
 
 using namespace webtest;
 
@@ -86,10 +90,25 @@ TEST_F(OpenTest, ProgramPagesAndAnnouncementsOpenAfterMinimising)
     f().Command38.press();
     f().LabelR[1].setToolTipText(QStringLiteral("http://example.org/a"));
     f().LabelR[1].Click();
-    f().LabelR[0].Click();   // an empty address is handed over as it is
     EXPECT_EQ(p.opened, (QStringList{site + QStringLiteral("/forum/9-11-1"), site + QStringLiteral("/load/18-1-0-73"),
-                                     QStringLiteral("http://example.org/a"), QString()}));
+                                     QStringLiteral("http://example.org/a")}));
     EXPECT_EQ(f().windowState(), forms::vbMinimized);
+}
+
+// A label without an address: nothing is opened, nothing said, the window stays as it is, on a
+// desktop that opens pages and on one that cannot.
+TEST_F(OpenTest, AnAnnouncementWithoutAnAddressDoesNothing)
+{
+    for (const auto opening : {platform::FakePlatform::Opening::Opens, platform::FakePlatform::Opening::FailsAtOnce,
+                               platform::FakePlatform::Opening::FailsLater}) {
+        p.opening = opening;
+        f().LabelR[0].setToolTipText(QString());
+        f().LabelR[0].Click();
+        EXPECT_TRUE(p.opened.isEmpty());
+        EXPECT_TRUE(p.failingLater.empty());
+        EXPECT_TRUE(p.boxes.isEmpty());
+        EXPECT_EQ(f().windowState(), forms::vbNormal);
+    }
 }
 
 // Nothing on the machine opens web pages: each way that minimises the window to open a page
@@ -184,6 +203,97 @@ TEST_F(PageNotOpened, EveryOpenerThatMinimisesTheWindowTellsIt)
             c.press(f());
             for (const auto& failed : p.failingLater) failed();
             expectToldOnce(c.address);
+        }
+    }
+}
+
+// A maximised window minimised for a page comes back maximised, whenever the system says
+// it could not open the page.
+TEST_F(PageNotOpened, AMaximisedWindowComesBackMaximised)
+{
+    selectSite(SiteA);
+    for (const auto opening : {platform::FakePlatform::Opening::FailsAtOnce, platform::FakePlatform::Opening::FailsLater}) {
+        p.opening = opening;
+        p.boxes.clear();
+        p.failingLater.clear();
+        f().setWindowState(forms::vbMaximized);
+        f().Command13.press();
+        for (const auto& failed : p.failingLater) {
+            EXPECT_EQ(f().windowState(), forms::vbMinimized);
+            failed();
+        }
+        EXPECT_EQ(f().windowState(), forms::vbMaximized);
+        ASSERT_EQ(p.boxes.size(), 1);
+        EXPECT_EQ(p.boxes[0].text, notOpened(QStringLiteral("http://sait-a.ru/news/0-0-0-0-1")));
+    }
+}
+
+// The openers that leave the window as it is (the dialogs' web buttons, the link-check list, the
+// announcement of a new version): where the system says the page cannot be opened, one box
+// names it; the window stays as it was.
+TEST_F(PageNotOpened, EveryOpenerThatKeepsTheWindowTellsIt)
+{
+    const QString site = QStringLiteral("http://publikator-kr.net");
+    const QString dead = QStringLiteral("http://vezde.net/dead");
+    struct Case {
+        const char* name;
+        std::function<void(Form1&, platform::FakePlatform&)> press;
+        QString address;
+        bool toldLater;   // a failure told after the opener ended (false: the program has ended)
+    };
+    const Case cases[] = {
+        {"about page, site button", [](Form1& f, platform::FakePlatform& p) {
+             p.modalScript().push_back([](forms::Form& d) {
+                 static_cast<Form3&>(d).Command1.press();
+                 static_cast<Form3&>(d).Command2.press();
+             });
+             f.Help_O.Click();
+         }, site + QStringLiteral("/"), true},
+        {"description page, forum button", [](Form1& f, platform::FakePlatform& p) {
+             p.modalScript().push_back([](forms::Form& d) {
+                 static_cast<Form3&>(d).Command5.press();
+                 static_cast<Form3&>(d).Command2.press();
+             });
+             f.Help_Instruction.Click();
+         }, site + QStringLiteral("/forum/9"), true},
+        {"chooser, download page", [](Form1& f, platform::FakePlatform& p) {
+             p.modalScript().push_back([](forms::Form& d) {
+                 static_cast<Form4&>(d).Command2.press();
+                 static_cast<Form4&>(d).Command1.press();
+             });
+             programs::OpenChooser(f, programs::ChooserMode::ChooseProgram);
+         }, site + QStringLiteral("/load/18-1-0-73"), true},
+        {"link-check list, double click", [dead](Form1& f, platform::FakePlatform& p) {
+             Form6 d(p, f);
+             d.List1.addItem(QStringLiteral("УДАЛЁН: ") + dead);
+             d.List1.setListIndex(0);
+             d.List1.DblClick();
+         }, dead, true},
+        {"announcement of a new version", [](Form1& f, platform::FakePlatform& p) {
+             p.net.pages[web::UpdateNoticeAddress(QStringLiteral("2.7.1"))] = QStringLiteral("Доступна новая версия!!!");
+             p.fakeToday = QDate(2026, 12, 13);
+             EXPECT_THROW(web::ComOBNOVLENIE(f), platform::ProgramEnded);
+             ASSERT_FALSE(p.boxes.isEmpty());
+             p.boxes.removeFirst();   // the announcement itself
+         }, site + QStringLiteral("/forum/9-7-1"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto opening : {platform::FakePlatform::Opening::FailsAtOnce, platform::FakePlatform::Opening::FailsLater}) {
+            if (opening == platform::FakePlatform::Opening::FailsLater && !c.toldLater) continue;
+            p.opening = opening;
+            p.boxes.clear();
+            p.opened.clear();
+            p.failingLater.clear();
+            f().setWindowState(forms::vbMaximized);
+            c.press(f(), p);
+            EXPECT_EQ(p.opened, QStringList{c.address});
+            for (const auto& failed : p.failingLater) failed();
+            EXPECT_EQ(f().windowState(), forms::vbMaximized);
+            ASSERT_EQ(p.boxes.size(), 1);
+            EXPECT_EQ(p.boxes[0].text, notOpened(c.address));
+            EXPECT_EQ(p.boxes[0].title, f().caption() + QStringLiteral(" - Ошибка"));
+            EXPECT_EQ(p.boxes[0].style, rt::vbOKOnly + rt::vbExclamation);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "post/core/Skeleton.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
+#include "web/SiteOpen.h"
 
 namespace post {
 
@@ -104,8 +105,10 @@ void Command17(Form1& f)
         const QString path = f.sAdress + QStringLiteral("DateKP/News.txt");
         // Written whole or not at all, followed by CR LF; nothing stays open on failure.
         app::WriteTellingNotDurable(f, [&] { f.platform().writeText(path, post); });
-        // The file goes to the text editor as a document, never inside a command line.
-        if (!f.platform().openDocument(path)) rt::raise(rt::ErrFileNotFound, path);
+        // The file goes to the text editor as a document, never inside a command line. Where
+        // the system says at once that it cannot open it, its box has named the file and the
+        // window stays as it is.
+        if (!web::OpenFile(f, path)) return;
         f.Command2.press();
         // Its picture button gets the normal face back after the pressed one.
         if (f.PictCom4.exists(1)) f.PictCom4[1].setPicture(f.Command17.picture());

@@ -75,4 +75,31 @@ TEST_F(ExportToEditor, AFileThatCannotBeWrittenShowsError10AndStopsThere)
     EXPECT_FALSE(rig.folder().exists(QStringLiteral("DateKP/News.txt")));
 }
 
+// Nothing on the desktop opens a text file: the file stays written, the window comes back as it
+// was (a maximised one maximised), and one box names the file, whether the system says so at
+// once (the window is then never minimised) or its opener says so when it ends.
+TEST_F(ExportToEditor, AFileNothingOpensIsNamedInABoxAndTheWindowStaysAsItWas)
+{
+    for (const auto opening : {platform::FakePlatform::Opening::FailsAtOnce, platform::FakePlatform::Opening::FailsLater}) {
+        SCOPED_TRACE(opening == platform::FakePlatform::Opening::FailsAtOnce ? "at once" : "later");
+        p.opening = opening;
+        p.boxes.clear();
+        p.failingLater.clear();
+        f.setWindowState(forms::vbMaximized);
+        f.Text7.setText(QStringLiteral("пост"));
+        f.Command17.press();
+        EXPECT_EQ(rig.folder().readBytes(QStringLiteral("DateKP/News.txt")), testing_support::cp1251(QStringLiteral("пост\r\n")));
+        for (const auto& failed : p.failingLater) {
+            EXPECT_EQ(f.windowState(), forms::vbMinimized);
+            EXPECT_TRUE(p.boxes.isEmpty());
+            failed();
+        }
+        EXPECT_EQ(f.windowState(), forms::vbMaximized);
+        ASSERT_EQ(p.boxes.size(), 1);
+        EXPECT_EQ(p.boxes[0].text, QStringLiteral("Не удалось открыть файл в блокноте:\r\n") + newsPath());
+        EXPECT_EQ(p.boxes[0].title, f.caption() + QStringLiteral(" - Ошибка"));
+        EXPECT_EQ(p.boxes[0].style, rt::vbOKOnly + rt::vbExclamation);
+    }
+}
+
 } // namespace
