@@ -247,6 +247,8 @@ TEST_F(Editor, TypingAndSelectingReachTheBoxInItsCounting)
 TEST_F(Editor, InputMethodSelectAllUndoAndRedoReachTheBox)
 {
     ASSERT_NE(edit, nullptr);
+    // The text of a news loaded: the box's history begins at it.
+    form->Text1.startHistory();
     form->Text1.setText("ab" + CrLf + "cd");
     view_test::settle();
     edit->setFocus();
@@ -274,7 +276,7 @@ TEST_F(Editor, InputMethodSelectAllUndoAndRedoReachTheBox)
     EXPECT_EQ(form->Text1.text(), "z1" + CrLf + "2" + CrLf + "3" + CrLf + "w");
     const QTextCursor cur = edit->textCursor();
     EXPECT_EQ(form->Text1.selStart(), widgetToModelOffset(form->Text1.text(), cur.position()));
-    // Undone back to the text the program set, which the box then holds again.
+    // Undone back to the text loaded, which the box then holds again.
     while (edit->document()->isUndoAvailable()) edit->undo();
     EXPECT_EQ(form->Text1.text(), "ab" + CrLf + "cd");
     // The program's text, set afterwards, is not taken for the user's edit.
