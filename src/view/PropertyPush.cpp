@@ -219,6 +219,7 @@ void PropertyPush::text(ControlView& cv, bool withText)
                 if (fresh) e->document()->clearUndoRedoStacks();
             } else if (edit && !fresh && !readOnly) {
                 edit->replaceText(now, want);
+                t.makeRoomForTyping();
             } else {
                 if (edit) edit->fitWrapping(want, true);
                 e->setPlainText(want);
