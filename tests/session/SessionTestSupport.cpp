@@ -1,8 +1,6 @@
 #include "SessionTestSupport.h"
 
 #include "app/Form1.h"
-#include "platform/QtPlatform.h"
-#include "runtime/Runtime.h"
 #include "view/QtHost.h"
 
 #include <QApplication>
@@ -30,35 +28,31 @@ QApplication& app()
     return *instance;
 }
 
-// The platform of the copy in this process that shows where the user clicks: boxes are
-// answered, no other program starts, nothing is fetched (its start-up asks for an update).
-class LayoutPlatform : public platform::QtPlatform {
-public:
-    QString folder;
-    QString programFolder() override { return folder; }
-    platform::HttpClient& http() override { return Platform::http(); }
-    int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
-    bool openPage(const QString&, std::function<void()>) override { return true; }
-    bool startProgram(const QString&, const QStringList&) override { return true; }
-};
+LayoutView::LayoutView(const std::function<void(testing_support::ProgramFolder&)>& prepare)
+{
+    if (prepare) prepare(pf_);
+    platform_.folder = pf_.path();
+    host_ = std::make_unique<view::QtHost>(platform_);
+    forms::setFormHost(platform_, host_.get());
+    form_ = std::make_unique<Form1>(platform_);
+    Form1& f = *form_;
+    host_->guard(f, [&f] { if (f.Load) f.Load(); });
+    host_->guard(f, [&f] { f.show(); });
+    QMainWindow* w = window_ = host_->window(f);
+    wm_test::mustWaitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
+                         "the program's window in the test process to show, to find where to click", Long);
+}
+
+LayoutView::~LayoutView() = default;
 
 const Spots& spots()
 {
     static const Spots found = [] {
-        app();
-        testing_support::ProgramFolder pf;
-        LayoutPlatform p;
-        p.folder = pf.path();
-        view::QtHost host(p);
-        forms::setFormHost(p, &host);
+        LayoutView layout;
+        view::QtHost& host = layout.host();
+        Form1& f = layout.form();
+        QMainWindow* w = layout.window();
         Spots s;
-        auto form = std::make_unique<Form1>(p);   // too large for the stack of a test
-        Form1& f = *form;
-        host.guard(f, [&f] { if (f.Load) f.Load(); });
-        host.guard(f, [&f] { f.show(); });
-        QMainWindow* w = host.window(f);
-        wm_test::mustWaitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
-                             "the program's window in the test process to show, to find where to click", Long);
         auto at = [&](const forms::Control& c) {
             host.window(f);   // pending changes applied
             QWidget* x = host.widget(c);

@@ -4,12 +4,15 @@
 // user clicks in its window, what it copies to the clipboard, and what it wrote.
 #include "wm/XSession.h"
 
+#include "platform/QtPlatform.h"
+#include "runtime/Runtime.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDirIterator>
 #include <QFile>
+#include <QMainWindow>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,10 +21,15 @@
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <sys/types.h>
 #include <unistd.h>
+
+class Form1;
+namespace view { class QtHost; }
 
 namespace session_test {
 
@@ -31,6 +39,39 @@ using wm_test::waitFor;
 constexpr int Long = testing_support::OutsideWaitMs;
 
 QApplication& app();
+
+// The platform of the copy of the program in this process that shows where the user clicks:
+// boxes are answered, no other program starts, nothing is fetched (its start-up asks for an
+// update).
+class LayoutPlatform : public platform::QtPlatform {
+public:
+    QString folder;
+    QString programFolder() override { return folder; }
+    platform::HttpClient& http() override { return Platform::http(); }
+    int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
+    bool openPage(const QString&, std::function<void()>) override { return true; }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+};
+
+// The program's own view in this process on a program folder of its own (made ready by prepare
+// before the program reads it), loaded, its main window shown: where the tests find where the
+// user clicks.
+class LayoutView {
+public:
+    explicit LayoutView(const std::function<void(testing_support::ProgramFolder&)>& prepare = {});
+    ~LayoutView();
+    view::QtHost& host() const { return *host_; }
+    Form1& form() const { return *form_; }
+    QMainWindow* window() const { return window_; }
+
+private:
+    QApplication& app_ = app();   // before anything of the program is made
+    testing_support::ProgramFolder pf_;
+    LayoutPlatform platform_;
+    std::unique_ptr<view::QtHost> host_;
+    std::unique_ptr<Form1> form_;   // too large for the stack of a test
+    QMainWindow* window_ = nullptr;
+};
 
 // Where the user clicks in the main window, from its top-left corner.
 struct Spots {
@@ -175,9 +216,15 @@ public:
     {
         if (!windows().contains(main) && !started())
             wm_test::stopTest("no click: the program's main window does not show\n" + log().toStdString());
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QString::number(at.x()),
+        click(main, at, button);
+    }
+    // A click in another window of the program (a dialog), from its top-left corner; taken in
+    // before this returns as above.
+    void click(const QString& window, QPoint at, int button = 1) const
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
                  QString::number(at.y()), QStringLiteral("click"), QString::number(button), QStringLiteral("mousemove"),
-                 QStringLiteral("--window"), main, QStringLiteral("--sync"), QString::number(at.x() + 1),
+                 QStringLiteral("--window"), window, QStringLiteral("--sync"), QString::number(at.x() + 1),
                  QString::number(at.y())});
     }
     void type(const QString& text) const

@@ -3,133 +3,50 @@
 // write it makes is in place but not made durable. It starts all the same, tells so in one box of
 // the run, makes a new news and lists it, and its exit button ends it with the status that says
 // the news was not made durable.
-#include "wm/XSession.h"
+#include "SessionTestSupport.h"
 
-#include "app/Form1.h"
-#include "platform/QtPlatform.h"
-#include "runtime/Runtime.h"
-#include "support/TestSupport.h"
-#include "view/QtHost.h"
-
-#include <QApplication>
 #include <QFile>
-#include <QMainWindow>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QWindow>
-#include <csignal>
-#include <gtest/gtest.h>
-#include <memory>
-#include <unistd.h>
 
+using session_test::Install;
+using session_test::Long;
+using session_test::Running;
+using session_test::spots;
+using session_test::xTool;
 using wm_test::waitFor;
 
 namespace {
 
-constexpr int Long = testing_support::OutsideWaitMs;
 const QString Caption = QStringLiteral("Kipora KR v 2.7.1");
 
-QApplication& app()
-{
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-    static int argc = 1;
-    static char name[] = "kipora_durable_writes_test";
-    static char* argv[] = {name, nullptr};
-    testing_support::ownHome();
-    return *new QApplication(argc, argv);
-}
-
-// The program's view in this process, where nothing is written or shown to anyone: its boxes
-// are answered, nothing starts, nothing is fetched.
-class LayoutPlatform : public platform::QtPlatform {
+// The file whose being there makes every folder sync of the program fail.
+class SyncFailsFlag {
 public:
-    QString folder;
-    QString programFolder() override { return folder; }
-    platform::HttpClient& http() override { return Platform::http(); }
-    int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
-    bool openPage(const QString&, std::function<void()>) override { return true; }
-    bool startProgram(const QString&, const QStringList&) override { return true; }
-};
+    SyncFailsFlag()
+    {
+        if (!folder_.isValid() || !QFile(flag()).open(QIODevice::WriteOnly))
+            wm_test::stopTest("the file that makes the folder syncs fail could not be made");
+    }
+    QString flag() const { return folder_.filePath(QStringLiteral("folder-sync-fails")); }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KIPORA_FOLDER_SYNC_PRELOAD));
+        env.insert(QStringLiteral("KIPORA_FOLDER_SYNC_FAILS_WHILE"), flag());
+        return env;
+    }
 
-// Where the user clicks in the main window, from its top-left corner.
-struct Spots {
-    QPoint newNews, title, exit;
+private:
+    QTemporaryDir folder_;
 };
-
-const Spots& spots()
-{
-    static const Spots found = [] {
-        app();
-        testing_support::ProgramFolder pf;
-        LayoutPlatform p;
-        p.folder = pf.path();
-        view::QtHost host(p);
-        forms::setFormHost(p, &host);
-        auto form = std::make_unique<Form1>(p);
-        Form1& f = *form;
-        host.guard(f, [&f] { if (f.Load) f.Load(); });
-        host.guard(f, [&f] { f.show(); });
-        QMainWindow* w = host.window(f);
-        wm_test::mustWaitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
-                             "the program's window in the test process to show, to find where to click", Long);
-        auto at = [&](const forms::Control& c) {
-            host.window(f);
-            QWidget* x = host.widget(c);
-            return x && w ? x->mapTo(w, x->rect().center()) : QPoint();
-        };
-        Spots s;
-        s.newNews = at(f.PictCom1[0]);
-        s.exit = at(f.PictCom[7]);
-        host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
-        s.title = at(f.Text1);
-        return s;
-    }();
-    return found;
-}
 
 // KiporaKR on a program folder of its own (the data package beside it), started with every
 // folder sync failing.
-class Program {
+class Program : private SyncFailsFlag, public Install, public Running {
 public:
-    explicit Program(const QString& display) : display_(display)
+    explicit Program(const QString& display)
+        : Running(static_cast<const Install&>(*this), display, environment()), display_(display)
     {
-        app();
-        const QString exe = pf.path(QStringLiteral("KiporaKR"));
-        if (::link(KIPORA_PROGRAM, QFile::encodeName(exe).constData()) != 0)
-            QFile::copy(QStringLiteral(KIPORA_PROGRAM), exe);
-        if (!flagFolder_.isValid() || !QFile(flag()).open(QIODevice::WriteOnly))
-            wm_test::stopTest("the file that makes the folder syncs fail could not be made");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("SESSION_MANAGER"));
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KIPORA_FOLDER_SYNC_PRELOAD));
-        env.insert(QStringLiteral("KIPORA_FOLDER_SYNC_FAILS_WHILE"), flag());
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(pf.path());
-        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        process.setReadChannel(QProcess::StandardError);
-        process.setChildProcessModifier([] {
-            for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) std::signal(s, SIG_DFL);
-        });
-        process.start(exe, {});
-        if (!process.waitForStarted(Long))
-            wm_test::stopTest("KiporaKR could not be started: " + process.errorString().toStdString());
-    }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(Long);
-        }
-        const QString printed = log();
-        if (!printed.isEmpty()) std::fprintf(stderr, "KiporaKR printed:\n%s\n", printed.toLocal8Bit().constData());
-    }
-    QString flag() const { return flagFolder_.filePath(QStringLiteral("folder-sync-fails")); }
-    QStringList windows() const { return wm_test::visibleWindowsOf(display_, process.processId()); }
-    QString tool(const QString& name, const QStringList& arguments) const
-    {
-        return wm_test::runTool(display_, name, arguments, Long);
     }
     // The program's box: a window under its caption narrower than the main window.
     QString box()
@@ -138,61 +55,16 @@ public:
         waitFor([&] {
             for (const QString& w : windows())
                 if (w != main && wm_test::widthOf(display_, w) < 600
-                    && tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}).trimmed() == Caption)
+                    && xTool(display_, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), w}).trimmed() == Caption)
                     found = w;
             return !found.isEmpty();
         }, Long);
         return found;
     }
-    bool answer(const QString& box, const QString& key = QStringLiteral("Return"))
-    {
-        tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-        tool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
-        return waitFor([&] { return !windows().contains(box); }, Long);
-    }
-    bool started()
-    {
-        return waitFor([&] {
-            for (const QString& id : windows())
-                if (wm_test::widthOf(display_, id) >= 600) main = id;
-            return !main.isEmpty();
-        }, Long);
-    }
-    void click(QPoint at) const
-    {
-        tool(QStringLiteral("xdotool"),
-             {QStringLiteral("mousemove"), QStringLiteral("--window"), main, QString::number(at.x()),
-              QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
-              QStringLiteral("--window"), main, QStringLiteral("--sync"), QString::number(at.x() + 1),
-              QString::number(at.y())});
-    }
-    void type(const QString& text) const
-    {
-        tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-    }
-    QString log()
-    {
-        if (process.state() == QProcess::Running)
-            while (process.waitForReadyRead(0)) {
-            }
-        log_ += QString::fromUtf8(process.readAllStandardError());
-        return log_;
-    }
-    bool endsWith(int status)
-    {
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(Long)) return false;
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == status;
-    }
     QByteArray file(const QString& name) const { return pf.exists(name) ? pf.readBytes(name) : QByteArray(); }
-
-    testing_support::ProgramFolder pf;
-    QProcess process;
-    QString main;
 
 private:
     QString display_;
-    QTemporaryDir flagFolder_;
-    QString log_;
 };
 
 const QString ToldOnce = QStringLiteral("the user is told that the disk did not confirm a write");

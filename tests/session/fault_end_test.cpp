@@ -2,61 +2,33 @@
 // tools as a user works it, where a data file cannot be written: a per-site file that cannot be
 // written loses no site the user adds, and a file whose failure ends the program saves the news
 // being typed first, and the exit status says the program failed.
-#include "wm/XSession.h"
+#include "SessionTestSupport.h"
 
 #include "app/Form1.h"
 #include "app/Form3.h"
-#include "platform/QtPlatform.h"
-#include "runtime/Runtime.h"
 #include "sitebase/Form5.h"
 #include "support/Immutable.h"
-#include "support/TestSupport.h"
 #include "view/QtHost.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QMainWindow>
-#include <QProcess>
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
-#include <cstdio>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using session_test::Install;
+using session_test::LayoutView;
+using session_test::Long;
+using session_test::newBox;
+using session_test::Running;
+using session_test::xTool;
 using wm_test::waitFor;
 
 namespace {
-
-constexpr int Long = testing_support::OutsideWaitMs;
-
-QApplication& app()
-{
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-    static QApplication* instance = [] {
-        static int argc = 1;
-        static char name[] = "kipora_fault_end_test";
-        static char* argv[] = {name, nullptr};
-        testing_support::ownHome();
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
-// The copy of the program in this process that shows where the user clicks: boxes are
-// answered, nothing else starts, nothing is fetched.
-class LayoutPlatform : public platform::QtPlatform {
-public:
-    QString folder;
-    QString programFolder() override { return folder; }
-    platform::HttpClient& http() override { return Platform::http(); }
-    int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
-    bool openPage(const QString&, std::function<void()>) override { return true; }
-    bool startProgram(const QString&, const QStringList&) override { return true; }
-};
 
 // Where the user clicks, from the top-left corner of the window it is in.
 struct Spots {
@@ -69,20 +41,11 @@ struct Spots {
 // shows (size): each dialog measured while it shows, then closed.
 Spots findSpots(QSize size)
 {
-    app();
-    testing_support::ProgramFolder pf;
-    LayoutPlatform p;
-    p.folder = pf.path();
-    view::QtHost host(p);
-    forms::setFormHost(p, &host);
+    LayoutView layout;
+    view::QtHost& host = layout.host();
+    Form1& f = layout.form();
+    QMainWindow* w = layout.window();
     Spots s;
-    auto form = std::make_unique<Form1>(p);
-    Form1& f = *form;
-    host.guard(f, [&f] { if (f.Load) f.Load(); });
-    host.guard(f, [&f] { f.show(); });
-    QMainWindow* w = host.window(f);
-    wm_test::mustWaitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
-                         "the program's window in the test process to show, to find where to click", Long);
     w->resize(size);
     wm_test::mustWaitFor([w, size] { return w->size() == size; }, "the window in the test process to take the size",
                          Long);
@@ -121,132 +84,31 @@ Spots findSpots(QSize size)
     return s;
 }
 
-// A program folder of its own: the data package and the program beside it.
-struct Install {
-    Install()
-    {
-        const QString exe = pf.path(QStringLiteral("KiporaKR"));
-        if (::link(KIPORA_PROGRAM, QFile::encodeName(exe).constData()) != 0)
-            QFile::copy(QStringLiteral(KIPORA_PROGRAM), exe);
-    }
-    QString news() const
-    {
-        const QString file = QStringLiteral("MyNews/0001.txt");
-        return pf.exists(file) ? pf.readText(file) : QString();
-    }
-    testing_support::ProgramFolder pf;
-};
+// The news file as text ("" before there is one).
+QString newsText(const Install& install)
+{
+    const QString file = QStringLiteral("MyNews/0001.txt");
+    return install.pf.exists(file) ? install.pf.readText(file) : QString();
+}
 
-// KiporaKR started from its folder on a display; what it logs is kept, and passed on to the
-// test's log at the end.
-class Running {
-public:
-    Running(const Install& install, const QString& display) : display_(display)
-    {
-        app();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display_);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("SESSION_MANAGER"));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(install.pf.path());
-        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        process.setReadChannel(QProcess::StandardError);
-        process.setChildProcessModifier([] {
-            for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) std::signal(s, SIG_DFL);
-        });
-        process.start(install.pf.path(QStringLiteral("KiporaKR")), {});
-        if (!process.waitForStarted(Long))
-            wm_test::stopTest("KiporaKR could not be started: " + process.errorString().toStdString());
-        if (!waitFor([&] {
-                for (const QString& id : windows())
-                    if (wm_test::widthOf(display_, id) >= 600) main = id;
-                return !main.isEmpty();
-            }, Long))
-            wm_test::stopTest("the program's main window does not show\n" + log().toStdString());
+// The size of a window on the display, its frame left out.
+QSize sizeOf(const QString& display, const QString& window)
+{
+    const QStringList geometry =
+        xTool(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+            .split(u'\n');
+    QSize s;
+    for (const QString& line : geometry) {
+        if (line.startsWith(QStringLiteral("WIDTH="))) s.setWidth(line.mid(6).toInt());
+        if (line.startsWith(QStringLiteral("HEIGHT="))) s.setHeight(line.mid(7).toInt());
     }
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(Long);
-        }
-        const QString printed = log();
-        if (!printed.isEmpty()) std::fprintf(stderr, "KiporaKR printed:\n%s\n", printed.toLocal8Bit().constData());
-    }
-    QStringList windows() const { return wm_test::visibleWindowsOf(display_, process.processId()); }
-    QSize size() const
-    {
-        const QStringList geometry =
-            wm_test::runTool(display_, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), main}, Long)
-                .split(u'\n');
-        QSize s;
-        for (const QString& line : geometry) {
-            if (line.startsWith(QStringLiteral("WIDTH="))) s.setWidth(line.mid(6).toInt());
-            if (line.startsWith(QStringLiteral("HEIGHT="))) s.setHeight(line.mid(7).toInt());
-        }
-        return s;
-    }
-    void xdotool(const QStringList& arguments) const { wm_test::runTool(display_, QStringLiteral("xdotool"), arguments, Long); }
-    // A click in a window of the program, taken in before this returns (a move after it has
-    // been done).
-    void click(const QString& window, QPoint at) const
-    {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
-                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                 QStringLiteral("--window"), window, QStringLiteral("--sync"), QString::number(at.x() + 1),
-                 QString::number(at.y())});
-    }
-    void click(QPoint at) const { click(main, at); }
-    void type(const QString& text) const
-    {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-    }
-    // A window of the program besides those given, once it shows.
-    QString newWindow(const QStringList& known) const
-    {
-        QString found;
-        waitFor([&] {
-            for (const QString& id : windows())
-                if (!known.contains(id)) found = id;
-            return !found.isEmpty();
-        }, Long);
-        return found;
-    }
-    QString title(const QString& window) const
-    {
-        return wm_test::runTool(display_, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}, Long).trimmed();
-    }
-    // The box answered with Enter, as a user does: it goes.
-    bool answer(const QString& box) const
-    {
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        return waitFor([&] { return !windows().contains(box); }, Long);
-    }
-    // Ended by itself, with its status.
-    bool endsWith(int status)
-    {
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(Long)) return false;
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == status;
-    }
-    QString log()
-    {
-        if (process.state() == QProcess::Running) {
-            while (process.waitForReadyRead(0)) {
-            }
-        }
-        log_ += QString::fromUtf8(process.readAllStandardError());
-        return log_;
-    }
-    bool logs(const QString& line) { return waitFor([&] { return log().contains(line); }, Long); }
-    QProcess process;
-    QString main;
+    return s;
+}
 
-private:
-    QString log_;
-    QString display_;
-};
+QString titleOf(const QString& display, const QString& window)
+{
+    return xTool(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
+}
 
 // A new news with its title typed: the news file is there, the title not yet saved.
 ::testing::AssertionResult typeTitle(Running& program, const Install& install, const Spots& at, const QString& title)
@@ -288,7 +150,8 @@ TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenStaysAdded)
     const QString nofo = install.pf.path(QStringLiteral("DateKP/NoFO.kpb"));
     const QString stat = install.pf.path(QStringLiteral("DateKP/Stat.kpb"));
     Running program(install, x->display());
-    const Spots at = findSpots(program.size());
+    ASSERT_TRUE(program.started()) << "the program's main window does not show\n" << program.log().toStdString();
+    const Spots at = findSpots(sizeOf(x->display(), program.main));
     ASSERT_TRUE(typeTitle(program, install, at, QStringLiteral("Title kept")));
     // A news goes to the templates with its category chosen: the first of the list.
     program.click(at.category);
@@ -304,14 +167,14 @@ TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenStaysAdded)
     program.click(at.templatesTab);
     program.click(at.constructor);
     program.click(at.addSites);
-    const QString dialog = program.newWindow({program.main});
+    const QString dialog = newBox(program, {program.main});
     ASSERT_FALSE(dialog.isEmpty()) << program.log().toStdString();
     program.click(dialog, at.addingText);
     program.type(QStringLiteral("newsite.ru"));
     program.click(dialog, at.addingOk);
-    const QString box = program.newWindow({program.main, dialog});
+    const QString box = newBox(program, {program.main, dialog});
     ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
-    EXPECT_EQ(program.title(box), QStringLiteral("Kipora KR v 2.7.1"));
+    EXPECT_EQ(titleOf(x->display(), box), QStringLiteral("Kipora KR v 2.7.1"));
     ASSERT_TRUE(program.answer(box));
     ASSERT_TRUE(waitFor([&] { return install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).contains(QStringLiteral("\r\nnewsite.ru, ")); }, Long))
         << install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).toStdString() << program.log().toStdString();
@@ -325,7 +188,7 @@ TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenStaysAdded)
     ASSERT_EQ(program.process.state(), QProcess::Running);
     ::kill(pid_t(program.process.processId()), SIGTERM);
     ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
-    EXPECT_TRUE(install.news().contains(QStringLiteral("\r\nTitle kept\r\n")));
+    EXPECT_TRUE(newsText(install).contains(QStringLiteral("\r\nTitle kept\r\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, PerSiteFiles, ::testing::Bool(), underName);
@@ -337,7 +200,8 @@ TEST_P(EndForAFile, TheOptionsFileFailingSavesTheTypedNewsFirst)
 {
     Install install;
     Running program(install, x->display());
-    const Spots at = findSpots(program.size());
+    ASSERT_TRUE(program.started()) << "the program's main window does not show\n" << program.log().toStdString();
+    const Spots at = findSpots(sizeOf(x->display(), program.main));
     ASSERT_TRUE(typeTitle(program, install, at, QStringLiteral("Title before the end")));
     // Root: the file immutable; anyone else: its folder read-only, so no new file takes its name.
     const QString options = install.pf.path(QStringLiteral("DateKP/Options.kpb"));
@@ -356,14 +220,14 @@ TEST_P(EndForAFile, TheOptionsFileFailingSavesTheTypedNewsFirst)
     const QByteArray before = install.pf.readBytes(QStringLiteral("DateKP/Options.kpb"));
 
     program.click(at.settings);
-    const QString dialog = program.newWindow({program.main});
+    const QString dialog = newBox(program, {program.main});
     ASSERT_FALSE(dialog.isEmpty()) << program.log().toStdString();
     program.click(dialog, at.settingsOk);
-    const QString box = program.newWindow({program.main, dialog});
+    const QString box = newBox(program, {program.main, dialog});
     ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
-    EXPECT_EQ(program.title(box), QStringLiteral("Kipora KR v 2.7.1 - Критическая ошибка"));
+    EXPECT_EQ(titleOf(x->display(), box), QStringLiteral("Kipora KR v 2.7.1 - Критическая ошибка"));
     // Saved before the box shows.
-    EXPECT_TRUE(install.news().contains(QStringLiteral("\r\nTitle before the end\r\n"))) << install.news().toStdString();
+    EXPECT_TRUE(newsText(install).contains(QStringLiteral("\r\nTitle before the end\r\n"))) << newsText(install).toStdString();
     ASSERT_TRUE(program.answer(box) || program.process.state() == QProcess::NotRunning);
     ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/Options.kpb")), before);

@@ -2,13 +2,10 @@
 // nothing opens a page or a file: a stand-in xdg-open first in PATH that says it could not open
 // (status 3 or 4), or no opener at all. The window comes back as it was (a maximised window
 // maximised) with one box naming what was not opened.
-#include "wm/XSession.h"
+#include "SessionTestSupport.h"
 
 #include "app/Form1.h"
 #include "news/NewsRecord.h"
-#include "platform/QtPlatform.h"
-#include "runtime/Runtime.h"
-#include "support/TestSupport.h"
 #include "view/QtHost.h"
 
 #include <QFile>
@@ -16,29 +13,18 @@
 #include <QProcess>
 #include <csignal>
 #include <cstdio>
-#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <unistd.h>
 
+using session_test::app;
+using session_test::LayoutView;
+using session_test::Long;
 using wm_test::waitFor;
 
 namespace {
 
-constexpr int Long = testing_support::OutsideWaitMs;
 const QString Caption = QStringLiteral("Kipora KR v 2.7.1");
-
-QApplication& app()
-{
-    static QApplication* instance = [] {
-        static int argc = 1;
-        static char name[] = "kipora_openers_test";
-        static char* argv[] = {name, nullptr};
-        testing_support::ownHome();
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
 
 // A program folder with one news of the category "Игры" and the "В БЛОКНОТЕ" button shown
 // (option 2 of the settings page).
@@ -54,17 +40,6 @@ void prepare(testing_support::ProgramFolder& pf)
     pf.writeText(QStringLiteral("MyNews/0001.txt"), news::BuildNewsRecord(fields) + rt::CrLf);
 }
 
-// The platform of the copy in this process that shows where the user clicks.
-class LayoutPlatform : public platform::QtPlatform {
-public:
-    QString folder;
-    QString programFolder() override { return folder; }
-    platform::HttpClient& http() override { return Platform::http(); }
-    int msgBox(const QString&, int, const QString&) override { return rt::vbOK; }
-    bool openPage(const QString&, std::function<void()>) override { return true; }
-    bool startProgram(const QString&, const QStringList&) override { return true; }
-};
-
 // Where the user clicks in the main window, from its top-left corner, for the window's size
 // (the layout places the buttons by the window's width).
 struct Spots {
@@ -78,20 +53,10 @@ Spots spotsAt(QSize size)
     static std::map<std::pair<int, int>, Spots> found;
     const auto key = std::make_pair(size.width(), size.height());
     if (auto it = found.find(key); it != found.end()) return it->second;
-    app();
-    testing_support::ProgramFolder pf;
-    prepare(pf);
-    LayoutPlatform p;
-    p.folder = pf.path();
-    view::QtHost host(p);
-    forms::setFormHost(p, &host);
-    auto form = std::make_unique<Form1>(p);
-    Form1& f = *form;
-    host.guard(f, [&f] { if (f.Load) f.Load(); });
-    host.guard(f, [&f] { f.show(); });
-    QMainWindow* w = host.window(f);
-    wm_test::mustWaitFor([w] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
-                         "the program's window in the test process to show", Long);
+    LayoutView layout(prepare);
+    view::QtHost& host = layout.host();
+    Form1& f = layout.form();
+    QMainWindow* w = layout.window();
     // The window's outer size in twips holds its frame; the view's window is the rest.
     for (int tries = 0; tries < 3 && w->size() != size; ++tries) {
         const QSize more = size - w->size();
