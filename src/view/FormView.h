@@ -118,6 +118,9 @@ public:
     void pushFocus();
     // The window system cannot minimise the window (X11 without a window manager).
     void minimiseRefused();
+    // Brings the window the program minimised from maximised back maximised and active; false
+    // when it is not such a window or only Qt can ask it back.
+    bool bringBackMaximised();
     // The modal loops that run for the form: they end when it hides or the program ends.
     void addModalLoop(QEventLoop* loop) { modalLoops_.push_back(loop); }
     void removeModalLoop(QEventLoop* loop);

@@ -166,6 +166,19 @@ void FormView::minimiseRefused()
     }, Qt::QueuedConnection);
 }
 
+bool FormView::bringBackMaximised()
+{
+    if (!window_ || !form_ || !window_->isVisible() || form_->windowState() != forms::vbMinimized) return false;
+    if (form_->restoredState() != forms::vbMaximized || !window_->isMaximized()) return false;
+    // Asked of the window manager after the minimise, whether or not it has carried that out
+    // yet, and without Qt's step out of maximised and back.
+    if (!x11::windowManagerPresent() || !x11::bringBack(window_)) return false;
+    // The window manager's reports come later, or not at all when it has not minimised the
+    // window yet: the model is in the state it asked for now, as after Qt's own restore.
+    call([this] { form_->setWindowState(forms::vbMaximized); });
+    return true;
+}
+
 void FormView::pushWindowState()
 {
     if (!window_ || !form_ || !window_->isVisible()) return;
@@ -173,8 +186,10 @@ void FormView::pushWindowState()
     switch (form_->windowState()) {
     case forms::vbMinimized:
         if (window_->isMinimized()) break;
-        if (x11::windowManagerPresent()) window_->showMinimized();
-        else minimiseRefused();
+        if (!x11::windowManagerPresent()) minimiseRefused();
+        // Qt would take a maximised window out of maximised on its way: the window manager is
+        // asked directly, and Qt and the model learn from it that the window is minimised.
+        else if (!window_->isMaximized() || !x11::minimise(window_)) window_->showMinimized();
         break;
     case forms::vbMaximized: if (!window_->isMaximized()) window_->showMaximized(); break;
     default: if (window_->isMinimized() || window_->isMaximized()) window_->showNormal(); break;

@@ -310,8 +310,10 @@ void QtHost::bringForward(const forms::Form& form)
     QMainWindow* w = window(form);
     if (ended() || !w || !w->isVisible()) return;
     // Back in the state it had before it was minimised; the model learns it from the state
-    // change, as after a restore by the user.
-    if (w->isMinimized()) {
+    // change, as after a restore by the user. A maximised window is asked back of the window
+    // manager directly, as it was minimised.
+    FormView* view = find(form);
+    if (!(view && view->bringBackMaximised()) && w->isMinimized()) {
         Qt::WindowStates back = (w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowActive;
         if (form.restoredState() == forms::vbMaximized) back |= Qt::WindowMaximized;
         w->setWindowState(back);

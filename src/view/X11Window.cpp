@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 #endif
 
@@ -150,6 +151,57 @@ bool windowManagerPresent()
     return present;
 }
 
+namespace {
+
+// The root window of the window's screen, or none.
+xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t id)
+{
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    const xcb_window_t root = g ? g->root : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(g);
+    return root;
+}
+
+// A message about the window to whoever manages the root's windows.
+bool tellWindowManager(QWidget* window, const char* type, std::initializer_list<uint32_t> data,
+                       const char* needed = nullptr)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->testAttribute(Qt::WA_WState_Created)) return false;
+    const auto id = xcb_window_t(window->winId());
+    const xcb_window_t root = rootOf(c, id);
+    if (root == XCB_WINDOW_NONE) return false;
+    if (needed) {
+        const std::vector<xcb_atom_t> supported = atomList(c, root, atom(c, "_NET_SUPPORTED"));
+        if (std::find(supported.begin(), supported.end(), atom(c, needed)) == supported.end()) return false;
+    }
+    xcb_client_message_event_t e;
+    std::memset(&e, 0, sizeof e);
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = id;
+    e.type = atom(c, type);
+    std::copy(data.begin(), data.end(), e.data.data32);
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return true;
+}
+
+} // namespace
+
+bool minimise(QWidget* window)
+{
+    const uint32_t iconicState = 3;
+    return tellWindowManager(window, "WM_CHANGE_STATE", {iconicState});
+}
+
+bool bringBack(QWidget* window)
+{
+    // From an application (1), at no particular time.
+    return tellWindowManager(window, "_NET_ACTIVE_WINDOW", {1, XCB_CURRENT_TIME, 0}, "_NET_ACTIVE_WINDOW");
+}
+
 void skipTaskbar(QWidget* window)
 {
     addAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", false);
@@ -171,6 +223,8 @@ void offerNoMinimise(QWidget* window)
 #else
 
 bool windowManagerPresent() { return true; }
+bool minimise(QWidget*) { return false; }
+bool bringBack(QWidget*) { return false; }
 void skipTaskbar(QWidget*) {}
 void offerNoMinimise(QWidget*) {}
 std::unique_ptr<QAbstractNativeEventFilter> watchFocus(std::function<void(quint64, bool)>) { return nullptr; }

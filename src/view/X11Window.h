@@ -20,6 +20,15 @@ void skipTaskbar(QWidget* window);
 // Marks a window of fixed size that is not mapped yet so that window managers which offer
 // minimising and maximising against Qt's hints (openbox) offer neither.
 void offerNoMinimise(QWidget* window);
+// Asks the window manager to minimise the window, as ICCCM has a client ask it, and leaves its
+// other states (maximised) as they are. Qt's own request takes a maximised window out of
+// maximised on the way and puts it back after: the window manager carries out both steps, shows
+// them, and reports the window as normal between. False where it cannot be asked (off X11).
+bool minimise(QWidget* window);
+// Asks the window manager to bring the window back from minimised and make it active, as EWMH has
+// a client ask it, its other states kept; asked after a minimise, it is carried out after it.
+// False where it cannot be asked (off X11, a window manager without _NET_ACTIVE_WINDOW).
+bool bringBack(QWidget* window);
 // Calls moved with the window and whether the focus left it (else came to it) at each move of
 // the display's keyboard focus on a window of the application, as the X server tells it and
 // before Qt takes it in: Qt takes a departure followed at once by a return as no move at all,

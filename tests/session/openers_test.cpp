@@ -236,7 +236,7 @@ TEST_P(NothingOpens, EachOpenerBringsTheWindowBackAsItWasWithOneBox)
         ASSERT_TRUE(waitFor([&] { return program.windows().contains(program.main); }, Long));
         EXPECT_EQ(boxes.size(), 1);
         if (GetParam().maximised) {
-            EXPECT_TRUE(waitFor([&] { return program.maximised(*x); }, Long));
+            EXPECT_TRUE(waitFor([&] { return program.maximised(*x); }, Long)) << program.log().toStdString();
         }
         EXPECT_TRUE(program.log().contains(step.named)) << program.log().toStdString();
         program.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes[0]});
