@@ -32,10 +32,26 @@ Found foundAt(Form1& f, const QString& path, const Stamp& now)
 }
 
 // The user's word on a news file that another program changed or removed while the news was
-// typed in. Escape, as the default button, leaves both as they are.
+// typed in. Escape, as the default button, leaves both as they are. When the program is ending
+// for a file it cannot write, the text typed cannot stay in the editor: the choice is to write it
+// or to leave the file as the other program left it.
 Settled askAboutOutsideEdit(Form1& f, const QString& path, bool gone)
 {
     const QString nl = rt::CrLf;
+    if (f.EndingForFault) {
+        const QString text =
+            (gone ? QStringLiteral("Файл новости удалила другая программа, пока новость была открыта здесь:")
+                  : QStringLiteral("Файл новости изменила другая программа, пока новость была открыта здесь:")) +
+            nl + nl + path + nl + nl + QStringLiteral("Программа закрывается. Записать в файл то, что набрано в редакторе?") +
+            nl + nl +
+            (gone ? QStringLiteral("Да - записать набранное в файл заново.") + nl +
+                        QStringLiteral("Нет - оставить новость удалённой; набранное пропадёт.")
+                  : QStringLiteral("Да - записать набранное; правка другой программы пропадёт.") + nl +
+                        QStringLiteral("Нет - оставить файл как есть; набранное пропадёт."));
+        return f.platform().msgBox(text, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption()) == rt::vbYes
+                   ? Settled::Write
+                   : Settled::Leave;
+    }
     const QString text = gone
         ? QStringLiteral("Файл новости удалила другая программа, пока новость была открыта здесь:") + nl + nl + path +
               nl + nl + QStringLiteral("Записать в файл то, что набрано в редакторе?") + nl + nl +

@@ -131,11 +131,12 @@ TEST(FaultEnds, TheCategoryListFailingWithinTheNewsSaveTellsThatSave)
 }
 
 // Another program changed the news file while the title was typed: the end asks, as a save
-// does, before the typed text goes over that edit; "Да" writes it, "Отмена" (Escape) leaves the
-// other program's text, and the log says so. The program ends either way, with a failure.
+// does, before the typed text goes over that edit; "Да" writes it, "Нет" (Escape) leaves the
+// other program's text, and the log says so. The question offers no "Отмена" that would keep
+// the text in an editor about to close. The program ends either way, with a failure.
 TEST(FaultEnds, AnotherProgramsEditIsNotWrittenOverUnasked)
 {
-    for (const int answer : {rt::vbYes, rt::vbCancel}) {
+    for (const int answer : {rt::vbYes, rt::vbNo}) {
         SCOPED_TRACE(answer);
         Typing w;
         news::NewsFields fields;
@@ -154,6 +155,9 @@ TEST(FaultEnds, AnotherProgramsEditIsNotWrittenOverUnasked)
         EXPECT_EQ(w.fake().exitStatus(), 1);
         ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
         EXPECT_TRUE(w.fake().boxes[0].text.contains(QStringLiteral("изменила другая программа")));
+        EXPECT_TRUE(w.fake().boxes[0].text.contains(QStringLiteral("Программа закрывается.")));
+        EXPECT_FALSE(w.fake().boxes[0].text.contains(QStringLiteral("в редакторе.")));
+        EXPECT_EQ(w.fake().boxes[0].style & 7, rt::vbYesNo);
         EXPECT_EQ(w.fake().boxes[1].text, damagedText(QStringLiteral("...DateKP\\Options.kpb")));
         if (answer == rt::vbYes) {
             EXPECT_TRUE(w.saved());
