@@ -53,7 +53,8 @@ void loadSiteStats(Form1& f, bool rebuild)
             stat.addItem(line);
             text += line + rt::CrLf;
         }
-        writeSiteFile(f, StatFile, text);
+        // A file that cannot be made is the loader's own numbered error; the program goes on.
+        writeSiteFile(f, StatFile, text, WriteFailure::ToCaller);
     }
     if (f.platform().exists(path)) {
         stat.clear();

@@ -162,6 +162,7 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFail
         if (file == BazaFile || file == BlackBazaFile)
             app::TellCharactersNotHeld(f, f.SiteCharactersReported[file], QStringLiteral("Файл ") + shownFile(file), text);
     } catch (const rt::RuntimeError& e) {
+        if (failure == WriteFailure::ToCaller) throw;
         if (failure == WriteFailure::PassOver) {
             qCWarning(rt::lcFiles).noquote() << "not updated, the program goes on:" << path << "-" << e.what();
             return;

@@ -80,7 +80,9 @@ QString dataPath(Form1& f, const QString& file);
 void markDamaged(Form1& f, const QString& file);
 // What a site-base file's write that fails does: shows the damaged-file message and ends the
 // program, or is passed over (logged) by a saver that leaves the file as it was and goes on.
-enum class WriteFailure { EndProgram, PassOver };
+// What a failed write of a site-base file does: the damaged-file box and the end, a line in the
+// log and on, or the error to the caller's own handler.
+enum class WriteFailure { EndProgram, PassOver, ToCaller };
 // Writes a site-base file (text and one more CR LF). A file marked damaged is first copied
 // to "<file>.bak".
 void writeSiteFile(Form1& f, const QString& file, const QString& text,

@@ -73,6 +73,26 @@ TEST_F(SiteStatsTest, UnreadableStatisticsAreReportedCopiedAsideAndRebuilt)
     EXPECT_EQ(col(13).size(), f().List1.listCount());
 }
 
+// A missing statistics file that cannot be made: the loader's numbered error, then the rebuild's,
+// and the start-up goes on with the defaults in memory; nothing ends the program.
+TEST_F(SiteStatsTest, AStatisticsFileThatCannotBeMadeIsToldAndTheStartUpGoesOn)
+{
+    pf.remove(QStringLiteral("DateKP/Stat.kpb"));
+    p.failingWrites = {pf.path(QStringLiteral("DateKP/Stat.kpb"))};
+    ASSERT_NO_THROW(loadBase());
+
+    ASSERT_EQ(p.boxes.size(), 2) << p.lastBox().text.toStdString();
+    EXPECT_EQ(p.boxes[0].text, QStringLiteral("Произошла ошибка № 40\r\n\r\nФайл: [...\\DateKP\\Stat.kpb]\r\n"
+                                              "повреждён или защищён от записи."));
+    EXPECT_TRUE(p.boxes[1].text.startsWith(QStringLiteral("Произошла ошибка № 40_1"))) << p.boxes[1].text.toStdString();
+    EXPECT_FALSE(p.programEnded());
+    EXPECT_FALSE(pf.exists(QStringLiteral("DateKP/Stat.kpb")));
+    EXPECT_EQ(col(13).size(), f().List1.listCount());
+    EXPECT_EQ(col(13).at(4), QStringLiteral("prinimaet.ru, 0, П,"));
+    // The loads after it ran.
+    EXPECT_EQ(f().ListNoFO.items(), post::DefaultRefusableHosts);
+}
+
 TEST_F(SiteStatsTest, SplitsTheCurrentRowsStatistics)
 {
     struct Case { QString stat; QStringList items; };
