@@ -217,7 +217,13 @@ void SetupWizard::copyTick()
             if (!platform().exists(to)) {
                 const bool copy = (name != Stat && name != NoFO) || (name == NoFO && sNoFOFlag == Yes)
                     || (sStatFlag == Yes && name == Stat);
-                if (copy) platform().copyFile(List3.list(i), to);
+                try {
+                    if (copy) platform().copyFile(List3.list(i), to);
+                } catch (const platform::NotDurable&) {
+                    // The file is in place whole; only the disk's confirmation is missing (the
+                    // writer's log names it): the install goes on.
+                    if (firstNotDurable_.isEmpty()) firstNotDurable_ = to;
+                }
             }
             vCopyIndex = --i;
         }
@@ -230,6 +236,20 @@ void SetupWizard::copyTick()
 
 void SetupWizard::finish()
 {
+    // No further tick while a box waits.
+    Timer1.setEnabled(false);
+    if (!firstNotDurable_.isEmpty()) {
+        platform().msgBox(
+            QStringLiteral("Файлы программы скопированы, но система не подтвердила, что запись сохранена на диске: "
+                           "папку с файлом синхронизировать не удалось.") +
+                CrLf + CrLf + firstNotDurable_ + CrLf + CrLf +
+                QStringLiteral("При сбое питания скопированные файлы могут пропасть. Когда диск будет в порядке, "
+                               "установите программу ещё раз.") +
+                CrLf + CrLf +
+                QStringLiteral("Другие такие файлы названы в сообщениях установщика (на терминале, из которого он "
+                               "запущен)."),
+            rt::vbOKOnly + rt::vbExclamation, caption());
+    }
     if (sOCXFlag != Yes) {
         vStep = 4;
         showPage(Page::Finish);
@@ -239,7 +259,6 @@ void SetupWizard::finish()
         vStep = 3;
         showPage(Page::ManualOcx);
     }
-    Timer1.setEnabled(false);
 }
 
 void SetupWizard::shortcutStep()

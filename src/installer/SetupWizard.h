@@ -88,6 +88,8 @@ public:
     int vCopyIndex = 0;
     QString sNoFOFlag, sStatFlag, sOCXFlag, sWindowsFolder;
     int vHoverCode = -1;
+    // The first file copied whose folder the disk did not confirm: told once, at the finish.
+    QString firstNotDurable_;
 
     // The current drive as the wizard's hidden drive list gives it, without a trailing "/"
     // ("" for the file-system root): the stem of the default target.

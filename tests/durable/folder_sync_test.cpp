@@ -2,6 +2,7 @@
 // real files: this test program runs with a stand-in for fsync preloaded (tests/preload) that
 // fails a folder's sync while a file of the test is there, as a failing disk does.
 #include "app/AppTestSupport.h"
+#include "installer/InstallerFixture.h"
 
 #include "app/Form3.h"
 #include "app/Modes.h"
@@ -511,6 +512,30 @@ TEST_F(FolderSync, EveryWriterGoesOnAndTheUserIsToldOnce)
 
 // ↗ after another program removed the news being edited writes no marks file for it: there is
 // no news to hold them.
+// An install whose folder syncs fail: every file of the package lands whole, the install reaches
+// its finish page, and one box at the end says the disk did not confirm the copy.
+TEST_F(FolderSync, AnInstallWhoseCopiesAreNotDurableFinishesAndSaysSoOnce)
+{
+    installer_tests::InstallerRig rig;
+    rig.standardPackage();
+    FolderSyncFails fails;
+    testing_support::LogCapture log;
+    ASSERT_FALSE(installer_tests::endsProgram([&] { rig.install(rig.target()); }))
+        << rig.pf.platform().lastBox().text.toStdString();
+    for (const char* name : {"Pict/Fon.jpg", "DateKP/Baza.kpb", "DateKP/Options.kpb", "MyNews/NewsCategory.kph"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(rig.pf.readBytes(QStringLiteral("target/") + QString::fromLatin1(name)),
+                  rig.pf.readBytes(QStringLiteral("Setup/") + QString::fromLatin1(name)));
+    }
+    EXPECT_EQ(rig.w->vStep, 4);
+    const auto& boxes = rig.pf.platform().boxes;
+    ASSERT_EQ(boxes.size(), 1) << boxes.front().text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Файлы программы скопированы, но система не подтвердила")))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].icon(), rt::vbExclamation);
+    EXPECT_GE(log.all().count(QStringLiteral("written, but not made durable: ") + rig.target()), 5) << log.all().toStdString();
+}
+
 TEST(NewsMarks, AProbeWritesNoMarksForANewsAnotherProgramRemoved)
 {
     Editing w;
