@@ -19,15 +19,20 @@ constexpr unsigned Pink = 0x00C0C0FF;
 constexpr unsigned Red = 0x000000FF;
 constexpr unsigned Green = 0x00008000;
 constexpr unsigned PanelColor = 0x00EFEFEF;   // the light grey of the pages' panels
-constexpr unsigned EditorGrey = 0x0096908C;   // the grey faces at rest (GreyFaces)
+constexpr unsigned EditorGrey = forms::RestingFaceColor;   // the grey faces at rest (GreyFaces)
+// The selected faces of the site list's two tabs: white, and black with a white caption (a
+// colour of 0 would be the painter's own blue).
+constexpr unsigned White = 0x00FFFFFF;
+constexpr unsigned Black = 0x00010101;
 
-// Normal, hover and pressed (or selected) faces of one twin, w × h pixels. A twin is a
-// hidden button: only its picture button is seen.
+// Normal, hover and pressed (or selected) faces of one twin, w × h pixels: grey at rest, light
+// blue under the pointer, a darker blue pressed, or all three in a colour of their own. A twin
+// is a hidden button: only its picture button is seen.
 template <class Twin>
 void faces(Twin& twin, const QString& caption, int w, int h, unsigned color = 0, Glyph glyph = Glyph::None)
 {
     twin.setVisible(false);
-    twin.setPicture(makeFace(caption, w, h, FaceKind::Normal, color, glyph));
+    twin.setPicture(makeFace(caption, w, h, FaceKind::Normal, color ? color : EditorGrey, glyph));
     twin.setDownPicture(makeFace(caption, w, h, FaceKind::Hover, color, glyph));
     twin.setDisabledPicture(makeFace(caption, w, h, FaceKind::Pressed, color, glyph));
 }
@@ -68,7 +73,7 @@ Picture plain(const QString& caption, int w, int h, unsigned color = 0)
 {
     return makeFace(caption, w, h, FaceKind::Plain, color);
 }
-Picture normal(const QString& caption, int w, int h, unsigned color = 0, Glyph glyph = Glyph::None)
+Picture normal(const QString& caption, int w, int h, unsigned color = EditorGrey, Glyph glyph = Glyph::None)
 {
     return makeFace(caption, w, h, FaceKind::Normal, color, glyph);
 }
@@ -199,7 +204,9 @@ void DesignFaces(Form1& f)
     store(f.Command13, normal(QStringLiteral("↗"), 17, 17), hover(QStringLiteral("↗"), 17, 17), greyed(QStringLiteral("↗"), 17, 17));
     store(f.ComVID4, {}, greyed(QStringLiteral("↗"), 17, 17), {});
     faces(f.Option10, QStringLiteral("ВСЕ"), 53, 33);
+    f.Option10.setDisabledPicture(makeFace(QStringLiteral("ВСЕ"), 53, 33, FaceKind::Plain, White));
     faces(f.Option11, QStringLiteral("ЧС"), 53, 33);
+    f.Option11.setDisabledPicture(makeFace(QStringLiteral("ЧС"), 53, 33, FaceKind::Plain, Black));
     store(f.Command21, normal(QStringLiteral("В ЧС"), 78, 33), hover(QStringLiteral("В ЧС"), 78, 33), greyed(QStringLiteral("В ЧС"), 78, 33));
     store(f.ComVID5678, {}, hover(QStringLiteral("В БС"), 78, 33), greyed(QStringLiteral("В БС"), 78, 33));
     faces(f.Command7, QStringLiteral("◄ Назад"), 94, 53);
@@ -277,10 +284,10 @@ void DesignFaces(Form3& d)
     // faces, but pictures of their own.
     d.Pict3Com[0].setPicture(normal(QStringLiteral("Закрыть"), 94, 38));
     d.Pict3Com1[0].setPicture(normal(QStringLiteral("Форум"), 94, 38));
-    d.Pict3Com2[0].setPicture(normal(QStringLiteral("ФИЛЬМ"), 141, 74, 0, Glyph::Film));
-    d.Pict3Com3[0].setPicture(normal(ok, 94, 38, 0, Glyph::Tick));
+    d.Pict3Com2[0].setPicture(normal(QStringLiteral("ФИЛЬМ"), 141, 74, EditorGrey, Glyph::Film));
+    d.Pict3Com3[0].setPicture(normal(ok, 94, 38, EditorGrey, Glyph::Tick));
     d.Pict3Com4[0].setPicture(plain(QString(), 316, 323, PanelColor));
-    d.Pict3Com7[0].setPicture(normal(ok, 94, 38, 0, Glyph::Tick));
+    d.Pict3Com7[0].setPicture(normal(ok, 94, 38, EditorGrey, Glyph::Tick));
 
     // The settings page's background (its captions are labels over it) and the two page
     // pictures.

@@ -52,6 +52,10 @@ struct PictureData {
 
 using Picture = std::shared_ptr<const PictureData>;
 
+// The grey of a picture button's face at rest (&H00BBGGRR); under the pointer and pressed it is
+// the painter's own light and darker blue.
+inline constexpr unsigned RestingFaceColor = 0x0096908C;
+
 // A face drawn from a caption and a size, with a pictogram above the caption when one is given.
 Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color = 0,
                  Glyph glyph = Glyph::None);

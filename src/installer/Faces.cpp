@@ -5,7 +5,7 @@ namespace installer {
 void makeTwinFaces(forms::CommandButton& twin, const QString& caption, int width, int height)
 {
     twin.style = 1;
-    twin.setPicture(forms::makeFace(caption, width, height, forms::FaceKind::Normal));
+    twin.setPicture(forms::makeFace(caption, width, height, forms::FaceKind::Normal, forms::RestingFaceColor));
     twin.setDownPicture(forms::makeFace(caption, width, height, forms::FaceKind::Hover));
     twin.setDisabledPicture(forms::makeFace(caption, width, height, forms::FaceKind::Pressed));
     twin.setVisible(false);

@@ -211,10 +211,10 @@ TEST_F(NoNewsYet, TransferShowsUnderTheCategoryFilterGreyedUntilANewsIsSelectedA
     ASSERT_TRUE(host->widget(transfer)->isEnabled());
     ASSERT_EQ(transfer.picture(), NormalFace(f->Command36));
     const QImage normal = shotOf(*host, transfer);
-    EXPECT_TRUE(isBlue(groundOf(normal)));
+    EXPECT_TRUE(isGrey(groundOf(normal)));
     const QImage hover = hovered(*f, transfer);
     EXPECT_EQ(transfer.picture(), HoverFace(f->Command36));
-    EXPECT_GT(groundOf(hover).lightnessF(), groundOf(normal).lightnessF() + 0.05);
+    EXPECT_TRUE(isBlue(groundOf(hover))) << groundOf(hover).name().toStdString();
 
     const QStringList files = QDir(pf.path("MyNews")).entryList(QDir::Files);
     const qint64 news = f->CurrentNewsNumber;
@@ -224,7 +224,7 @@ TEST_F(NoNewsYet, TransferShowsUnderTheCategoryFilterGreyedUntilANewsIsSelectedA
     host->guard(*f, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
     view_test::settle();
     EXPECT_EQ(transfer.picture(), PressedFace(f->Command36));
-    EXPECT_LT(groundOf(shotOf(*host, transfer)).lightnessF(), groundOf(normal).lightnessF() - 0.05);
+    EXPECT_LT(groundOf(shotOf(*host, transfer)).lightnessF(), groundOf(hover).lightnessF() - 0.05);
     // Nothing but the face: the same page, list, news and files, and no message.
     EXPECT_TRUE(f->Frame10.visible());
     EXPECT_EQ(f->List6.listCount(), 1);
@@ -271,6 +271,48 @@ TEST_F(Faces, CategoryAndSearchBackdropsAreTitledAboveTheirBoxes)
     // Two titles of their own: the search title is the wider.
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_GT(titles[1].width(), titles[0].width() + 10);
+}
+
+// The main window's picture buttons, every bar: grey at rest, light blue under the pointer, a
+// darker blue pressed or selected; the site list's tabs selected white and black.
+TEST_F(Faces, TheMainWindowsButtonsAreGreyAtRestLightBlueUnderThePointerAndDarkerPressed)
+{
+    struct Case {
+        int mode;   // the main toolbar's tab that shows the bar
+        const char* what;
+        Bar& bar;
+        int index;
+        const forms::PictureSlots& twin;
+    };
+    const Case cases[] = {
+        {0, "ПРОГРАММЫ", f->PictCom, 3, f->Option9},         {0, "Выход", f->PictCom, 7, f->Command1},
+        {0, "Google", f->PictCom, 8, f->ComSaveOptions},     {0, "Новая новость", f->PictCom1, 0, f->Command18},
+        {0, "Найти", f->PictCom1, 5, f->Command33},          {2, "КОНСТРУКТОР", f->PictCom4, 0, f->Check20},
+        {2, "◄ Назад", f->PictCom4, 6, f->Command7},
+        {3, "Редактировать", f->PictCom7, 0, f->Check21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mouseDown(f->PictCom, c.mode);
+        view_test::settle();
+        ASSERT_TRUE(c.bar.exists(c.index));
+        ASSERT_TRUE(host->widget(c.bar[c.index]) && host->widget(c.bar[c.index])->isVisible());
+        forms::PictureBox& b = c.bar[c.index];
+        const forms::Picture before = b.picture();
+        expectLooks(showing(*f, b, NormalFace(c.twin)), showing(*f, b, HoverFace(c.twin)),
+                    showing(*f, b, PressedFace(c.twin)), c.what);
+        showing(*f, b, before);
+    }
+    mouseDown(f->PictCom, 2);
+    forms::PictureBox& tab = f->PictCom4[3];
+    const forms::Picture before = tab.picture();
+    const QColor all = groundOf(showing(*f, tab, PressedFace(f->Option10)));
+    EXPECT_GT(all.lightness(), 240) << all.name().toStdString();
+    const QImage blackList = showing(*f, tab, PressedFace(f->Option11));
+    EXPECT_LT(groundOf(blackList).lightness(), 20) << groundOf(blackList).name().toStdString();
+    EXPECT_GT(inkOf(blackList, blackList.rect(), [](const QColor& c) { return c.lightness() > 200; }).count, 10)
+        << "no white caption on the black face";
+    showing(*f, tab, before);
 }
 
 TEST_F(Faces, ProgressWindowCancelIsANoEntrySignOnGreyInEveryState)
