@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTreeWidget>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -43,8 +44,12 @@ void prepare(testing_support::ProgramFolder& pf)
 // Where the user clicks in the main window, from its top-left corner, for the window's size
 // (the layout places the buttons by the window's width).
 struct Spots {
-    QPoint help, templatesTab, notepad;
+    QPoint help, templatesTab, notepad, site, openSite;
 };
+
+// The site the ↗ step selects in the site list, and the page ↗ opens for it (its home page:
+// the package gives it no add-news path).
+const QString Site = QStringLiteral("publikator-kr.net");
 
 // Found on the program's own view in this process, laid out at the size of the window on the
 // display.
@@ -73,6 +78,12 @@ Spots spotsAt(QSize size)
     s.templatesTab = at(f.PictCom[2]);
     host.guard(f, [&f] { f.Option2.setValue(true); });
     s.notepad = at(f.PictCom4[1]);
+    s.openSite = at(f.PictCom4[2]);
+    host.window(f);
+    auto* sites = qobject_cast<QTreeWidget*>(host.widget(f.ListView1));
+    const QList<QTreeWidgetItem*> rows = sites ? sites->findItems(Site, Qt::MatchExactly) : QList<QTreeWidgetItem*>();
+    if (rows.size() != 1) wm_test::stopTest("the site is not in the list of the layout");
+    s.site = sites->viewport()->mapTo(w, sites->visualItemRect(rows[0]).center());
     found[key] = s;
     return s;
 }
@@ -193,9 +204,10 @@ class NothingOpens : public ::testing::TestWithParam<OpenerCase> {};
 
 } // namespace
 
-// Помощь (the online instruction: the window minimised for the page) and В БЛОКНОТЕ (the post
-// handed to the text editor, then the window minimised): each brings the window back as it was,
-// under one box that names the page or the file.
+// Помощь (the online instruction: the window minimised for the page), В БЛОКНОТЕ (the post
+// handed to the text editor, then the window minimised) and ↗ on a site of the list (its page,
+// the window minimised): each brings the window back as it was, under one box that names the
+// page or the file.
 TEST_P(NothingOpens, EachOpenerBringsTheWindowBackAsItWasWithOneBox)
 {
     WM_SESSION(x);
@@ -222,6 +234,10 @@ TEST_P(NothingOpens, EachOpenerBringsTheWindowBackAsItWasWithOneBox)
              program.click(spots.templatesTab);
              program.click(spots.notepad);
          }, QStringLiteral("/DateKP/News.txt")},
+        {"↗", [&] {
+             program.click(spots.site);
+             program.click(spots.openSite);
+         }, Site},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -238,7 +254,9 @@ TEST_P(NothingOpens, EachOpenerBringsTheWindowBackAsItWasWithOneBox)
         if (GetParam().maximised) {
             EXPECT_TRUE(waitFor([&] { return program.maximised(*x); }, Long)) << program.log().toStdString();
         }
-        EXPECT_TRUE(program.log().contains(step.named)) << program.log().toStdString();
+        // The line that says so names what was not opened.
+        const QString said = program.log().section(QStringLiteral("not opened"), -1).section(u'\n', 0, 0);
+        EXPECT_TRUE(said.contains(step.named)) << said.toStdString();
         program.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes[0]});
         program.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         ASSERT_TRUE(waitFor([&] { return program.boxes(errorTitle).isEmpty(); }, Long));
