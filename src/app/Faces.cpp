@@ -16,8 +16,6 @@ using forms::Picture;
 
 // Colours of a few faces, &H00BBGGRR.
 constexpr unsigned Pink = 0x00C0C0FF;
-constexpr unsigned Red = 0x000000FF;
-constexpr unsigned Green = 0x00008000;
 constexpr unsigned PanelColor = 0x00EFEFEF;   // the light grey of the pages' panels
 constexpr unsigned EditorGrey = forms::RestingFaceColor;   // the grey faces at rest (GreyFaces)
 // The selected faces of the site list's two tabs: white, and black with a white caption (a
@@ -273,9 +271,9 @@ void DesignFaces(Form3& d)
     faces(d.Command11, QStringLiteral("МУЗЫКА"), 141, 74, 0, Glyph::Music);
     faces(d.Command20, ok, 94, 38, 0, Glyph::Tick);
     faces(d.Command16, QStringLiteral("Обзор"), 43, 18);
-    faces(d.Command17, QStringLiteral("✕"), 20, 20, Red);
-    faces(d.Command18, QStringLiteral("+"), 20, 20, Green);
-    store(d.ComLoadSoft, greyed(QStringLiteral("✕"), 20, 20), {}, {});
+    faces(d.Command17, QString(), 20, 20, 0, Glyph::Cross);
+    faces(d.Command18, QString(), 20, 20, 0, Glyph::Plus);
+    store(d.ComLoadSoft, greyed(QString(), 20, 20, Glyph::Cross), {}, {});
     // The button editor's page pictures; the captions of their fields stand on them (LabSlot).
     store(d.ComLoadFO, plain(QString(), 316, 323, PanelColor), {}, {});
     faces(d.Command12, ok, 94, 38, 0, Glyph::Tick);

@@ -315,6 +315,26 @@ TEST_F(Faces, TheMainWindowsButtonsAreGreyAtRestLightBlueUnderThePointerAndDarke
     showing(*f, tab, before);
 }
 
+// The button editor's picture tools: a red cross and a green plus drawn on grey faces, and the
+// cross greyed while there is no picture to delete.
+TEST_F(Faces, TheButtonEditorsCrossIsRedItsPlusGreenAndTheDisabledCrossGrey)
+{
+    mouseDown(f->PictCom, 3);
+    whileOpen<Form3>([this] { return f->Form3Slot.current(); }, [&] { f->ComProgS[0].press(); }, [&](Form3& d) {
+        forms::PictureBox& remove = d.Pict3Com4[2];
+        forms::PictureBox& add = d.Pict3Com4[3];
+        const QImage cross = showing(d, remove, NormalFace(d.Command17));
+        EXPECT_GT(inkOf(cross, cross.rect(), isRed).count, 20) << "no red cross";
+        EXPECT_TRUE(isGrey(groundOf(cross)));
+        const QImage plus = shotOf(*host, add);
+        EXPECT_GT(inkOf(plus, plus.rect(), isGreen).count, 20) << "no green plus";
+        const QImage greyed = showing(d, remove, NormalFace(d.ComLoadSoft));
+        EXPECT_EQ(inkOf(greyed, greyed.rect(), isRed).count, 0) << "a red cross while there is nothing to delete";
+        EXPECT_GT(inkOf(greyed, greyed.rect(), [](const QColor& c) { return c.lightness() < 200; }).count, 10)
+            << "no cross at all";
+    });
+}
+
 TEST_F(Faces, ProgressWindowCancelIsANoEntrySignOnGreyInEveryState)
 {
     mouseDown(f->PictCom, 1);
