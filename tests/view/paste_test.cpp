@@ -7,6 +7,7 @@
 #include "fake/FakePlatform.h"
 #include "forms/Form.h"
 #include "view/Widgets.h"
+#include "TwoBoxes.h"
 #include "ViewTestSupport.h"
 
 #include <QAction>
@@ -44,20 +45,6 @@ private:
     mutable int reads_ = 0;
 };
 
-class BoxForm : public Form {
-public:
-    explicit BoxForm(platform::Platform& p) : Form(p, QStringLiteral("BoxForm"))
-    {
-        move(300, 450, 9120, 7695);
-        Text1.move(150, 150, 6000, 300);
-        Text2.multiLine = true;
-        Text2.scrollBars = 2;
-        Text2.move(150, 600, 6000, 3000);
-    }
-    TextBox Text1{*this, "Text1"};
-    TextBox Text2{*this, "Text2"};
-};
-
 enum class Way { CtrlV, ShiftInsert, Menu, MiddleButton, Drop };
 
 struct PasteCase {
@@ -77,24 +64,7 @@ QAction* pasteEntry(QMenu* menu)
     return nullptr;
 }
 
-// A window of two boxes, a one-line Text1 and a multi-line Text2, shown by the view.
-class Boxes : public ::testing::Test {
-protected:
-    Boxes()
-    {
-        view_test::app();
-        forms::setFormHost(platform, &host);
-        form = std::make_unique<BoxForm>(platform);
-    }
-    ~Boxes() override
-    {
-        form.reset();
-        settle();
-    }
-    platform::FakePlatform platform;
-    view::QtHost host{platform};
-    std::unique_ptr<BoxForm> form;
-};
+using Boxes = view_test::TwoBoxes;
 
 class Pasting : public Boxes, public ::testing::WithParamInterface<PasteCase> {};
 

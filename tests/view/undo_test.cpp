@@ -6,6 +6,7 @@
 #include "fake/FakePlatform.h"
 #include "forms/Form.h"
 #include "view/Widgets.h"
+#include "TwoBoxes.h"
 #include "ViewTestSupport.h"
 
 #include <QAction>
@@ -28,33 +29,11 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-class BoxForm : public Form {
-public:
-    explicit BoxForm(platform::Platform& p) : Form(p, QStringLiteral("BoxForm"))
-    {
-        move(300, 450, 9120, 7695);
-        Text1.move(150, 150, 6000, 300);
-        Text2.multiLine = true;
-        Text2.scrollBars = 2;
-        Text2.move(150, 600, 6000, 3000);
-    }
-    TextBox Text1{*this, "Text1"};
-    TextBox Text2{*this, "Text2"};
-};
-
-class UndoBoxes : public ::testing::Test {
+class UndoBoxes : public view_test::TwoBoxes {
 protected:
     UndoBoxes()
     {
-        view_test::app();
-        forms::setFormHost(platform, &host);
-        form = std::make_unique<BoxForm>(platform);
         form->show();
-        settle();
-    }
-    ~UndoBoxes() override
-    {
-        form.reset();
         settle();
     }
     TextBox& box(bool multiLine) { return multiLine ? form->Text2 : form->Text1; }
@@ -65,9 +44,6 @@ protected:
         if (multiLine) return static_cast<QPlainTextEdit*>(widget(true))->toPlainText().replace(u'\n', CrLf);
         return static_cast<QLineEdit*>(widget(false))->text();
     }
-    platform::FakePlatform platform;
-    view::QtHost host{platform};
-    std::unique_ptr<BoxForm> form;
 };
 
 void undo(QWidget* w) { key(w, Qt::Key_Z, {}, Qt::ControlModifier); }
