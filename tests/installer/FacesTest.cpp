@@ -112,8 +112,9 @@ TEST_F(Installer, EveryFaceCarriesItsSignInItsColoursAndGreyedNone)
                 ASSERT_TRUE(face);
                 EXPECT_EQ(face->caption, word);
                 const QImage img = painted(face, ratio);
-                if (f.sign) EXPECT_GT(signPixels(img, f.sign), 20 * ratio * ratio) << "no sign of its colour";
-                else {
+                if (f.sign) {
+                    EXPECT_GT(signPixels(img, f.sign), 20 * ratio * ratio) << "no sign of its colour";
+                } else {
                     EXPECT_EQ(pixelsOf(img, isRed), 0);
                     EXPECT_EQ(pixelsOf(img, isGreen), 0);
                 }
@@ -185,9 +186,9 @@ TEST(InstallerWindow, TheWizardsButtonsShowTheirSignsAsTheUserMeetsThem)
         EXPECT_LT(groundOf(rest).hslSaturationF(), 0.12);
 
         QWidget* widget = host.widget(face);
-        QTest::mouseMove(widget, widget->rect().center());
-        ASSERT_TRUE(view_test::waitFor([&] { return face.picture() == b.twin.downPicture(); }));
+        host.guard(w, [&] { view_test::move(widget, widget->rect().center()); });
         view_test::settle();
+        ASSERT_EQ(face.picture(), b.twin.downPicture());
         const QImage lit = shot(face);
         EXPECT_GT(signPixels(lit, b.sign), 20 * ratio * ratio);
         EXPECT_TRUE(isBlue(groundOf(lit))) << groundOf(lit).name().toStdString();
@@ -198,7 +199,7 @@ TEST(InstallerWindow, TheWizardsButtonsShowTheirSignsAsTheUserMeetsThem)
         EXPECT_GT(signPixels(down, b.sign), 20 * ratio * ratio);
         EXPECT_TRUE(isBlue(groundOf(down)));
         host.guard(w, [&] { face.setPicture(b.twin.picture()); });
-        QTest::mouseMove(host.widget(w.Label9), host.widget(w.Label9)->rect().center());
+        host.guard(w, [&] { view_test::move(host.widget(w.Label9), host.widget(w.Label9)->rect().center()); });
         view_test::settle();
     }
     // Back on the first page: greyed, its arrow in greys.

@@ -233,8 +233,11 @@ TEST(SiteList, ASelectedRowKeepsTheColoursOfItsMark)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         view_test::settle();
         ASSERT_TRUE(item->isSelected());
-        if (row == 2) EXPECT_GE(markPixels(2, red), redAtRest * 9 / 10) << "of " << redAtRest;
-        else EXPECT_GE(markPixels(3, green), greenAtRest * 9 / 10) << "of " << greenAtRest;
+        if (row == 2) {
+            EXPECT_GE(markPixels(2, red), redAtRest * 9 / 10) << "of " << redAtRest;
+        } else {
+            EXPECT_GE(markPixels(3, green), greenAtRest * 9 / 10) << "of " << greenAtRest;
+        }
     }
 }
 

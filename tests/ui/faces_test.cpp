@@ -249,7 +249,9 @@ TEST_F(Faces, CategoryAndSearchBackdropsAreTitledAboveTheirBoxes)
         });
         EXPECT_TRUE(stray.count == 0 || button.contains(stray.box)) << c.what << ": ink outside the button";
         EXPECT_TRUE(reached(*c.box)) << c.what;
-        if (c.button) EXPECT_TRUE(reached(*c.button)) << c.what;
+        if (c.button) {
+            EXPECT_TRUE(reached(*c.button)) << c.what;
+        }
     }
     // Two titles of their own: the search title is the wider.
     ASSERT_EQ(titles.size(), 2u);
@@ -468,7 +470,7 @@ TEST_F(Faces, SiteInformationOkCarriesAGreenTick)
 
 // The site settings (КОНСТРУКТОР pressed, a site selected): the refused-host list stands 8200
 // from the panel's left edge, and it, its button, the three lists and the notes box lie on the
-// panel's lighter picture, none of them across its edges; at the window's size and wider.
+// panel's lighter picture, none of them across its edges; at the window's design size and wider.
 TEST_F(Faces, TheSiteSettingsLieOnThePanelsPicture)
 {
     mouseDown(f->PictCom, 2);
@@ -476,13 +478,11 @@ TEST_F(Faces, TheSiteSettingsLieOnThePanelsPicture)
     ASSERT_EQ(f->Check20.value(), 1);
     selectSite(QStringLiteral("relizy-portal.online"));
     ASSERT_TRUE(f->Frame17.visible());
-    for (int wider : {0, 300}) {
-        SCOPED_TRACE(wider);
-        if (wider) {
-            QMainWindow* window = host->window(*f);
-            window->resize(window->width() + wider, window->height());
-            view_test::settle();
-        }
+    QMainWindow* window = host->window(*f);
+    for (int width : {15360 / 15, 15360 / 15 + 300}) {
+        SCOPED_TRACE(width);
+        window->resize(width, std::max(window->height(), 11520 / 15 - 40));
+        view_test::settle();
         EXPECT_EQ(f->ListNoFO.left(), 8200);
         EXPECT_EQ(f->PictCom5[1].left(), f->ListNoFO.left());
         const QRect panel = placeOf(*host, f->PictCom5[2]);
@@ -494,7 +494,10 @@ TEST_F(Faces, TheSiteSettingsLieOnThePanelsPicture)
                 << c->fullName().toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << " x "
                 << at.height() << " on a picture at " << panel.x() << "," << panel.y() << " " << panel.width()
                 << " x " << panel.height();
-            EXPECT_TRUE(reached(*c)) << c->fullName().toStdString();
+            // Nothing lies over it: a click at its centre reaches it (a list's rows, or itself).
+            QWidget* w = host->widget(*c);
+            QWidget* hit = w->window()->childAt(w->mapTo(w->window(), w->rect().center()));
+            EXPECT_TRUE(hit && (hit == w || w->isAncestorOf(hit))) << c->fullName().toStdString();
         }
     }
 }

@@ -424,10 +424,11 @@ TEST_F(Window, AFixedWindowWidenedForItsTitleKeepsItsContentInTheMiddle)
     EXPECT_EQ(seenX, 30 * 15);
     EXPECT_EQ(seenY, 60 * 15);
 
-    // A title that fits: no margin.
+    // A window wide enough for its title: no margin.
     dialog.setCaption(QStringLiteral("Окно"));
+    dialog.setWidth(6000);
     settle();
-    EXPECT_EQ(client->width(), content);
+    EXPECT_EQ(client->width(), dialog.scaleWidth() / 15);
     EXPECT_EQ(host.widget(panel)->geometry().left(), 0);
 }
 
