@@ -469,8 +469,9 @@ TEST_F(Faces, SiteInformationOkCarriesAGreenTick)
 } // namespace
 
 // The site settings (КОНСТРУКТОР pressed, a site selected): the refused-host list stands 8200
-// from the panel's left edge, and it, its button, the three lists and the notes box lie on the
-// panel's lighter picture, none of them across its edges; at the window's design size and wider.
+// from the panel's left edge, and it, its button and the boxes of the settings under the view's
+// lie on the panel's lighter picture, none of them across its edges; at the window's design size
+// and wider.
 TEST_F(Faces, TheSiteSettingsLieOnThePanelsPicture)
 {
     mouseDown(f->PictCom, 2);
@@ -487,8 +488,9 @@ TEST_F(Faces, TheSiteSettingsLieOnThePanelsPicture)
         EXPECT_EQ(f->PictCom5[1].left(), f->ListNoFO.left());
         const QRect panel = placeOf(*host, f->PictCom5[2]);
         ASSERT_FALSE(panel.isEmpty());
-        for (forms::Control* c : std::initializer_list<forms::Control*>{&f->ListNoFO, &f->PictCom5[1], &f->Combo5,
-                                                                       &f->Combo6, &f->Combo7, &f->Text10}) {
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&f->ListNoFO, &f->PictCom5[1], &f->Combo1,
+                                                                       &f->PictCom5[0], &f->Combo5, &f->Combo6,
+                                                                       &f->Combo7, &f->Text10}) {
             const QRect at = placeOf(*host, *c);
             EXPECT_TRUE(panel.adjusted(2, 2, -2, -2).contains(at))
                 << c->fullName().toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << " x "
