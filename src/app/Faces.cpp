@@ -81,8 +81,7 @@ Picture hover(const QString& caption, int w, int h) { return makeFace(caption, w
 
 FaceSet GreyFaces(const QString& caption, int w, int h, Glyph glyph, int swatch)
 {
-    FaceSet set{makeFace(caption, w, h, FaceKind::Normal, EditorGrey, glyph),
-                makeFace(caption, w, h, FaceKind::Hover, 0, glyph), makeFace(caption, w, h, FaceKind::Pressed, 0, glyph)};
+    FaceSet set = forms::greyFaces(caption, w, h, glyph);
     if (swatch >= 0)
         for (Picture* face : {&set.normal, &set.hover, &set.pressed}) *face = forms::swatchFace(*face, unsigned(swatch));
     return set;
@@ -149,10 +148,10 @@ void DesignFaces(Form1& f)
     faces(f.Command20, QStringLiteral("Удалить всё"), 94, 74, 0, Glyph::DeleteAllNews);
     faces(f.Command36, QStringLiteral("Перенести"), 94, 23);
     faces(f.Command33, QStringLiteral("Найти"), 94, 23);
-    // Backdrops of the category filter and the search box: each heading stands in the upper
-    // part (the blank lines lift it), above its box and the button under the box.
-    store(f.Command16, {}, plain(QStringLiteral("Категории\n\n\n"), 156, 78),
-          plain(QStringLiteral("Поиск новости\n\n\n"), 156, 78));
+    // Backdrops of the category filter and the search box: each heading stands at the top,
+    // above its box.
+    store(f.Command16, {}, forms::headedFace(plain(QStringLiteral("Категории"), 156, 78)),
+          forms::headedFace(plain(QStringLiteral("Поиск новости"), 156, 78)));
     store(f.PictStoreNews1, greyed(QStringLiteral("Клонировать"), 94, 74, Glyph::CloneNews),
           greyed(QStringLiteral("Удалить"), 94, 74, Glyph::DeleteNews), {});
     store(f.PictStoreNews2, greyed(QStringLiteral("Удалить всё"), 94, 74, Glyph::DeleteAllNews),

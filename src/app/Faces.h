@@ -28,9 +28,7 @@ inline constexpr unsigned GroupBarColor = 0x00FFE0C0;
 // blue when pressed or selected (the editor toolbar, the colour and spoiler pages, the chooser,
 // the add-sites dialog and the progress window), w × h pixels, each with the same caption and
 // pictogram, or with a square of the colour swatch (&H00BBGGRR; -1: none).
-struct FaceSet {
-    forms::Picture normal, hover, pressed;
-};
+using FaceSet = forms::FaceSet;
 FaceSet GreyFaces(const QString& caption, int w, int h, forms::Glyph glyph = forms::Glyph::None, int swatch = -1);
 
 // Puts the faces into a twin's three picture slots.

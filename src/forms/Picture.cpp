@@ -19,6 +19,13 @@ Picture makeFace(const QString& caption, int width, int height, FaceKind kind, u
     return p;
 }
 
+FaceSet greyFaces(const QString& caption, int width, int height, Glyph glyph)
+{
+    return {makeFace(caption, width, height, FaceKind::Normal, RestingFaceColor, glyph),
+            makeFace(caption, width, height, FaceKind::Hover, 0, glyph),
+            makeFace(caption, width, height, FaceKind::Pressed, 0, glyph)};
+}
+
 Picture makeIcon(Glyph glyph, int size) { return makeFace(QString(), size, size, FaceKind::Plain, 0, glyph); }
 
 Picture styledFace(const Picture& face, bool italic, bool underline)
@@ -27,6 +34,14 @@ Picture styledFace(const Picture& face, bool italic, bool underline)
     auto p = std::make_shared<PictureData>(*face);
     p->italic = italic;
     p->underline = underline;
+    return p;
+}
+
+Picture headedFace(const Picture& face)
+{
+    if (!face) return face;
+    auto p = std::make_shared<PictureData>(*face);
+    p->heading = true;
     return p;
 }
 

@@ -26,6 +26,8 @@ enum class Glyph {
     Film, Video, BigGame, MiniGame, Program, Music,          // the kinds of the examples
     ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Floppy, Cross, Plus, Spanner, // the site tools
     NoEntry, Tick, Download,                                 // the dialogs' cancel, OK, download
+    Folder,                                                  // a new folder
+    Globe, Warning, Install,                                 // the installer's steps
 };
 
 // A piece of lettering set at a fixed point of a face (pixels from its top left corner).
@@ -44,6 +46,7 @@ struct PictureData {
     bool narrow = false;    // a narrow variant of a face
     bool italic = false;    // the lettering of a face in italics
     bool underline = false; // the lettering of a face underlined
+    bool heading = false;   // the caption stands at the top of the face, as a heading
     std::vector<FaceText> texts; // lettering at fixed points, drawn instead of a centred caption
     Glyph glyph = Glyph::None;   // the pictogram the picture shows
     int swatch = -1;             // a square of this colour (&H00BBGGRR) where a pictogram would
@@ -59,10 +62,18 @@ inline constexpr unsigned RestingFaceColor = 0x0096908C;
 // A face drawn from a caption and a size, with a pictogram above the caption when one is given.
 Picture makeFace(const QString& caption, int width, int height, FaceKind kind, unsigned color = 0,
                  Glyph glyph = Glyph::None);
+// The three faces of a picture button's twin, width × height pixels, each with the same caption
+// and pictogram: grey at rest, light blue under the pointer, a deeper blue pressed (or selected).
+struct FaceSet {
+    Picture normal, hover, pressed;
+};
+FaceSet greyFaces(const QString& caption, int width, int height, Glyph glyph = Glyph::None);
 // A square picture of a pictogram alone, size × size pixels (a small icon of a list).
 Picture makeIcon(Glyph glyph, int size);
 // The same face with its lettering in italics or underlined.
 Picture styledFace(const Picture& face, bool italic, bool underline);
+// The same face with its caption at its top, as a heading over what stands below it.
+Picture headedFace(const Picture& face);
 // The same face with a square of a colour (&H00BBGGRR) beside its caption.
 Picture swatchFace(const Picture& face, unsigned color);
 // A picture loaded from a file (the view reads the file when it draws it), with the file's

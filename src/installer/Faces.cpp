@@ -2,18 +2,19 @@
 
 namespace installer {
 
-void makeTwinFaces(forms::CommandButton& twin, const QString& caption, int width, int height)
+void makeTwinFaces(forms::CommandButton& twin, const QString& caption, forms::Glyph glyph, int width, int height)
 {
+    const forms::FaceSet faces = forms::greyFaces(caption, width, height, glyph);
     twin.style = 1;
-    twin.setPicture(forms::makeFace(caption, width, height, forms::FaceKind::Normal, forms::RestingFaceColor));
-    twin.setDownPicture(forms::makeFace(caption, width, height, forms::FaceKind::Hover));
-    twin.setDisabledPicture(forms::makeFace(caption, width, height, forms::FaceKind::Pressed));
+    twin.setPicture(faces.normal);
+    twin.setDownPicture(faces.hover);
+    twin.setDisabledPicture(faces.pressed);
     twin.setVisible(false);
 }
 
-forms::Picture disabledFace(const QString& caption)
+forms::Picture disabledFace(const QString& caption, forms::Glyph glyph)
 {
-    return forms::makeFace(caption, 94, 38, forms::FaceKind::Disabled);
+    return forms::makeFace(caption, 94, 38, forms::FaceKind::Disabled, 0, glyph);
 }
 
 void placeButton(forms::PictureBox& box, int left, int top, const forms::Picture& face)

@@ -10,10 +10,12 @@ inline bool showsFace(const forms::PictureBox& box, const forms::Picture& face)
     return face && box.picture() == face;
 }
 
-// Gives the twin its normal, hover and pressed faces with a caption.
-void makeTwinFaces(forms::CommandButton& twin, const QString& caption, int width = 94, int height = 38);
-// A greyed face of a caption.
-forms::Picture disabledFace(const QString& caption);
+// Gives the twin its normal, hover and pressed faces: the caption word with its pictogram, grey
+// at rest, light blue under the pointer, a deeper blue pressed.
+void makeTwinFaces(forms::CommandButton& twin, const QString& caption, forms::Glyph glyph, int width = 94,
+                   int height = 38);
+// The greyed face of a caption and its pictogram.
+forms::Picture disabledFace(const QString& caption, forms::Glyph glyph);
 // A picture button at its place, borderless, sized to its face, showing face.
 void placeButton(forms::PictureBox& box, int left, int top, const forms::Picture& face);
 

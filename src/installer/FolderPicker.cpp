@@ -15,6 +15,11 @@ void critical(platform::Platform& platform, const QString& text)
     platform.msgBox(text, rt::vbCritical, WizardCaption);
 }
 
+// The captions of the two dialogs' buttons.
+const QString CancelCaption = QStringLiteral("Отмена");
+const QString NewFolderCaption = QStringLiteral("Нов.папка");
+const QString OkCaption = QStringLiteral("ОК");
+
 // A name the new-folder dialog can make: one folder inside the shown one, not a path.
 bool plainFolderName(const QString& name)
 {
@@ -39,12 +44,12 @@ FolderPicker::FolderPicker(platform::Platform& platform, SetupWizard& owner)
     Label1.move(120, 3600, 4815, 495);
     Label1.setBackColor(FolderColour);
     Label1.setForeColor(Black);
-    makeTwinFaces(Command1, QStringLiteral("⊘ Отмена"));
-    makeTwinFaces(Command2, QStringLiteral("▭ Нов.папка"));
-    makeTwinFaces(Command3, QStringLiteral("✔ ОК"));
+    makeTwinFaces(Command1, CancelCaption, forms::Glyph::NoEntry);
+    makeTwinFaces(Command2, NewFolderCaption, forms::Glyph::Folder);
+    makeTwinFaces(Command3, OkCaption, forms::Glyph::Tick);
     Command4.style = 1;
-    Command4.setPicture(disabledFace(QStringLiteral("▭ Нов.папка")));
-    Command4.setDownPicture(disabledFace(QStringLiteral("✔ ОК")));
+    Command4.setPicture(disabledFace(NewFolderCaption, forms::Glyph::Folder));
+    Command4.setDownPicture(disabledFace(OkCaption, forms::Glyph::Tick));
     Command4.setVisible(false);
     PictCom.load(1);
     PictCom.load(2);
@@ -179,8 +184,8 @@ NewFolderDialog::NewFolderDialog(platform::Platform& platform, FolderPicker& own
     borderStyle = 1;
     maxButton = false;
     Text1.move(120, 120, 3495, 285);
-    makeTwinFaces(Command1, QStringLiteral("⊘ Отмена"));
-    makeTwinFaces(Command2, QStringLiteral("✔ ОК"));
+    makeTwinFaces(Command1, CancelCaption, forms::Glyph::NoEntry);
+    makeTwinFaces(Command2, OkCaption, forms::Glyph::Tick);
     PictCom.load(1);
     placeButton(PictCom[0], 120, 600, Command1.picture());
     placeButton(PictCom[1], 2200, 600, Command2.picture());

@@ -26,9 +26,9 @@ void guarded(F f)
     try { f(); } catch (const rt::RuntimeError&) {}
 }
 
-forms::Picture stepPicture(const QString& glyph)
+forms::Picture stepPicture(forms::Glyph glyph)
 {
-    return forms::makeFace(glyph, 50, 50, forms::FaceKind::Plain, 0x00F8F0E8);
+    return forms::makeFace(QString(), 50, 50, forms::FaceKind::Plain, 0x00F8F0E8, glyph);
 }
 
 QString introTitle() { return QStringLiteral("Установка программы") + CrLf + WizardCaption; }
@@ -94,12 +94,14 @@ SetupWizard::SetupWizard(platform::Platform& platform, platform::Shell& sh)
     Image1.move(840, 300, 2775, 3810);
     Image1.setPicture(forms::makeFace(QStringLiteral("Kipora KR\n\n▦\n\nv 2.7.1"), 185, 254,
                                       forms::FaceKind::Normal, 0x00C08040));
-    const QStringList glyphs{QStringLiteral("◍"), QStringLiteral("ℹ"), QStringLiteral("▭"),
-                             QStringLiteral("▦➜▭"), QStringLiteral("✔"), QStringLiteral("⚠")};
+    // The steps' pictures: a globe, an information sign, a folder, a parcel going into a folder,
+    // a check mark, a warning triangle.
+    const forms::Glyph glyphs[] = {forms::Glyph::Globe,   forms::Glyph::FileInfo, forms::Glyph::Folder,
+                                   forms::Glyph::Install, forms::Glyph::Tick,     forms::Glyph::Warning};
     forms::Image* steps[] = {&Image3, &Image4, &Image5, &Image6, &Image7, &Image8};
     for (int i = 0; i < 6; ++i) {
         steps[i]->move(4190 + (i ? 900 * i : 0), 200, 750, 750);
-        steps[i]->setPicture(stepPicture(glyphs.at(i)));
+        steps[i]->setPicture(stepPicture(glyphs[i]));
     }
     Label8.move(5030, 350, 3015, 615);
     Label8.setFontBold(true);
@@ -134,15 +136,17 @@ SetupWizard::SetupWizard(platform::Platform& platform, platform::Shell& sh)
     Label2.setFontUnderline(true);
     Label2.setForeColor(Blue);
 
-    makeTwinFaces(Command2, QStringLiteral("✖ Выход"));
-    makeTwinFaces(Command12, QStringLiteral("◀ Назад"));
-    makeTwinFaces(Command1, QStringLiteral("Далее ▶"));
-    makeTwinFaces(Command9, QStringLiteral("✔ Готово"));
-    makeTwinFaces(Command13, QStringLiteral("Обзор"), 43, 18);
+    using forms::Glyph;
+    const QString quit = QStringLiteral("Выход"), back = QStringLiteral("Назад"), next = QStringLiteral("Далее");
+    makeTwinFaces(Command2, quit, Glyph::Cross);
+    makeTwinFaces(Command12, back, Glyph::ArrowLeft);
+    makeTwinFaces(Command1, next, Glyph::ArrowRight);
+    makeTwinFaces(Command9, QStringLiteral("Готово"), Glyph::Tick);
+    makeTwinFaces(Command13, QStringLiteral("Обзор"), Glyph::None, 43, 18);
     Command7.style = 1;
-    Command7.setPicture(disabledFace(QStringLiteral("◀ Назад")));
-    Command7.setDownPicture(disabledFace(QStringLiteral("Далее ▶")));
-    Command7.setDisabledPicture(disabledFace(QStringLiteral("✖ Выход")));
+    Command7.setPicture(disabledFace(back, Glyph::ArrowLeft));
+    Command7.setDownPicture(disabledFace(next, Glyph::ArrowRight));
+    Command7.setDisabledPicture(disabledFace(quit, Glyph::Cross));
     PictCom.load(1);
     PictCom.load(2);
     PictCom.load(3);

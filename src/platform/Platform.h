@@ -214,7 +214,9 @@ public:
     // once that it cannot. When the desktop's opener still runs as this returns and then ends
     // saying it did not open it, failedLater (if any) runs from the event loop, never more than
     // once and never after a false. An opener still running when the program ends goes on: the
-    // page it opens is the user's. The programs open through forms::openFor, never directly.
+    // page it opens is the user's. Nothing here brings a window back or tells the user: a caller
+    // that minimised its window for the page, or that must say what was not opened, does so
+    // itself from the answer and from failedLater.
     virtual bool openPage(const QString& target, std::function<void()> failedLater) = 0;
     // Starts a program by path with its arguments (never through a command string).
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;

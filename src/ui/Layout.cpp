@@ -79,14 +79,15 @@ void fitEditorRow(Form1& f)
 // The site settings: the view and the add-news path with its "Авто" button along the top, the
 // three lists and the notes box under them, and the refused-host list with its "Список
 // хостингов" button in a column on the right. The design puts the column 8200 from the panel's
-// left edge, where a window narrower than the design cuts it off. There the column keeps to the
-// panel's right edge: it first narrows to its button's width; once it would reach the lists,
-// it moves down level with the first list and the lists and the notes box narrow to stay clear
-// of it. At the design width and wider nothing moves.
+// left edge, on the panel's picture (which ends 10575 from that edge), where a window narrower
+// than the design cuts it off. There the column keeps to the panel's right edge: it first
+// narrows to its button's width; once it would reach the lists, it moves down level with the
+// first list and the lists and the notes box narrow to stay clear of it. At the design width
+// and wider nothing moves.
 constexpr int HostColumnLeft = 8200;
 constexpr int HostListTop = 450;
-constexpr int HostListWidth = 3000;
-constexpr int HostListBottom = 3150;
+constexpr int HostListWidth = 2250;
+constexpr int HostListBottom = 2850;
 constexpr int PanelMargin = 120;
 
 void fitSiteSettings(Form1& f)

@@ -178,7 +178,7 @@ bool EventRouter::formMouseEvent(QMouseEvent* e)
     const QPoint pos = e->position().toPoint();
     QWidget* child = v_.client()->childAt(pos);
     if (child && child->isEnabled()) return true;   // passed on by a control
-    const int x = toTwips(pos.x()), y = toTwips(pos.y());
+    const int x = toTwips(pos.x() - v_.clientShift()), y = toTwips(pos.y());
     const int shift = shiftMask(e->modifiers());
     switch (e->type()) {
     case QEvent::MouseButtonPress:

@@ -101,7 +101,7 @@ Lettering layOut(const QRectF& box, const forms::PictureData& face)
     out.font = font;
     const QFontMetrics fm(font);
     const qreal lineH = fm.height();
-    qreal y = box.center().y() - lineH * n / 2.0;
+    qreal y = face.heading ? box.top() : box.center().y() - lineH * n / 2.0;
     for (const QString& l : lines) {
         out.pieces.append({QRectF(box.left(), y, box.width(), lineH), l, int(Qt::AlignCenter)});
         y += lineH;

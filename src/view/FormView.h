@@ -136,6 +136,9 @@ public:
     forms::Form* form() const { return form_; }
     QMainWindow* window() const { return window_; }
     QWidget* client() const { return client_; }
+    // How far right of the client area's left edge the form's own surface begins: a fixed
+    // window widened for its title keeps its content in the middle (pixels).
+    int clientShift() const { return clientShift_; }
     // The view is writing model values into widgets: what the widgets report is its own echo.
     bool pushing() const { return pushing_ > 0; }
     [[nodiscard]] Counter pushingScope() { return Counter(pushing_); }
@@ -186,6 +189,7 @@ private:
     std::vector<QEventLoop*> modalLoops_;
     int pushing_ = 0;
     int holdStacking_ = 0;         // containers are restacked once the batch is done
+    int clientShift_ = 0;
     quint64 nextSerial_ = 1;
     EventRouter events_;
     PropertyPush props_;

@@ -70,7 +70,8 @@ void FormView::pushContainer(ControlView& cv)
 void FormView::pushGeometry(ControlView& cv)
 {
     const forms::Control& c = *cv.control;
-    cv.widget->setGeometry(toPixels(c.left()), toPixels(c.top()), std::max(0, toPixels(c.width())),
+    const int shift = cv.widget->parentWidget() == client_ ? clientShift_ : 0;
+    cv.widget->setGeometry(toPixels(c.left()) + shift, toPixels(c.top()), std::max(0, toPixels(c.width())),
                            std::max(0, toPixels(c.height())));
 }
 
@@ -135,9 +136,16 @@ void FormView::pushWindowGeometry()
     const QSize clientSize(toPixels(form_->scaleWidth()), toPixels(form_->scaleHeight()));
     QSize outer(clientSize.width(), clientSize.height() + menuHeight());
     // A fixed window with a title bar is as wide as its whole title needs, lest the window
-    // manager cut the title; the controls keep their places and the model its size.
+    // manager cut the title; the model keeps its size, and its content stands in the middle
+    // of the added width.
     if (form_->borderStyle == 1 || form_->borderStyle == 3 || form_->borderStyle == 4)
         outer.setWidth(std::max(outer.width(), titleRoom(*window_)));
+    const int shift = (outer.width() - clientSize.width()) / 2;
+    if (shift != clientShift_) {
+        clientShift_ = shift;
+        for (auto& [c, cv] : views_)
+            if (cv->widget && cv->widget->parentWidget() == client_) pushGeometry(*cv);
+    }
     // A size the window has already brings no answer from the window system: only the others
     // are remembered, to tell their echoes from the user's sizes.
     if (window_->size() != outer) events_.sizeRequested(QSize(outer.width(), clientSize.height()));

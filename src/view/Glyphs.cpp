@@ -28,6 +28,8 @@ const QColor RedEdge(128, 28, 22);
 const QColor BlueFill(47, 111, 181);
 const QColor BlueEdge(26, 62, 110);
 const QColor Dark(48, 52, 58);
+const QColor FolderFill(240, 196, 84);
+const QColor FolderEdge(150, 104, 24);
 
 // The surface a pictogram is drawn on: shapes filled and strokes drawn in a unit square, where
 // (0, 0) is the top left corner of the pictogram and (1, 1) its bottom right; outlines are one
@@ -347,6 +349,40 @@ void draw(Canvas& canvas, Glyph glyph)
                  QColor(154, 163, 173), QColor(74, 82, 92));
         canvas.fill(polygon({{0.4, 0.04}, {0.6, 0.04}, {0.6, 0.4}, {0.78, 0.4}, {0.5, 0.72}, {0.22, 0.4}, {0.4, 0.4}}),
                  GreenFill, GreenEdge);
+        return;
+    case Glyph::Folder:
+        // The back with its tab, and the front leaning over it.
+        canvas.fill(polygon({{0.06, 0.2}, {0.38, 0.2}, {0.46, 0.3}, {0.9, 0.3}, {0.9, 0.84}, {0.06, 0.84}}),
+                    FolderFill.darker(112), FolderEdge);
+        canvas.fill(polygon({{0.06, 0.84}, {0.16, 0.42}, {0.98, 0.42}, {0.9, 0.84}}), FolderFill, FolderEdge);
+        return;
+    case Glyph::Globe: {
+        canvas.fill(ellipse(0.5, 0.5, 0.42, 0.42), BlueFill, BlueEdge);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(200, 226, 250), 0.035));
+        p.drawEllipse(QPointF(0.5, 0.5), 0.18, 0.42);
+        p.drawLine(QPointF(0.5, 0.08), QPointF(0.5, 0.92));
+        p.drawLine(QPointF(0.08, 0.5), QPointF(0.92, 0.5));
+        for (qreal y : {0.29, 0.71}) {
+            const qreal half = std::sqrt(0.42 * 0.42 - (y - 0.5) * (y - 0.5));
+            p.drawLine(QPointF(0.5 - half, y), QPointF(0.5 + half, y));
+        }
+        return;
+    }
+    case Glyph::Warning:
+        canvas.fill(polygon({{0.5, 0.06}, {0.96, 0.9}, {0.04, 0.9}}), QColor(250, 204, 48), QColor(150, 110, 10));
+        canvas.line({0.5, 0.34}, {0.5, 0.6}, Dark, 0.1);
+        canvas.flat(ellipse(0.5, 0.75, 0.055, 0.055), Dark);
+        return;
+    case Glyph::Install:
+        // A parcel at the top left, a green arrow from it into the folder below.
+        canvas.fill(rect(0.06, 0.04, 0.36, 0.3), QColor(206, 160, 100), QColor(120, 84, 40));
+        canvas.line({0.24, 0.04}, {0.24, 0.34}, QColor(120, 84, 40), 0.03);
+        canvas.fill(polygon({{0.12, 0.52}, {0.36, 0.52}, {0.42, 0.6}, {0.9, 0.6}, {0.9, 0.96}, {0.12, 0.96}}),
+                    FolderFill.darker(112), FolderEdge);
+        canvas.fill(polygon({{0.12, 0.96}, {0.2, 0.7}, {0.98, 0.7}, {0.9, 0.96}}), FolderFill, FolderEdge);
+        canvas.fill(polygon({{0.56, 0.06}, {0.7, 0.06}, {0.7, 0.36}, {0.82, 0.36}, {0.63, 0.58}, {0.44, 0.36}, {0.56, 0.36}}),
+                    GreenFill, GreenEdge);
         return;
     }
 }

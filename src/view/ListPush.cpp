@@ -147,6 +147,15 @@ size_t rowPrint(const forms::ListView::Item& it)
     return seed;
 }
 
+// A row's icon as drawn in every state of the row: a selected row shows the picture's own
+// colours, not the style's tint over them.
+QIcon rowIcon(const QPixmap& picture)
+{
+    QIcon icon(picture);
+    icon.addPixmap(picture, QIcon::Selected);
+    return icon;
+}
+
 // Writes a model row into a tree item made for columns columns.
 void fillRow(QTreeWidgetItem* row, const forms::ListView::Item& it, int columns, const QIcon& icon)
 {
@@ -193,7 +202,7 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
             if (ic == icons.end()) {
                 auto found = l.smallIcons.find(key);
                 const bool has = found != l.smallIcons.end() && found->second;
-                ic = icons.insert(key, has ? QIcon(iconPixmap(*found->second, 16)) : none);
+                ic = icons.insert(key, has ? rowIcon(iconPixmap(*found->second, 16)) : none);
             }
             return ic.value();
         };

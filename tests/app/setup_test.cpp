@@ -70,6 +70,15 @@ TEST_F(SetUpWindow, BarsGetTheTwinsOwnFacesAndTheirPlaces)
     // Places that later steps rely on.
     EXPECT_EQ(f.PictCom[1].left(), f.PictCom[0].left() + f.PictCom[0].width() + 120);
     EXPECT_EQ(f.PictCom1[0].top(), f.Command18.top() - 150);
+    // The news-list toolbar's lower row: "Перенести" and "Найти" 610 below element 1's top,
+    // the backdrops of the category filter and the search box 60 above it, the filter and the
+    // box on their backdrop.
+    EXPECT_EQ(f.PictCom1[4].top(), f.PictCom1[1].top() + 610);
+    EXPECT_EQ(f.PictCom1[5].top(), f.PictCom1[1].top() + 610);
+    EXPECT_EQ(f.PictCom1[6].top(), f.PictCom1[1].top() - 60);
+    EXPECT_EQ(f.PictCom1[7].top(), f.PictCom1[1].top() - 60);
+    EXPECT_EQ(f.Combo3.top(), f.PictCom1[6].top() + 450);
+    EXPECT_EQ(f.Text12.top(), f.PictCom1[6].top() + 250);
     EXPECT_EQ(f.PictCom4[5].left(), f.PictCom1[0].left() + 1770);
     const int steps[] = {900, 900, 900, 1110, 1110, 1110, 1110};
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(f.PictCom6[i].left() - f.PictCom6[i - 1].left(), steps[i - 1]) << i;
@@ -87,9 +96,9 @@ TEST_F(SetUpWindow, BarsGetTheTwinsOwnFacesAndTheirPlaces)
     const auto& made = f.controls();
     EXPECT_LT(std::find(made.begin(), made.end(), &f.Label3), std::find(made.begin(), made.end(), &f.Combo2));
 
-    // Hidden after the set-up: PictCom2(21), PictCom3(3) … (6), PictCom4(8); every element
-    // of the news-list toolbar is shown.
-    for (int i = 0; i <= 7; ++i) EXPECT_TRUE(f.PictCom1[i].visible()) << i;
+    // Hidden after the set-up: PictCom1(4), PictCom2(21), PictCom3(3) … (6), PictCom4(8).
+    EXPECT_FALSE(f.PictCom1[4].visible());
+    for (int i : {0, 1, 2, 3, 5, 6, 7}) EXPECT_TRUE(f.PictCom1[i].visible()) << i;
     EXPECT_FALSE(f.PictCom2[21].visible());
     for (int i = 3; i <= 6; ++i) EXPECT_FALSE(f.PictCom3[i].visible()) << i;
     EXPECT_FALSE(f.PictCom4[8].visible());

@@ -194,6 +194,53 @@ TEST(Sharp, TheSiteMarksAndGreyedPictogramsAtTheScreensPixelRatio)
     EXPECT_GT(finerThanTwoPixels(greyed), 20);
 }
 
+// A selected row of the site list shows its mark in the mark's own colours: the red shield as
+// red as on a row that is not selected, and the green one as green.
+TEST(SiteList, ASelectedRowKeepsTheColoursOfItsMark)
+{
+    Program p;
+    ASSERT_NE(p.window, nullptr);
+    p.openTemplates();
+    QTreeWidget* list = p.siteList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(p.f->ListView1.count(), 4);
+    p.host.guard(*p.f, [&] {
+        p.f->ListView1.setSmallIcon(3, QStringLiteral("3"));   // the red shield
+        p.f->ListView1.setSmallIcon(4, QStringLiteral("2"));   // the green one
+    });
+    view_test::settle();
+    const auto red = [](const QColor& c) { return c.red() > 170 && c.green() < 100 && c.blue() < 100; };
+    const auto green = [](const QColor& c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 50; };
+    // The pixels of a row's icon as the list draws it.
+    const auto markPixels = [&](int row, const std::function<bool(const QColor&)>& hue) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (!item) return -1;
+        const QRect r = list->visualItemRect(item);
+        const QImage shot = list->viewport()->grab(QRect(r.left(), r.top(), list->iconSize().width() + 8, r.height()))
+                                .toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += hue(shot.pixelColor(x, y));
+        return n;
+    };
+    ASSERT_TRUE(view_test::waitFor([&] { return markPixels(2, red) > 20 && markPixels(3, green) > 20; }))
+        << "the marks never showed";
+    const int redAtRest = markPixels(2, red), greenAtRest = markPixels(3, green);
+    for (int row : {2, 3}) {
+        SCOPED_TRACE(row);
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        const QRect r = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        view_test::settle();
+        ASSERT_TRUE(item->isSelected());
+        if (row == 2) {
+            EXPECT_GE(markPixels(2, red), redAtRest * 9 / 10) << "of " << redAtRest;
+        } else {
+            EXPECT_GE(markPixels(3, green), greenAtRest * 9 / 10) << "of " << greenAtRest;
+        }
+    }
+}
+
 // Nothing of the main window stands cut off at the edges of its client area: every control the
 // user sees on each page, and the site list's columns beside it, lies within it. (Under openbox
 // the frame's handle runs below the client area, with a grip at each end: the window manager's,

@@ -1,5 +1,5 @@
 // The faces as the user sees them, on the pixels of the real window (offscreen Qt view): the
-// news page's "Перенести" and its two titled backdrops, the grey faces with their signs of the
+// news page's hidden "Перенести" and its two titled backdrops, the grey faces with their signs of the
 // chooser, the add-sites dialog and the progress window, the colour and spoiler pages and the
 // OK of the site-information page.
 #include "RealWindow.h"
@@ -180,63 +180,44 @@ protected:
     NoNewsYet() { newsAtStart = 0; }
 };
 
-TEST_F(NoNewsYet, TransferShowsUnderTheCategoryFilterGreyedUntilANewsIsSelectedAndItsPressOnlyChangesItsFace)
+TEST_F(NoNewsYet, TransferStaysHiddenForTheWholeRunWhileItsEnabledStateFollowsTheSelection)
 {
     Bar& nb = f->PictCom1;
     ASSERT_TRUE(nb.exists(4));
     forms::PictureBox& transfer = nb[4];
-    // Shown where the layout puts it: under the category filter, in the filter's backdrop, in
-    // the row of "Найти".
-    EXPECT_TRUE(transfer.visible());
-    EXPECT_EQ(transfer.left(), nb[6].left() + 450);
+    // It has its face and its place, in the row of "Найти", and is never seen.
+    const auto unseen = [&] {
+        QWidget* w = host->widget(transfer);
+        return !transfer.visible() && (!w || !w->isVisible());
+    };
     EXPECT_EQ(transfer.top(), nb[5].top());
-    EXPECT_GE(transfer.top(), f->Combo3.top() + f->Combo3.height());
-    EXPECT_LE(transfer.top() + transfer.height(), nb[6].top() + nb[6].height());
-    EXPECT_EQ(transfer.width(), 94 * 15);
-    EXPECT_EQ(transfer.height(), 23 * 15);
-    const QRect place = placeOf(*host, transfer), filter = placeOf(*host, f->Combo3);
-    EXPECT_GE(place.top(), filter.bottom());
-    EXPECT_TRUE(reached(transfer));
+    EXPECT_EQ(transfer.left(), nb[6].left() + 450);
+    EXPECT_TRUE(unseen());
 
-    // Greyed while there is no news, and out of the user's reach.
-    EXPECT_FALSE(host->widget(transfer)->isEnabled());
-    EXPECT_TRUE(isGrey(groundOf(shotOf(*host, transfer))));
-    EXPECT_TRUE(isGrey(groundOf(hovered(*f, transfer))));
+    // Greyed while there is no news.
+    EXPECT_FALSE(transfer.enabled());
+    EXPECT_FALSE(f->Command36.enabled());
+    EXPECT_EQ(transfer.picture(), app::DisabledFace(*f, nb, 4));
 
-    // A news selected: enabled with its normal face, lit under the pointer, darker pressed.
+    // A news selected: enabled with its normal face, still unseen; the other buttons of the row
+    // in the user's reach.
     mouseDown(f->PictCom1, 0);
     mouseDown(f->PictCom, 0);
     ASSERT_TRUE(f->Frame10.visible());
     ASSERT_EQ(f->List6.listCount(), 1);
-    ASSERT_TRUE(host->widget(transfer)->isEnabled());
-    ASSERT_EQ(transfer.picture(), NormalFace(f->Command36));
-    const QImage normal = shotOf(*host, transfer);
-    EXPECT_TRUE(isGrey(groundOf(normal)));
-    const QImage hover = hovered(*f, transfer);
-    EXPECT_EQ(transfer.picture(), HoverFace(f->Command36));
-    EXPECT_TRUE(isBlue(groundOf(hover))) << groundOf(hover).name().toStdString();
-
-    const QStringList files = QDir(pf.path("MyNews")).entryList(QDir::Files);
-    const qint64 news = f->CurrentNewsNumber;
-    const int row = f->List6.listIndex();
-    const QString title = f->Text1.text();
-    QWidget* w = host->widget(transfer);
-    host->guard(*f, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
-    view_test::settle();
-    EXPECT_EQ(transfer.picture(), PressedFace(f->Command36));
-    EXPECT_LT(groundOf(shotOf(*host, transfer)).lightnessF(), groundOf(hover).lightnessF() - 0.05);
-    // Nothing but the face: the same page, list, news and files, and no message.
-    EXPECT_TRUE(f->Frame10.visible());
-    EXPECT_EQ(f->List6.listCount(), 1);
-    EXPECT_EQ(f->List6.listIndex(), row);
-    EXPECT_EQ(f->CurrentNewsNumber, news);
-    EXPECT_EQ(f->Text1.text(), title);
-    EXPECT_EQ(QDir(pf.path("MyNews")).entryList(QDir::Files), files);
-    EXPECT_TRUE(platform.boxes.isEmpty()) << platform.boxes.join("\n").toStdString();
-    host->guard(*f, [&] { QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center()); });
-    view_test::settle();
+    EXPECT_TRUE(transfer.enabled());
+    EXPECT_TRUE(f->Command36.enabled());
     EXPECT_EQ(transfer.picture(), NormalFace(f->Command36));
-    EXPECT_EQ(shotOf(*host, transfer), normal);
+    EXPECT_TRUE(unseen());
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&nb[5], &f->Combo3, &f->Text12})
+        EXPECT_TRUE(reached(*c)) << c->fullName().toStdString();
+
+    // A wider window lays the page out again: still unseen.
+    QMainWindow* window = host->window(*f);
+    window->resize(window->width() + 200, window->height());
+    view_test::settle();
+    EXPECT_TRUE(unseen());
+    EXPECT_TRUE(reached(nb[5]));
 }
 
 // Each backdrop of the news page carries its title in its upper part, above its box and the
@@ -245,8 +226,10 @@ TEST_F(Faces, CategoryAndSearchBackdropsAreTitledAboveTheirBoxes)
 {
     Bar& nb = f->PictCom1;
     const QImage shot = windowShot(*host, *f);
+    // The category filter has no button under it ("Перенести" is never shown); the search box
+    // has "Найти".
     struct Column { const char* what; int backdrop; forms::Control* box; forms::Control* button; };
-    const Column columns[] = {{"Категории", 6, &f->Combo3, &nb[4]}, {"Поиск новости", 7, &f->Text12, &nb[5]}};
+    const Column columns[] = {{"Категории", 6, &f->Combo3, nullptr}, {"Поиск новости", 7, &f->Text12, &nb[5]}};
     std::vector<QRect> titles;
     for (const Column& c : columns) {
         const QRect backdrop = placeOf(*host, nb[c.backdrop]), box = placeOf(*host, *c.box);
@@ -260,13 +243,15 @@ TEST_F(Faces, CategoryAndSearchBackdropsAreTitledAboveTheirBoxes)
         titles.push_back(title.box);
         // Nothing of the title under the box or around the button.
         const QRect below(backdrop.left(), box.bottom() + 1, backdrop.width(), backdrop.bottom() - box.bottom());
-        const QRect button = placeOf(*host, *c.button);
+        const QRect button = c.button ? placeOf(*host, *c.button) : QRect();
         const Ink stray = inkOf(shot, below, [&](const QColor& x) {
             return x.lightness() < 90;
         });
         EXPECT_TRUE(stray.count == 0 || button.contains(stray.box)) << c.what << ": ink outside the button";
         EXPECT_TRUE(reached(*c.box)) << c.what;
-        EXPECT_TRUE(reached(*c.button)) << c.what;
+        if (c.button) {
+            EXPECT_TRUE(reached(*c.button)) << c.what;
+        }
     }
     // Two titles of their own: the search title is the wider.
     ASSERT_EQ(titles.size(), 2u);
@@ -482,3 +467,39 @@ TEST_F(Faces, SiteInformationOkCarriesAGreenTick)
 }
 
 } // namespace
+
+// The site settings (КОНСТРУКТОР pressed, a site selected): the refused-host list stands 8200
+// from the panel's left edge, and it, its button and the boxes of the settings under the view's
+// lie on the panel's lighter picture, none of them across its edges; at the window's design size
+// and wider.
+TEST_F(Faces, TheSiteSettingsLieOnThePanelsPicture)
+{
+    mouseDown(f->PictCom, 2);
+    mouseDown(f->PictCom4, 0);
+    ASSERT_EQ(f->Check20.value(), 1);
+    selectSite(QStringLiteral("relizy-portal.online"));
+    ASSERT_TRUE(f->Frame17.visible());
+    QMainWindow* window = host->window(*f);
+    for (int width : {15360 / 15, 15360 / 15 + 300}) {
+        SCOPED_TRACE(width);
+        window->resize(width, std::max(window->height(), 11520 / 15 - 40));
+        view_test::settle();
+        EXPECT_EQ(f->ListNoFO.left(), 8200);
+        EXPECT_EQ(f->PictCom5[1].left(), f->ListNoFO.left());
+        const QRect panel = placeOf(*host, f->PictCom5[2]);
+        ASSERT_FALSE(panel.isEmpty());
+        for (forms::Control* c : std::initializer_list<forms::Control*>{&f->ListNoFO, &f->PictCom5[1], &f->Combo1,
+                                                                       &f->PictCom5[0], &f->Combo5, &f->Combo6,
+                                                                       &f->Combo7, &f->Text10}) {
+            const QRect at = placeOf(*host, *c);
+            EXPECT_TRUE(panel.adjusted(2, 2, -2, -2).contains(at))
+                << c->fullName().toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << " x "
+                << at.height() << " on a picture at " << panel.x() << "," << panel.y() << " " << panel.width()
+                << " x " << panel.height();
+            // Nothing lies over it: a click at its centre reaches it (a list's rows, or itself).
+            QWidget* w = host->widget(*c);
+            QWidget* hit = w->window()->childAt(w->mapTo(w->window(), w->rect().center()));
+            EXPECT_TRUE(hit && (hit == w || w->isAncestorOf(hit))) << c->fullName().toStdString();
+        }
+    }
+}

@@ -270,9 +270,9 @@ TEST_F(Layout, SiteSettingsKeepTheRefusedHostsInsideThePanelAtEveryWidth)
         resize(w, 11520);
         const std::string at = " at width " + std::to_string(w);
         EXPECT_EQ(std::vector<int>({list.left(), list.top(), list.width(), list.height()}),
-                  std::vector<int>({8200, 450, 3000, 2700})) << at;
+                  std::vector<int>({8200, 450, 2250, 2400})) << at;
         EXPECT_EQ(button.left(), 8200) << at;
-        EXPECT_EQ(button.top(), 3280) << at;
+        EXPECT_EQ(button.top(), 2930) << at;
         for (Control* c : std::initializer_list<Control*>{&f.Combo5, &f.Combo6, &f.Combo7, &f.Text10})
             EXPECT_EQ(c->width(), 7580) << at;
         EXPECT_EQ(f.Frame25.width(), 7850) << at;

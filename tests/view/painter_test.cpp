@@ -200,7 +200,7 @@ TEST(FacePainter, TheMarksOfTheSiteListsAndGreyedPictograms)
 
     // Every pictogram draws something of its own, and nothing coloured when greyed.
     std::vector<QImage> seen;
-    for (int g = int(Glyph::ShieldTick); g <= int(Glyph::Download); ++g) {
+    for (int g = int(Glyph::ShieldTick); g <= int(Glyph::Install); ++g) {
         QImage normal = blank(40, 40), greyed = blank(40, 40);
         {
             QPainter p(&normal);

@@ -384,4 +384,52 @@ TEST_F(Window, AFixedBorderWindowGetsTheClientSizeOfItsDesign)
     EXPECT_EQ(dialog.scaleHeight(), 6960 - 495);
 }
 
+// A fixed window whose title is wider than its content grows to show the whole title, and its
+// content stands in the middle of the added width: the margins at both sides are equal, a
+// control's click lands on it, and the window's own surface tells the model's places.
+TEST_F(Window, AFixedWindowWidenedForItsTitleKeepsItsContentInTheMiddle)
+{
+    Form dialog(platform, QStringLiteral("Dialog"));
+    dialog.borderStyle = 3;
+    dialog.setCaption(QStringLiteral("Заголовок окна, который много шире всего, что в окне лежит"));
+    dialog.move(600, 600, 2400, 1500);
+    PictureBox panel(dialog, QStringLiteral("Panel"));
+    panel.move(0, 0, dialog.scaleWidth(), 600);
+    PictureBox button(dialog, QStringLiteral("Button"));
+    button.move(dialog.scaleWidth() - 900, 750, 900, 300);
+    int clicks = 0;
+    button.MouseDown = [&](int, int, int, int) { ++clicks; };
+    int seenX = -1, seenY = -1;
+    dialog.MouseMove = [&](int, int, int x, int y) { seenX = x, seenY = y; };
+    dialog.show();
+    settle();
+    QMainWindow* window = host.window(dialog);
+    QWidget* client = window->centralWidget();
+    const int content = dialog.scaleWidth() / 15;
+    ASSERT_GT(client->width(), content + 40) << "the title did not widen the window";
+    EXPECT_EQ(dialog.scaleWidth(), 2400 - 90);   // the model keeps its size
+
+    const QRect p = host.widget(panel)->geometry();
+    EXPECT_EQ(p.width(), content);
+    EXPECT_NEAR(p.left(), client->width() - 1 - p.right(), 1) << p.left() << " of " << client->width();
+    const QRect b = host.widget(button)->geometry();
+    EXPECT_NEAR(b.right(), p.right(), 1);
+    EXPECT_EQ(widgetAtCentreOf(host.widget(button)), host.widget(button));
+    QTest::mouseClick(host.widget(button), Qt::LeftButton, {}, host.widget(button)->rect().center());
+    settle();
+    EXPECT_EQ(clicks, 1);
+    // The surface beside the button, 30 pixels right of the content's left edge and 60 down.
+    QTest::mouseMove(client, QPoint(p.left() + 30, 60));
+    ASSERT_TRUE(view_test::waitFor([&] { return seenX >= 0; }));
+    EXPECT_EQ(seenX, 30 * 15);
+    EXPECT_EQ(seenY, 60 * 15);
+
+    // A window wide enough for its title: no margin.
+    dialog.setCaption(QStringLiteral("Окно"));
+    dialog.setWidth(6000);
+    settle();
+    EXPECT_EQ(client->width(), dialog.scaleWidth() / 15);
+    EXPECT_EQ(host.widget(panel)->geometry().left(), 0);
+}
+
 } // namespace

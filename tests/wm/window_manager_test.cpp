@@ -517,14 +517,14 @@ TEST(WindowManager, MessageAndInputBoxesOfferNeitherMinimiseNorMaximise)
     }
 }
 
-// The width a title needs under openbox: the title in a bold face of the program's font (the
-// window manager's own is no wider), beside the window's icon and its close button with the
-// bar's paddings.
+// The width a title needs: the title in a bold face of the program's font (the window
+// manager's own is no wider), beside the window's icon and room for four buttons (shade,
+// minimise, maximise, close) with the bar's paddings, 132 pixels in all.
 static int titleNeeds(const QString& title)
 {
     QFont bold = QApplication::font();
     bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(title) + 100;
+    return QFontMetrics(bold).horizontalAdvance(title) + 132;
 }
 
 // Boxes whose titles openbox cut short: the error of a missing category, the link check's
