@@ -142,6 +142,11 @@ ControlView* FormView::create(forms::Control& c)
                 const quint64 next = box->revision() + 1;
                 if (const std::optional<EditorSync::Edit> edit = v->sync.takePending()) {
                     const ModelSelection sel = v->sync.toModelSelection(*ed->document(), cur.anchor(), cur.position());
+                    // Only the lines' looks changed (an input method composing): the text is as it was.
+                    if (edit->removed == 0 && edit->text.isEmpty()) {
+                        call([&] { box->userSelected(sel.start, sel.length); });
+                        return;
+                    }
                     v = userCall(cp, [&] { box->userReplaced(edit->at, edit->removed, edit->text, sel.start, sel.length); });
                     // A handler that set the text again has the view push it.
                     if (v && box->revision() == next) v->sync.advance(next);

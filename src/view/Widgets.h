@@ -116,6 +116,10 @@ protected:
     // Undo and redo, by their keys and by the menu, checked as a paste is.
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+private:
+    // The edit just made (a program's change, a paste, a drop) is a step of the history apart
+    // from the edit after it.
+    void endStep();
 };
 
 // A one-line text box, whose paste and drop go the same way.
