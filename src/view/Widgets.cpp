@@ -356,7 +356,6 @@ void TextEdit::insertFromMimeData(const QMimeData* source)
     cursor.beginEditBlock();
     cursor.insertText(text);
     cursor.endEditBlock();
-    endStep();
     ensureCursorVisible();
 }
 
@@ -481,7 +480,6 @@ void TextEdit::dropEvent(QDropEvent* event)
         if (move) moved.removeSelectedText();
         cursor.insertText(text);
         cursor.endEditBlock();
-        endStep();
         ensureCursorVisible();
         e->acceptProposedAction();
     });

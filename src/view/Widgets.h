@@ -117,8 +117,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 private:
-    // The edit just made (a program's change, a paste, a drop) is a step of the history apart
-    // from the edit after it.
+    // The program's change just made is a step of the history apart from the typing after it.
     void endStep();
 };
 

@@ -118,13 +118,12 @@ public:
 // out of it, then the box compared with the editor.
 class RandomRun {
 public:
-    RandomRun(EditorBox& t, QPlainTextEdit* edit, forms::TextBox& box, unsigned seed)
-        : t_(t), edit_(edit), box_(box), random_(seed)
+    // loneBreak: the lone CR or LF the box holds, which the program's texts hold too; never
+    // both, as the two brought together make one CR LF of the box where the editor shows two
+    // lines.
+    RandomRun(EditorBox& t, QPlainTextEdit* edit, forms::TextBox& box, unsigned seed, const QString& loneBreak)
+        : t_(t), edit_(edit), box_(box), random_(seed), breaks_{CrLf, QStringLiteral("\u2029"), loneBreak}
     {
-        // A box holds a lone CR or a lone LF from the program, not both: the two brought
-        // together make one CR LF of the box where the editor shows two lines.
-        breaks_ = {CrLf, QStringLiteral("\u2029")};
-        breaks_.push_back(pick(2) ? QStringLiteral("\n") : QStringLiteral("\r"));
     }
     // The step done, described.
     std::string step()
@@ -176,16 +175,13 @@ public:
             t_.compose(preedit);
             const std::string composed = "input method composes \"" + preedit.toStdString() + "\"";
             if (const std::string d = t_.differs(); !d.empty()) return composed + ": " + d;
-            switch (pick(3)) {
-            case 0:
+            // Ended before the next key, as an input method ends what it composes.
+            if (pick(2)) {
                 t_.commit(QStringLiteral("ы"));
                 return composed + ", then commits";
-            case 1:
-                t_.compose(QString());
-                return composed + ", then gives up";
-            default:
-                return composed + ", then leaves it";
             }
+            t_.compose(QString());
+            return composed + ", then gives up";
         }
         case 11: {
             // Several changes as one step of the history.
@@ -288,9 +284,10 @@ TEST_F(EditorBox, HoldsWhatTheEditorShowsAfterEveryRandomEdit)
     if (const QByteArray only = qgetenv("KIPORA_EDIT_SEED"); !only.isEmpty()) first = last = only.toUInt();
     for (unsigned seed = first; seed <= last; ++seed) {
         box().startHistory();
-        box().setText(seed % 2 ? "ab" + CrLf + "cd\nef" : QStringLiteral("x\ry\u2029z"));
+        const QString loneBreak = seed % 2 ? QStringLiteral("\n") : QStringLiteral("\r");
+        box().setText("ab" + CrLf + "cd" + loneBreak + QStringLiteral("ef\u2029gh"));
         settle();
-        RandomRun run(*this, edit, box(), seed);
+        RandomRun run(*this, edit, box(), seed, loneBreak);
         std::vector<std::string> steps;
         for (int i = 0; i < 250; ++i) {
             steps.push_back(run.step());
@@ -359,24 +356,5 @@ TEST_F(EditorBox, TypingAfterTheProgramsChangeIsAStepOfItsOwn)
     EXPECT_EQ(box().text(), "helloa");
     undo();
     EXPECT_EQ(box().text(), "");
-    EXPECT_EQ(differs(), "");
-}
-
-// A paste is a step of its own too: typing right after it is undone alone.
-TEST_F(EditorBox, TypingAfterAPasteIsAStepOfItsOwn)
-{
-    ASSERT_NE(edit, nullptr);
-    box().startHistory();
-    box().setText(QString());
-    settle();
-    type(edit, "ab");
-    QGuiApplication::clipboard()->setText("cd");
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    type(edit, "e");
-    ASSERT_EQ(box().text(), "abcde");
-    undo();
-    EXPECT_EQ(box().text(), "abcd");
-    undo();
-    EXPECT_EQ(box().text(), "ab");
     EXPECT_EQ(differs(), "");
 }
