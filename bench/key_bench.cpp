@@ -6,7 +6,7 @@
 // processor time of the whole program (all its threads) for one key; a key should cost about
 // the same at every size. first_ms is the first key's (a letter typed far from where the last
 // one went moves the room kept for typing there), most_ms the most any key took. Ctrl+Z takes
-// back a letter typed before it (untimed).
+// back a letter typed before it (4) or a Backspace (5), untimed.
 //
 // BM_UndoInOneLine: Ctrl+Z after a few words pasted into the middle of a full news that is one
 // long line (the first argument its length in KiB): what taking the paste back costs, which
@@ -65,13 +65,14 @@ void BM_KeyInFullNews(benchmark::State& state)
         const int middle = int(f.Text3.text().size() / 2);
         f.Text3.setSelStart(int(f.Text3.text().lastIndexOf(u'\n', middle)) + 1);
     });
-    static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_A, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Z};
+    static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_A, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Z, Qt::Key_Z};
     const Qt::Key key = keys[state.range(1)];
     const bool undo = key == Qt::Key_Z;
+    const Qt::Key undone = state.range(1) == 5 ? Qt::Key_Backspace : Qt::Key_A;
     double first = -1, most = 0;
     for (auto _ : state) {
         if (undo) {
-            QTest::keyClick(edit, Qt::Key_A);
+            QTest::keyClick(edit, undone);
             scale::settle();
         }
         const double before = scale::processCpuMs();
@@ -87,7 +88,7 @@ void BM_KeyInFullNews(benchmark::State& state)
     state.counters["length"] = double(f.Text3.text().size());
 }
 BENCHMARK(BM_KeyInFullNews)
-    ->ArgsProduct({{16, 16383}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{16, 16383}, {0, 1, 2, 3, 4, 5}})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
