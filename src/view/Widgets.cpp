@@ -302,11 +302,15 @@ void TextEdit::undoChecked(bool redo)
             return;
         }
     }
-    if (redo) QPlainTextEdit::redo();
-    else QPlainTextEdit::undo();
-    // The step leaves the caret where it put or took the text; the editor tells of that only
-    // where the caret ends away from where it was before the step, though the step moved it
-    // on its way (the text put back before it), and whoever followed it then saw it elsewhere.
+    // Taken on the document, the caret then put where the step leaves it, as the editor's own
+    // undo does; but without its look at the place of the selection before the step, which
+    // after a step taken unseen would lay out the lines the step is about to change anew.
+    QTextCursor cursor = textCursor();
+    if (redo) doc->redo(&cursor);
+    else doc->undo(&cursor);
+    setTextCursor(cursor);
+    // The editor tells of the caret's move only where it ends away from where the step left
+    // it on its way (the text put back before it), and whoever followed it then saw it there.
     emit cursorPositionChanged();
 }
 
