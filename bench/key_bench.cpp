@@ -36,17 +36,24 @@ QString shortLines(qsizetype n)
     return text;
 }
 
+// The editor of the full news, shown.
+view::TextEdit* fullNews(scale::Program& program)
+{
+    Form1& f = program.f();
+    program.act([&] {
+        f.Option1.setValue(true);   // the news editor
+        f.Option4.setValue(true);   // its full news
+    });
+    return qobject_cast<view::TextEdit*>(program.host().widget(f.Text3));
+}
+
 void BM_KeyInFullNews(benchmark::State& state)
 {
     scale::ensureApp();
     scale::Folder folder(2, 1);
     scale::Program program(folder.path());
     Form1& f = program.f();
-    program.act([&] {
-        f.Option1.setValue(true);   // the news editor
-        f.Option4.setValue(true);   // its full news
-    });
-    auto* edit = qobject_cast<view::TextEdit*>(program.host().widget(f.Text3));
+    view::TextEdit* edit = fullNews(program);
     if (!edit) {
         state.SkipWithError("no editor");
         return;
@@ -99,11 +106,7 @@ void BM_UndoInOneLine(benchmark::State& state)
     scale::Folder folder(2, 1);
     scale::Program program(folder.path());
     Form1& f = program.f();
-    program.act([&] {
-        f.Option1.setValue(true);   // the news editor
-        f.Option4.setValue(true);   // its full news
-    });
-    auto* edit = qobject_cast<view::TextEdit*>(program.host().widget(f.Text3));
+    view::TextEdit* edit = fullNews(program);
     if (!edit) {
         state.SkipWithError("no editor");
         return;
