@@ -105,6 +105,8 @@ void TextBox::setText(const QString& t)
 
 void TextBox::appendText(const QString& t)
 {
+    // While the user types, the text lies in pieces and text_ may be a stale copy: put it
+    // together first, so that t is appended to the text as it is.
     text();
     text_ += t;
     dropPieces();

@@ -7,15 +7,6 @@
 
 namespace view {
 
-namespace {
-
-bool isPair(const QString& text, qsizetype i)
-{
-    return text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
-}
-
-} // namespace
-
 void EditorSync::reset(const QTextDocument& doc, const QString& model, quint64 revision)
 {
     pending_.reset();
@@ -24,7 +15,7 @@ void EditorSync::reset(const QTextDocument& doc, const QString& model, quint64 r
     qsizetype pairs = 0;
     for (qsizetype i = 0; i < model.size(); ++i) {
         if (!isLineBreak(model.at(i))) continue;
-        if (isPair(model, i)) {
+        if (isCrLf(model, i)) {
             ++i;
             ++pairs;
         } else {
@@ -107,31 +98,54 @@ void EditorSync::documentChanged(QTextDocument& doc, const forms::TextBox& box, 
         return;
     }
     // The blocks before the change are as they were.
-    const int block = doc.findBlock(position).blockNumber();
-    const int at = position + block - shortBreaksBefore(block);
+    int block = doc.findBlock(position).blockNumber();
+    int at = position + block - shortBreaksBefore(block);
     // What goes: removed characters of the document, a CR LF of the box one of them.
     const int length = box.length();
-    int end = at, breaksGone = 0;
+    auto pairAt = [&](int i) { return isCrLf(box.charAt(i), i + 1 < length ? box.charAt(i + 1) : QChar()); };
+    int end = at;
     for (int w = 0; w < removed; ++w) {
         if (end >= length) {
             lose();
             return;
         }
-        const QChar c = box.charAt(end);
-        if (isLineBreak(c)) ++breaksGone;
-        end += c == u'\r' && end + 1 < length && box.charAt(end + 1) == u'\n' ? 2 : 1;
+        end += pairAt(end) ? 2 : 1;
     }
-    // What comes, its line breaks CR LF.
+    // What comes.
     QTextCursor cursor(&doc);
     cursor.setPosition(position);
     cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-    const QString came = cursor.selectedText();
+    QString came = cursor.selectedText();
+    // The document tells a change of its lines' looks alone (an input method's composition shown
+    // in a line) as the line's text giving way to itself, and may tell more than changed: what
+    // is the same on both sides stays as the box holds it, a break of one character with it.
+    auto same = [&](int i, QChar shown) {
+        const QChar c = box.charAt(i);
+        return c == shown || (isLineBreak(c) && isLineBreak(shown));
+    };
+    qsizetype head = 0;
+    while (at < end && head < came.size() && same(at, came.at(head))) {
+        if (isLineBreak(came.at(head))) ++block;
+        at += pairAt(at) ? 2 : 1;
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (at < end && tail < came.size() - head) {
+        const int unit = end - 2 >= at && pairAt(end - 2) ? 2 : 1;
+        if (!same(end - unit, came.at(came.size() - 1 - tail))) break;
+        end -= unit;
+        ++tail;
+    }
+    came = came.mid(head, came.size() - head - tail);
+    int breaksGone = 0;
+    for (int i = at; i < end; i += pairAt(i) ? 2 : 1)
+        if (isLineBreak(box.charAt(i))) ++breaksGone;
     int breaksCome = 0;
     for (const QChar c : came)
         if (isLineBreak(c)) ++breaksCome;
     // A lone CR left before a lone LF would make one break of them in the box, where the editor
     // shows two.
-    const bool joins = came.isEmpty() && at > 0 && box.charAt(at - 1) == u'\r' && end < length &&
+    const bool joins = came.isEmpty() && at < end && at > 0 && box.charAt(at - 1) == u'\r' && end < length &&
                        box.charAt(end) == u'\n';
     if (joins || doc.blockCount() != blocks_ - breaksGone + breaksCome) {
         lose();

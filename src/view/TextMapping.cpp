@@ -24,7 +24,7 @@ QString toWidgetText(const QString& model)
     out.reserve(model.size());
     for (qsizetype i = 0; i < model.size(); ++i) {
         const QChar c = model.at(i);
-        if (c == Cr && i + 1 < model.size() && model.at(i + 1) == Lf) {
+        if (isCrLf(model, i)) {
             out.append(Lf);
             ++i;
         } else if (isLineBreak(c)) {
@@ -47,7 +47,7 @@ QString fromWidgetText(const QString& widget)
         if (!isLineBreak(c)) continue;
         out.append(QStringView(widget).sliced(run, i - run));
         out.append(QStringLiteral("\r\n"));
-        if (c == Cr && i + 1 < widget.size() && widget.at(i + 1) == Lf) ++i;
+        if (isCrLf(widget, i)) ++i;
         run = i + 1;
     }
     out.append(QStringView(widget).sliced(run));
@@ -59,7 +59,7 @@ int modelToWidgetOffset(const QString& model, int modelOffset)
     const int end = std::clamp(modelOffset, 0, int(model.size()));
     int widget = 0;
     for (int i = 0; i < end; ++i) {
-        if (model.at(i) == Cr && i + 1 < model.size() && model.at(i + 1) == Lf) {
+        if (isCrLf(model, i)) {
             if (i + 1 == end) return widget;      // between CR and LF: before the break
             ++i;
         }
@@ -72,7 +72,7 @@ int widgetToModelOffset(const QString& model, int widgetOffset)
 {
     int i = 0;
     for (int w = 0; w < widgetOffset && i < model.size(); ++w) {
-        if (model.at(i) == Cr && i + 1 < model.size() && model.at(i + 1) == Lf) i += 2;
+        if (isCrLf(model, i)) i += 2;
         else ++i;
     }
     return i;

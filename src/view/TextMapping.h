@@ -16,6 +16,14 @@ namespace view {
 
 // One of the line breaks above (a CR or an LF alone, or a paragraph separator and the like).
 bool isLineBreak(QChar c);
+// Whether c and the character after it (none: a null QChar) are a CR LF pair: one line break
+// of two characters.
+inline bool isCrLf(QChar c, QChar next) { return c == u'\r' && next == u'\n'; }
+// Whether a CR LF pair starts at i of text.
+inline bool isCrLf(QStringView text, qsizetype i)
+{
+    return i + 1 < text.size() && isCrLf(text.at(i), text.at(i + 1));
+}
 
 // The model's text as the editor shows it.
 QString toWidgetText(const QString& model);

@@ -62,9 +62,14 @@ bool FormView::pasteAccepted(forms::Control* c, const Insert& insert)
     auto modelText = [](const forms::TextBox& box, const QString& text) {
         return box.multiLine ? fromWidgetText(text) : text;
     };
-    auto modelRange = [](const forms::TextBox& box, int start, int end, int& modelStart, int& modelLength) {
-        const ModelSelection sel = box.multiLine ? toModelSelection(box.text(), start, end)
-                                                 : ModelSelection{start, end - start};
+    auto modelRange = [this](const forms::TextBox& box, int start, int end, int& modelStart, int& modelLength) {
+        // An editor in step with its box maps through its lines, without a look at the whole text.
+        ControlView* v = viewOf(&box);
+        auto* edit = v ? qobject_cast<QPlainTextEdit*>(v->widget.data()) : nullptr;
+        const bool inStep = edit && v->sync.inStep(box.revision()) && v->sync.matches(*edit->document());
+        const ModelSelection sel = !box.multiLine ? ModelSelection{start, end - start}
+                                   : inStep       ? v->sync.toModelSelection(*edit->document(), start, end)
+                                                  : toModelSelection(box.text(), start, end);
         modelStart = sel.start;
         modelLength = sel.length;
     };
@@ -142,6 +147,11 @@ ControlView* FormView::create(forms::Control& c)
                 const quint64 next = box->revision() + 1;
                 if (const std::optional<EditorSync::Edit> edit = v->sync.takePending()) {
                     const ModelSelection sel = v->sync.toModelSelection(*ed->document(), cur.anchor(), cur.position());
+                    // Only the lines' looks changed (an input method composing): the text is as it was.
+                    if (edit->removed == 0 && edit->text.isEmpty()) {
+                        call([&] { box->userSelected(sel.start, sel.length); });
+                        return;
+                    }
                     v = userCall(cp, [&] { box->userReplaced(edit->at, edit->removed, edit->text, sel.start, sel.length); });
                     // A handler that set the text again has the view push it.
                     if (v && box->revision() == next) v->sync.advance(next);

@@ -1,6 +1,7 @@
 #include "view/Widgets.h"
 
 #include "view/FacePainter.h"
+#include "view/TextMapping.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -185,25 +186,23 @@ struct Change {
     }
 };
 
-// The layout of a multi-line box's document, which also notes how the text changes while
-// asked to: the document tells it even while its signals are blocked.
+// The layout of a multi-line box's document, which can note how the text changes in place of
+// laying its lines out: the document tells it even while its signals are blocked.
 class NotingLayout : public QPlainTextDocumentLayout {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    // While set, the changes are noted there and the lines they touch are left as they were
+    // laid out (for a step taken and taken back unseen).
     Change* noting = nullptr;
+    // Lays out anew the lines from from up to from + length, once changes were only noted there.
+    void layOutAgain(int from, int length) { QPlainTextDocumentLayout::documentChanged(from, length, length); }
 protected:
     void documentChanged(int from, int removed, int added) override
     {
         if (noting) noting->then(from, removed, added);
-        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        else QPlainTextDocumentLayout::documentChanged(from, removed, added);
     }
 };
-
-bool isLineBreak(QChar c)
-{
-    // The editor makes a line break of each of these.
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
-}
 
 bool hasLongLine(QStringView text, qsizetype longLine)
 {
@@ -222,6 +221,14 @@ TextEdit::TextEdit(QWidget* parent) : QPlainTextEdit(parent)
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new NotingLayout(doc));
     setDocument(doc);
+}
+
+void TextEdit::endStep()
+{
+    // The document joins an edit to the step before it (typing to the text inserted just
+    // before it) only while it counts as modified since the mark set here; nothing else reads
+    // that mark.
+    document()->setModified(false);
 }
 
 void TextEdit::fitWrapping(const QString& text, bool wholeText)
@@ -246,6 +253,7 @@ void TextEdit::replaceText(const QString& now, const QString& text)
     cursor.beginEditBlock();
     cursor.insertText(text.mid(d.head, text.size() - d.tail - d.head));
     cursor.endEditBlock();
+    endStep();
     if (!longLine) fitWrapping(text, true);
 }
 
@@ -256,37 +264,54 @@ void TextEdit::undoChecked(bool redo)
     auto* layout = dynamic_cast<NotingLayout*>(doc->documentLayout());
     if (accepts && layout) {
         // What the step puts back, learnt by taking it and taking it back unseen: neither the
-        // box nor its document tells anyone.
-        Change change;
+        // box nor its document tells anyone, and the lines are not laid out for either (a
+        // long line costs far more to lay out than to change), so that a step taken costs
+        // what the edit it takes back cost.
+        Change change, back;
         QString put;
+        const QTextCursor kept = textCursor();
         {
             const QSignalBlocker quiet(this), quietDocument(doc);
-            const QTextCursor kept = textCursor();
-            const int anchor = kept.anchor(), position = kept.position();
             layout->noting = &change;
             if (redo) doc->redo();
             else doc->undo();
-            layout->noting = nullptr;
             if (change.from >= 0) {
                 QTextCursor part(doc);
                 part.setPosition(change.from);
                 part.setPosition(change.from + change.added, QTextCursor::KeepAnchor);
                 put = part.selectedText().replace(QChar::ParagraphSeparator, u'\n');
             }
+            layout->noting = &back;
             if (redo) doc->undo();
             else doc->redo();
-            const QTextCursor after = textCursor();
-            if (after.anchor() != anchor || after.position() != position) {
-                QTextCursor back(doc);
-                back.setPosition(anchor);
-                back.setPosition(position, QTextCursor::KeepAnchor);
-                setTextCursor(back);
-            }
+            layout->noting = nullptr;
         }
-        if (change.from >= 0 && !accepts({put, change.from, change.from + change.removed})) return;
+        // A step that only takes text out inserts nothing: it is not checked, as a deletion
+        // typed is not.
+        if (change.from >= 0 && !put.isEmpty() && !accepts({put, change.from, change.from + change.removed})) {
+            // Refused: the lines the step touched laid out as they are, the caret where it was.
+            if (back.from >= 0) layout->layOutAgain(back.from, back.added);
+            const QTextCursor after = textCursor();
+            if (after.anchor() != kept.anchor() || after.position() != kept.position()) {
+                const QSignalBlocker quiet(this);
+                QTextCursor again(doc);
+                again.setPosition(kept.anchor());
+                again.setPosition(kept.position(), QTextCursor::KeepAnchor);
+                setTextCursor(again);
+            }
+            return;
+        }
     }
-    if (redo) QPlainTextEdit::redo();
-    else QPlainTextEdit::undo();
+    // Taken on the document, the caret then put where the step leaves it, as the editor's own
+    // undo does; but without its look at the place of the selection before the step, which
+    // after a step taken unseen would lay out the lines the step is about to change anew.
+    QTextCursor cursor = textCursor();
+    if (redo) doc->redo(&cursor);
+    else doc->undo(&cursor);
+    setTextCursor(cursor);
+    // The editor tells of the caret's move only where it ends away from where the step left
+    // it on its way (the text put back before it), and whoever followed it then saw it there.
+    emit cursorPositionChanged();
 }
 
 void TextEdit::keyPressEvent(QKeyEvent* event)
@@ -521,7 +546,9 @@ void LineEdit::undoChecked(bool redo)
             else setSelection(start, selected);
         }
         const Difference d = difference(now, then);
-        if (!accepts({then.mid(d.head, then.size() - d.tail - d.head), int(d.head), int(now.size() - d.tail)})) return;
+        const QString put = then.mid(d.head, then.size() - d.tail - d.head);
+        // A step that only takes text out is not checked, as a deletion typed is not.
+        if (!put.isEmpty() && !accepts({put, int(d.head), int(now.size() - d.tail)})) return;
     }
     if (redo) QLineEdit::redo();
     else QLineEdit::undo();

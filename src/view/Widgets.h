@@ -96,7 +96,8 @@ public:
     // The program's change of the text, from now (the text shown) to text: one edit in place
     // of what differs, one undo step apart from the typing around it.
     void replaceText(const QString& now, const QString& text);
-    // Undoes (redo: redoes) the box's last step, when accepts takes what it would put back.
+    // Undoes (redo: redoes) the box's last step, when accepts takes what it would put back (a
+    // step that puts nothing back is not asked about).
     void undoChecked(bool redo);
     // Readies the wrapping for text about to be shown or inserted: a line longer than
     // LongLine characters is broken anywhere at the edge, not at its spaces only (Qt's search
@@ -116,6 +117,9 @@ protected:
     // Undo and redo, by their keys and by the menu, checked as a paste is.
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+private:
+    // The program's change just made is a step of the history apart from the typing after it.
+    void endStep();
 };
 
 // A one-line text box, whose paste and drop go the same way.
@@ -129,7 +133,8 @@ public:
     // The program's change of the text: one edit in place of what differs, an undo step of
     // its own.
     void replaceText(const QString& text);
-    // Undoes (redo: redoes) the box's last step, when accepts takes what it would put back.
+    // Undoes (redo: redoes) the box's last step, when accepts takes what it would put back (a
+    // step that puts nothing back is not asked about).
     void undoChecked(bool redo);
     // The box's context menu: Qt's entries, its Paste ours (Qt's own reads the clipboard's
     // text to show whether there is one, then again to paste it, unchecked; ours pastes the

@@ -1,7 +1,9 @@
 // A multi-line box and its editor kept in step change by change: every change of the editor's
 // document told in the box's terms (CR LF two characters, lone breaks one), offsets mapped both
-// ways through the editor's blocks, each checked against the whole-text mapping; and the real
-// editor typed into, its selection, input method, undo and redo reaching the box.
+// ways through the editor's blocks, each checked against the whole-text mapping; the real
+// editor typed into, its selection, input method, undo and redo reaching the box; a seeded run
+// of random edits of every kind after which the box holds the editor's text and caret, and the
+// cases such runs found. The program's own change is an undo step apart from the typing after it.
 #include "view/EditorSync.h"
 #include "view/QtHost.h"
 #include "view/TextMapping.h"
@@ -11,14 +13,21 @@
 
 #include "ViewTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <sstream>
+
 using namespace view;
 using view_test::key;
+using view_test::settle;
 using view_test::type;
 
 namespace {
@@ -34,8 +43,10 @@ public:
         Text1.multiLine = true;
         Text1.scrollBars = 2;
         Text1.move(150, 150, 6000, 4500);
+        Text1.Change = [this] { ++changes; };
     }
     forms::TextBox Text1{*this, "Text1"};
+    int changes = 0;
 };
 
 // A change of the document: removed characters at position give way to text ("\n" a break).
@@ -168,7 +179,7 @@ TEST(EditorSync, TypedTextInPiecesReadsAsOneText)
 namespace {
 
 class Editor : public ::testing::Test {
-protected:
+public:
     Editor()
     {
         view_test::app();
@@ -285,4 +296,298 @@ TEST_F(Editor, InputMethodSelectAllUndoAndRedoReachTheBox)
     select(3, 3);
     type(edit, "!");
     expectBox("x" + CrLf + "y!", 5, 0);
+}
+
+namespace {
+
+// The editor with the keyboard's focus, and what the box is compared with.
+class EditorBox : public Editor {
+public:
+    EditorBox()
+    {
+        if (edit) edit->setFocus();
+    }
+    forms::TextBox& box() { return form->Text1; }
+    // The program's change at the box's caret, shown as the program shows it.
+    void programTypes(const QString& text)
+    {
+        box().setSelText(text);
+        settle();
+    }
+    void undo() { key(edit, Qt::Key_Z, {}, Qt::ControlModifier); }
+    void redo() { key(edit, Qt::Key_Z, {}, Qt::ControlModifier | Qt::ShiftModifier); }
+    void compose(const QString& preedit)
+    {
+        QInputMethodEvent e(preedit, {});
+        QCoreApplication::sendEvent(edit, &e);
+    }
+    void commit(const QString& text)
+    {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &e);
+    }
+    // Empty when the box holds the editor's text and its caret; else what differs.
+    std::string differs()
+    {
+        const QString shown = edit->document()->toPlainText();
+        const QString held = box().text();
+        std::ostringstream out;
+        if (toWidgetText(held) != shown) {
+            out << "text: box \"" << held.toStdString() << "\", editor \"" << shown.toStdString() << "\"";
+            return out.str();
+        }
+        const QTextCursor cur = edit->textCursor();
+        const ModelSelection sel = toModelSelection(held, cur.anchor(), cur.position());
+        if (box().selStart() != sel.start || box().selLength() != sel.length)
+            out << "caret: box " << box().selStart() << "+" << box().selLength() << ", editor " << sel.start << "+"
+                << sel.length << " (editor " << cur.anchor() << " to " << cur.position() << ") in \"" << held.toStdString()
+                << "\"";
+        return out.str();
+    }
+};
+
+// One run of random edits from seed: every step one of the ways text gets into the editor or
+// out of it, then the box compared with the editor.
+class RandomRun {
+public:
+    // loneBreak: the lone CR or LF the box holds, which the program's texts hold too; never
+    // both, as the two brought together make one CR LF of the box where the editor shows two
+    // lines.
+    RandomRun(EditorBox& t, QPlainTextEdit* edit, forms::TextBox& box, unsigned seed, const QString& loneBreak)
+        : t_(t), edit_(edit), box_(box), random_(seed), breaks_{CrLf, QStringLiteral("\u2029"), loneBreak}
+    {
+    }
+    // The step done, described.
+    std::string step()
+    {
+        const int length = edit_->document()->characterCount() - 1;
+        switch (pick(17)) {
+        case 0:
+        case 1:
+        case 2: {
+            const QString c = letter();
+            type(c);
+            return "type " + c.toStdString();
+        }
+        case 3:
+            QTest::keyClick(edit_, Qt::Key_Return);
+            return "Enter";
+        case 4:
+            QTest::keyClick(edit_, Qt::Key_Backspace);
+            return "Backspace";
+        case 5:
+            QTest::keyClick(edit_, Qt::Key_Delete);
+            return "Delete";
+        case 6: {
+            static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+                                           Qt::Key_End};
+            const Qt::Key k = keys[pick(6)];
+            const bool shift = pick(3) == 0;
+            QTest::keyClick(edit_, k, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            return "caret key " + std::to_string(int(k)) + (shift ? " with Shift" : "");
+        }
+        case 7: {
+            const int a = pick(length + 1), p = pick(length + 1);
+            t_.select(a, p);
+            return "select " + std::to_string(a) + " to " + std::to_string(p);
+        }
+        case 8: {
+            const QString text = someText();
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+            return "paste \"" + text.toStdString() + "\"";
+        }
+        case 9: {
+            const QString text = someText();
+            t_.commit(text);
+            return "input method commits \"" + text.toStdString() + "\"";
+        }
+        case 10: {
+            const QString preedit = QStringLiteral("пр").left(1 + pick(2));
+            t_.compose(preedit);
+            const std::string composed = "input method composes \"" + preedit.toStdString() + "\"";
+            if (const std::string d = t_.differs(); !d.empty()) return composed + ": " + d;
+            // Ended before the next key, as an input method ends what it composes.
+            if (pick(2)) {
+                t_.commit(QStringLiteral("ы"));
+                return composed + ", then commits";
+            }
+            t_.compose(QString());
+            return composed + ", then gives up";
+        }
+        case 11: {
+            // Several changes as one step of the history.
+            QTextCursor cur = edit_->textCursor();
+            cur.beginEditBlock();
+            const QString first = someText();
+            cur.insertText(first);
+            cur.setPosition(pick(edit_->document()->characterCount()));
+            cur.deleteChar();
+            const QString second = letter();
+            cur.insertText(second);
+            cur.endEditBlock();
+            return "edit block \"" + first.toStdString() + "\", a deletion, \"" + second.toStdString() + "\"";
+        }
+        case 12:
+        case 13:
+            t_.undo();
+            return "Ctrl+Z";
+        case 14:
+            t_.redo();
+            return "Ctrl+Shift+Z";
+        case 15: {
+            const QString text = programText();
+            t_.programTypes(text);
+            return "the program puts \"" + text.toStdString() + "\" at the caret";
+        }
+        default: {
+            // The program's change of a part of the text, the caret where it leaves it.
+            const int total = box_.length();
+            const int start = offPair(pick(total + 1));
+            const int gone = offPair(start + pick(std::min(total - start, 6) + 1)) - start;
+            const QString text = programText();
+            box_.setSelStart(start);
+            box_.setSelLength(gone);
+            box_.setSelText(text);
+            if (pick(2)) {
+                const int from = offPair(pick(box_.length() + 1));
+                box_.setSelStart(from);
+                box_.setSelLength(offPair(std::min(from + pick(3), box_.length())) - from);
+            }
+            settle();
+            return "the program puts \"" + text.toStdString() + "\" at " + std::to_string(start) + " for " +
+                   std::to_string(gone);
+        }
+        }
+    }
+
+private:
+    // An offset of the box, moved off the middle of a CR LF pair or of a surrogate pair (where
+    // the editor has no place for a caret).
+    int offPair(int at)
+    {
+        const QString& text = box_.text();
+        if (at <= 0 || at >= text.size()) return at;
+        const bool crLf = text.at(at - 1) == u'\r' && text.at(at) == u'\n';
+        return crLf || (text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate()) ? at - 1 : at;
+    }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(random_); }
+    QString letter()
+    {
+        static const QString letters[] = {"a", "b", " ", "ж", "Я", QStringLiteral("\U0001F600"), "[", "1"};
+        return letters[pick(int(std::size(letters)))];
+    }
+    void type(const QString& c)
+    {
+        // A character beyond the basic plane comes as one key with its two halves as text.
+        view_test::key(edit_, c.size() > 1 || c.at(0).unicode() >= 0x80 ? int(Qt::Key_unknown) : int(c.at(0).toUpper().unicode()),
+                       c);
+    }
+    // A text of letters and line breaks of every kind the editor takes.
+    QString someText()
+    {
+        static const QString breaks[] = {"\n", "\r", CrLf, QStringLiteral("\u2029")};
+        QString text;
+        for (int n = 1 + pick(5); n > 0; --n) text += pick(3) ? letter() : breaks[pick(int(std::size(breaks)))];
+        return text;
+    }
+    QString programText()
+    {
+        QString text;
+        for (int n = 1 + pick(4); n > 0; --n) text += pick(3) ? QStringLiteral("[b]") : breaks_[pick(int(breaks_.size()))];
+        return text;
+    }
+
+    EditorBox& t_;
+    QPlainTextEdit* edit_;
+    forms::TextBox& box_;
+    std::mt19937 random_;
+    std::vector<QString> breaks_;
+};
+
+} // namespace
+
+// Every step of a run of random edits leaves the box holding the editor's text and caret; a
+// failure names its seed (KIPORA_EDIT_SEED runs that one alone) and the steps up to it.
+TEST_F(EditorBox, HoldsWhatTheEditorShowsAfterEveryRandomEdit)
+{
+    ASSERT_NE(edit, nullptr);
+    unsigned first = 1, last = 60;
+    if (const QByteArray only = qgetenv("KIPORA_EDIT_SEED"); !only.isEmpty()) first = last = only.toUInt();
+    for (unsigned seed = first; seed <= last; ++seed) {
+        box().startHistory();
+        const QString loneBreak = seed % 2 ? QStringLiteral("\n") : QStringLiteral("\r");
+        box().setText("ab" + CrLf + "cd" + loneBreak + QStringLiteral("ef\u2029gh"));
+        settle();
+        RandomRun run(*this, edit, box(), seed, loneBreak);
+        std::vector<std::string> steps;
+        for (int i = 0; i < 250; ++i) {
+            steps.push_back(run.step());
+            const std::string d = differs();
+            if (d.empty()) continue;
+            std::string told;
+            for (size_t k = steps.size() > 12 ? steps.size() - 12 : 0; k < steps.size(); ++k)
+                told += "\n  " + std::to_string(k) + ": " + steps[k];
+            FAIL() << "seed " << seed << ", step " << i << ": " << d << "\nthe last steps:" << told;
+        }
+    }
+}
+
+// The caret an undo leaves, where the undo moved it away and back: the text put back lies before
+// the caret, which ends where it was.
+TEST_F(EditorBox, TheCaretAfterAnUndoIsTheEditors)
+{
+    ASSERT_NE(edit, nullptr);
+    box().setText("abcdef");
+    settle();
+    select(1, 3);
+    QTest::keyClick(edit, Qt::Key_Delete);          // "adef"
+    select(3, 3);
+    undo();
+    ASSERT_EQ(box().text(), "abcdef");
+    EXPECT_EQ(differs(), "");
+    redo();
+    EXPECT_EQ(differs(), "");
+}
+
+// A composition of the input method changes nothing in the box until it is committed.
+TEST_F(EditorBox, AComposedWordChangesNothingUntilCommitted)
+{
+    ASSERT_NE(edit, nullptr);
+    box().setText("ab\ncd");
+    settle();
+    select(1, 1);
+    const int before = form->changes;
+    compose(QStringLiteral("пр"));
+    EXPECT_EQ(box().text(), "ab\ncd");
+    EXPECT_EQ(form->changes, before);
+    commit(QStringLiteral("x"));
+    EXPECT_EQ(box().text(), "axb\ncd");
+    EXPECT_EQ(form->changes, before + 1);
+    EXPECT_EQ(differs(), "");
+}
+
+// Typing right after the program's change and undone is undone alone: the program's change stays,
+// and the next Ctrl+Z takes it, the typing before it left.
+TEST_F(EditorBox, TypingAfterTheProgramsChangeIsAStepOfItsOwn)
+{
+    ASSERT_NE(edit, nullptr);
+    box().startHistory();
+    box().setText(QString());
+    settle();
+    type(edit, "helloa");
+    box().setSelStart(6);
+    programTypes("[b]");
+    ASSERT_EQ(edit->toPlainText(), "helloa[b]");
+    type(edit, "x");
+    ASSERT_EQ(box().text(), "helloa[b]x");
+    undo();
+    EXPECT_EQ(box().text(), "helloa[b]");
+    EXPECT_EQ(edit->toPlainText(), "helloa[b]");
+    undo();
+    EXPECT_EQ(box().text(), "helloa");
+    undo();
+    EXPECT_EQ(box().text(), "");
+    EXPECT_EQ(differs(), "");
 }
