@@ -70,10 +70,10 @@ public:
         widths_.clear();
         rowsAt_.clear();
     }
-    // The list's row was written anew in place.
-    void changed(int row)
+    // The list's row was written anew in place; text is its last cell now.
+    void changed(int row, const QString& text)
     {
-        const int now = cellWidth(row);
+        const int now = cellWidth(text);
         int& was = widths_[size_t(row)];
         if (now == was) return;
         drop(was);
@@ -86,11 +86,13 @@ public:
         for (auto w = first; w != first + count; ++w) drop(*w);
         widths_.erase(first, first + count);
     }
-    void inserted(int at, int count)
+    // Rows put in at at; textOf(i) is the last cell of the i-th of them.
+    template <class TextOf>
+    void inserted(int at, int count, TextOf textOf)
     {
         std::vector<int> added(size_t(count), 0);
         for (int i = 0; i < count; ++i) {
-            added[size_t(i)] = cellWidth(at + i);
+            added[size_t(i)] = cellWidth(textOf(i));
             add(added[size_t(i)]);
         }
         widths_.insert(widths_.begin() + at, added.begin(), added.end());
@@ -137,15 +139,14 @@ private:
         metrics_.emplace(list_->font());
         margin_ = 2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1);
         cleared();
-        inserted(0, list_->topLevelItemCount());
+        const int last = list_->columnCount() - 1;
+        if (last < 1) return;
+        inserted(0, list_->topLevelItemCount(), [&](int row) { return list_->topLevelItem(row)->text(last); });
     }
 
-    // The width the last column needs for the row's cell.
-    int cellWidth(int row)
+    // The width the last column needs for a cell.
+    int cellWidth(const QString& text)
     {
-        const int last = list_->columnCount() - 1;
-        if (last < 1) return 0;
-        const QString text = list_->topLevelItem(row)->text(last);
         auto it = known_.constFind(text);
         if (it != known_.cend()) return it.value();
         // Texts of a column repeat (a status, a name of a few kinds); one of all different
@@ -227,11 +228,17 @@ size_t rowPrint(const forms::ListView::Item& it)
     return seed;
 }
 
+// What a model row shows in a column.
+QString cellOf(const forms::ListView::Item& it, int col)
+{
+    if (col == 0) return it.text;
+    return col - 1 < it.subItems.size() ? it.subItems[col - 1] : QString();
+}
+
 // Writes a model row into a tree item made for columns columns.
 void fillRow(QTreeWidgetItem* row, const forms::ListView::Item& it, int columns, const QIcon& icon)
 {
-    row->setText(0, it.text);
-    for (int col = 1; col < columns; ++col) row->setText(col, col - 1 < it.subItems.size() ? it.subItems[col - 1] : QString());
+    for (int col = 0; col < columns; ++col) row->setText(col, cellOf(it, col));
     row->setIcon(0, icon);
 }
 
@@ -295,7 +302,7 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
             const auto& it = l.item(i + 1);
             if (shown[size_t(i)] == prints[size_t(i)]) continue;
             fillRow(q->topLevelItem(i), it, columns, iconOf(it.smallIcon));
-            if (cells) cells->changed(i);
+            if (cells) cells->changed(i, cellOf(it, columns - 1));
         }
         if (old > n) {
             for (int i = old - tail - 1; i >= head + common; --i) delete q->takeTopLevelItem(i);
@@ -310,7 +317,10 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
                 rows.append(row);
             }
             q->insertTopLevelItems(head + common, rows);
-            if (cells) cells->inserted(head + common, n - old);
+            if (cells) {
+                const int at = head + common;
+                cells->inserted(at, n - old, [&](int i) { return cellOf(l.item(at + i + 1), columns - 1); });
+            }
         }
         // The first column (the names) is as wide as its widest row, so that every name reads
         // whole; the others follow it. Measured once per change of the rows.
