@@ -1,7 +1,7 @@
 // The program at the sizes real users reach, through the real Qt view (offscreen): the site
-// lists at 500, 5,000 and 20,000 sites, the news store at 1,000 and 10,000 news (coming back to
-// the window also at 50,000), the start-up
-// and its peak memory. Each figure is the time from the user's action until the view is idle
+// lists at 500, 5,000 and 20,000 sites (all sites shown and every mark changed also at 50,000),
+// the news store at 1,000 and 10,000 news (coming back to the window also at 50,000), the
+// start-up and its peak memory. Each figure is the time from the user's action until the view is idle
 // again. The data is generated at run time in the program's own file formats (ScaleData).
 //
 // Peak memory is taken in a process of its own: `scale_bench --rss FOLDER` starts the program
@@ -11,6 +11,8 @@
 #include "ScaleData.h"
 
 #include "app/Shell.h"
+#include "news/NewsRecord.h"
+#include "runtime/Runtime.h"
 #include "web/Form6.h"
 
 #include <QCoreApplication>
@@ -81,6 +83,30 @@ void BM_AllSites(benchmark::State& state)
         timed(state, p, [&] { f.Option10.setValue(true); });
     }
     if (f.ListView1.count() != f.List7.listCount()) state.SkipWithError("the list is not full");
+}
+
+// A step to the other news, whose mark differs on every site (news 1 marks every site 1, news
+// 2 marks it 2): every row of the site lists is drawn anew with the same texts.
+void BM_EveryMarkChanged(benchmark::State& state)
+{
+    Folder folder(int(state.range(0)), 2);
+    Program p(folder.path());
+    Form1& f = p.f();
+    p.act([&] { f.Option2.setValue(true); });
+    for (int n : {1, 2}) {
+        QString marks;
+        for (const QString& site : f.List1.items()) marks += site + QStringLiteral(", %1").arg(n) + rt::CrLf;
+        p.platform().writeText(folder.path() + QStringLiteral("/MyNews/") + news::NewsFileStem(n) +
+                                   QStringLiteral("_Stat.kpb"), marks);
+    }
+    bool back = true;
+    QString before;
+    for (auto _ : state) {
+        before = f.ListView1.item(f.ListView1.count()).smallIcon;
+        timed(state, p, [&] { (back ? f.Command7 : f.Command8).press(); });
+        back = !back;
+    }
+    if (f.ListView1.item(f.ListView1.count()).smallIcon == before) state.SkipWithError("the marks did not change");
 }
 
 // "ЧЁРНЫЙ СПИСОК" chosen on the "ШАБЛОНЫ" page while all sites are shown.
@@ -422,7 +448,8 @@ void newsSizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Startup)->Args({500, 1000})->Args({5000, 10000})->Args({20000, 10000})
     ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllSites)->Apply(sites)->Iterations(3);
+BENCHMARK(BM_AllSites)->Apply(sites)->Arg(50000)->Iterations(3);
+BENCHMARK(BM_EveryMarkChanged)->Arg(50000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlackList)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_SettingsModeOff)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_MoveSite)->Apply(sites)->Iterations(3);

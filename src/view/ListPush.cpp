@@ -6,14 +6,18 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
-#include <QVariant>
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace view {
 
@@ -41,34 +45,58 @@ void syncRows(Widget* w, QStringList& shown, const QStringList& items, RemoveRow
 // there is nothing to scroll sideways; where they do not, it keeps the width it needs and the
 // scroll bar shows the rest. Fitted again whenever the view's width changes (a vertical scroll
 // bar that comes or goes, a new size of the list).
+//
+// The last column's cells are measured as the rows change, each row once: the width of every
+// row is kept, with the number of rows at each width, so that the widest is known again when a
+// row goes; a text measured once is not shaped again. Every row is measured anew only when the
+// list's font or style changes. The fit lives as a child of its list.
 class ColumnFit : public QObject {
+    Q_OBJECT
 public:
-    // Measures the last column's cells (after a change of the rows) and fits the columns.
-    static void measure(QTreeWidget* list)
+    // The list's fit, made on first use with the rows the list holds then.
+    static ColumnFit& of(QTreeWidget* list)
     {
-        auto* self = static_cast<ColumnFit*>(list->property("kiporaColumnFit").value<void*>());
-        if (!self) {
-            self = new ColumnFit(list);
-            list->setProperty("kiporaColumnFit", QVariant::fromValue<void*>(self));
+        if (ColumnFit* self = find(list)) return *self;
+        return *new ColumnFit(list);
+    }
+    static ColumnFit* find(QTreeWidget* list)
+    {
+        return list->findChild<ColumnFit*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // The list's rows all went (it was cleared).
+    void cleared()
+    {
+        widths_.clear();
+        rowsAt_.clear();
+    }
+    // The list's row was written anew in place; text is its last cell now.
+    void changed(int row, const QString& text)
+    {
+        const int now = cellWidth(text);
+        int& was = widths_[size_t(row)];
+        if (now == was) return;
+        drop(was);
+        add(now);
+        was = now;
+    }
+    void removed(int at, int count)
+    {
+        const auto first = widths_.begin() + at;
+        for (auto w = first; w != first + count; ++w) drop(*w);
+        widths_.erase(first, first + count);
+    }
+    // Rows put in at at; textOf(i) is the last cell of the i-th of them.
+    template <class TextOf>
+    void inserted(int at, int count, TextOf textOf)
+    {
+        std::vector<int> added(size_t(count), 0);
+        for (int i = 0; i < count; ++i) {
+            added[size_t(i)] = cellWidth(textOf(i));
+            add(added[size_t(i)]);
         }
-        const int last = list->columnCount() - 1;
-        const QFontMetrics fm = list->fontMetrics();
-        const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-        int widest = 0;
-        for (int i = 0, n = list->topLevelItemCount(); i < n && last >= 1; ++i)
-            widest = std::max(widest, fm.horizontalAdvance(list->topLevelItem(i)->text(last)) + margin);
-        self->cells_ = widest;
-        self->fit();
+        widths_.insert(widths_.begin() + at, added.begin(), added.end());
     }
-
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Resize) fit();
-        return false;
-    }
-
-private:
-    explicit ColumnFit(QTreeWidget* list) : QObject(list), list_(list) { list->viewport()->installEventFilter(this); }
 
     void fit()
     {
@@ -77,7 +105,8 @@ private:
         if (last < 1) return;
         int before = 0;
         for (int i = 0; i < last; ++i) before += header->sectionSize(i);
-        const int needs = std::max(header->sectionSizeHint(last), cells_);
+        const int cells = rowsAt_.empty() ? 0 : rowsAt_.rbegin()->first;
+        const int needs = std::max(header->sectionSizeHint(last), cells);
         // Qt's stretching of the last column keeps it no narrower than the width it had before
         // (100 pixels): set here by hand.
         const int width = std::max(needs, list_->viewport()->width() - before);
@@ -85,8 +114,60 @@ private:
         if (header->sectionSize(last) != width) header->resizeSection(last, width);
     }
 
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == list_ && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)) {
+            measureAll();
+            fit();
+        } else if (o == list_->viewport() && e->type() == QEvent::Resize) {
+            fit();
+        }
+        return false;
+    }
+
+private:
+    explicit ColumnFit(QTreeWidget* list) : QObject(list), list_(list)
+    {
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        measureAll();
+    }
+
+    void measureAll()
+    {
+        known_.clear();
+        metrics_.emplace(list_->font());
+        margin_ = 2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1);
+        cleared();
+        const int last = list_->columnCount() - 1;
+        if (last < 1) return;
+        inserted(0, list_->topLevelItemCount(), [&](int row) { return list_->topLevelItem(row)->text(last); });
+    }
+
+    // The width the last column needs for a cell.
+    int cellWidth(const QString& text)
+    {
+        auto it = known_.constFind(text);
+        if (it != known_.cend()) return it.value();
+        // Texts of a column repeat (a status, a name of a few kinds); one of all different
+        // texts is not kept forever.
+        if (known_.size() >= KnownAtMost) known_.clear();
+        return known_.insert(text, int(std::ceil(metrics_->horizontalAdvance(text))) + margin_).value();
+    }
+    void add(int width) { ++rowsAt_[width]; }
+    void drop(int width)
+    {
+        const auto at = rowsAt_.find(width);
+        if (--at->second == 0) rowsAt_.erase(at);
+    }
+
+    static constexpr qsizetype KnownAtMost = 4096;
     QTreeWidget* list_;
-    int cells_ = 0;
+    std::optional<QFontMetricsF> metrics_;
+    int margin_ = 0;
+    std::vector<int> widths_;        // each row's cell, in the list's order
+    std::map<int, int> rowsAt_;      // width → how many rows need it
+    QHash<QString, int> known_;      // text → width, in the font measured with
 };
 
 } // namespace
@@ -156,11 +237,17 @@ QIcon rowIcon(const QPixmap& picture)
     return icon;
 }
 
+// What a model row shows in a column.
+QString cellOf(const forms::ListView::Item& it, int col)
+{
+    if (col == 0) return it.text;
+    return col - 1 < it.subItems.size() ? it.subItems[col - 1] : QString();
+}
+
 // Writes a model row into a tree item made for columns columns.
 void fillRow(QTreeWidgetItem* row, const forms::ListView::Item& it, int columns, const QIcon& icon)
 {
-    row->setText(0, it.text);
-    for (int col = 1; col < columns; ++col) row->setText(col, col - 1 < it.subItems.size() ? it.subItems[col - 1] : QString());
+    for (int col = 0; col < columns; ++col) row->setText(col, cellOf(it, col));
     row->setIcon(0, icon);
 }
 
@@ -181,6 +268,7 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
             q->clear();
             shown.clear();
             q->setColumnCount(columns);
+            if (ColumnFit* cells = ColumnFit::find(q)) cells->cleared();
         }
         if (!l.columnHeaders.isEmpty() && l.columnHeaders != cv.shown.headers) {
             q->setHeaderLabels(l.columnHeaders);
@@ -216,12 +304,18 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
         int tail = 0;
         while (tail < n - head && tail < old - head && shown[size_t(old - 1 - tail)] == prints[size_t(n - 1 - tail)]) ++tail;
         const int common = std::min(n, old) - head - tail;
+        const bool rowsChange = head < n || n != old;
+        // The last column's cells are measured where the rows change.
+        ColumnFit* cells = columns > 1 && rowsChange ? &ColumnFit::of(q) : nullptr;
         for (int i = head; i < head + common; ++i) {
             const auto& it = l.item(i + 1);
-            if (shown[size_t(i)] != prints[size_t(i)]) fillRow(q->topLevelItem(i), it, columns, iconOf(it.smallIcon));
+            if (shown[size_t(i)] == prints[size_t(i)]) continue;
+            fillRow(q->topLevelItem(i), it, columns, iconOf(it.smallIcon));
+            if (cells) cells->changed(i, cellOf(it, columns - 1));
         }
         if (old > n) {
             for (int i = old - tail - 1; i >= head + common; --i) delete q->takeTopLevelItem(i);
+            if (cells) cells->removed(head + common, old - n);
         } else if (n > old) {
             QList<QTreeWidgetItem*> rows;
             rows.reserve(n - old);
@@ -232,12 +326,16 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
                 rows.append(row);
             }
             q->insertTopLevelItems(head + common, rows);
+            if (cells) {
+                const int at = head + common;
+                cells->inserted(at, n - old, [&](int i) { return cellOf(l.item(at + i + 1), columns - 1); });
+            }
         }
         // The first column (the names) is as wide as its widest row, so that every name reads
         // whole; the others follow it. Measured once per change of the rows.
-        if (columns > 1 && (head < n || n != old)) {
+        if (cells) {
             q->resizeColumnToContents(0);
-            ColumnFit::measure(q);
+            cells->fit();
         }
         shown = std::move(prints);
     }
@@ -252,3 +350,5 @@ void ListPush::pushListView(ControlView& cv, bool withItems)
 }
 
 } // namespace view
+
+#include "ListPush.moc"

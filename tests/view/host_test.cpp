@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +28,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 using namespace forms;
 using view_test::key;
@@ -811,6 +815,135 @@ TEST_F(Host, ListViewWritesOnlyTheRowsThatDiffer)
     EXPECT_EQ(tree->topLevelItem(0), rows[0]);
     EXPECT_EQ(tree->topLevelItem(1), rows[2]);
     EXPECT_EQ(tree->topLevelItem(1)->text(1), "П");
+}
+
+// The last column of a list view is as wide as its widest cell (or fills the room, or shows its
+// title whole) after every change of the rows, the font or the columns: seeded random edits,
+// each followed by a look at the width against Qt's own measure of every cell of the column.
+TEST_F(Host, ListViewLastColumnFitsItsWidestCellAfterEveryChange)
+{
+    struct Row {
+        QString key, status, mark;
+        bool third = false;   // has a cell in a third column
+    };
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        form = std::make_unique<TestForm>(platform);
+        ListView& lv = form->ListView1;
+        lv.columnHeaders = {"Сайт", "Статус"};
+        lv.smallIcons["2"] = makeFace("", 16, 16, FaceKind::Normal, 0x00FF00);
+        show();
+        auto* tree = w<QTreeWidget>(lv);
+        ASSERT_NE(tree, nullptr);
+        std::mt19937 random(seed);
+        auto below = [&](int n) { return int(random() % unsigned(n)); };
+        // Texts that repeat, and now and then one never seen; some wider than the list.
+        QStringList pool;
+        for (int i = 0; i < 24; ++i) pool.append(QString(i * 3, QChar(u'а' + i % 32)) + QString::number(i));
+        auto someText = [&] {
+            return below(8) == 0 ? QStringLiteral("новый текст %1").arg(QString(below(60), u'ш'))
+                                 : pool[below(int(pool.size()))];
+        };
+        std::vector<Row> rows;
+        int made = 0;
+        auto newRow = [&] { return Row{QStringLiteral("s%1").arg(made++), someText(), below(2) ? "2" : "0"}; };
+        auto addRow = [&](const Row& r) {
+            const int i = lv.add(r.key, r.key + ".ru", r.mark);
+            lv.setSubItem(i, 1, r.status);
+            if (r.third) lv.setSubItem(i, 2, r.status + r.status);
+        };
+        // The program rebuilds its site lists whole: the view finds what differs.
+        auto rebuild = [&] {
+            lv.clear();
+            for (const Row& r : rows) addRow(r);
+        };
+        auto widest = [&] {
+            int at = 0;
+            for (int i = 1; i < int(rows.size()); ++i)
+                if (tree->fontMetrics().horizontalAdvance(rows[size_t(i)].status) >
+                    tree->fontMetrics().horizontalAdvance(rows[size_t(at)].status))
+                    at = i;
+            return at;
+        };
+        for (int step = 0; step < 250; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            for (int edits = 1 + below(3); edits > 0; --edits) {
+                const int n = int(rows.size());
+                switch (below(n == 0 ? 2 : 12)) {
+                case 0: case 1:   // rows added at the end
+                    for (int k = 1 + below(4); k > 0; --k) {
+                        rows.push_back(newRow());
+                        addRow(rows.back());
+                    }
+                    break;
+                case 2:           // a row put in the middle
+                    rows.insert(rows.begin() + below(n + 1), newRow());
+                    rebuild();
+                    break;
+                case 3: {         // a row removed
+                    const int i = below(n);
+                    rows.erase(rows.begin() + i);
+                    lv.remove(i + 1);
+                    break;
+                }
+                case 4: {         // the widest row removed
+                    const int i = widest();
+                    rows.erase(rows.begin() + i);
+                    lv.remove(i + 1);
+                    break;
+                }
+                case 5: {         // the widest row's text made short
+                    const int i = widest();
+                    rows[size_t(i)].status = pool[0];
+                    lv.setSubItem(i + 1, 1, pool[0]);
+                    break;
+                }
+                case 6: {         // a row's text changed
+                    const int i = below(n);
+                    rows[size_t(i)].status = someText();
+                    lv.setSubItem(i + 1, 1, rows[size_t(i)].status);
+                    break;
+                }
+                case 7: {         // a mark changed: the text stays
+                    const int i = below(n);
+                    rows[size_t(i)].mark = rows[size_t(i)].mark == "2" ? "0" : "2";
+                    lv.setSmallIcon(i + 1, rows[size_t(i)].mark);
+                    break;
+                }
+                case 8:           // every mark changed
+                    for (Row& r : rows) r.mark = r.mark == "2" ? "0" : "2";
+                    rebuild();
+                    break;
+                case 9:           // all rows gone, now and then others in their place
+                    rows.clear();
+                    for (int k = below(3) * below(10); k > 0; --k) rows.push_back(newRow());
+                    rebuild();
+                    break;
+                case 10: {        // a third column comes with one row, or goes with them all
+                    const bool any = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.third; });
+                    for (Row& r : rows) r.third = false;
+                    if (!any) rows[size_t(below(n))].third = true;
+                    rebuild();
+                    break;
+                }
+                case 11:          // the font changes
+                    lv.setFontBold(!lv.fontBold());
+                    break;
+                }
+            }
+            settle();
+            if (rows.empty()) continue;
+            QHeaderView* header = tree->header();
+            const int last = header->count() - 1;
+            ASSERT_GE(last, 1);
+            int before = 0;
+            for (int i = 0; i < last; ++i) before += header->sectionSize(i);
+            const int cells = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(last);
+            const int room = tree->viewport()->width() - before;
+            ASSERT_EQ(header->sectionSize(last), std::max({header->sectionSizeHint(last), cells, room}))
+                << "cells " << cells << ", room " << room;
+        }
+    }
 }
 
 // A list in a hidden frame gets its rows when the frame shows, not before.
