@@ -3,8 +3,8 @@
 #include "news/NewsStore.h"
 
 #include "app/Faces.h"
+#include "app/FileMessages.h"
 #include "app/Form1.h"
-#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
