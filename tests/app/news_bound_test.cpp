@@ -78,14 +78,19 @@ struct BigNews : Window {
     QByteArray bytes, categories;
 };
 
-// The box of a refused save: the file, its size beside the bound, nothing lost.
-void expectRefusal(const Window& w, const platform::RecordedBox& box)
+// The box of a refused save: the file, its size beside the bound, nothing lost (closing: at the
+// end of the session, after which the program closes, the typed text lost).
+void expectRefusal(const Window& w, const platform::RecordedBox& box, bool closing = false)
 {
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Новость не сохранена: её файл\r\n\r\n") + w.pf.path(NewsFile)))
         << box.text.left(300).toStdString();
     EXPECT_TRUE(box.text.contains(QStringLiteral("занял бы 16,1 МБ, а файл новости не может быть больше 16 МБ")))
         << box.text.left(300).toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("всё набранное осталось в редакторе")));
+    EXPECT_EQ(box.text.contains(QStringLiteral("всё набранное осталось в редакторе")), !closing) << box.text.toStdString();
+    EXPECT_EQ(box.text.endsWith(QStringLiteral("Файл оставлен как был. Программа закрывается: набранное после его "
+                                               "последнего сохранения не сохранено.")),
+              closing)
+        << box.text.toStdString();
     EXPECT_EQ(box.icon(), rt::vbExclamation);
 }
 
@@ -230,14 +235,15 @@ TEST(NewsSizeBound, TheTitleBarCloseOfANewsWithinTheBoundSavesWithoutAsking)
 }
 
 // The end of the session runs the close itself: the refusal is told (the real platform logs it,
-// since nobody is there), the program ends with a failure status, the file stays readable.
+// since nobody is there) as what it is then, the program closing without the text typed; the
+// program ends with a failure status, the file stays readable.
 TEST(NewsSizeBound, TheSessionsEndLeavesTheFileAsItWasAndSaysSo)
 {
     BigNews w(Bound - 1);
     w.type(QStringLiteral("ab"));
     EXPECT_THROW(app::EndWithSession(w.f), platform::ProgramEnded);
     ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
-    expectRefusal(w, w.fake().boxes[0]);
+    expectRefusal(w, w.fake().boxes[0], true);
     EXPECT_TRUE(w.fileAsBefore());
     EXPECT_EQ(w.fake().exitStatus(), 1);
 }

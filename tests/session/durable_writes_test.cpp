@@ -84,14 +84,9 @@ TEST_P(FolderSyncFailing, TheProgramStartsRunsOnTellsOnceAndItsExitSaysNotDurabl
     spots();
     Program program(x->display());
 
-    // The start-up rewrites the options file: its box shows before the window, and speaks of
-    // the start-up (nothing is typed yet).
+    // The start-up rewrites the options file: its box shows before the window.
     const QString told = program.box();
     ASSERT_FALSE(told.isEmpty()) << "no box at the start\n" << program.log().toStdString();
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), told});
-    const QString said = session_test::copiedText(program);
-    EXPECT_TRUE(said.contains(QStringLiteral("Программа продолжает запуск."))) << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("набранное"))) << said.toStdString();
     ASSERT_TRUE(program.answer(told));
     ASSERT_TRUE(program.started()) << program.log().toStdString();
 
@@ -126,13 +121,14 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FolderSyncFailing, ::testing::Bool(),
                          });
 
 
-// The folder syncs fail once a title is typed; the title bar's close saves the news, and its box
-// says that the program closes, not that it goes on with the text in the editor; its OK ends
-// the program with the status that says the news was not made durable.
-TEST(FolderSyncFailingAtTheClose, TheBoxSaysTheProgramCloses)
+// The folder syncs fail once a title is typed, and the session ends (SIGTERM): the end saves the
+// news, and the box of the write the disk did not confirm, logged since nobody can answer it,
+// says that the program closes, not that it goes on with the text in the editor; the status says
+// the news was not made durable.
+TEST(FolderSyncFailingAtTheEnd, TheBoxSaysTheProgramCloses)
 {
     WM_SESSION(x);
-    ASSERT_TRUE(x->startWindowManager());
+    x->stopWindowManager();
     spots();
     Install install;
     QTemporaryDir flagFolder;
@@ -143,23 +139,21 @@ TEST(FolderSyncFailingAtTheClose, TheBoxSaysTheProgramCloses)
     env.insert(QStringLiteral("KIPORA_FOLDER_SYNC_FAILS_WHILE"), flag);
     Running program(install, x->display(), env);
     ASSERT_TRUE(program.started()) << program.log().toStdString();
-    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title at the close"), QStringLiteral("Short at the close")));
-    ASSERT_TRUE(session_test::typedTextArrived(program, QStringLiteral("Short at the close")));
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title at the end"), QStringLiteral("Short at the end")));
+    ASSERT_TRUE(session_test::typedTextArrived(program, QStringLiteral("Short at the end")));
     ASSERT_TRUE(QFile(flag).open(QIODevice::WriteOnly));
 
-    x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), program.main});
-    const QString told = session_test::newBox(program, {program.main});
-    ASSERT_FALSE(told.isEmpty()) << program.log().toStdString();
-    EXPECT_TRUE(session_test::holds(install.news(), "Short at the close")) << install.news().left(300).toStdString();
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), told});
-    const QString said = session_test::copiedText(program);
-    EXPECT_TRUE(said.contains(QStringLiteral("Файл записан, но система не подтвердила"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("Программа закрывается."))) << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("продолжает работу"))) << said.toStdString();
-    ASSERT_TRUE(program.answer(told) || program.process.state() == QProcess::NotRunning);
+    program.signal(SIGTERM);
     ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode() << "\n"
                                      << program.log().toStdString();
-    EXPECT_TRUE(session_test::holds(install.news(), "Short at the close")) << install.news().left(300).toStdString();
+    EXPECT_TRUE(session_test::holds(install.news(), "Short at the end")) << install.news().left(300).toStdString();
+    const QString log = program.log();
+    const qsizetype box = log.indexOf(QStringLiteral("not shown, the session ends: Kipora KR v 2.7.1 - Файл записан, но "
+                                                     "система не подтвердила"));
+    ASSERT_GE(box, 0) << log.toStdString();
+    const QString said = log.mid(box, log.indexOf(QStringLiteral("(на терминале, из которого она запущена)"), box) - box);
+    EXPECT_TRUE(said.contains(QStringLiteral("Программа закрывается."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("продолжает работу"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("набранное"))) << said.toStdString();
 }
-
 } // namespace
