@@ -5,6 +5,7 @@
 
 #include "app/Faces.h"
 #include "app/Modes.h"
+#include "app/Options.h"
 #include "app/Shell.h"
 #include "news/NewsRecord.h"
 #include "news/NewsStore.h"
@@ -232,6 +233,27 @@ TEST(NewsSizeBound, TheTitleBarCloseOfANewsWithinTheBoundSavesWithoutAsking)
     EXPECT_THROW(w.f.userClosed(), platform::ProgramEnded);
     EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
     EXPECT_EQ(w.pf.readBytes(NewsFile).size(), Bound);
+}
+
+// An end for a file that cannot be written (the options), with the news grown too large for its
+// file: the save's refusal, then the end's message as the exit's question; "Нет", its default,
+// goes on with the text in the editor and the news file as it was.
+TEST(NewsSizeBound, AnEndForAFileAsksBeforeItDropsANewsTooLargeToSave)
+{
+    BigNews w(Bound - 1);
+    w.type(QStringLiteral("ab"));
+    w.fake().failingWrites = {w.pf.path(QStringLiteral("DateKP/Options.kpb"))};
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    EXPECT_THROW(app::ComSaveOptions(w.f), platform::EndCalledOff);
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    expectRefusal(w, w.fake().boxes[0]);
+    EXPECT_EQ(w.fake().boxes[1].text,
+              QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...DateKP\\Options.kpb]\r\nповреждён или защищён от записи.\r\n\r\n"
+                             "Закрыть программу без сохранения новости?"));
+    EXPECT_EQ(w.fake().boxes[1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
+    EXPECT_TRUE(w.fileAsBefore());
+    EXPECT_TRUE(w.f.Text2.text().endsWith(QStringLiteral("ab")));
 }
 
 // The end of the session runs the close itself: the refusal is told (the real platform logs it,

@@ -3,6 +3,7 @@
 // fails a folder's sync while a file of the test is there, as a failing disk does.
 #include "app/AppTestSupport.h"
 #include "installer/InstallerFixture.h"
+#include "StandInFlag.h"
 
 #include "app/Form3.h"
 #include "app/Modes.h"
@@ -36,28 +37,10 @@ namespace {
 
 using testing_support::ProgramFolder;
 
-// The file whose presence makes the stand-in fail every folder sync of this process.
-const QByteArray& flagPath()
-{
-    static const QByteArray path = [] {
-        const QByteArray p = QFile::encodeName(QDir::tempPath()) + "/kipora-folder-sync-fails-" +
-                             QByteArray::number(qint64(::getpid()));
-        ::setenv("KIPORA_FOLDER_SYNC_FAILS_WHILE", p.constData(), 1);
-        return p;
-    }();
-    return path;
-}
-
+constexpr char FolderSyncVariable[] = "KIPORA_FOLDER_SYNC_FAILS_WHILE";
+constexpr char FolderSyncStem[] = "kipora-folder-sync-fails";
 // While on, every folder sync of this process fails with EIO.
-class FolderSyncFails {
-public:
-    FolderSyncFails() { on(); }
-    ~FolderSyncFails() { off(); }
-    FolderSyncFails(const FolderSyncFails&) = delete;
-    FolderSyncFails& operator=(const FolderSyncFails&) = delete;
-    void on() { QFile(QString::fromLocal8Bit(flagPath())).open(QIODevice::WriteOnly); }
-    void off() { ::unlink(flagPath().constData()); }
-};
+using FolderSyncFails = durable_test::StandInFlag<FolderSyncVariable, FolderSyncStem>;
 
 // Every test here needs the stand-in: ctest preloads it; run by hand without it, they skip.
 class FolderSync : public ::testing::Test {

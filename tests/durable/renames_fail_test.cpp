@@ -5,6 +5,7 @@
 // answer keeps the program running with the typed text; once the disk writes again, a save
 // writes it.
 #include "app/AppTestSupport.h"
+#include "StandInFlag.h"
 
 #include "app/Form1.h"
 #include "app/Form3.h"
@@ -28,28 +29,10 @@
 
 namespace {
 
-// The file whose presence makes every rename and link of this process fail.
-const QByteArray& flagPath()
-{
-    static const QByteArray path = [] {
-        const QByteArray p = QFile::encodeName(QDir::tempPath()) + "/kipora-renames-fail-" +
-                             QByteArray::number(qint64(::getpid()));
-        ::setenv("KIPORA_RENAMES_FAIL_WHILE", p.constData(), 1);
-        return p;
-    }();
-    return path;
-}
-
+constexpr char RenamesVariable[] = "KIPORA_RENAMES_FAIL_WHILE";
+constexpr char RenamesStem[] = "kipora-renames-fail";
 // While on, every write of this process fails where the file would get its name.
-class WritesFail {
-public:
-    WritesFail() { on(); }
-    ~WritesFail() { off(); }
-    WritesFail(const WritesFail&) = delete;
-    WritesFail& operator=(const WritesFail&) = delete;
-    void on() { QFile(QString::fromLocal8Bit(flagPath())).open(QIODevice::WriteOnly); }
-    void off() { ::unlink(flagPath().constData()); }
-};
+using WritesFail = durable_test::StandInFlag<RenamesVariable, RenamesStem>;
 
 // Every test here needs the stand-in: ctest preloads it; run by hand without it, they skip.
 class DiskFails : public ::testing::Test {
