@@ -58,8 +58,12 @@ public:
     // The start-up sequence has run to its end: from then on the user may type into the news.
     bool StartUpDone = false;
     // The program ends for a file it cannot write (EndForFault): the news being edited is saved
-    // first, and an end of the session meanwhile ends with a failure status too.
+    // first, and an end of the session meanwhile ends with a failure status too. Off again when
+    // the user calls that end off to keep a news its save could not write.
     bool EndingForFault = false;
+    // The save under way is an end's (the title bar's close, the session's end, an end for a
+    // file): once it has written the news, the program closes (app::MomentOf).
+    bool SavingToEnd = false;
     // The news being edited.
     TextBox Text1{*this, "Text1"};         // title
     TextBox Text8{*this, "Text8"};         // tags

@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
 #include "app/Faces.h"
+#include "app/FileMessages.h"
 #include "app/Form1.h"
-#include "app/Shell.h"
 #include "platform/Platform.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
@@ -120,44 +120,5 @@ void ComSaveOptions(Form1& f)
     }
     LoadOptions(f);
 }
-
-QString FileDamagedMessage(const QString& shownFile)
-{
-    const QString nl = rt::CrLf;
-    return QStringLiteral("ВНИМАНИЕ!!!") + nl + nl + QStringLiteral("Файл: [") + shownFile + u']' + nl +
-           QStringLiteral("повреждён или защищён от записи.");
-}
-
-void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text)
-{
-    QStringList fresh;
-    for (const QString& c : platform::charactersOutsideWindows1251(text))
-        if (!told.contains(c)) fresh.append(c);
-    if (fresh.isEmpty()) return;
-    told += fresh;
-    f.platform().msgBox(file + QStringLiteral(" не может сохранить эти знаки:") + rt::CrLf + rt::CrLf +
-                            fresh.join(u' ') + rt::CrLf + rt::CrLf +
-                            QStringLiteral("В файле они сохранены как знак \"?\"."),
-                        rt::vbOKOnly + rt::vbExclamation, f.caption());
-}
-
-void TellNotDurable(Form1& f, const QString& path)
-{
-    if (std::exchange(f.NotDurableTold, true)) return;
-    qCWarning(rt::lcFiles).noquote() << "the user is told that the disk did not confirm a write:" << path;
-    const QString nl = rt::CrLf;
-    f.platform().msgBox(
-        QStringLiteral("Файл записан, но система не подтвердила, что запись сохранена на диске: "
-                       "папку с файлом синхронизировать не удалось.") +
-            nl + nl + path + nl + nl +
-            QStringLiteral("При сбое питания файл может вернуться к прежнему виду. Программа продолжает работу, "
-                           "всё набранное осталось в редакторе: когда диск будет в порядке, сохраните работу ещё раз.") +
-            nl + nl +
-            QStringLiteral("О других таких записях программа больше не сообщает окном: их файлы названы в её сообщениях "
-                           "(на терминале, из которого она запущена)."),
-        rt::vbOKOnly + rt::vbExclamation, f.caption());
-}
-
-void ShowFileDamaged(Form1& f, const QString& shownFile) { EndForFault(f, FileDamagedMessage(shownFile)); }
 
 } // namespace app

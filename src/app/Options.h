@@ -39,36 +39,7 @@ void SetHotKeyCaptions(Form1& f);
 // Reports nothing.
 void LoadOptions(Form1& f);
 // Writes the options file with today's date, then reads it back. A failed write shows the
-// damaged-file message and ends the program.
+// damaged-file message and ends the program (app/FileMessages: EndForFault).
 void ComSaveOptions(Form1& f);
-
-// "ВНИМАНИЕ!!!", the file as "Файл: [<shown>]" and "повреждён или защищён от записи.".
-QString FileDamagedMessage(const QString& shownFile);
-// Shows that message as a critical error and ends the program (EndForFault: the news being
-// edited is saved first).
-[[noreturn]] void ShowFileDamaged(Form1& f, const QString& shownFile);
-
-// After text was written to a data file in Windows-1251: tells the user which of its
-// characters the file cannot hold (they are stored as "?"), each character once as long as
-// told remembers it; told then holds them too. file names the file as the message begins
-// ("Файл новости", "Файл ...\DateKP\Baza.kpb").
-void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text);
-
-// A write that put its file in place, but whose folder the system could not sync after it
-// (platform::NotDurable, path as the writer was given it), is a write done: the caller goes on
-// as after any write. The user is told of the first one while the program runs, in one box,
-// that the disk did not confirm it and what that means; the writer's log names every one.
-void TellNotDurable(Form1& f, const QString& path);
-// Runs write, a call of the platform's writers: a write done but not made durable counts as
-// done and is told (TellNotDurable); any other failure passes on to the caller's handler.
-template <class Write>
-void WriteTellingNotDurable(Form1& f, Write&& write)
-{
-    try {
-        write();
-    } catch (const platform::NotDurable& done) {
-        TellNotDurable(f, done.detail());
-    }
-}
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/Dialog.h"
 #include "app/Faces.h"
+#include "app/FileMessages.h"
 #include "app/Form1.h"
 #include "app/Modes.h"
 #include "app/Options.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <exception>
 #include <new>
 #include <utility>
@@ -225,26 +227,35 @@ namespace {
 }
 
 // The user leaves a news that a save left unwritten (too large for its file, its file changed by
-// another program and both texts kept, or a write that failed): asked whether to close the
-// program without it, "Нет" (going back to the news) the default for Enter as for Escape.
-// lead: what the box says before the question ("" when the save's own box has just said it).
+// another program and both texts kept, or a write that failed): "Да" ends the program.
 void askToLeaveUnsaved(Form1& f, const QString& lead)
 {
-    const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
-    const int answer = f.platform().msgBox(lead.isEmpty() ? question : lead + rt::CrLf + rt::CrLf + question,
-                                           rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption());
-    if (answer == rt::vbYes) endAfterSave(f, news::NewsSaved::Failed);
+    if (AskedToLeaveUnsaved(f, lead)) endAfterSave(f, news::NewsSaved::Failed);
 }
 
-// What the question after a save that did not write says first: the error box of a failed
-// write names only its number.
-QString notWrittenLead(news::NewsSaved saved)
+// The save of an end (the title bar's close, the session's): what its boxes say of a file it
+// writes is said of a program that closes once the news is written.
+template <class Save>
+news::NewsSaved savedToEnd(Form1& f, Save&& save)
+{
+    const QScopedValueRollback ending(f.SavingToEnd, true);
+    return save();
+}
+
+} // namespace
+
+bool AskedToLeaveUnsaved(Form1& f, const QString& lead)
+{
+    const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
+    return f.platform().msgBox(lead.isEmpty() ? question : lead + rt::CrLf + rt::CrLf + question,
+                               rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption()) == rt::vbYes;
+}
+
+QString NotWrittenLead(news::NewsSaved saved)
 {
     if (saved != news::NewsSaved::Failed) return QString();
     return QStringLiteral("Новость не сохранена: её файл записать не удалось. Всё набранное осталось в редакторе.");
 }
-
-} // namespace
 
 void Command1_Click(Form1& f)
 {
@@ -253,7 +264,7 @@ void Command1_Click(Form1& f)
     ReselectCurrentNews(f);
     if (news::NotWritten(saved)) {
         // The news stays in the editor only: leaving now loses it.
-        askToLeaveUnsaved(f, notWrittenLead(saved));
+        askToLeaveUnsaved(f, NotWrittenLead(saved));
     } else {
         const int answer = f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"),
                                                rt::vbYesNo + rt::vbInformation, f.caption());
@@ -277,9 +288,9 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode)
         cancel = 1;
         return;
     }
-    const news::NewsSaved saved = news::SaveNews(f);
+    const news::NewsSaved saved = savedToEnd(f, [&f] { return news::SaveNews(f); });
     if (news::NotWritten(saved)) {
-        askToLeaveUnsaved(f, notWrittenLead(saved));
+        askToLeaveUnsaved(f, NotWrittenLead(saved));
         cancel = 1;
         return;
     }
@@ -292,15 +303,12 @@ void Form_Unload(Form1& f)
     // Closing by the title bar keeps the news being edited (saved as the close was asked for),
     // then ends at once.
     news::NewsSaved saved = news::NewsSaved::Written;
-    if (!std::exchange(f.SavedByClose, false)) saved = news::SaveNews(f);
+    if (!std::exchange(f.SavedByClose, false)) saved = savedToEnd(f, [&f] { return news::SaveNews(f); });
     else if (std::exchange(f.SavedNotDurable, false)) saved = news::NewsSaved::WrittenNotDurable;
     endAfterSave(f, saved);
 }
 
-namespace {
-
-// What a save for the desktop session did, in the log.
-void logSessionSave(const Form1& f, news::NewsSaved saved)
+void LogNewsSave(const Form1& f, news::NewsSaved saved)
 {
     switch (saved) {
     case news::NewsSaved::Written:
@@ -348,29 +356,6 @@ void logSessionSave(const Form1& f, news::NewsSaved saved)
     }
 }
 
-} // namespace
-
-void EndForFault(Form1& f, const QString& text)
-{
-    auto& p = f.platform();
-    QString logged = text;
-    logged.replace(rt::CrLf, QStringLiteral(" "));
-    qCCritical(rt::lcErrors).noquote() << "the program ends:" << logged.simplified();
-    if (f.NewsSaveUnderWay) {
-        // The end comes within the news' own save, past its file.
-        logSessionSave(f, *f.NewsSaveUnderWay);
-    } else if (!f.StartUpDone) {
-        qCInfo(rt::lcFiles).noquote() << "the start-up has not ended - no news to save";
-    } else if (p.failing()) {
-        qCInfo(rt::lcFiles).noquote() << "a fatal message shows already - nothing more is saved";
-    } else {
-        f.EndingForFault = true;
-        // The user can still be asked: another program's edit of the news file is not written
-        // over unasked.
-        logSessionSave(f, news::SaveNews(f));
-    }
-    p.failProgram(text, rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
-}
 
 news::NewsSaved SaveForSession(Form1& f)
 {
@@ -378,7 +363,7 @@ news::NewsSaved SaveForSession(Form1& f)
     // The user goes on with the window as it was: the save changes nothing in it, and writes
     // nothing over another program's edit while nobody can be asked.
     const news::NewsSaved saved = news::SaveNews(f, true, news::OutsideEdit::Leave);
-    logSessionSave(f, saved);
+    LogNewsSave(f, saved);
     // One question per conflict: while it is asked (by whichever save), or waits to be, a further
     // checkpoint adds none.
     if (news::OutsideEditLeft(saved) && !f.SettlingOutsideEdit) f.OutsideEditToSettle = true;
@@ -403,8 +388,9 @@ void EndWithSession(Form1& f)
         p.failProgram();
     }
     // Nobody can answer now: typed text is kept over another program's edit, and the log says so.
-    const news::NewsSaved saved = news::SaveNews(f, false, news::OutsideEdit::Replace);
-    logSessionSave(f, saved);
+    const news::NewsSaved saved =
+        savedToEnd(f, [&f] { return news::SaveNews(f, false, news::OutsideEdit::Replace); });
+    LogNewsSave(f, saved);
     // The program was ending for a file it could not write, and its save of the news asked.
     if (f.EndingForFault) p.failProgram();
     endAfterSave(f, saved);

@@ -48,17 +48,19 @@ void Form_Unload(Form1& f);
 // has its answer, unless a question about it is open or was answered meanwhile.
 news::NewsSaved SaveForSession(Form1& f);
 void SettleAfterSessionSave(Form1& f);
-// The program cannot go on (a file it must write cannot be written, its installation is not
-// whole, its start-up stops): the one way it ends with a message. The news being edited is
-// saved first, as the exit saves it (a file another program changed is not written over
-// unasked), and the log says what became of it; then the message shows (critical icon, the
-// caption with " - Критическая ошибка") and the program ends with a failure status. Nothing is
-// saved before the start-up has ended (nothing typed yet, and not all that a save writes read),
-// nor again when the end comes within the news' own save, which then tells what it wrote.
-[[noreturn]] void EndForFault(Form1& f, const QString& text);
+// What a save of the news being edited did, in the log (the saves of an end, of the session).
+void LogNewsSave(const Form1& f, news::NewsSaved saved);
+// What the question after a save that did not write says first: the error box of a failed
+// write names only its number ("" after any other save, whose own box has said it).
+QString NotWrittenLead(news::NewsSaved saved);
+// The user leaves a news that a save left unwritten: asked whether to close the program without
+// it ("Закрыть программу без сохранения новости?", lead before it where not ""), "Нет" (going
+// back to the news) the default for Enter as for Escape. True when the answer is "Да".
+bool AskedToLeaveUnsaved(Form1& f, const QString& lead);
 // The end of the desktop session (a signal, the session manager, a lost display) is the title
 // bar's close. While a fatal message shows, it ends the program as that message's OK does:
-// nothing more is saved (EndForFault saved the news before it), and the status is a failure. The log says what was saved; the status is a
+// nothing more is saved (EndForFault, app/FileMessages, saved the news before it), and the
+// status is a failure. The log says what was saved; the status is a
 // failure too when the news being edited could not be saved, or was written but could not be
 // made durable (its folder's sync failed).
 void EndWithSession(Form1& f);

@@ -1,7 +1,7 @@
 #include "news/CategoryScan.h"
 
+#include "app/FileMessages.h"
 #include "app/Form1.h"
-#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
@@ -71,8 +71,15 @@ void Timer3_Timer(Form6& d)
         ++d.ScanIndex;
     } while (slice.elapsed() < d.ScanSliceMs);
     if (d.ScanIndex >= listed) {
-        WriteScannedCategories(d);
+        // The scan is over whatever its write does: an end for a list that cannot be written,
+        // called off by the user, neither scans nor asks again.
         d.Timer3.setEnabled(false);
+        try {
+            WriteScannedCategories(d);
+        } catch (const platform::EndCalledOff&) {
+            d.unload();
+            throw;
+        }
         d.unload();
     }
 }

@@ -1,8 +1,8 @@
 // The commands of the news-list toolbar (new, clone, delete, delete all, search) and the
 // previous/next news buttons of the "ШАБЛОНЫ" page.
 #include "app/Faces.h"
+#include "app/FileMessages.h"
 #include "app/Form1.h"
-#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "news/NewsStore.h"

@@ -1,6 +1,6 @@
 #include "news/NewsInternal.h"
 
-#include "app/Options.h"
+#include "app/FileMessages.h"
 #include "news/NewsRecord.h"
 #include "news/NewsSize.h"
 #include "platform/Platform.h"

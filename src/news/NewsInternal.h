@@ -24,8 +24,9 @@ inline forms::ListBox& categories(Form1& f) { return column(f, 6); }
 // The news record the editor holds (as ComSaveNews writes it).
 QString DraftRecord(const Form1& f);
 // Why the record cannot be the current news' file ("" when it can): the program could not
-// read that file back.
-QString tooLargeToSave(const Form1& f, const QString& record);
+// read that file back. closing: the save is the end of the session's, after which the program
+// closes whatever it wrote (the text typed does not stay in an editor).
+QString tooLargeToSave(const Form1& f, const QString& record, bool closing = false);
 
 // ---- Two writers of one news file (OutsideEdits.cpp) ----------------------------------------
 using Stamp = platform::Platform::FileStamp;
@@ -85,7 +86,8 @@ void refillFilteredList(Form1& f);
 
 // "Произошла ошибка № n" titled with the caption and " - Критическая ошибка".
 using forms::showNumberedError;
-// The message for the damaged or write-protected category file; ends the program.
+// The message for the damaged or write-protected category file; ends the program
+// (app::EndForFault: an end the user may call off to keep a news it could not save).
 [[noreturn]] void categoryFileDamaged(Form1& f);
 
 // The row that a file of that name takes in the news list (File1 is sorted by name).

@@ -1,7 +1,7 @@
 // The per-news marks of the user's sites: the small icons of the site lists, kept per news
 // in MyNews/NNNN_Stat.kpb as lines "site name, mark".
+#include "app/FileMessages.h"
 #include "app/Form1.h"
-#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "news/NewsStore.h"

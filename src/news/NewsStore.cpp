@@ -3,8 +3,8 @@
 #include "news/NewsStore.h"
 
 #include "app/Faces.h"
+#include "app/FileMessages.h"
 #include "app/Form1.h"
-#include "app/Options.h"
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "platform/Platform.h"
@@ -25,6 +25,8 @@ namespace {
 
 const QString KeptInEditor = QStringLiteral("Файл оставлен как был, а всё набранное осталось в редакторе: "
                                             "сократите новость, и она сохранится.");
+const QString LeftAtTheEnd = QStringLiteral("Файл оставлен как был. Программа закрывается: набранное после его "
+                                            "последнего сохранения не сохранено.");
 
 // The file name in File1's row ("" when there is no such row).
 QString fileAtRow(const Form1& f, int row)
@@ -82,11 +84,11 @@ void SetCurrentNewsFile(Form1& f, const QString& fileName)
 
 // ---- News files --------------------------------------------------------------------------
 
-QString detail::tooLargeToSave(const Form1& f, const QString& record)
+QString detail::tooLargeToSave(const Form1& f, const QString& record, bool closing)
 {
     const QString path = newsPath(f, f.CurrentNewsFile);
     const QString why = TooLargeMessage(NewsFileSize(record), QStringLiteral("Новость не сохранена"), path);
-    return why.isEmpty() ? why : why + rt::CrLf + rt::CrLf + KeptInEditor;
+    return why.isEmpty() ? why : why + rt::CrLf + rt::CrLf + (closing ? LeftAtTheEnd : KeptInEditor);
 }
 
 QString UnsavableNewsMessage(Form1& f)

@@ -181,8 +181,9 @@ AtFile writeCurrentNews(Form1& f, const QString& record, OutsideEdit outside)
         }
         if (!sizeChecked) {
             // A file the program could not read back is not written: the old file stays, and
-            // the editor keeps every text for the user to shorten the news and save it again.
-            const QString why = tooLargeToSave(f, record);
+            // the editor keeps every text for the user to shorten the news and save it again
+            // (at the end of the session the program closes: the box, logged, says so).
+            const QString why = tooLargeToSave(f, record, outside == OutsideEdit::Replace);
             if (!why.isEmpty()) {
                 p.msgBox(why, rt::vbOKOnly + rt::vbExclamation, f.caption());
                 return AtFile::Refused;

@@ -23,6 +23,13 @@ struct ProgramEnded : std::exception {
     const char* what() const noexcept override { return "program ended"; }
 };
 
+// Thrown when the user calls off an end that would drop what could not be kept (the program
+// keeps running with it): it unwinds the handler that was ending the program up to the event
+// loop, as ProgramEnded does, and the program goes on.
+struct EndCalledOff : std::exception {
+    const char* what() const noexcept override { return "end called off"; }
+};
+
 // The HTTP page client: fetches one page at a time by HTTP GET. Every failure (no connection,
 // a host that does not resolve, no whole answer within the time-out, a cancelled transfer)
 // gives "". Every fetch is bounded: it ends TimeoutMs after the request whatever the server

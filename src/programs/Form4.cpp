@@ -1,14 +1,14 @@
 #include "programs/Form4.h"
 
 #include "app/Faces.h"
+#include "app/FileMessages.h"
 #include "app/Form1.h"
 #include "app/Form3.h"
 #include "app/Modes.h"
-#include "app/Options.h"
 #include "platform/Platform.h"
 #include "programs/SlotEditor.h"
-#include "ui/DialogButtons.h"
 #include "runtime/Runtime.h"
+#include "ui/DialogButtons.h"
 #include "web/SiteOpen.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "programs/ProgramsPanel.h"
 
 #include "app/Faces.h"
+#include "app/FileMessages.h"
 #include "app/Form1.h"
 #include "app/Form3.h"
-#include "app/Options.h"
 #include "app/Setup.h"
 #include "forms/ErrorBox.h"
 #include "platform/Platform.h"

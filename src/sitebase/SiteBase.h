@@ -92,7 +92,8 @@ void LoadSitePageLists(Form3& d);
 void Command27(Form1& f);
 void Command39(Form1& f);
 
-// The damaged-file message for a data file ("DateKP/Baza.kpb"), then the end of the program.
+// The damaged-file message for a data file ("DateKP/Baza.kpb"), then the end of the program
+// (app::EndForFault: an end the user may call off to keep a news it could not save).
 [[noreturn]] void FileDamaged(Form1& f, const QString& file);
 
 // Connects the site base's controls of the main window and of Form3.

@@ -1,13 +1,13 @@
 #include "sitebase/SiteTable.h"
 
 #include "app/Faces.h"
+#include "app/FileMessages.h"
 #include "app/Form1.h"
-#include "app/Options.h"
 #include "platform/Platform.h"
+#include "post/constructor/Preview.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 #include "sitebase/SiteConstants.h"
-#include "post/constructor/Preview.h"
 
 #include <cmath>
 

@@ -360,6 +360,8 @@ bool QtHost::guardImpl(const std::function<QString()>& title, const std::functio
         return true;
     } catch (const platform::ProgramEnded&) {
         endProgram();
+    } catch (const platform::EndCalledOff&) {
+        // The user has just been asked, and chose to go on: nothing more to tell.
     } catch (const rt::RuntimeError& e) {
         reportError(title, rt::numberedErrorText(e.number()));
     } catch (const std::exception& e) {

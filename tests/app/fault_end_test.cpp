@@ -97,21 +97,38 @@ TEST_P(FaultEnd, AnImmutableFileSavesTheNewsBeingEditedFirst) { run(Fault::Immut
 INSTANTIATE_TEST_SUITE_P(Files, FaultEnd, testing::ValuesIn(Ends),
                          [](const testing::TestParamInfo<EndCase>& info) { return std::to_string(info.index); });
 
-// The news itself cannot be written either: its save's box, then the damaged-file message; the
-// log says the news was not saved.
-TEST(FaultEnds, ANewsThatCannotBeSavedEitherIsToldAndLogged)
+// The news itself cannot be written either: its save's box, then the damaged-file message as
+// the question the exit asks, "Нет" its default. "Да" ends with a failure; "Нет" calls the end
+// off, with the news in the editor. The log says the news was not saved, and which way it went.
+TEST(FaultEnds, ANewsThatCannotBeSavedEitherIsAskedAbout)
 {
-    Typing w;
-    const QByteArray before = w.pf.readBytes(NewsFile);
-    w.fake().failingWrites = {w.pf.path(QStringLiteral("DateKP/Options.kpb")), w.pf.path(NewsFile)};
-    testing_support::LogCapture log;
-    EXPECT_THROW(app::ComSaveOptions(w.f), platform::ProgramEnded);
-    EXPECT_EQ(w.fake().exitStatus(), 1);
-    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
-    EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Произошла ошибка № 19"));
-    EXPECT_EQ(w.fake().boxes[1].text, damagedText(QStringLiteral("...DateKP\\Options.kpb")));
-    EXPECT_EQ(w.pf.readBytes(NewsFile), before);
-    EXPECT_TRUE(log.all().contains(QStringLiteral("the news being edited could not be saved"))) << log.all().toStdString();
+    for (const int answer : {rt::vbYes, rt::vbNo}) {
+        SCOPED_TRACE(answer);
+        Typing w;
+        const QByteArray before = w.pf.readBytes(NewsFile);
+        w.fake().failingWrites = {w.pf.path(QStringLiteral("DateKP/Options.kpb")), w.pf.path(NewsFile)};
+        w.fake().answers = {rt::vbOK, answer};
+        testing_support::LogCapture log;
+        if (answer == rt::vbYes) {
+            EXPECT_THROW(app::ComSaveOptions(w.f), platform::ProgramEnded);
+            EXPECT_EQ(w.fake().exitStatus(), 1);
+        } else {
+            EXPECT_THROW(app::ComSaveOptions(w.f), platform::EndCalledOff);
+            EXPECT_FALSE(w.fake().programEnded());
+            EXPECT_EQ(w.f.Text1.text(), Typed);
+        }
+        ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+        EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Произошла ошибка № 19"));
+        EXPECT_EQ(w.fake().boxes[1].text,
+                  damagedText(QStringLiteral("...DateKP\\Options.kpb")) +
+                      QStringLiteral("\r\n\r\nНовость не сохранена: её файл записать не удалось. Всё набранное осталось "
+                                     "в редакторе.\r\n\r\nЗакрыть программу без сохранения новости?"));
+        EXPECT_EQ(w.fake().boxes[1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
+        EXPECT_EQ(w.pf.readBytes(NewsFile), before);
+        EXPECT_TRUE(log.all().contains(QStringLiteral("the news being edited could not be saved"))) << log.all().toStdString();
+        EXPECT_EQ(log.all().contains(QStringLiteral("the end is called off by the user")), answer == rt::vbNo)
+            << log.all().toStdString();
+    }
 }
 
 // The category list fails within the news' own save (a switch of the mode): the news file was

@@ -94,16 +94,26 @@ TEST(FullDisk, SavingTheSitesAndTheNewsKeepsTheirFiles)
     EXPECT_EQ(w.pf.readBytes("MyNews/NewsCategory.kph"), categories);
     EXPECT_EQ(entries(w, "MyNews"), (QStringList{"0001.txt", "0001_Stat.kpb", "NewsCategory.kph"}));
 
-    // The category list: its damaged-file message, the file as it was.
-    EXPECT_THROW(news::SaveNewsCategories(w.f), platform::ProgramEnded);
-    EXPECT_EQ(w.fake().lastBox().text, damagedText("...\\MyNews\\NewsCategory.kph"));
+    // The category list, then the sites: each end's damaged-file message, asked as the exit
+    // asks since the edit typed cannot be saved either; "Нет", the default, goes on, and each
+    // file is as it was.
+    const QString unsaved = QStringLiteral("\r\n\r\nНовость не сохранена: её файл записать не удалось. Всё набранное "
+                                           "осталось в редакторе.\r\n\r\nЗакрыть программу без сохранения новости?");
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    EXPECT_THROW(news::SaveNewsCategories(w.f), platform::EndCalledOff);
+    EXPECT_EQ(w.fake().lastBox().text, damagedText("...\\MyNews\\NewsCategory.kph") + unsaved);
     EXPECT_EQ(w.pf.readBytes("MyNews/NewsCategory.kph"), categories);
-
-    // The sites: the damaged-file message naming Baza.kpb, the file as it was.
-    EXPECT_THROW(sitebase::Command29(w.f), platform::ProgramEnded);
-    EXPECT_EQ(w.fake().lastBox().text, damagedText("...\\DateKP\\Baza.kpb"));
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    EXPECT_THROW(sitebase::Command29(w.f), platform::EndCalledOff);
+    EXPECT_EQ(w.fake().lastBox().text, damagedText("...\\DateKP\\Baza.kpb") + unsaved);
     EXPECT_EQ(w.pf.readBytes("DateKP/Baza.kpb"), baza);
     EXPECT_FALSE(entries(w, "DateKP").join(' ').contains(QStringLiteral("Baza.kpb.")));
+    EXPECT_FALSE(w.fake().programEnded());
+
+    // The disk with room again: the edit typed on the full disk is saved.
+    disk.release();
+    news::ComSaveNews(w.f);
+    EXPECT_TRUE(w.pf.readText("MyNews/0001.txt").contains(QStringLiteral("\r\nправка на полном диске\r\n")));
 }
 
 TEST(StartUpFaults, UnreadableRefusedHostsFileIsNamedNotSkippedSilently)

@@ -5,6 +5,7 @@
 
 #include "app/Faces.h"
 #include "app/Modes.h"
+#include "app/Options.h"
 #include "app/Shell.h"
 #include "news/NewsRecord.h"
 #include "news/NewsStore.h"
@@ -78,14 +79,19 @@ struct BigNews : Window {
     QByteArray bytes, categories;
 };
 
-// The box of a refused save: the file, its size beside the bound, nothing lost.
-void expectRefusal(const Window& w, const platform::RecordedBox& box)
+// The box of a refused save: the file, its size beside the bound, nothing lost (closing: at the
+// end of the session, after which the program closes, the typed text lost).
+void expectRefusal(const Window& w, const platform::RecordedBox& box, bool closing = false)
 {
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Новость не сохранена: её файл\r\n\r\n") + w.pf.path(NewsFile)))
         << box.text.left(300).toStdString();
     EXPECT_TRUE(box.text.contains(QStringLiteral("занял бы 16,1 МБ, а файл новости не может быть больше 16 МБ")))
         << box.text.left(300).toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("всё набранное осталось в редакторе")));
+    EXPECT_EQ(box.text.contains(QStringLiteral("всё набранное осталось в редакторе")), !closing) << box.text.toStdString();
+    EXPECT_EQ(box.text.endsWith(QStringLiteral("Файл оставлен как был. Программа закрывается: набранное после его "
+                                               "последнего сохранения не сохранено.")),
+              closing)
+        << box.text.toStdString();
     EXPECT_EQ(box.icon(), rt::vbExclamation);
 }
 
@@ -229,15 +235,37 @@ TEST(NewsSizeBound, TheTitleBarCloseOfANewsWithinTheBoundSavesWithoutAsking)
     EXPECT_EQ(w.pf.readBytes(NewsFile).size(), Bound);
 }
 
+// An end for a file that cannot be written (the options), with the news grown too large for its
+// file: the save's refusal, then the end's message as the exit's question; "Нет", its default,
+// goes on with the text in the editor and the news file as it was.
+TEST(NewsSizeBound, AnEndForAFileAsksBeforeItDropsANewsTooLargeToSave)
+{
+    BigNews w(Bound - 1);
+    w.type(QStringLiteral("ab"));
+    w.fake().failingWrites = {w.pf.path(QStringLiteral("DateKP/Options.kpb"))};
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    EXPECT_THROW(app::ComSaveOptions(w.f), platform::EndCalledOff);
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    expectRefusal(w, w.fake().boxes[0]);
+    EXPECT_EQ(w.fake().boxes[1].text,
+              QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...DateKP\\Options.kpb]\r\nповреждён или защищён от записи.\r\n\r\n"
+                             "Закрыть программу без сохранения новости?"));
+    EXPECT_EQ(w.fake().boxes[1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
+    EXPECT_TRUE(w.fileAsBefore());
+    EXPECT_TRUE(w.f.Text2.text().endsWith(QStringLiteral("ab")));
+}
+
 // The end of the session runs the close itself: the refusal is told (the real platform logs it,
-// since nobody is there), the program ends with a failure status, the file stays readable.
+// since nobody is there) as what it is then, the program closing without the text typed; the
+// program ends with a failure status, the file stays readable.
 TEST(NewsSizeBound, TheSessionsEndLeavesTheFileAsItWasAndSaysSo)
 {
     BigNews w(Bound - 1);
     w.type(QStringLiteral("ab"));
     EXPECT_THROW(app::EndWithSession(w.f), platform::ProgramEnded);
     ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
-    expectRefusal(w, w.fake().boxes[0]);
+    expectRefusal(w, w.fake().boxes[0], true);
     EXPECT_TRUE(w.fileAsBefore());
     EXPECT_EQ(w.fake().exitStatus(), 1);
 }

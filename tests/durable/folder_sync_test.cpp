@@ -3,9 +3,11 @@
 // fails a folder's sync while a file of the test is there, as a failing disk does.
 #include "app/AppTestSupport.h"
 #include "installer/InstallerFixture.h"
+#include "StandInFlag.h"
 
 #include "app/Form3.h"
 #include "app/Modes.h"
+#include "app/Options.h"
 #include "app/Shell.h"
 #include "news/NewsRecord.h"
 #include "news/NewsStore.h"
@@ -35,28 +37,10 @@ namespace {
 
 using testing_support::ProgramFolder;
 
-// The file whose presence makes the stand-in fail every folder sync of this process.
-const QByteArray& flagPath()
-{
-    static const QByteArray path = [] {
-        const QByteArray p = QFile::encodeName(QDir::tempPath()) + "/kipora-folder-sync-fails-" +
-                             QByteArray::number(qint64(::getpid()));
-        ::setenv("KIPORA_FOLDER_SYNC_FAILS_WHILE", p.constData(), 1);
-        return p;
-    }();
-    return path;
-}
-
+constexpr char FolderSyncVariable[] = "KIPORA_FOLDER_SYNC_FAILS_WHILE";
+constexpr char FolderSyncStem[] = "kipora-folder-sync-fails";
 // While on, every folder sync of this process fails with EIO.
-class FolderSyncFails {
-public:
-    FolderSyncFails() { on(); }
-    ~FolderSyncFails() { off(); }
-    FolderSyncFails(const FolderSyncFails&) = delete;
-    FolderSyncFails& operator=(const FolderSyncFails&) = delete;
-    void on() { QFile(QString::fromLocal8Bit(flagPath())).open(QIODevice::WriteOnly); }
-    void off() { ::unlink(flagPath().constData()); }
-};
+using FolderSyncFails = durable_test::StandInFlag<FolderSyncVariable, FolderSyncStem>;
 
 // Every test here needs the stand-in: ctest preloads it; run by hand without it, they skip.
 class FolderSync : public ::testing::Test {
@@ -177,16 +161,22 @@ namespace {
 
 const QString NewsFile = QStringLiteral("MyNews/0002.txt");
 
-// The one box of a run that tells of a write the disk did not confirm, naming its file.
-QString notDurableBox(const QString& path)
+// What the one box of a run that tells of a write the disk did not confirm says after the
+// power-cut sentence, for the moment it shows.
+const QString AtStartUp = QStringLiteral("Программа продолжает запуск.");
+const QString WhileRunning = QStringLiteral("Программа продолжает работу, всё набранное осталось в редакторе: когда диск "
+                                            "будет в порядке, сохраните работу ещё раз.");
+const QString AtAnEnd = QStringLiteral("Программа закрывается. Когда диск будет в порядке, запустите её и проверьте, что в "
+                                       "файле всё сохранилось.");
+
+// That box, naming its file.
+QString notDurableBox(const QString& path, const QString& moment = WhileRunning)
 {
     return QStringLiteral("Файл записан, но система не подтвердила, что запись сохранена на диске: папку с файлом "
                           "синхронизировать не удалось.\r\n\r\n") +
-           path +
-           QStringLiteral("\r\n\r\nПри сбое питания файл может вернуться к прежнему виду. Программа продолжает работу, "
-                          "всё набранное осталось в редакторе: когда диск будет в порядке, сохраните работу ещё раз.\r\n\r\n"
-                          "О других таких записях программа больше не сообщает окном: их файлы названы в её сообщениях "
-                          "(на терминале, из которого она запущена).");
+           path + QStringLiteral("\r\n\r\nПри сбое питания файл может вернуться к прежнему виду. ") + moment +
+           QStringLiteral("\r\n\r\nО других таких записях программа больше не сообщает окном: их файлы названы в её "
+                          "сообщениях (на терминале, из которого она запущена).");
 }
 
 // Three news, the second open in the editor.
@@ -385,7 +375,8 @@ TEST_F(FolderSync, TheCategoryFileWrittenButNotDurableEndsNothing)
 }
 
 // The start-up rewrites the options file: with the folder sync failing from the start the
-// program starts all the same, tells once, and the file is written.
+// program starts all the same, tells once (of the start-up, nothing being typed yet), and the
+// file is written.
 TEST_F(FolderSync, TheProgramStartsWhenTheOptionsFileIsWrittenButNotDurable)
 {
     Editing w(false);
@@ -395,7 +386,8 @@ TEST_F(FolderSync, TheProgramStartsWhenTheOptionsFileIsWrittenButNotDurable)
     w.start();
     EXPECT_FALSE(w.fake().programEnded());
     ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
-    EXPECT_EQ(w.fake().boxes[0].text, notDurableBox(w.pf.path(QStringLiteral("DateKP/Options.kpb"))));
+    // Nothing is typed yet: the box speaks of the start-up only.
+    EXPECT_EQ(w.fake().boxes[0].text, notDurableBox(w.pf.path(QStringLiteral("DateKP/Options.kpb")), AtStartUp));
     EXPECT_EQ(rt::ReadLines(w.pf.readText(QStringLiteral("DateKP/Options.kpb"))).value(0), QStringLiteral("03-04-2027"));
     EXPECT_TRUE(log.all().contains(QStringLiteral("written, but not made durable: ") +
                                    w.pf.path(QStringLiteral("DateKP/Options.kpb"))))
@@ -403,6 +395,53 @@ TEST_F(FolderSync, TheProgramStartsWhenTheOptionsFileIsWrittenButNotDurable)
     EXPECT_EQ(w.f.List6.listCount(), 3);
     w.open();   // the news opens in the editor: its save tells nothing more
     EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+}
+
+// The box of a write the disk did not confirm says what is true when it shows: where the
+// program goes on (a save, the exit button's save before its question), that all that was typed
+// is in the editor; at an end (the title bar's close, the session's end, an end for a file that
+// cannot be written, each after its save has written the news), that the program closes.
+TEST_F(FolderSync, TheNotDurableBoxSaysWhatHappensAtItsMoment)
+{
+    struct Moment {
+        const char* name;
+        std::function<void(Editing&)> act;
+        const QString& said;
+        int status;   // -1: the program goes on
+    };
+    const Moment moments[] = {
+        {"a save", [](Editing& w) { w.save(); }, WhileRunning, -1},
+        {"Выход, before its question (Нет)",
+         [](Editing& w) {
+             w.fake().answers = {rt::vbOK, rt::vbNo};
+             w.f.Command1.press();
+         },
+         WhileRunning, -1},
+        {"the title bar's close", [](Editing& w) { w.f.userClosed(); }, AtAnEnd, 1},
+        {"the end of the session", [](Editing& w) { app::EndWithSession(w.f); }, AtAnEnd, 1},
+        {"an end for the options file",
+         [](Editing& w) {
+             w.fake().failingWrites.insert(w.pf.path(QStringLiteral("DateKP/Options.kpb")));
+             app::ComSaveOptions(w.f);
+         },
+         AtAnEnd, 1},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        Editing w;
+        w.type(QStringLiteral(" и моё"));
+        FolderSyncFails fails;
+        if (m.status < 0) {
+            m.act(w);
+            EXPECT_FALSE(w.fake().programEnded());
+        } else {
+            EXPECT_THROW(m.act(w), platform::ProgramEnded);
+            EXPECT_EQ(w.fake().exitStatus(), m.status);
+        }
+        ASSERT_FALSE(w.fake().boxes.isEmpty());
+        EXPECT_EQ(w.fake().boxes[0].text, notDurableBox(w.pf.path(NewsFile), m.said)) << app_test::boxesShown(w.fake());
+        EXPECT_TRUE(w.file().contains(QStringLiteral("Новость 2 и моё")));
+    }
 }
 
 namespace {

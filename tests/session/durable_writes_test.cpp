@@ -120,4 +120,40 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FolderSyncFailing, ::testing::Bool(),
                              return std::string(info.param ? "openbox" : "bare");
                          });
 
+
+// The folder syncs fail once a title is typed, and the session ends (SIGTERM): the end saves the
+// news, and the box of the write the disk did not confirm, logged since nobody can answer it,
+// says that the program closes, not that it goes on with the text in the editor; the status says
+// the news was not made durable.
+TEST(FolderSyncFailingAtTheEnd, TheBoxSaysTheProgramCloses)
+{
+    WM_SESSION(x);
+    x->stopWindowManager();
+    spots();
+    Install install;
+    QTemporaryDir flagFolder;
+    ASSERT_TRUE(flagFolder.isValid());
+    const QString flag = flagFolder.filePath(QStringLiteral("folder-sync-fails"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KIPORA_FOLDER_SYNC_PRELOAD));
+    env.insert(QStringLiteral("KIPORA_FOLDER_SYNC_FAILS_WHILE"), flag);
+    Running program(install, x->display(), env);
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title at the end"), QStringLiteral("Short at the end")));
+    ASSERT_TRUE(session_test::typedTextArrived(program, QStringLiteral("Short at the end")));
+    ASSERT_TRUE(QFile(flag).open(QIODevice::WriteOnly));
+
+    program.signal(SIGTERM);
+    ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode() << "\n"
+                                     << program.log().toStdString();
+    EXPECT_TRUE(session_test::holds(install.news(), "Short at the end")) << install.news().left(300).toStdString();
+    const QString log = program.log();
+    const qsizetype box = log.indexOf(QStringLiteral("not shown, the session ends: Kipora KR v 2.7.1 - Файл записан, но "
+                                                     "система не подтвердила"));
+    ASSERT_GE(box, 0) << log.toStdString();
+    const QString said = log.mid(box, log.indexOf(QStringLiteral("(на терминале, из которого она запущена)"), box) - box);
+    EXPECT_TRUE(said.contains(QStringLiteral("Программа закрывается."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("продолжает работу"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("набранное"))) << said.toStdString();
+}
 } // namespace

@@ -11,6 +11,7 @@
 #include "view/QtHost.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWindow>
@@ -32,7 +33,7 @@ namespace {
 
 // Where the user clicks, from the top-left corner of the window it is in.
 struct Spots {
-    QPoint newNews, title, category, settings, templatesTab, constructor, addSites;
+    QPoint newNews, title, category, settings, templatesTab, constructor, addSites, exit;
     QPoint settingsOk;          // in the settings dialog
     QPoint addingText, addingOk;   // in the site-adding dialog
 };
@@ -56,6 +57,7 @@ Spots findSpots(QSize size)
     };
     s.newNews = at(f, f.PictCom1[0]);
     s.settings = at(f, f.PictCom[5]);
+    s.exit = at(f, f.PictCom[7]);
     host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
     s.title = at(f, f.Text1);
     s.category = at(f, f.Combo2);
@@ -234,6 +236,68 @@ TEST_P(EndForAFile, TheOptionsFileFailingSavesTheTypedNewsFirst)
     const QString log = program.log();
     EXPECT_TRUE(log.contains(QStringLiteral("the program ends: ВНИМАНИЕ!!! Файл: [...DateKP\\Options.kpb]"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("the news being edited is saved: 0001.txt"))) << log.toStdString();
+}
+
+// The disk fails every write while the settings are stored (a stand-in preloaded into the
+// program fails each rename and link with EIO while a file of the test is there): Настройки, OK.
+// The end's own save of the news fails: its error box, then the end's message asks as the exit
+// does; each answered with Enter, its default. The program runs on with the typed title, the
+// options file as it was; once the disk writes again, OK in the settings stores them and the
+// exit button's save writes the title, and "Да" ends the program with success.
+TEST_P(EndForAFile, TheNewsUnsavedTooTheDefaultAnswerKeepsTheProgramAndTheTypedNews)
+{
+    QTemporaryDir flagFolder;
+    ASSERT_TRUE(flagFolder.isValid());
+    const QString flag = flagFolder.filePath(QStringLiteral("writes-fail"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KIPORA_DISK_FAILS_PRELOAD));
+    env.insert(QStringLiteral("KIPORA_RENAMES_FAIL_WHILE"), flag);
+    Install install;
+    Running program(install, x->display(), env);
+    ASSERT_TRUE(program.started()) << "the program's main window does not show\n" << program.log().toStdString();
+    const Spots at = findSpots(sizeOf(x->display(), program.main));
+    ASSERT_TRUE(typeTitle(program, install, at, QStringLiteral("TT typed")));
+    const QByteArray options = install.pf.readBytes(QStringLiteral("DateKP/Options.kpb"));
+    const QByteArray news = install.pf.readBytes(QStringLiteral("MyNews/0001.txt"));
+    ASSERT_TRUE(QFile(flag).open(QIODevice::WriteOnly));
+
+    program.click(at.settings);
+    const QString dialog = newBox(program, {program.main});
+    ASSERT_FALSE(dialog.isEmpty()) << program.log().toStdString();
+    program.click(dialog, at.settingsOk);
+    const QString error = newBox(program, {program.main, dialog});
+    ASSERT_FALSE(error.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(program.answer(error)) << program.log().toStdString();
+    const QString question = newBox(program, {program.main, dialog, error});
+    ASSERT_FALSE(question.isEmpty()) << program.log().toStdString();
+    EXPECT_EQ(titleOf(x->display(), question), QStringLiteral("Kipora KR v 2.7.1"));
+    EXPECT_TRUE(program.log().contains(QStringLiteral("the news being edited could not be saved"))) << program.log().toStdString();
+    ASSERT_TRUE(program.answer(question)) << program.log().toStdString();
+
+    // Enter took "Нет": the program goes on, the settings dialog still open over the main window.
+    ASSERT_TRUE(program.logs(QStringLiteral("the end is called off by the user"))) << program.log().toStdString();
+    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList({program.main, dialog}); }, Long))
+        << program.windows().join(u' ').toStdString();
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+    EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/Options.kpb")), options);
+    EXPECT_EQ(install.pf.readBytes(QStringLiteral("MyNews/0001.txt")), news);
+
+    // The disk writes again: OK stores the settings, and the exit button saves the title. (A
+    // click elsewhere in the dialog first: two clicks on one spot as close together as the
+    // test's make a double click, which a user this far on does not.)
+    ASSERT_TRUE(QFile::remove(flag));
+    program.click(dialog, QPoint(8, 8));
+    program.click(dialog, at.settingsOk);
+    ASSERT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+        << program.windows().join(u' ').toStdString() << program.log().toStdString();
+    program.click(at.exit);
+    const QString sure = newBox(program, {program.main});
+    ASSERT_FALSE(sure.isEmpty()) << program.log().toStdString();
+    EXPECT_TRUE(newsText(install).contains(QStringLiteral("\r\nTT typed\r\n"))) << newsText(install).toStdString();
+    ASSERT_TRUE(program.answer(sure) || program.process.state() == QProcess::NotRunning);
+    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << "\n"
+                                     << program.log().toStdString();
+    EXPECT_TRUE(newsText(install).contains(QStringLiteral("\r\nTT typed\r\n"))) << newsText(install).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, EndForAFile, ::testing::Bool(), underName);

@@ -1,12 +1,12 @@
 #include "post/core/PostCore.h"
 
+#include "app/FileMessages.h"
 #include "app/Form1.h"
-#include "app/Options.h"
 #include "forms/ErrorBox.h"
+#include "platform/Platform.h"
 #include "post/classic/ClassicViews.h"
 #include "post/core/DraftLines.h"
 #include "post/core/Skeleton.h"
-#include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "web/SiteOpen.h"
 

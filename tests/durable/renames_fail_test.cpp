@@ -1,0 +1,222 @@
+// Ends for a file that cannot be written, on a disk where every write fails, with the real writer
+// on real files: this test program runs with a stand-in preloaded (tests/preload) that fails
+// every call giving a file its name (rename, link) with EIO while a file of the test is there.
+// The end's own save of the news fails too: the user is asked as the exit asks, and the default
+// answer keeps the program running with the typed text; once the disk writes again, a save
+// writes it.
+#include "app/AppTestSupport.h"
+#include "StandInFlag.h"
+
+#include "app/Form1.h"
+#include "app/Form3.h"
+#include "app/Modes.h"
+#include "app/Shell.h"
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
+#include "sitebase/Form5.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+#include "web/Form6.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char RenamesVariable[] = "KIPORA_RENAMES_FAIL_WHILE";
+constexpr char RenamesStem[] = "kipora-renames-fail";
+// While on, every write of this process fails where the file would get its name.
+using WritesFail = durable_test::StandInFlag<RenamesVariable, RenamesStem>;
+
+// Every test here needs the stand-in: ctest preloads it; run by hand without it, they skip.
+class DiskFails : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QByteArray from = QFile::encodeName(QDir::tempPath()) + "/kipora-rename-probe-" +
+                                QByteArray::number(qint64(::getpid()));
+        QFile(QString::fromLocal8Bit(from)).open(QIODevice::WriteOnly);
+        int renamed = 0;
+        int why = 0;
+        {
+            WritesFail fails;
+            renamed = std::rename(from.constData(), (from + "-to").constData());
+            why = errno;
+        }
+        ::unlink(from.constData());
+        ::unlink((from + "-to").constData());
+        if (renamed == 0) {
+            if (!qEnvironmentVariable("LD_PRELOAD").contains(QStringLiteral("renames_fail")))
+                GTEST_SKIP() << "the stand-in for rename is not preloaded (ctest preloads it)";
+            FAIL() << "the preloaded stand-in for rename let a rename through";
+        }
+        ASSERT_EQ(why, EIO);
+    }
+};
+
+const QString NewsFile = QStringLiteral("MyNews/0002.txt");
+const QString Typed = QStringLiteral(" и набранное перед концом");
+
+// Three news, the second open in the editor, text typed into its short news.
+struct Typing : app_test::Window {
+    Typing()
+    {
+        for (int n = 1; n <= 3; ++n)
+            app_test::addNews(pf, n, QStringLiteral("Новость %1").arg(n), QStringLiteral("Игры"));
+        start();
+        f.List6.setListIndex(1);
+        app::PictCom_MouseDown(f, 1);   // РЕДАКТОР
+        f.Text2.setText(f.Text2.text() + Typed);
+        fake().boxes.clear();
+    }
+    // Another page of the editor: its save keeps the news in the editor.
+    void save() { (f.Option4.value() ? f.Option3 : f.Option4).setValue(true); }
+    bool saved() const { return pf.readText(NewsFile).contains(Typed); }
+};
+
+// One action of the user's whose file the program must keep, and how the end names it.
+struct End {
+    const char* name;
+    const char* file;    // below the program folder
+    const char* shown;   // as the message names it
+    int told;            // the boxes the action shows before the news' save fails (each answered OK)
+    std::function<void(Typing&)> act;
+    std::function<void(Typing&)> prepare = {};   // before the disk fails
+};
+
+const QString Site = QStringLiteral("relizy-portal.online");
+
+const End Ends[] = {
+    {"Настройки, OK", "DateKP/Options.kpb", "...DateKP\\Options.kpb", 0,
+     [](Typing& w) {
+         w.fake().modalScript().push_back([](forms::Form& d) { static_cast<Form3&>(d).Command14.press(); });
+         w.f.Command4.press();
+     }},
+    {"adding a site", "DateKP/Baza.kpb", "...\\DateKP\\Baza.kpb", 1,   // "Добавлено в базу сайтов"
+     [](Typing& w) {
+         w.fake().modalScript().push_back([](forms::Form& form) {
+             auto& d = static_cast<Form5&>(form);
+             d.Text1.setText(QStringLiteral("newsite.ru"));
+             d.Pict5Com[1].MouseDown(1, 0, 0, 0);
+         });
+         w.f.Command27.press();
+     }},
+    // The site base is written first, then the black list.
+    {"В ЧС", "DateKP/Baza.kpb", "...\\DateKP\\Baza.kpb", 0, [](Typing& w) { w.f.Command21.press(); },
+     [](Typing& w) {
+         w.f.Option2.setValue(true);   // ШАБЛОНЫ
+         w.f.List7.setText(Site);
+         w.fake().boxes.clear();
+     }},
+    {"the category scan", "MyNews/NewsCategory.kph", "...\\MyNews\\NewsCategory.kph", 0,
+     [](Typing& w) {
+         Form6& d = w.f.form6();
+         d.ComGenCategory.press();
+         for (int ticks = 0; d.loaded() && ticks < 1000; ++ticks) d.Timer3.tick();
+     }},
+};
+
+QString question(const End& end)
+{
+    return QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [") + QString::fromUtf8(end.shown) +
+           QStringLiteral("]\r\nповреждён или защищён от записи.\r\n\r\n"
+                          "Новость не сохранена: её файл записать не удалось. Всё набранное осталось в редакторе.\r\n\r\n"
+                          "Закрыть программу без сохранения новости?");
+}
+
+} // namespace
+
+// Each end after the start-up, with the news' own save failing: its error box, then the end's
+// message as the question the exit asks, "Нет" its default. "Нет" goes on: the program runs,
+// the file it could not write and the news file are as they were, the typed text is in the
+// editor; the settings stored again ask again while the disk fails; once it writes again, a save writes
+// the typed text, and the program ends by the exit as ever.
+TEST_F(DiskFails, AnEndWhoseNewsCannotBeSavedAsksAndItsDefaultGoesOn)
+{
+    for (const End& end : Ends) {
+        SCOPED_TRACE(end.name);
+        Typing w;
+        const QString file = QString::fromUtf8(end.file);
+        const QByteArray before = w.pf.exists(file) ? w.pf.readBytes(file) : QByteArray();
+        if (end.prepare) end.prepare(w);
+        const QByteArray newsBefore = w.pf.readBytes(NewsFile);
+        WritesFail fails;
+        // Настройки, OK once more while the disk fails: asked again.
+        const int times = &end == &Ends[0] ? 2 : 1;
+        for (int time = 1; time <= times; ++time) {
+            SCOPED_TRACE(time);
+            w.fake().boxes.clear();
+            w.fake().answers.assign(std::size_t(end.told) + 1, rt::vbOK);
+            w.fake().answers.push_back(rt::vbNo);
+            testing_support::LogCapture log;
+            EXPECT_THROW(end.act(w), platform::EndCalledOff);
+            EXPECT_FALSE(w.fake().programEnded());
+            const auto& boxes = w.fake().boxes;
+            ASSERT_EQ(boxes.size(), end.told + 2) << app_test::boxesShown(w.fake());
+            EXPECT_EQ(boxes[end.told].text, QStringLiteral("Произошла ошибка № 19"));
+            EXPECT_EQ(boxes[end.told + 1].text, question(end));
+            EXPECT_EQ(boxes[end.told + 1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
+            EXPECT_EQ(boxes[end.told + 1].title, w.f.caption());
+            EXPECT_EQ(w.pf.exists(file) ? w.pf.readBytes(file) : QByteArray(), before);
+            EXPECT_EQ(w.pf.readBytes(NewsFile), newsBefore);
+            EXPECT_TRUE(w.f.Text2.text().endsWith(Typed)) << w.f.Text2.text().toStdString();
+            EXPECT_FALSE(w.f.EndingForFault);
+            EXPECT_TRUE(log.all().contains(QStringLiteral("the news being edited could not be saved"))) << log.all().toStdString();
+            EXPECT_TRUE(log.all().contains(QStringLiteral("the end is called off by the user"))) << log.all().toStdString();
+        }
+        if (&end == &Ends[3]) {
+            // The scan is over: its window gone, it asks no more.
+            EXPECT_FALSE(w.f.Form6Slot.isLoaded());
+        }
+        fails.off();
+        w.fake().boxes.clear();
+        w.save();
+        EXPECT_TRUE(w.saved()) << w.pf.readText(NewsFile).toStdString();
+        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+        w.fake().answers = {rt::vbYes};
+        EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход, "Вы точно хотите выйти?" Да
+        EXPECT_EQ(w.fake().exitStatus(), 0);
+    }
+}
+
+// "Да" closes the program without the news: the status is a failure, the news file is as it was,
+// and no further box follows (the question carried the end's message).
+TEST_F(DiskFails, AnEndWhoseNewsCannotBeSavedEndsOnYesWithAFailure)
+{
+    Typing w;
+    const QByteArray newsBefore = w.pf.readBytes(NewsFile);
+    WritesFail fails;
+    w.fake().answers = {rt::vbOK, rt::vbYes};
+    testing_support::LogCapture log;
+    EXPECT_THROW(Ends[0].act(w), platform::ProgramEnded);
+    EXPECT_EQ(w.fake().exitStatus(), 1);
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[1].text, question(Ends[0]));
+    EXPECT_EQ(w.pf.readBytes(NewsFile), newsBefore);
+    EXPECT_TRUE(log.all().contains(QStringLiteral("the user closes the program without the news being edited")))
+        << log.all().toStdString();
+}
+
+// The session ends while that question is open (nobody answers it now): the session's end saves
+// as it saves, fails again on this disk, and ends the program with a failure status; the log
+// says the news could not be saved.
+TEST_F(DiskFails, TheSessionEndingWhileTheEndAsksEndsWithAFailure)
+{
+    Typing w;
+    WritesFail fails;
+    Form1& f = w.f;
+    w.fake().duringBox = [&f](const platform::RecordedBox& box) {
+        if (box.text.endsWith(QStringLiteral("Закрыть программу без сохранения новости?"))) app::EndWithSession(f);
+    };
+    testing_support::LogCapture log;
+    EXPECT_THROW(Ends[0].act(w), platform::ProgramEnded);
+    EXPECT_EQ(w.fake().exitStatus(), 1);
+    EXPECT_EQ(log.all().count(QStringLiteral("the news being edited could not be saved")), 2) << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains(QStringLiteral("the end is called off"))) << log.all().toStdString();
+}
