@@ -105,7 +105,10 @@ int peakSteps(const QString& folder)
         scale::Program program(folder);
         Form1& f = program.f();
         view::TextEdit* edit = openLargeNews(program);
-        if (!edit || f.Text3.text().size() < 1024) return 1;
+        if (!edit || f.Text3.text().size() < 65536) {
+            std::fprintf(stderr, "the large news is not in the editor (%lld characters)\n", qint64(f.Text3.text().size()));
+            return 1;
+        }
         load = statusKb("VmHWM:");
         QTest::keyClick(edit, Qt::Key_A);
         scale::settle();
@@ -115,7 +118,10 @@ int peakSteps(const QString& folder)
         program.act([&] { f.List6.setListIndex(rowOf(f, news::NewsFileStem(2) + QStringLiteral(".txt"))); });
         program.act([&] { f.Option1.setValue(true); });
         other = statusKb("VmHWM:");
-        if (f.Text3.text().size() > 1024) return 1;
+        if (f.Text3.text().size() > 65536) {
+            std::fprintf(stderr, "the other news is not in the editor\n");
+            return 1;
+        }
     }
     std::printf("%ld %ld %ld %ld\n", load, letter, save, other);
     return 0;
