@@ -147,7 +147,8 @@ BENCHMARK(BM_PasteIntoLargeNews)
 // A paste refused at the bound with its box shown as the program shows it (closed as soon as
 // it is up), the box included in the time: the argument 0 for a line of 17 MiB pasted into the
 // empty short news, 1 for a few words pasted into the short news of a news whose full news
-// holds all a news file may.
+// holds all a news file may, 2 for those words pasted into that full news itself just after
+// the user typed in it (a letter typed and taken back).
 void BM_PasteRefusedBoxShown(benchmark::State& state)
 {
     scale::ensureApp();
@@ -158,6 +159,7 @@ void BM_PasteRefusedBoxShown(benchmark::State& state)
     }
     Form1& f = e.program.f();
     const bool intoLarge = state.range(0) != 0;
+    const bool typedInto = state.range(0) == 2;
     const QString words = QStringLiteral("a few words pasted into the short news of a large news");
     const QString pasted = intoLarge ? words : line(17408, true);
     e.program.act([&] {
@@ -168,6 +170,17 @@ void BM_PasteRefusedBoxShown(benchmark::State& state)
         const qint64 rest = platform::Platform::MaxReadBytes - record - words.size() + 1;
         f.Text3.setText(line(rest / 1024, true) + QString(rest % 1024, u'y'));
     });
+    view::TextEdit* edit = e.edit;
+    if (typedInto) {
+        e.program.act([&] { f.Option4.setValue(true); });   // the full news
+        edit = qobject_cast<view::TextEdit*>(e.program.host().widget(f.Text3));
+        if (!edit) {
+            state.SkipWithError("no editor");
+            return;
+        }
+        edit->setFocus();
+        e.program.act([&] { f.Text3.setSelStart(int(f.Text3.text().size() / 2)); });
+    }
     // Whatever box comes up is closed (its Escape answer).
     QTimer closer;
     closer.setInterval(1);
@@ -178,9 +191,18 @@ void BM_PasteRefusedBoxShown(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QGuiApplication::clipboard()->setText(pasted);
-        e.edit->setFocus();
+        edit->setFocus();
+        if (typedInto) {
+            edit->insertPlainText(QStringLiteral("x"));
+            edit->textCursor().deletePreviousChar();
+            scale::settle();
+        }
         closer.start();
-        e.paste(state);
+        state.ResumeTiming();
+        const Usage usage;
+        edit->paste();
+        scale::settle();
+        usage.report(state);
         closer.stop();
     }
     e.program.platform().shownBoxes = false;
@@ -188,7 +210,7 @@ void BM_PasteRefusedBoxShown(benchmark::State& state)
     state.counters["length"] = double(f.Text2.text().size());
 }
 BENCHMARK(BM_PasteRefusedBoxShown)
-    ->Arg(0)->Arg(1)
+    ->Arg(0)->Arg(1)->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
