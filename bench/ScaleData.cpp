@@ -67,10 +67,11 @@ news::NewsFields newsFields(int n)
 
 } // namespace
 
-int BenchPlatform::msgBox(const QString& text, int style, const QString&)
+int BenchPlatform::msgBox(const QString& text, int style, const QString& title)
 {
     ++boxes;
     lastMessage = text;
+    if (shownBoxes) return QtPlatform::msgBox(text, style, title);
     return (style & 7) == rt::vbYesNo || (style & 7) == rt::vbYesNoCancel ? rt::vbYes : rt::vbOK;
 }
 

@@ -24,6 +24,7 @@ public:
     int boxes = 0;
     QString lastMessage;   // the text of the last message box
     bool online = false;   // the real HTTP client instead of none
+    bool shownBoxes = false;   // message boxes shown as the program shows them (someone closes them)
     QString programFolder() override { return folder; }
     int msgBox(const QString& text, int style, const QString& title) override;
     bool openPage(const QString&, std::function<void()>) override { return true; }

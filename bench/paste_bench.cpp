@@ -11,14 +11,18 @@
 // holds the rest of what a news file may take, the paste past the bound by a little (refused)
 // or within it (taken). The first argument: 1 when the news was checked once before (a paste
 // into it refused), 0 for the first paste after the news came into the editor.
+//
+// BM_PasteRefusedBoxShown: a refused paste with the program's own box shown and closed.
 #include "ScaleData.h"
 
 #include "news/NewsInternal.h"
 #include "view/Widgets.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTextCursor>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -138,6 +142,55 @@ BENCHMARK(BM_PasteIntoLargeNews)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->UseRealTime();
+
+// A paste refused at the bound with its box shown as the program shows it (closed as soon as
+// it is up), the box included in the time: the argument 0 for a line of 17 MiB pasted into the
+// empty short news, 1 for a few words pasted into the short news of a news whose full news
+// holds all a news file may.
+void BM_PasteRefusedBoxShown(benchmark::State& state)
+{
+    scale::ensureApp();
+    Editor e;
+    if (!e.edit) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    Form1& f = e.program.f();
+    const bool intoLarge = state.range(0) != 0;
+    const QString words = QStringLiteral("a few words pasted into the short news of a large news");
+    const QString pasted = intoLarge ? words : line(17408, true);
+    e.program.act([&] {
+        f.Text2.setText(QString());
+        f.Text3.setText(QString());
+        if (!intoLarge) return;
+        const qint64 record = news::detail::NewsFileSize(news::detail::DraftRecord(f));
+        const qint64 rest = platform::Platform::MaxReadBytes - record - words.size() + 1;
+        f.Text3.setText(line(rest / 1024, true) + QString(rest % 1024, u'y'));
+    });
+    // Whatever box comes up is closed (its Escape answer).
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    e.program.platform().shownBoxes = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QGuiApplication::clipboard()->setText(pasted);
+        e.edit->setFocus();
+        closer.start();
+        e.paste(state);
+        closer.stop();
+    }
+    e.program.platform().shownBoxes = false;
+    state.counters["boxes"] = e.program.platform().boxes;
+    state.counters["length"] = double(f.Text2.text().size());
+}
+BENCHMARK(BM_PasteRefusedBoxShown)
+    ->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
     ->UseRealTime();
 
 void BM_LoadOneLine(benchmark::State& state)

@@ -94,8 +94,8 @@ void Control::copyFrom(const Control& o)
 void TextBox::setText(const QString& t)
 {
     const bool differs = t != text();
-    text_ = t;
     dropPieces();
+    text_ = t;
     ++revision_;
     selStart_ = 0;
     selLength_ = 0;
@@ -108,8 +108,8 @@ void TextBox::appendText(const QString& t)
     // While the user types, the text lies in pieces and text_ may be a stale copy: put it
     // together first, so that t is appended to the text as it is.
     text();
-    text_ += t;
     dropPieces();
+    text_ += t;
     ++revision_;
     selStart_ = 0;
     selLength_ = 0;
@@ -145,8 +145,8 @@ QString TextBox::textAt(int start, int length) const
 void TextBox::setSelText(const QString& t)
 {
     const QString before = text();
-    text_ = text_.left(selStart_) + t + text_.mid(selStart_ + selLength_);
     dropPieces();
+    text_ = text_.left(selStart_) + t + text_.mid(selStart_ + selLength_);
     ++revision_;
     selStart_ += int(t.size());
     selLength_ = 0;
@@ -157,8 +157,8 @@ void TextBox::setSelText(const QString& t)
 void TextBox::userEdited(const QString& t, int selStart, int selLength)
 {
     const bool differs = t != text();
-    text_ = t;
     dropPieces();
+    text_ = t;
     ++revision_;
     selStart_ = std::clamp(selStart, 0, length());
     selLength_ = std::clamp(selLength, 0, length() - selStart_);
@@ -223,13 +223,15 @@ void TextBox::makeRoomForTyping()
     if (pieces_.empty()) split();
 }
 
-void TextBox::split()
+void TextBox::split() const
 {
     pieces_.clear();
     starts_.clear();
+    pieces_.reserve(size_t(text_.size() / PieceSize + 1));
+    starts_.reserve(pieces_.capacity());
     for (qsizetype from = 0; from < text_.size(); from += PieceSize) {
         starts_.push_back(from);
-        pieces_.push_back(text_.mid(from, PieceSize));
+        pieces_.push_back(QString::fromRawData(text_.constData() + from, std::min(PieceSize, text_.size() - from)));
     }
     if (pieces_.empty()) {
         starts_.push_back(0);
@@ -243,7 +245,10 @@ void TextBox::join() const
     QString whole;
     whole.reserve(length_);
     for (const QString& piece : pieces_) whole += piece;
+    // The pieces that read the old text become views of the new one before it goes.
+    pieces_.clear();
     text_ = std::move(whole);
+    split();
     whole_ = true;
 }
 
@@ -264,7 +269,9 @@ void TextBox::copyFrom(const Control& other)
 {
     Control::copyFrom(other);
     const auto& o = static_cast<const TextBox&>(other);
-    text_ = o.text(); dropPieces(); ++revision_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
+    const QString t = o.text();
+    dropPieces();
+    text_ = t; ++revision_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
     shownLength = o.shownLength;
 }
 

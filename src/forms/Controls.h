@@ -232,17 +232,20 @@ public:
     void userSelected(int selStart, int selLength);
 private:
     // While the user types, the text lies in pieces_ (starting at starts_), so that a key
-    // changes one piece, wherever it is typed; text_ is then a copy put together when the text
+    // changes one piece, wherever it is typed; text_ is then put together anew when the text
     // is read (whole_ says whether it is up to date). The program's own changes end the pieces.
+    // A piece the user has not changed is no copy: it reads its characters in text_ (a raw
+    // view of them, which a change of the piece turns into a copy of its own), so the text is
+    // held once however long it is; text_ stays as it is while such a view of it is left.
     static constexpr qsizetype PieceSize = 4096;
-    void split();
+    void split() const;
     void join() const;
     void dropPieces();
     mutable QString text_;
     mutable bool whole_ = true;
-    std::vector<QString> pieces_;
-    std::vector<qsizetype> starts_;
-    qsizetype length_ = 0;
+    mutable std::vector<QString> pieces_;
+    mutable std::vector<qsizetype> starts_;
+    mutable qsizetype length_ = 0;
     int selStart_ = 0, selLength_ = 0;
     quint64 revision_ = 0;
     quint64 history_ = 1;

@@ -69,15 +69,14 @@ void forEachCharacter(const QString& text, Visit visit)
     }
 }
 
-} // namespace
-
-QByteArray toWindows1251(const QString& text)
+// text in Windows-1251 followed by tail, made in one piece.
+QByteArray windows1251With(QStringView text, QByteArrayView tail)
 {
     // One byte a character: a character the code page cannot hold (one outside the basic
     // plane is two code units) becomes "?".
     const QHash<char16_t, char>& bytes = windows1251Bytes();
     QByteArray out;
-    out.reserve(text.size());
+    out.reserve(text.size() + tail.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
@@ -88,8 +87,13 @@ QByteArray toWindows1251(const QString& text)
         const auto held = bytes.constFind(c);
         out.append(held != bytes.cend() && !QChar::isSurrogate(c) ? *held : '?');
     }
+    out.append(tail);
     return out;
 }
+
+} // namespace
+
+QByteArray toWindows1251(const QString& text) { return windows1251With(text, {}); }
 
 qint64 windows1251Size(QStringView text)
 {
@@ -485,7 +489,8 @@ Platform::Replacement Platform::replaceText(const QString& path, const QString& 
                                             const std::optional<FileStamp>& expected,
                                             std::optional<quint64> expectedBytes)
 {
-    const QByteArray bytes = toWindows1251(text + rt::CrLf);
+    // The line end goes on the bytes: a long text is not copied to end it.
+    const QByteArray bytes = windows1251With(text, "\r\n");
     Replacement done;
     try {
         done.written = writeWhole(path, bytes, nullptr, expected, &done.stamp, expectedBytes);

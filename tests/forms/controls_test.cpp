@@ -6,6 +6,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace forms;
 
 namespace {
@@ -408,6 +410,86 @@ TEST_F(Controls, AppendTextIsSetTextOfTheLongerText)
         EXPECT_EQ(a.selLength(), b.selLength());
         EXPECT_EQ(changesA, changesB) << piece;
     }
+}
+
+// The user's typing (kept in pieces), the program's changes and every read of the text, in
+// a random order: the box reads as a plain text changed the same way, after every step. A box
+// copied from it and then changed apart keeps its own text.
+TEST_F(Controls, TypingProgramChangesAndReadsAgreeWithAPlainText)
+{
+    TextBox box(form, "Text1"), copy(form, "Text2");
+    std::mt19937 random(20261215);
+    auto pick = [&random](qsizetype from, qsizetype to) {
+        return qsizetype(std::uniform_int_distribution<qint64>(from, to)(random));
+    };
+    auto someText = [&](qsizetype most) {
+        QString t(pick(0, most), u'a');
+        for (QChar& c : t) c = QChar(u'a' + char16_t(pick(0, 25)));
+        if (!t.isEmpty() && pick(0, 3) == 0) t[pick(0, t.size() - 1)] = u'\n';
+        return t;
+    };
+    QString plain = someText(20000);
+    box.setText(plain);
+    int changes = 0, expectedChanges = 0;
+    box.Change = [&] { ++changes; };
+    for (int step = 0; step < 3000; ++step) {
+        const qsizetype at = pick(0, plain.size());
+        switch (pick(0, 9)) {
+        case 0: case 1: case 2: case 3: {   // typed, pasted, cut
+            const qsizetype removed = pick(0, std::min<qsizetype>(plain.size() - at, pick(0, 1) ? 3 : 12000));
+            const QString inserted = someText(pick(0, 4) ? 2 : 10000);
+            const QString before = plain;
+            plain.replace(at, removed, inserted);
+            if (plain != before) ++expectedChanges;
+            box.userReplaced(int(at), int(removed), inserted, int(at + inserted.size()), 0);
+            break;
+        }
+        case 4:   // the text read whole (put together from the pieces)
+            ASSERT_EQ(box.text(), plain) << "step " << step;
+            break;
+        case 5:
+            box.makeRoomForTyping();
+            break;
+        case 6: {   // the program replaces the selection
+            const QString inserted = someText(30);
+            box.setSelStart(int(at));
+            box.setSelLength(int(pick(0, 50)));
+            const QString before = plain;
+            plain.replace(at, box.selLength(), inserted);
+            if (plain != before) ++expectedChanges;
+            box.setSelText(inserted);
+            break;
+        }
+        case 7: {
+            const QString more = someText(40);
+            plain += more;
+            if (!more.isEmpty()) ++expectedChanges;
+            box.appendText(more);
+            break;
+        }
+        case 8: {   // copied to another box, which is then changed on its own
+            copy.copyFrom(box);
+            copy.userReplaced(0, 1, QStringLiteral("copy"), 0, 0);
+            ASSERT_EQ(copy.text(), QStringLiteral("copy") + plain.mid(1)) << "step " << step;
+            break;
+        }
+        default:
+            if (pick(0, 20) == 0) {
+                const QString fresh = someText(20000);
+                if (fresh != plain) ++expectedChanges;
+                plain = fresh;
+                box.setText(fresh);
+            }
+            break;
+        }
+        ASSERT_EQ(box.length(), plain.size()) << "step " << step;
+        for (int probe = 0; probe < 8 && !plain.isEmpty(); ++probe) {
+            const qsizetype i = pick(0, plain.size() - 1);
+            ASSERT_EQ(box.charAt(int(i)), plain.at(i)) << "step " << step << ", character " << i;
+        }
+        ASSERT_EQ(changes, expectedChanges) << "step " << step;
+    }
+    EXPECT_EQ(box.text(), plain);
 }
 
 // The folder list shows the tree of its drive: the open folders from the root down to the

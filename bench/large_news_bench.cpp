@@ -1,0 +1,209 @@
+// A news near the most a news file may hold, worked on in the real Qt view (offscreen) as the
+// user works on it: its full news loaded into the editor from its file, a letter typed into
+// it, the switch to "МОИ НОВОСТИ" (which saves it) and another news selected there.
+//
+// BM_LargeNewsPeakMemory: the peak resident size of the program through those steps, in a
+// process of its own (`large_news_bench --peak FOLDER KIB` runs them on a program folder and
+// prints the peak in kB after each step). The argument is the full news' length in KiB of
+// characters (16383: as large as the rest of the news lets it be). The counters are the peaks
+// after the load, the letter, the save and the switch, in MB. `large_news_bench --make FOLDER
+// KIB` writes such a program folder, for a look at the steps with a memory profiler.
+//
+// BM_EditorToTemplates: "ШАБЛОНЫ" chosen in the news editor after a letter typed into the full
+// news (the clean-up of the changed box, the save, the post laid out). The argument is the full
+// news' length in KiB of characters. The iteration time is the processor time of the whole
+// program (all its threads) from the choice until the view is idle again.
+#include "ScaleData.h"
+
+#include "news/NewsInternal.h"
+#include "news/NewsRecord.h"
+#include "view/Widgets.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Lines of about 60 characters with CR LF, n characters in all.
+QString shortLines(qsizetype n)
+{
+    const QString line = QStringLiteral("Строка полной новости: описание, особенности и требования.\r\n");
+    QString text;
+    text.reserve(n);
+    while (text.size() + line.size() <= n) text += line;
+    text += QString(n - text.size(), u'x');
+    return text;
+}
+
+// The first news of a program folder made a large one: its full news of about kib KiB, within
+// what a news file may hold with room left for a few letters.
+bool makeLargeNews(const QString& folder, qint64 kib)
+{
+    news::NewsFields fields;
+    fields.title = QStringLiteral("Большая новость");
+    fields.category = QStringLiteral("Игры");
+    fields.shortNews = QStringLiteral("Краткое описание.");
+    const qint64 room = platform::Platform::MaxReadBytes - news::detail::NewsFileSize(news::BuildNewsRecord(fields)) - 4096;
+    fields.fullNews = shortLines(std::min(kib * 1024, room));
+    QFile file(folder + QStringLiteral("/MyNews/") + news::NewsFileStem(1) + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QStringEncoder enc("windows-1251");
+    return file.write(enc.encode(news::BuildNewsRecord(fields) + QStringLiteral("\r\n"))) > 0;
+}
+
+// A figure in kB of this process from /proc/self/status ("VmHWM:"); -1 without one.
+long statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The row of the news list that shows the file.
+int rowOf(Form1& f, const QString& fileName) { return int(f.File1.items().indexOf(fileName)); }
+
+// The program on the folder: the large news (the first one) selected in the news list, shown
+// in the editor with its full news, the caret in the middle of it.
+view::TextEdit* openLargeNews(scale::Program& program)
+{
+    Form1& f = program.f();
+    program.act([&] {
+        f.Option8.setValue(true);
+        f.List6.setListIndex(rowOf(f, news::NewsFileStem(1) + QStringLiteral(".txt")));
+    });
+    program.act([&] {
+        f.Option1.setValue(true);   // the news editor
+        f.Option4.setValue(true);   // its full news
+    });
+    auto* edit = qobject_cast<view::TextEdit*>(program.host().widget(f.Text3));
+    if (!edit) return nullptr;
+    edit->setFocus();
+    program.act([&] {
+        const int middle = int(f.Text3.text().size() / 2);
+        f.Text3.setSelStart(int(f.Text3.text().lastIndexOf(u'\n', middle)) + 1);
+    });
+    return edit;
+}
+
+// The steps of BM_LargeNewsPeakMemory in this process; prints the peak after each.
+int peakSteps(const QString& folder)
+{
+    scale::ensureApp();
+    long load = 0, letter = 0, save = 0, other = 0;
+    {
+        scale::Program program(folder);
+        Form1& f = program.f();
+        view::TextEdit* edit = openLargeNews(program);
+        if (!edit || f.Text3.text().size() < 65536) {
+            std::fprintf(stderr, "the large news is not in the editor (%lld characters)\n", qint64(f.Text3.text().size()));
+            return 1;
+        }
+        load = statusKb("VmHWM:");
+        QTest::keyClick(edit, Qt::Key_A);
+        scale::settle();
+        letter = statusKb("VmHWM:");
+        program.act([&] { f.Option8.setValue(true); });   // "МОИ НОВОСТИ": the save
+        save = statusKb("VmHWM:");
+        program.act([&] { f.List6.setListIndex(rowOf(f, news::NewsFileStem(2) + QStringLiteral(".txt"))); });
+        program.act([&] { f.Option1.setValue(true); });
+        other = statusKb("VmHWM:");
+        if (f.Text3.text().size() > 65536) {
+            std::fprintf(stderr, "the other news is not in the editor\n");
+            return 1;
+        }
+    }
+    std::printf("%ld %ld %ld %ld\n", load, letter, save, other);
+    return 0;
+}
+
+void BM_LargeNewsPeakMemory(benchmark::State& state)
+{
+    scale::ensureApp();
+    for (auto _ : state) {
+        state.PauseTiming();
+        scale::Folder folder(2, 2);
+        if (!makeLargeNews(folder.path(), state.range(0))) {
+            state.SkipWithError("cannot write the news");
+            return;
+        }
+        state.ResumeTiming();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--peak"), folder.path()});
+        child.waitForFinished(-1);
+        const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitCode() != 0 || kb.size() != 4) {
+            state.SkipWithError("the steps did not run");
+            return;
+        }
+        const char* const names[] = {"load_MB", "letter_MB", "save_MB", "switch_MB"};
+        for (int i = 0; i < 4; ++i) state.counters[names[i]] = kb[i].toDouble() / 1024.0;
+        state.SetIterationTime(1);
+    }
+}
+BENCHMARK(BM_LargeNewsPeakMemory)->Arg(16383)->Iterations(1)->UseManualTime();
+
+void BM_EditorToTemplates(benchmark::State& state)
+{
+    scale::ensureApp();
+    scale::Folder folder(200, 2);
+    if (!makeLargeNews(folder.path(), state.range(0))) {
+        state.SkipWithError("cannot write the news");
+        return;
+    }
+    scale::Program program(folder.path());
+    Form1& f = program.f();
+    view::TextEdit* edit = openLargeNews(program);
+    if (!edit) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    for (auto _ : state) {
+        program.act([&] { f.Option1.setValue(true); f.Option4.setValue(true); });
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A);
+        scale::settle();
+        const double before = scale::processCpuMs();
+        program.act([&] { f.Option2.setValue(true); });
+        state.SetIterationTime((scale::processCpuMs() - before) / 1e3);
+        if (!f.Frame7.visible()) {
+            state.SkipWithError("the templates page is not shown");
+            return;
+        }
+    }
+    state.counters["length"] = double(f.Text3.text().size());
+}
+BENCHMARK(BM_EditorToTemplates)
+    ->Arg(1024)->Arg(4096)->Arg(16383)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return peakSteps(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--make") == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        scale::writeFolder(folder, 2, 2);
+        return makeLargeNews(folder, std::atoll(argv[3])) ? 0 : 1;
+    }
+    scale::ensureApp();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
