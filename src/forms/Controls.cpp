@@ -234,7 +234,10 @@ QString TextBox::span(int start, int length) const
 
 void TextBox::forEachRun(const std::function<void(QStringView run)>& take) const
 {
-    if (pieces_.empty()) take(text_);
+    if (pieces_.empty() || whole_) {
+        take(text_);
+        return;
+    }
     for (const QString& piece : pieces_) take(piece);
 }
 

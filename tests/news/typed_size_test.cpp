@@ -162,14 +162,16 @@ TEST(TypedSize, FollowsEveryEditAsTheWholeTextCounts)
             }
             if (step % 500 == 0) {
                 ASSERT_EQ(e.box->text(), e.text) << "step " << step;
-                ASSERT_EQ(news::detail::DraftFileBytes(f), news::detail::NewsFileSize(news::detail::DraftRecord(f)));
+                const qint64 draft = news::detail::DraftFileBytes(f);
+                ASSERT_EQ(draft, news::detail::NewsFileSize(news::detail::DraftRecord(f))) << "step " << step;
             }
         }
-        ASSERT_EQ(news::detail::DraftFileBytes(f), news::detail::NewsFileSize(news::detail::DraftRecord(f)));
+        const qint64 draft = news::detail::DraftFileBytes(f);
+        ASSERT_EQ(draft, news::detail::NewsFileSize(news::detail::DraftRecord(f)));
     }
 }
 
-// A box cut into pieces for typing and counted whole from them: a pair of surrogates, a CR LF
+// A box typed into, its text in pieces, counted whole from them: a pair of surrogates, a CR LF
 // and a line of "+" each counted alike wherever a cut falls through them (the cuts lie a few
 // thousand characters apart).
 TEST(TypedSize, CountedWholeFromThePiecesAsFromTheText)
@@ -183,9 +185,10 @@ TEST(TypedSize, CountedWholeFromThePiecesAsFromTheText)
         for (int at = 4096 - int(piece.size()) - 2; at <= 4096 + 2; ++at) {
             const QString text = QString(at, u'a') + piece + QStringLiteral("b");
             f.Text3.setText(text);
-            f.Text3.makeRoomForTyping();
-            ASSERT_EQ(news::detail::DraftFileBytes(f), news::detail::NewsFileSize(news::detail::DraftRecord(f)))
-                << "at " << at << " " << piece.toStdString();
+            // A letter typed at the start: the text lies in pieces, not yet counted.
+            f.Text3.userReplaced(0, 1, QStringLiteral("x"), 1, 0);
+            const qint64 counted = news::detail::DraftFileBytes(f);   // before the text is read whole
+            ASSERT_EQ(counted, news::detail::NewsFileSize(news::detail::DraftRecord(f))) << "at " << at;
         }
     }
 }
