@@ -70,6 +70,24 @@ std::array<const forms::TextBox*, 7> draftBoxes(const Form1& f)
     return {&f.Text1, &f.Text8, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9};
 }
 
+// The bytes a box's text takes in the news file, counted whole: a text that lies whole at once,
+// one typed into piece by piece (not put together for it).
+qint64 storedBytes(const forms::TextBox& box)
+{
+    QStringView first;
+    int runs = 0;
+    StoredFieldCount field;
+    box.forEachRun([&](QStringView run) {
+        if (++runs == 1) {
+            first = run;
+            return;
+        }
+        if (runs == 2) field.take(first);
+        field.take(run);
+    });
+    return runs > 1 ? field.bytes() : StoredFieldBytes(first);
+}
+
 } // namespace
 
 qint64 DraftFileBytes(Form1& f)
@@ -78,11 +96,7 @@ qint64 DraftFileBytes(Form1& f)
     const auto boxes = draftBoxes(f);
     for (size_t k = 0; k < boxes.size(); ++k) {
         Form1::CountedText& counted = f.CountedDraft[k];
-        if (counted.revision != boxes[k]->revision()) {
-            StoredFieldCount field;
-            boxes[k]->forEachRun([&field](QStringView run) { field.take(run); });
-            counted = {boxes[k]->revision(), field.bytes()};
-        }
+        if (counted.revision != boxes[k]->revision()) counted = {boxes[k]->revision(), storedBytes(*boxes[k])};
         bytes += counted.bytes;
     }
     return NewsFileBytes(bytes);
