@@ -171,6 +171,7 @@ void TextBox::userReplaced(int at, int removed, const QString& inserted, int sel
     removed = std::clamp(removed, 0, length() - at);
     bool differs = removed != inserted.size();
     for (int i = 0; i < removed && !differs; ++i) differs = charAt(at + i) != inserted.at(i);
+    if (Replacing) Replacing(at, removed, inserted);
     if (pieces_.empty()) split();
     // The piece at at (the one it ends, at a piece's end), then those the removal reaches.
     const size_t first = size_t(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin() - 1);
@@ -216,6 +217,28 @@ QChar TextBox::charAt(int i) const
     if (pieces_.empty()) return text_.at(i);
     const size_t k = size_t(std::upper_bound(starts_.begin(), starts_.end(), qsizetype(i)) - starts_.begin() - 1);
     return pieces_[k].at(i - starts_[k]);
+}
+
+QString TextBox::span(int start, int length) const
+{
+    start = std::clamp(start, 0, this->length());
+    length = std::clamp(length, 0, this->length() - start);
+    if (pieces_.empty()) return text_.mid(start, length);
+    QString out;
+    out.reserve(length);
+    size_t k = size_t(std::upper_bound(starts_.begin(), starts_.end(), qsizetype(start)) - starts_.begin() - 1);
+    for (qsizetype from = start - starts_[k]; out.size() < length; ++k, from = 0)
+        out += QStringView(pieces_[k]).sliced(from, std::min(pieces_[k].size() - from, length - out.size()));
+    return out;
+}
+
+void TextBox::forEachRun(const std::function<void(QStringView run)>& take) const
+{
+    if (pieces_.empty() || whole_) {
+        take(text_);
+        return;
+    }
+    for (const QString& piece : pieces_) take(piece);
 }
 
 void TextBox::makeRoomForTyping()

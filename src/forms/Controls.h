@@ -173,6 +173,10 @@ public:
     // without putting the text together (below).
     int length() const { return int(pieces_.empty() ? text_.size() : length_); }
     QChar charAt(int i) const;
+    // The characters from start on, length of them (clamped to the text), read alike.
+    QString span(int start, int length) const;
+    // The whole text handed over run by run, in order, read alike.
+    void forEachRun(const std::function<void(QStringView run)>& take) const;
     // Setting the text moves the caret to the start and fires Change when the text differs.
     void setText(const QString& t);
     // setText(text() + t) without copying the text: a long text built piece by piece.
@@ -214,7 +218,8 @@ public:
     // was), the handler having told the user why. None: every paste goes in.
     std::function<bool(const Insertion&)> Pasting;
     bool userPasting(const Insertion& insertion) { return !Pasting || Pasting(insertion); }
-    // Counts the changes of the text: a box whose count is as it was holds the same text.
+    // Counts the changes of the text, one a change: a box whose count is as it was holds the
+    // same text.
     quint64 revision() const { return revision_; }
     // The text set next begins the box's edit history afresh (a news loaded or switched to):
     // what the user could undo before stays out of it. Any other change of the text by the
@@ -226,6 +231,9 @@ public:
     // The same told as the change itself: removed characters at at gave way to inserted. A key
     // in a long text costs what it changes, not what the text is long.
     void userReplaced(int at, int removed, const QString& inserted, int selStart, int selLength);
+    // Told of each such change just before the box takes it, with its offsets clamped to the
+    // text: what is told about the text then (length(), charAt(), span()) is the text before.
+    std::function<void(int at, int removed, const QString& inserted)> Replacing;
     // Readies the text for the user's typing (cuts it into pieces), so that the first key does
     // not pay for it. Changes nothing one could see.
     void makeRoomForTyping();

@@ -70,6 +70,24 @@ std::array<const forms::TextBox*, 7> draftBoxes(const Form1& f)
     return {&f.Text1, &f.Text8, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9};
 }
 
+// The bytes a box's text takes in the news file, counted whole: a text that lies whole at once,
+// one typed into piece by piece (not put together for it).
+qint64 storedBytes(const forms::TextBox& box)
+{
+    QStringView first;
+    int runs = 0;
+    StoredFieldCount field;
+    box.forEachRun([&](QStringView run) {
+        if (++runs == 1) {
+            first = run;
+            return;
+        }
+        if (runs == 2) field.take(first);
+        field.take(run);
+    });
+    return runs > 1 ? field.bytes() : StoredFieldBytes(first);
+}
+
 } // namespace
 
 qint64 DraftFileBytes(Form1& f)
@@ -78,11 +96,41 @@ qint64 DraftFileBytes(Form1& f)
     const auto boxes = draftBoxes(f);
     for (size_t k = 0; k < boxes.size(); ++k) {
         Form1::CountedText& counted = f.CountedDraft[k];
-        if (counted.revision != boxes[k]->revision())
-            counted = {boxes[k]->revision(), StoredFieldBytes(boxes[k]->text())};
+        if (counted.revision != boxes[k]->revision()) counted = {boxes[k]->revision(), storedBytes(*boxes[k])};
         bytes += counted.bytes;
     }
     return NewsFileBytes(bytes);
+}
+
+void FollowEdit(Form1& f, const forms::TextBox& box, int at, int removed, const QString& inserted)
+{
+    const auto boxes = draftBoxes(f);
+    const auto k = size_t(std::find(boxes.begin(), boxes.end(), &box) - boxes.begin());
+    if (k == boxes.size()) return;
+    Form1::CountedText& counted = f.CountedDraft[k];
+    // A count behind the text stays behind: the next look counts the box whole.
+    if (counted.revision != box.revision()) return;
+    counted = {box.revision() + 1, counted.bytes + BoxFieldChange(box, at, removed, inserted)};
+}
+
+qint64 BoxFieldChange(const forms::TextBox& box, qsizetype at, qsizetype removed, QStringView inserted)
+{
+    const qsizetype length = box.length();
+    at = std::clamp<qsizetype>(at, 0, length);
+    removed = std::clamp<qsizetype>(removed, 0, length - at);
+    const qsizetype after = at + removed;
+    // What the change's count reads of the text around it: back over the "+" before it to the
+    // character that ends them and the one before that (a CR LF), on over a LF and the "+"
+    // after it to the character that ends them.
+    qsizetype from = at - 1;
+    while (from >= 0 && box.charAt(int(from)) == u'+') --from;
+    from = std::max<qsizetype>(0, from - 1);
+    qsizetype to = after;
+    if (to < length && box.charAt(int(to)) == u'\n') ++to;
+    while (to < length && box.charAt(int(to)) == u'+') ++to;
+    to = std::min(length, to + 1);
+    const QString around = box.span(int(from), int(to - from));
+    return StoredFieldChange(around, {}, at - from, removed, inserted);
 }
 
 qint64 DraftFileBytesWith(Form1& f, const forms::TextBox& box, const forms::TextBox::Insertion& in)
@@ -91,8 +139,8 @@ qint64 DraftFileBytesWith(Form1& f, const forms::TextBox& box, const forms::Text
     // it was (a box of the news, or another that does not count), a drop inserts beside the
     // selection, a paste in place of it.
     qint64 size = DraftFileBytes(f);
-    const QStringView now = box.text();
     if (in.movedFrom == &box) {
+        const QStringView now = box.text();
         const qsizetype from = std::clamp<qsizetype>(in.movedStart, 0, now.size());
         const qsizetype length = std::clamp<qsizetype>(in.movedLength, 0, now.size() - from);
         size += StoredFieldChange(now, {}, from, length, {});
@@ -102,8 +150,8 @@ qint64 DraftFileBytesWith(Form1& f, const forms::TextBox& box, const forms::Text
     } else {
         const auto boxes = draftBoxes(f);
         if (std::find(boxes.begin(), boxes.end(), in.movedFrom) != boxes.end())
-            size += StoredFieldChange(in.movedFrom->text(), {}, in.movedStart, in.movedLength, {});
-        size += StoredFieldChange(now, {}, in.start, in.replaced, in.text);
+            size += BoxFieldChange(*in.movedFrom, in.movedStart, in.movedLength, {});
+        size += BoxFieldChange(box, in.start, in.replaced, in.text);
     }
     return size;
 }

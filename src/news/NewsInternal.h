@@ -64,8 +64,15 @@ qint64 NewsFileSize(const QString& record);
 // for a new one); "" when the file fits.
 QString TooLargeMessage(qint64 size, const QString& lead, const QString& path);
 // The size in bytes of the news file the editor's texts make: NewsFileSize(DraftRecord(f)),
-// counted box by box, each box again only after its text changed.
+// counted box by box: a box whose count followed each of the user's edits since (below) is
+// not counted again, another is counted whole.
 qint64 DraftFileBytes(Form1& f);
+// Keeps box's count (an editor box of the news) up to date with the user's edit about to be
+// made: removed characters at at give way to inserted. Costs what the edit changes.
+void FollowEdit(Form1& f, const forms::TextBox& box, int at, int removed, const QString& inserted);
+// The bytes box's stored field gains (below zero: loses) when removed characters at at give
+// way to inserted, read around the change only (the text is not put together).
+qint64 BoxFieldChange(const forms::TextBox& box, qsizetype at, qsizetype removed, QStringView inserted);
 // The same with the user's paste or drop into box made; costs what the insertion changes.
 qint64 DraftFileBytesWith(Form1& f, const forms::TextBox& box, const forms::TextBox::Insertion& insertion);
 // Whether the user's paste or drop into box leaves the news within what a news file may hold;

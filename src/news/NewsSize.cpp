@@ -116,6 +116,27 @@ qint64 StoredFieldBytes(QStringView field)
     return bytes + lines.count;
 }
 
+void StoredFieldCount::take(QStringView run)
+{
+    if (run.isEmpty()) return;
+    // A pair of surrogates is one byte, also one whose halves lie in two runs.
+    characters_ += platform::windows1251Size(run) - (QChar(last_).isHighSurrogate() && run.front().isLowSurrogate());
+    last_ = run.back().unicode();
+    PlusLines lines{line_, plus_, afterCr_, lines_};
+    lines.take(run);
+    line_ = lines.length;
+    plus_ = lines.plus;
+    afterCr_ = lines.afterCr;
+    lines_ = lines.count;
+}
+
+qint64 StoredFieldCount::bytes() const
+{
+    PlusLines lines{line_, plus_, afterCr_, lines_};
+    lines.end();
+    return characters_ + lines.count;
+}
+
 qint64 StoredFieldChange(QStringView head, QStringView tail, qsizetype at, qsizetype removed, QStringView inserted)
 {
     const Pieces field(head, tail);

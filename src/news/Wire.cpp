@@ -32,8 +32,13 @@ void wire(Form1& f)
     f.Combo2.Click = [&f] { Combo2_Click(f); };
     f.Reactivated = [&f] { RefreshNewsList(f); };
     // A paste that would make the news larger than a news file may be stays out of the editor.
-    for (forms::TextBox* box : {&f.Text1, &f.Text8, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9})
+    // Its size is kept up to date with the user's typing, which is not checked.
+    for (forms::TextBox* box : {&f.Text1, &f.Text8, &f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text9}) {
         box->Pasting = [&f, box](const forms::TextBox::Insertion& in) { return detail::PasteFits(f, *box, in); };
+        box->Replacing = [&f, box](int at, int removed, const QString& inserted) {
+            detail::FollowEdit(f, *box, at, removed, inserted);
+        };
+    }
 
     f.PictCom1.MouseDown = [&f](int i, int, int, int, int) { PictCom1_MouseDown(f, i); };
     f.Command18.Click = [&f] { Command18_Click(f); };

@@ -413,14 +413,23 @@ TEST_F(Controls, AppendTextIsSetTextOfTheLongerText)
 }
 
 // The user's typing (kept in pieces), the program's changes and every read of the text, in
-// a random order: the box reads as a plain text changed the same way, after every step. A box
-// copied from it and then changed apart keeps its own text.
+// a random order: the box reads as a plain text changed the same way, after every step, also
+// in spans and run by run; each typed change is told before it is made. A box copied from it
+// and then changed apart keeps its own text.
 TEST_F(Controls, TypingProgramChangesAndReadsAgreeWithAPlainText)
 {
     TextBox box(form, "Text1"), copy(form, "Text2");
-    std::mt19937 random(20261215);
+    std::mt19937 random(20261215), probes(7);
     auto pick = [&random](qsizetype from, qsizetype to) {
         return qsizetype(std::uniform_int_distribution<qint64>(from, to)(random));
+    };
+    auto probe = [&probes](qsizetype from, qsizetype to) {
+        return qsizetype(std::uniform_int_distribution<qint64>(from, to)(probes));
+    };
+    struct Told { int at = -1, removed = -1; QString inserted; qsizetype length = -1; quint64 revision = 0; };
+    Told told;
+    box.Replacing = [&](int at, int removed, const QString& inserted) {
+        told = {at, removed, inserted, box.length(), box.revision()};
     };
     auto someText = [&](qsizetype most) {
         QString t(pick(0, most), u'a');
@@ -441,7 +450,16 @@ TEST_F(Controls, TypingProgramChangesAndReadsAgreeWithAPlainText)
             const QString before = plain;
             plain.replace(at, removed, inserted);
             if (plain != before) ++expectedChanges;
-            box.userReplaced(int(at), int(removed), inserted, int(at + inserted.size()), 0);
+            const quint64 revision = box.revision();
+            // A removal to the text's end, told as reaching past it: clamped.
+            const int past = at + removed == before.size() ? int(probe(0, 3)) : 0;
+            box.userReplaced(int(at), int(removed) + past, inserted, int(at + inserted.size()), 0);
+            ASSERT_EQ(told.at, at) << "step " << step;
+            ASSERT_EQ(told.removed, removed) << "step " << step;
+            ASSERT_EQ(told.inserted, inserted) << "step " << step;
+            ASSERT_EQ(told.length, before.size()) << "step " << step;
+            ASSERT_EQ(told.revision, revision) << "step " << step;
+            ASSERT_EQ(box.revision(), revision + 1) << "step " << step;
             break;
         }
         case 4:   // the text read whole (put together from the pieces)
@@ -486,6 +504,14 @@ TEST_F(Controls, TypingProgramChangesAndReadsAgreeWithAPlainText)
         for (int probe = 0; probe < 8 && !plain.isEmpty(); ++probe) {
             const qsizetype i = pick(0, plain.size() - 1);
             ASSERT_EQ(box.charAt(int(i)), plain.at(i)) << "step " << step << ", character " << i;
+        }
+        const qsizetype from = probe(0, plain.size() + 2), length = probe(-1, probe(0, 1) ? 20 : 9000);
+        ASSERT_EQ(box.span(int(from), int(length)), plain.mid(std::min(from, plain.size()), std::max<qsizetype>(length, 0)))
+            << "step " << step << ", " << length << " at " << from;
+        if (step % 50 == 0) {
+            QString runs;
+            box.forEachRun([&runs](QStringView run) { runs += run; });
+            ASSERT_EQ(runs, plain) << "step " << step;
         }
         ASSERT_EQ(changes, expectedChanges) << "step " << step;
     }

@@ -2,6 +2,8 @@
 // display: refused past what a news file may hold, landing where it was put, one undo step each.
 #include "SessionTestSupport.h"
 
+#include "platform/Platform.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -111,6 +113,61 @@ INSTANTIATE_TEST_SUITE_P(ClipboardOwners, Paste, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "LeavesAfterOneRequest" : "Stays";
                          });
+
+// A news one byte under the size a news file may have, two letters typed (past it, as typing
+// may go): a letter pasted from another program is refused with the box. Both letters taken
+// out again with Backspace, the letter pasted fits to the byte, and pasted once more it is
+// refused again, the short news left as it was each time.
+TEST(NewsSizeBound, PastedAfterTypingTheNewsHoldsToTheByte)
+{
+    WM_SESSION(x);
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    const QByteArray news = newsBelowTheBound("Short");
+    ASSERT_EQ(news.size(), platform::Platform::MaxReadBytes - 1);
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), news);
+
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    // A letter pasted at the end of the short news: refused with the box, which Return closes.
+    auto refused = [&] {
+        ClipboardOwner owner(display(*x), QByteArrayLiteral("x"), false);
+        if (!owner.offers()) return ::testing::AssertionFailure() << "no clipboard owner";
+        const qsizetype told = program.log().count(QStringLiteral("a paste of 1 characters is refused"));
+        program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")});
+        if (!program.showsWindows(2)) return ::testing::AssertionFailure() << "no box: " << program.log().toStdString();
+        if (program.log().count(QStringLiteral("a paste of 1 characters is refused")) != told + 1)
+            return ::testing::AssertionFailure() << program.log().toStdString();
+        const QString box = program.windows().last();
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        if (!waitFor([&] { return program.windows().size() == 1; }, Long))
+            return ::testing::AssertionFailure() << "the box stays";
+        program.click(spots().shortNews);
+        return ::testing::AssertionSuccess();
+    };
+    program.click(spots().editorTab);
+    program.click(spots().shortNews);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    program.type(QStringLiteral("ab"));
+    ASSERT_TRUE(refused());
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Shortab")));
+
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace")});
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short")));
+    {
+        ClipboardOwner owner(display(*x), QByteArrayLiteral("x"), false);
+        ASSERT_TRUE(owner.offers());
+        program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")});
+        ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Shortx")));
+        EXPECT_EQ(program.windows().size(), 1);   // no box
+    }
+    ASSERT_TRUE(refused());
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Shortx")));
+}
 
 class RefusedDrop : public ::testing::TestWithParam<bool> {};
 
