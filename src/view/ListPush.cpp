@@ -119,14 +119,16 @@ public:
         if (o == list_ && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)) {
             measureAll();
             fit();
-        } else if (o == list_->viewport() && e->type() == QEvent::Resize) {
+        } else if (e->type() == QEvent::Resize && o == viewport_) {
+            // The viewport kept from the start: while the list is being destroyed its own
+            // members may no longer be called.
             fit();
         }
         return false;
     }
 
 private:
-    explicit ColumnFit(QTreeWidget* list) : QObject(list), list_(list)
+    explicit ColumnFit(QTreeWidget* list) : QObject(list), list_(list), viewport_(list->viewport())
     {
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
@@ -163,6 +165,7 @@ private:
 
     static constexpr qsizetype KnownAtMost = 4096;
     QTreeWidget* list_;
+    QObject* viewport_;
     std::optional<QFontMetricsF> metrics_;
     int margin_ = 0;
     std::vector<int> widths_;        // each row's cell, in the list's order
