@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -214,6 +215,32 @@ bool hasLongLine(QStringView text, qsizetype longLine)
     return false;
 }
 
+// The document's characters from from, length of them, a block's end read as LF. Read from
+// the blocks' text: a cursor placed there would ask the lines for its place, and the lines of
+// a change only noted are not laid out for the text they now hold.
+QString textOfDocument(const QTextDocument& doc, int from, int length)
+{
+    QString out;
+    out.reserve(length);
+    int at = from;
+    const int end = from + length;
+    for (QTextBlock block = doc.findBlock(at); at < end && block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const int start = block.position();
+        const int textEnd = start + int(text.size());
+        if (at < textEnd) {
+            const int n = std::min(end, textEnd) - at;
+            out += QStringView(text).mid(at - start, n);
+            at += n;
+        }
+        if (at < end && at == textEnd) {
+            out += u'\n';
+            ++at;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 TextEdit::TextEdit(QWidget* parent) : QPlainTextEdit(parent)
@@ -275,12 +302,7 @@ void TextEdit::undoChecked(bool redo)
             layout->noting = &change;
             if (redo) doc->redo();
             else doc->undo();
-            if (change.from >= 0) {
-                QTextCursor part(doc);
-                part.setPosition(change.from);
-                part.setPosition(change.from + change.added, QTextCursor::KeepAnchor);
-                put = part.selectedText().replace(QChar::ParagraphSeparator, u'\n');
-            }
+            if (change.from >= 0) put = textOfDocument(*doc, change.from, change.added);
             layout->noting = &back;
             if (redo) doc->undo();
             else doc->redo();
