@@ -1,6 +1,7 @@
 #include "ScaleData.h"
 
 #include "news/NewsRecord.h"
+#include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ int BenchPlatform::msgBox(const QString& text, int style, const QString& title)
 void ensureApp()
 {
     if (QCoreApplication::instance()) return;
+    platform::QtPlatform::keepLargeBlocks();   // as the program's main does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "kipora_bench";

@@ -12,7 +12,8 @@
 // BM_EditorToTemplates: "ШАБЛОНЫ" chosen in the news editor after a letter typed into the full
 // news (the clean-up of the changed box, the save, the post laid out). The argument is the full
 // news' length in KiB of characters. The iteration time is the processor time of the whole
-// program (all its threads) from the choice until the view is idle again.
+// program (all its threads) from the choice until the view is idle again; "faults" counts the
+// pages touched for the first time per switch (on a virtual machine each costs microseconds).
 #include "ScaleData.h"
 
 #include "news/NewsInternal.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -169,20 +171,28 @@ void BM_EditorToTemplates(benchmark::State& state)
         state.SkipWithError("no editor");
         return;
     }
+    double faults = 0;
     for (auto _ : state) {
         program.act([&] { f.Option1.setValue(true); f.Option4.setValue(true); });
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A);
         scale::settle();
+        rusage r0{};
+        ::getrusage(RUSAGE_SELF, &r0);
         const double before = scale::processCpuMs();
         program.act([&] { f.Option2.setValue(true); });
         state.SetIterationTime((scale::processCpuMs() - before) / 1e3);
+        rusage r1{};
+        ::getrusage(RUSAGE_SELF, &r1);
+        faults += double(r1.ru_minflt - r0.ru_minflt);
         if (!f.Frame7.visible()) {
             state.SkipWithError("the templates page is not shown");
             return;
         }
     }
     state.counters["length"] = double(f.Text3.text().size());
+    // Pages first touched during the switches (each costs a fault), per switch.
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EditorToTemplates)
     ->Arg(1024)->Arg(4096)->Arg(16383)

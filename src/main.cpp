@@ -16,6 +16,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::QtPlatform::keepLargeBlocks();
     // The session manager going away (killed, crashed) leaves the program running.
     platform::outliveSessionManager();
     // One copy per program folder: a second start on the same data brings the first forward,

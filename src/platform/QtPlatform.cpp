@@ -27,6 +27,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <zlib.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -40,6 +43,14 @@ QString QtPlatform::programFolderUnknownWhy()
 {
     programFolder();
     return folderWhy_;
+}
+
+void QtPlatform::keepLargeBlocks()
+{
+#ifdef __GLIBC__
+    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 QString QtPlatform::runningProgramFolder(const QString& startedAs, QString* why, QString* told)

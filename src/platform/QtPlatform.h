@@ -62,6 +62,14 @@ public:
     static QString runningProgramFile(const QString& systemLink, const QString& startedAs, QString* why = nullptr,
                                       QString* told = nullptr);
     QString programFolderUnknownWhy() override;
+    // Called first in main: the allocator keeps the blocks a long news passes through. A
+    // save, a clean-up or a post laid out copies a news of megabytes into fresh blocks; the C
+    // library hands a block above its threshold back to the system when it is freed, and every
+    // page of the next one is then touched anew (a fault each), and its threshold only rises
+    // once it has seen such a block go. It is set at once where its own rule ends: blocks up to
+    // 32 MiB come from the heap, and up to 64 MiB of free heap stay with the process. No effect
+    // with another C library.
+    static void keepLargeBlocks();
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;

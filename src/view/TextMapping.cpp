@@ -5,17 +5,7 @@
 namespace view {
 
 namespace {
-constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
-constexpr char16_t ParagraphSeparator = 0x2029;
-// The editor starts a new line at these too (it marks frames with them in its own documents).
-constexpr char16_t FrameStart = 0xFDD0;
-constexpr char16_t FrameEnd = 0xFDD1;
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == Cr || c == Lf || c == QChar(ParagraphSeparator) || c == QChar(FrameStart) || c == QChar(FrameEnd);
 }
 
 QString toWidgetText(const QString& model)

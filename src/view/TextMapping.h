@@ -14,8 +14,14 @@
 
 namespace view {
 
-// One of the line breaks above (a CR or an LF alone, or a paragraph separator and the like).
-bool isLineBreak(QChar c);
+// One of the line breaks above (a CR or an LF alone, a paragraph separator, or a frame mark the
+// editor starts a new line at). Inline: the text-wide loops test every character with it.
+inline bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u > u'\r' && u < 0x2029) return false;   // nearly every character: one test
+    return u == u'\r' || u == u'\n' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+}
 // Whether c and the character after it (none: a null QChar) are a CR LF pair: one line break
 // of two characters.
 inline bool isCrLf(QChar c, QChar next) { return c == u'\r' && next == u'\n'; }
