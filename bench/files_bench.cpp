@@ -43,12 +43,17 @@ void BM_FirstLinesOfHugeLfFile(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(p.readFirstLines(path, 3));
 }
 
-// The file read whole and split, as its list row was made before the read was bounded.
+// The file read whole and split, as its list row was made before the read was bounded. A file
+// past the bound is refused by the read (its run-time error), which ends the case.
 void BM_WholeHugeLfFile(benchmark::State& state)
 {
     platform::FakePlatform p;
     const QString path = hugeFile().path;
-    for (auto _ : state) benchmark::DoNotOptimize(rt::ReadLines(p.readText(path)).mid(0, 3));
+    try {
+        for (auto _ : state) benchmark::DoNotOptimize(rt::ReadLines(p.readText(path)).mid(0, 3));
+    } catch (const rt::RuntimeError& e) {
+        state.SkipWithError(e.what());
+    }
 }
 
 // A folder of n small news files.
