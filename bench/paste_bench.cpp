@@ -61,12 +61,13 @@ struct Editor {
         program.act([this] { program.f().Option1.setValue(true); });
         edit = qobject_cast<view::TextEdit*>(program.host().widget(program.f().Text2));
     }
-    // The timed paste of what the clipboard holds, its processor time and memory reported.
-    void paste(benchmark::State& state)
+    // The timed paste of what the clipboard holds (into: another editor of the program's), its
+    // processor time and memory reported.
+    void paste(benchmark::State& state, view::TextEdit* into = nullptr)
     {
         state.ResumeTiming();
         const Usage usage;
-        edit->paste();
+        (into ? into : edit)->paste();
         scale::settle();
         usage.report(state);
     }
@@ -198,11 +199,7 @@ void BM_PasteRefusedBoxShown(benchmark::State& state)
             scale::settle();
         }
         closer.start();
-        state.ResumeTiming();
-        const Usage usage;
-        edit->paste();
-        scale::settle();
-        usage.report(state);
+        e.paste(state, edit);
         closer.stop();
     }
     e.program.platform().shownBoxes = false;
