@@ -259,6 +259,9 @@ void wireModes(Form1& f)
     f.Option9.Click = [&f] { Option9_Click(f); };
     f.PictCom.MouseDown = [&f](int index, int, int, int, int) { PictCom_MouseDown(f, index); };
 
+    // The modes check one of their items and uncheck the others: each shows its check box
+    // from the start.
+    for (forms::MenuItem* item : modeItems(f)) item->checkable = true;
     f.Edit_MyNews.Click = [&f] { f.Option8.setValue(true); };
     f.Edit_News.Click = [&f] { if (f.Option1.enabled()) f.Option1.setValue(true); };
     f.Edit_Shablon.Click = [&f] { if (f.Option2.enabled()) f.Option2.setValue(true); };

@@ -645,7 +645,7 @@ void MenuItem::copyFrom(const Control& other)
 {
     Control::copyFrom(other);
     const auto& o = static_cast<const MenuItem&>(other);
-    caption_ = o.caption_; checked_ = o.checked_; parent_ = o.parent_;
+    caption_ = o.caption_; checked_ = o.checked_; checkable = o.checkable; parent_ = o.parent_;
 }
 
 // ---- ScrollBar ---------------------------------------------------------------------------

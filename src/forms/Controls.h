@@ -480,6 +480,9 @@ public:
     void setCaption(const QString& c);
     bool checked() const { return checked_; }
     void setChecked(bool c);
+    // An item the program checks and unchecks (one of a set of modes to pick): it shows its
+    // check box whether checked or not. Others show one only while checked.
+    bool checkable = false;
     MenuItem* parentMenu() const { return parent_; }
     void copyFrom(const Control& other) override;
 private:

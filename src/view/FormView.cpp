@@ -363,7 +363,7 @@ void FormView::pushMenu(ControlView& cv)
     if (cv.menu && !m.parentMenu()) cv.menu->setTitle(m.caption());
     else if (!cv.menu) cv.action->setSeparator(separator);
     cv.action->setText(separator ? QString() : m.caption());   // a separator shows no text
-    if (m.checked()) cv.action->setCheckable(true);
+    cv.action->setCheckable(m.checkable || m.checked());
     cv.action->setChecked(m.checked());
     cv.action->setEnabled(m.enabled());
     cv.action->setVisible(m.visible());

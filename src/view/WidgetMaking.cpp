@@ -409,7 +409,9 @@ ControlView* FormView::create(forms::Control& c)
             cv.action = a;
             QObject::connect(a, &QAction::triggered, a, [this, cp] {
                 if (pushing_ || !viewOf(cp)) return;
-                userCall(cp, [&] { forms::fire(cp->Click); });
+                // Qt turned a checkable item's check over before telling of the click; the
+                // item shows what the model holds after it (a mode not entered stays unchecked).
+                if (ControlView* after = userCall(cp, [&] { forms::fire(cp->Click); })) syncAll(*after);
             });
         }
         if (cv.action) byObject_.insert(cv.action, &c);

@@ -7,16 +7,20 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QIcon>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -241,6 +245,26 @@ QString textOfDocument(const QTextDocument& doc, int from, int length)
     return out;
 }
 
+// Ends the word an input method composes in box before an undo or redo, as an input method
+// does itself before it lets such a key through: the input method is asked to commit it, and
+// where none does (none is there, or it keeps the word open), the word goes in here as
+// committed and the input method starts afresh. A step must not be taken with a word open: the
+// word shown stands in a line that the step may take away.
+template <class Box>
+void commitComposition(Box* box)
+{
+    if (box->composed().isEmpty()) return;
+    const QPointer<Box> alive(box);
+    QGuiApplication::inputMethod()->commit();
+    if (!alive) return;
+    const QString open = box->composed();
+    if (open.isEmpty()) return;
+    QInputMethodEvent commit;
+    commit.setCommitString(open);
+    QCoreApplication::sendEvent(box, &commit);
+    QGuiApplication::inputMethod()->reset();
+}
+
 } // namespace
 
 TextEdit::TextEdit(QWidget* parent) : QPlainTextEdit(parent)
@@ -284,10 +308,18 @@ void TextEdit::replaceText(const QString& now, const QString& text)
     if (!longLine) fitWrapping(text, true);
 }
 
+QString TextEdit::composed() const
+{
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout ? layout->preeditAreaText() : QString();
+}
+
 void TextEdit::undoChecked(bool redo)
 {
+    if (isReadOnly()) return;
+    commitComposition(this);
     QTextDocument* doc = document();
-    if (isReadOnly() || !(redo ? doc->isRedoAvailable() : doc->isUndoAvailable())) return;
+    if (!(redo ? doc->isRedoAvailable() : doc->isUndoAvailable())) return;
     auto* layout = dynamic_cast<NotingLayout*>(doc->documentLayout());
     if (accepts && layout) {
         // What the step puts back, learnt by taking it and taking it back unseen: neither the
@@ -374,7 +406,9 @@ void TextEdit::insertFromMimeData(const QMimeData* source)
     if (isReadOnly() || !source) return;
     const QString text = source->text();   // the one read
     if (text.isEmpty()) return;
-    // A paste: in place of the selection, an undo step of its own.
+    // A paste: in place of the selection, one undo step apart from the typing before it. Typing
+    // right after it joins that step, as in Qt's own box: the document joins an insertion typed
+    // where the one before it ended to that one.
     QTextCursor cursor = textCursor();
     if (accepts && !accepts({text, cursor.selectionStart(), cursor.selectionEnd()})) return;
     fitWrapping(text, false);
@@ -511,7 +545,20 @@ void TextEdit::dropEvent(QDropEvent* event)
     });
 }
 
-LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent) {}
+LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // The box ends a word being composed where its caret, selection or text moves under it.
+    auto ended = [this] { composed_.clear(); };
+    connect(this, &QLineEdit::cursorPositionChanged, this, ended);
+    connect(this, &QLineEdit::selectionChanged, this, ended);
+    connect(this, &QLineEdit::textChanged, this, ended);
+}
+
+void LineEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    QLineEdit::inputMethodEvent(event);
+    composed_ = isReadOnly() ? QString() : event->preeditString();
+}
 
 void LineEdit::pasteFrom(QClipboard::Mode mode)
 {
@@ -548,7 +595,9 @@ void LineEdit::replaceText(const QString& text)
 
 void LineEdit::undoChecked(bool redo)
 {
-    if (isReadOnly() || !(redo ? isRedoAvailable() : isUndoAvailable())) return;
+    if (isReadOnly()) return;
+    commitComposition(this);
+    if (!(redo ? isRedoAvailable() : isUndoAvailable())) return;
     if (accepts) {
         // What the step puts back, learnt by taking it and taking it back unseen.
         const QString now = text();
@@ -580,8 +629,10 @@ void LineEdit::startUndoStep()
 {
     // The box's history begins a new step whenever its caret moves: the caret goes away and
     // back, the selection as it was. An empty box, whose caret cannot move, is cleared, which
-    // changes nothing and begins a new step all the same.
+    // changes nothing and begins a new step all the same. The caret's move ends a word being
+    // composed.
     const QSignalBlocker quiet(this);
+    composed_.clear();
     const int length = int(text().size());
     if (length == 0) {
         clear();
@@ -603,6 +654,9 @@ void LineEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Any other key that reaches the box (an input method keeps those of a word it composes)
+    // may end the word: the box no longer counts it as open.
+    composed_.clear();
     if (event == QKeySequence::Paste) {
         // Shift+Insert with Ctrl as well pastes the selection where the desktop has one.
         const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
@@ -613,6 +667,14 @@ void LineEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void LineEdit::mousePressEvent(QMouseEvent* event)
+{
+    // A press away from the word being composed ends it; one on it goes to the input method,
+    // which may end it too.
+    composed_.clear();
+    QLineEdit::mousePressEvent(event);
 }
 
 void LineEdit::mouseReleaseEvent(QMouseEvent* event)

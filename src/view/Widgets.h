@@ -12,6 +12,7 @@
 #include <functional>
 
 class QDragMoveEvent;
+class QInputMethodEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QMenu;
@@ -97,8 +98,12 @@ public:
     // of what differs, one undo step apart from the typing around it.
     void replaceText(const QString& now, const QString& text);
     // Undoes (redo: redoes) the box's last step, when accepts takes what it would put back (a
-    // step that puts nothing back is not asked about).
+    // step that puts nothing back is not asked about). A word an input method composes in the
+    // box is committed first.
     void undoChecked(bool redo);
+    // The word an input method composes in the box, shown at the caret and not yet in the text;
+    // empty when none.
+    QString composed() const;
     // Readies the wrapping for text about to be shown or inserted: a line longer than
     // LongLine characters is broken anywhere at the edge, not at its spaces only (Qt's search
     // for a space to break at grows with the square of a line that has none). Once broken
@@ -134,14 +139,21 @@ public:
     // its own.
     void replaceText(const QString& text);
     // Undoes (redo: redoes) the box's last step, when accepts takes what it would put back (a
-    // step that puts nothing back is not asked about).
+    // step that puts nothing back is not asked about). A word an input method composes in the
+    // box is committed first.
     void undoChecked(bool redo);
+    // The word an input method composes in the box, not yet in its text; empty when none, or
+    // when the box may have dropped it (Qt's one-line box drops an open word, uncommitted,
+    // wherever its caret moves, and tells nobody).
+    QString composed() const { return composed_; }
     // The box's context menu: Qt's entries, its Paste ours (Qt's own reads the clipboard's
     // text to show whether there is one, then again to paste it, unchecked; ours pastes the
     // text it read), its Undo and Redo checked.
     QMenu* contextMenu();
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -150,6 +162,7 @@ protected:
 private:
     void pasteText(const QString& text);
     void startUndoStep();
+    QString composed_;
 };
 
 } // namespace view

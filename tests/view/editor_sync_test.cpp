@@ -7,6 +7,7 @@
 #include "view/EditorSync.h"
 #include "view/QtHost.h"
 #include "view/TextMapping.h"
+#include "view/Widgets.h"
 
 #include "fake/FakePlatform.h"
 #include "forms/Form.h"
@@ -408,13 +409,22 @@ public:
             t_.compose(preedit);
             const std::string composed = "input method composes \"" + preedit.toStdString() + "\"";
             if (const std::string d = t_.differs(); !d.empty()) return composed + ": " + d;
-            // Ended before the next key, as an input method ends what it composes.
-            if (pick(2)) {
+            // Ended before the next key, as an input method ends what it composes; or left open
+            // for an undo or redo, which commits it first.
+            switch (pick(4)) {
+            case 0:
                 t_.commit(QStringLiteral("ы"));
                 return composed + ", then commits";
+            case 1:
+                t_.compose(QString());
+                return composed + ", then gives up";
+            case 2:
+                t_.undo();
+                return composed + ", Ctrl+Z while it is open";
+            default:
+                t_.redo();
+                return composed + ", Ctrl+Shift+Z while it is open";
             }
-            t_.compose(QString());
-            return composed + ", then gives up";
         }
         case 11: {
             // Several changes as one step of the history.
@@ -524,7 +534,9 @@ TEST_F(EditorBox, HoldsWhatTheEditorShowsAfterEveryRandomEdit)
         std::vector<std::string> steps;
         for (int i = 0; i < 250; ++i) {
             steps.push_back(run.step());
-            const std::string d = differs();
+            std::string d = differs();
+            // Every step ends the word an input method composed in it.
+            if (d.empty() && !static_cast<view::TextEdit*>(edit)->composed().isEmpty()) d = "a word left composed";
             if (d.empty()) continue;
             std::string told;
             for (size_t k = steps.size() > 12 ? steps.size() - 12 : 0; k < steps.size(); ++k)

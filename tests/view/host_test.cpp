@@ -527,6 +527,40 @@ TEST_F(Host, MenusBecomeTheMenuBar)
     EXPECT_EQ(win->centralWidget()->size(), QSize(600, 480));
 }
 
+// An item the program checks and unchecks shows its check box from the start, checked or not;
+// another shows one only while checked, and looks unchecked as it did before it ever was. A
+// click leaves the check the model holds after it, where Qt would turn it over.
+TEST_F(Host, AnItemTheProgramChecksShowsItsCheckBoxCheckedOrNot)
+{
+    form->mnuOpen.checkable = true;
+    form->mnuOpen.Click = [] {};                                     // checks nothing
+    form->mnuExit.Click = [this] { form->mnuExit.setChecked(true); };
+    show();
+    QAction* open = host.action(form->mnuOpen);
+    QAction* exit = host.action(form->mnuExit);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(open->isCheckable());
+    EXPECT_FALSE(open->isChecked());
+    EXPECT_FALSE(exit->isCheckable());
+    open->trigger();
+    EXPECT_TRUE(open->isCheckable());
+    EXPECT_FALSE(open->isChecked());
+    form->mnuOpen.setChecked(true);
+    EXPECT_TRUE(open->isChecked());
+    open->trigger();
+    EXPECT_TRUE(open->isChecked());
+    form->mnuOpen.setChecked(false);
+    EXPECT_TRUE(open->isCheckable());
+    EXPECT_FALSE(open->isChecked());
+    exit->trigger();
+    EXPECT_TRUE(exit->isCheckable());
+    EXPECT_TRUE(exit->isChecked());
+    form->mnuExit.setChecked(false);
+    EXPECT_FALSE(exit->isCheckable());
+    EXPECT_FALSE(exit->isChecked());
+}
+
 TEST_F(Host, ADisabledControlLeavesTheMouseToWhatLiesBeneath)
 {
     form->Picture1.MouseMove = [&](int, int, int, int) { log << "picture"; };

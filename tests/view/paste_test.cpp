@@ -263,9 +263,11 @@ void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
 
 class UndoSteps : public Boxes, public ::testing::WithParamInterface<UndoCase> {};
 
-// Every way of putting text in makes an undo step of its own, in a one-line and a multi-line
-// box, step for step as in Qt's own boxes; the model follows.
-TEST_P(UndoSteps, APasteIsAStepOfItsOwnAsInQtsOwnBoxes)
+// Every way of putting text in makes an undo step apart from the typing before it, in a
+// one-line and a multi-line box, step for step as in Qt's own boxes; the model follows. Typing
+// right after it is a step of its own in the one-line box, and joins the paste's step in the
+// multi-line box, whose document joins an insertion typed where the one before it ended.
+TEST_P(UndoSteps, APasteIsUndoneApartFromTheTypingBeforeItAsInQtsOwnBoxes)
 {
     const UndoCase& c = GetParam();
     if (c.way == Way::MiddleButton && !QGuiApplication::clipboard()->supportsSelection())
@@ -293,6 +295,8 @@ TEST_P(UndoSteps, APasteIsAStepOfItsOwnAsInQtsOwnBoxes)
     EXPECT_EQ(ours[1], QStringLiteral("abcXY"));
     EXPECT_EQ(ours[2], QStringLiteral("abc"));
     EXPECT_EQ(ours[3], QStringLiteral("abcXY"));
+    // "d" typed after it, then one Ctrl+Z.
+    EXPECT_EQ(ours[5], c.multiLine ? QStringLiteral("abc") : QStringLiteral("abcXY"));
 }
 
 const UndoCase UndoCases[] = {

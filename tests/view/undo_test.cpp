@@ -1,17 +1,22 @@
 // Undo and redo in the view's text boxes as in Qt's own: a change the program makes to a box
 // is one step of its history, a paste into a box a deletion emptied is a step of its own, an
-// undo is checked as a paste is, and a long line dropped lands where it was let go.
+// undo is checked as a paste is, a word an input method composes is committed before an undo
+// or redo, and a long line dropped lands where it was let go.
 #include "view/QtHost.h"
 
 #include "fake/FakePlatform.h"
 #include "forms/Form.h"
+#include "view/TextMapping.h"
 #include "view/Widgets.h"
 #include "TwoBoxes.h"
 #include "ViewTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -405,5 +410,139 @@ TEST_F(UndoBoxes, ALongLineDroppedLandsAtThePlaceUnderThePoint)
     undo(edit);
     EXPECT_EQ(form->Text2.text(), text);
 }
+
+// The ways an undo or redo is asked for.
+enum class Ask { CtrlZ, CtrlShiftZ, CtrlY, MenuUndo, MenuRedo };
+
+struct ComposingCase {
+    const char* name;
+    bool multiLine;
+    Ask ask;
+};
+
+void PrintTo(const ComposingCase& c, std::ostream* os) { *os << c.name; }
+
+class Composing : public UndoBoxes, public ::testing::WithParamInterface<ComposingCase> {
+protected:
+    // The box after the run: its text, what its widget shows, and the caret of each.
+    struct After {
+        QString text, shown;
+        int selStart = -1, selLength = -1, widgetStart = -1, widgetLength = -1;
+        QString composed;
+        bool operator==(const After&) const = default;
+    };
+    // "abc" typed, the program's "abc" + line break + "de" (or "abcde"), the caret at its end;
+    // for a redo that change undone first. Then an input method composes "пр" there, and commits
+    // it when committed is set, before the undo or redo is asked for.
+    After run(const ComposingCase& c, bool committed)
+    {
+        TextBox& b = box(c.multiLine);
+        QWidget* w = widget(c.multiLine);
+        w->setFocus();
+        b.startHistory();
+        b.setText(QString());
+        settle();
+        view_test::type(w, QStringLiteral("abc"));
+        b.setText(c.multiLine ? "abc" + CrLf + "de" : QStringLiteral("abcde"));
+        b.setSelStart(b.length());
+        settle();
+        const bool redoing = c.ask == Ask::CtrlShiftZ || c.ask == Ask::CtrlY || c.ask == Ask::MenuRedo;
+        if (redoing) undo(w);
+        QInputMethodEvent compose(QStringLiteral("пр"), {});
+        QCoreApplication::sendEvent(w, &compose);
+        if (committed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("пр"));
+            QCoreApplication::sendEvent(w, &commit);
+        }
+        switch (c.ask) {
+        case Ask::CtrlZ: undo(w); break;
+        case Ask::CtrlShiftZ: redo(w); break;
+        case Ask::CtrlY: redo(w, true); break;
+        case Ask::MenuUndo:
+        case Ask::MenuRedo: {
+            // The context menu, asked for as a right click asks (which leaves the word open).
+            std::unique_ptr<QMenu> menu;
+            if (c.multiLine) {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+                QCoreApplication::sendEvent(static_cast<QPlainTextEdit*>(w)->viewport(), &event);
+                menu.reset(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            } else {
+                menu.reset(static_cast<view::LineEdit*>(w)->contextMenu());
+            }
+            EXPECT_NE(menu, nullptr);
+            if (!menu) break;
+            QAction* step = entry(menu.get(), redoing ? QStringLiteral("edit-redo") : QStringLiteral("edit-undo"));
+            EXPECT_NE(step, nullptr);
+            if (step) step->trigger();
+            menu->close();
+            break;
+        }
+        }
+        settle();
+        After after;
+        after.text = b.text();
+        after.shown = shown(c.multiLine);
+        after.selStart = b.selStart();
+        after.selLength = b.selLength();
+        if (c.multiLine) {
+            auto* edit = static_cast<view::TextEdit*>(w);
+            const QTextCursor cursor = edit->textCursor();
+            const view::ModelSelection sel = view::toModelSelection(b.text(), cursor.anchor(), cursor.position());
+            after.widgetStart = sel.start;
+            after.widgetLength = sel.length;
+            after.composed = edit->composed();
+        } else {
+            auto* edit = static_cast<view::LineEdit*>(w);
+            after.widgetStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            after.widgetLength = int(edit->selectedText().size());
+            after.composed = edit->composed();
+        }
+        return after;
+    }
+};
+
+std::string describe(const QString& text) { return QString(text).replace(CrLf, QStringLiteral("\\r\\n")).toStdString(); }
+
+// Ctrl+Z, its redo keys and the context menu's Undo and Redo, asked for while an input method
+// composes a word at the caret: the word is committed first, as the input methods do before
+// they let such a key through, and the step is taken after it. The box, its widget and the
+// caret of each end as after the word committed by the input method, then the same key.
+TEST_P(Composing, AWordBeingComposedIsCommittedBeforeTheStep)
+{
+    const ComposingCase& c = GetParam();
+    ASSERT_NE(widget(c.multiLine), nullptr);
+    const After open = run(c, false);
+    const After committed = run(c, true);
+    const bool redoing = c.ask == Ask::CtrlShiftZ || c.ask == Ask::CtrlY || c.ask == Ask::MenuRedo;
+    const QString program = c.multiLine ? "abc" + CrLf + "de" : QStringLiteral("abcde");
+    // An undo takes the committed word back; a redo has nothing left to redo after it.
+    const QString expected = redoing ? QStringLiteral("abc") + QStringLiteral("пр") : program;
+    EXPECT_EQ(describe(open.text), describe(expected));
+    EXPECT_EQ(describe(open.shown), describe(open.text));
+    EXPECT_EQ(open.selStart, int(open.text.size()));
+    EXPECT_EQ(open.selLength, 0);
+    EXPECT_EQ(open.widgetStart, open.selStart);
+    EXPECT_EQ(open.widgetLength, open.selLength);
+    EXPECT_EQ(open.composed.toStdString(), "");
+    EXPECT_TRUE(open == committed) << "left open: \"" << describe(open.text) << "\" at " << open.selStart
+                                   << "; committed: \"" << describe(committed.text) << "\" at " << committed.selStart;
+}
+
+const ComposingCase ComposingCases[] = {
+    {"CtrlZMultiLine", true, Ask::CtrlZ},
+    {"CtrlShiftZMultiLine", true, Ask::CtrlShiftZ},
+    {"CtrlYMultiLine", true, Ask::CtrlY},
+    {"MenuUndoMultiLine", true, Ask::MenuUndo},
+    {"MenuRedoMultiLine", true, Ask::MenuRedo},
+    {"CtrlZOneLine", false, Ask::CtrlZ},
+    {"CtrlShiftZOneLine", false, Ask::CtrlShiftZ},
+    {"CtrlYOneLine", false, Ask::CtrlY},
+    {"MenuUndoOneLine", false, Ask::MenuUndo},
+    {"MenuRedoOneLine", false, Ask::MenuRedo},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, Composing, ::testing::ValuesIn(ComposingCases),
+                         [](const ::testing::TestParamInfo<ComposingCase>& info) { return info.param.name; });
 
 } // namespace
