@@ -119,18 +119,29 @@ QString display(wm_test::XSession& x) { return x.display(); }
 
 QString copiedText(const Running& program)
 {
-    const QString none = QStringLiteral("(nothing copied by the program)");
+    // The test leaves the clipboard alone: a text of its own put there first could be what a
+    // paste the program has not yet taken in reads. Every change of the clipboard the display
+    // has told of so far is taken in first; a change after the keys is the program's copy.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setText(none);
+    wm_test::XSession* x = wm_test::XSession::get();
+    if (!x) wm_test::stopTest("no copy: no display");
+    if (const auto caughtUp = x->handledUpToNow(); !caughtUp)
+        wm_test::stopTest(std::string("no copy: ") + caughtUp.message());
+    int changes = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(clipboard, &QClipboard::changed, [&changes](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard) ++changes;
+        });
     program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
-    QString copied = none;
     // An empty text while the owner changes is no copy (an empty selection copies nothing). A
     // program that has ended copies nothing.
-    const bool came = waitFor([&] {
-        return ((copied = clipboard->text()) != none && !copied.isEmpty()) ||
+    QString copied;
+    waitFor([&] {
+        return (changes > 0 && !(copied = clipboard->text()).isEmpty()) ||
                program.process.state() == QProcess::NotRunning;
     }, Long);
-    return came && copied != none ? copied : QString();
+    QObject::disconnect(counted);
+    return copied.isEmpty() ? QString() : copied;
 }
 
 ::testing::AssertionResult typedTextArrived(const Running& program, const QString& text)

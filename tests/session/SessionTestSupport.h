@@ -316,8 +316,8 @@ QString display(wm_test::XSession& x);
 QString copiedText(const Running& program);
 
 // The typed text has reached the program: it copied it to the clipboard of this display. The
-// clipboard holds a text of this test first, so the look ends as soon as the copy comes,
-// whatever it holds.
+// look ends as soon as the copy comes, whatever it holds; it puts nothing on the clipboard
+// itself, so a paste the program takes in late still reads what the test offered.
 ::testing::AssertionResult typedTextArrived(const Running& program, const QString& text);
 
 bool holds(const QByteArray& news, const char* line);

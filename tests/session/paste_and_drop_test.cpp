@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -113,6 +114,33 @@ INSTANTIATE_TEST_SUITE_P(ClipboardOwners, Paste, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "LeavesAfterOneRequest" : "Stays";
                          });
+
+// Ctrl+V pressed while the program is busy (stopped, as a loaded machine may leave it for a
+// while): the paste, taken in only once the test looks at what the box holds, reads what the
+// other program offers, and goes where the caret was.
+TEST(LatePaste, ReadsWhatTheOtherProgramOffers)
+{
+    WM_SESSION(x);
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title late"), QStringLiteral("Short late")));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("Short late")));
+
+    ClipboardOwner owner(display(*x), QByteArrayLiteral("Q"), false);
+    ASSERT_TRUE(owner.offers());
+    program.signal(SIGSTOP);
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("ctrl+v")});
+    // Going on at the first turn of the test's event loop: within the look at the box.
+    QTimer::singleShot(0, [&program] { program.signal(SIGCONT); });
+    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("Short lateQ")));
+    program.signal(SIGCONT);
+    EXPECT_EQ(program.windows(), QStringList{program.main}) << program.log().toStdString();   // no box
+}
 
 // A news one byte under the size a news file may have, two letters typed (past it, as typing
 // may go): a letter pasted from another program is refused with the box. Both letters taken
