@@ -4,7 +4,7 @@
 // The program keeps large freed blocks in its heap (QtPlatform::keepLargeBlocks), so that a
 // news of megabytes is saved, cleaned up and laid out again and again in pages already
 // touched. Once such a news is gone from the program that memory serves nothing: it is given
-// back here (the text boxes ask for it when a long text leaves them, forms/Controls.cpp).
+// back here, once a long text has left a box (forms::textShrank).
 
 namespace platform {
 
