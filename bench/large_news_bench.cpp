@@ -3,11 +3,15 @@
 // it, the switch to "МОИ НОВОСТИ" (which saves it) and another news selected there.
 //
 // BM_LargeNewsPeakMemory: the peak resident size of the program through those steps, in a
-// process of its own (`large_news_bench --peak FOLDER KIB` runs them on a program folder and
-// prints the peak in kB after each step). The argument is the full news' length in KiB of
-// characters (16383: as large as the rest of the news lets it be). The counters are the peaks
-// after the load, the letter, the save and the switch, in MB. `large_news_bench --make FOLDER
-// KIB` writes such a program folder, for a look at the steps with a memory profiler.
+// process of its own (`large_news_bench --peak FOLDER [0]` runs them on a program folder and
+// prints the peak in kB after each step, then the resident size once the program is idle
+// after the switch, in kB, and the processor time of the switch, in ms; with 0 no letter is
+// typed). The first argument is the full news' length in KiB of characters (16383: as large as
+// the rest of the news lets it be), the second 1 to type the letter, 0 not to. The counters are
+// the peaks after the load, the letter, the save and the switch, the resident size at rest
+// after the switch (rest_MB), in MB, and the processor time of the whole program (all its
+// threads) from the switch until it is idle (switch_ms). `large_news_bench --make FOLDER KIB`
+// writes such a program folder, for a look at the steps with a memory profiler.
 //
 // BM_EditorToTemplates: "ШАБЛОНЫ" chosen in the news editor after a letter typed into the full
 // news (the clean-up of the changed box, the save, the post laid out). The argument is the full
@@ -99,10 +103,11 @@ view::TextEdit* openLargeNews(scale::Program& program)
 }
 
 // The steps of BM_LargeNewsPeakMemory in this process; prints the peak after each.
-int peakSteps(const QString& folder)
+int peakSteps(const QString& folder, bool typed)
 {
     scale::ensureApp();
-    long load = 0, letter = 0, save = 0, other = 0;
+    long load = 0, letter = 0, save = 0, other = 0, rest = 0;
+    double switchMs = 0;
     {
         scale::Program program(folder);
         Form1& f = program.f();
@@ -112,20 +117,23 @@ int peakSteps(const QString& folder)
             return 1;
         }
         load = statusKb("VmHWM:");
-        QTest::keyClick(edit, Qt::Key_A);
+        if (typed) QTest::keyClick(edit, Qt::Key_A);
         scale::settle();
         letter = statusKb("VmHWM:");
         program.act([&] { f.Option8.setValue(true); });   // "МОИ НОВОСТИ": the save
         save = statusKb("VmHWM:");
+        const double before = scale::processCpuMs();
         program.act([&] { f.List6.setListIndex(rowOf(f, news::NewsFileStem(2) + QStringLiteral(".txt"))); });
         program.act([&] { f.Option1.setValue(true); });
+        switchMs = scale::processCpuMs() - before;
         other = statusKb("VmHWM:");
+        rest = statusKb("VmRSS:");
         if (f.Text3.text().size() > 65536) {
             std::fprintf(stderr, "the other news is not in the editor\n");
             return 1;
         }
     }
-    std::printf("%ld %ld %ld %ld\n", load, letter, save, other);
+    std::printf("%ld %ld %ld %ld %ld %.1f\n", load, letter, save, other, rest, switchMs);
     return 0;
 }
 
@@ -142,19 +150,20 @@ void BM_LargeNewsPeakMemory(benchmark::State& state)
         state.ResumeTiming();
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--peak"), folder.path()});
+                    {QStringLiteral("--peak"), folder.path(), QString::number(state.range(1))});
         child.waitForFinished(-1);
         const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitCode() != 0 || kb.size() != 4) {
+        if (child.exitCode() != 0 || kb.size() != 6) {
             state.SkipWithError("the steps did not run");
             return;
         }
-        const char* const names[] = {"load_MB", "letter_MB", "save_MB", "switch_MB"};
-        for (int i = 0; i < 4; ++i) state.counters[names[i]] = kb[i].toDouble() / 1024.0;
+        const char* const names[] = {"load_MB", "letter_MB", "save_MB", "switch_MB", "rest_MB"};
+        for (int i = 0; i < 5; ++i) state.counters[names[i]] = kb[i].toDouble() / 1024.0;
+        state.counters["switch_ms"] = kb[5].toDouble();
         state.SetIterationTime(1);
     }
 }
-BENCHMARK(BM_LargeNewsPeakMemory)->Arg(16383)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_LargeNewsPeakMemory)->Args({16383, 1})->Args({16383, 0})->Iterations(1)->UseManualTime();
 
 void BM_EditorToTemplates(benchmark::State& state)
 {
@@ -204,7 +213,8 @@ BENCHMARK(BM_EditorToTemplates)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return peakSteps(QString::fromLocal8Bit(argv[2]));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--peak") == 0)
+        return peakSteps(QString::fromLocal8Bit(argv[2]), argc == 3 || std::strcmp(argv[3], "0") != 0);
     if (argc == 4 && std::strcmp(argv[1], "--make") == 0) {
         const QString folder = QString::fromLocal8Bit(argv[2]);
         scale::writeFolder(folder, 2, 2);

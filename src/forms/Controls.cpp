@@ -1,6 +1,7 @@
 #include "forms/Controls.h"
 
 #include "forms/Form.h"
+#include "forms/FormHost.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
@@ -94,12 +95,14 @@ void Control::copyFrom(const Control& o)
 void TextBox::setText(const QString& t)
 {
     const bool differs = t != text();
+    const qsizetype before = length();
     dropPieces();
     text_ = t;
     ++revision_;
     selStart_ = 0;
     selLength_ = 0;
     changed(Prop::Text);
+    textShrank(form(), before, length());
     if (differs) fire(Change);
 }
 
@@ -151,17 +154,20 @@ void TextBox::setSelText(const QString& t)
     selStart_ += int(t.size());
     selLength_ = 0;
     changed(Prop::Text);
+    textShrank(form(), before.size(), length());
     if (text_ != before) fire(Change);
 }
 
 void TextBox::userEdited(const QString& t, int selStart, int selLength)
 {
     const bool differs = t != text();
+    const qsizetype before = length();
     dropPieces();
     text_ = t;
     ++revision_;
     selStart_ = std::clamp(selStart, 0, length());
     selLength_ = std::clamp(selLength, 0, length() - selStart_);
+    textShrank(form(), before, length());
     if (differs) fire(Change);
 }
 
@@ -204,11 +210,13 @@ void TextBox::userReplaced(int at, int removed, const QString& inserted, int sel
         starts_[i] = start;
         start += pieces_[i].size();
     }
+    const qsizetype before = length_;
     length_ = start;
     whole_ = false;
     ++revision_;
     selStart_ = std::clamp(selStart, 0, length());
     selLength_ = std::clamp(selLength, 0, length() - selStart_);
+    textShrank(form(), before, length());
     if (differs) fire(Change);
 }
 
@@ -293,9 +301,11 @@ void TextBox::copyFrom(const Control& other)
     Control::copyFrom(other);
     const auto& o = static_cast<const TextBox&>(other);
     const QString t = o.text();
+    const qsizetype before = length();
     dropPieces();
     text_ = t; ++revision_; multiLine = o.multiLine; locked = o.locked; scrollBars = o.scrollBars;
     shownLength = o.shownLength;
+    textShrank(form(), before, length());
 }
 
 // ---- Label -------------------------------------------------------------------------------

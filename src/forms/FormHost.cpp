@@ -1,8 +1,11 @@
 #include "forms/FormHost.h"
 
 #include "forms/Form.h"
+#include "platform/Memory.h"
 
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace forms {
 
@@ -42,6 +45,38 @@ void runWhenIdle(Form& form, std::function<void()> call)
 {
     if (FormHost* host = formHost(form.platform())) host->whenIdle(form, std::move(call));
     else call();
+}
+
+namespace {
+
+// A text of at least this many characters is a news of megabytes: its copies (the box's, the
+// editor's, a save's, a laid-out post's) took far more of the heap than a window of short
+// texts ever needs.
+constexpr qsizetype LongText = qsizetype(1) << 20;
+
+// The platforms whose program has a give-back of the free heap waiting for it to be idle.
+std::unordered_set<const platform::Platform*>& giveBacksWaiting()
+{
+    static std::unordered_set<const platform::Platform*> waiting;
+    return waiting;
+}
+
+} // namespace
+
+void textShrank(Form& form, qsizetype before, qsizetype after)
+{
+    if (before < LongText || after > before / 4) return;
+    const platform::Platform* program = &form.platform();
+    if (!giveBacksWaiting().insert(program).second) return;
+    // The mark goes with the call, whether it runs or the program ends first.
+    struct Waiting {
+        const platform::Platform* program;
+        explicit Waiting(const platform::Platform* p) : program(p) {}
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+        ~Waiting() { giveBacksWaiting().erase(program); }
+    };
+    runWhenIdle(form, [waiting = std::make_shared<Waiting>(program)] { platform::giveBackFreeHeap(); });
 }
 
 void bringForward(Form& form)

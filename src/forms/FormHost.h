@@ -2,6 +2,7 @@
 // Who shows the forms of a platform as windows, and who stands in for the user at a modal
 // form shown without one. Both are kept here, beside the forms that call them, so that the
 // platform below knows nothing of forms.
+#include <QtGlobal>
 #include <deque>
 #include <functional>
 
@@ -38,6 +39,16 @@ void setFormHost(platform::Platform& platform, FormHost* host);
 // What a platform's report from outside the program's own handlers (a desktop opener's end)
 // does to a form: call runs as FormHost::whenIdle runs it; without a host, at once.
 void runWhenIdle(Form& form, std::function<void()> call);
+// A text of before characters in a box of form gave way to one of after (the box's own text,
+// or what the view shows of it). A text of a million characters or more that leaves at most a
+// quarter of itself is a news of megabytes left (another news loaded, a new one begun, the
+// news removed, its text deleted): once no handler runs, so that every copy of it has gone
+// too, the heap's free memory goes back to the system (platform::giveBackFreeHeap); the
+// program had kept it for that news' next copies. One give-back however many texts went
+// meanwhile. A text that shrinks less, or was short, changes nothing: typing in a long news,
+// its clean-up, save and post keep the heap their next copies take.
+void textShrank(Form& form, qsizetype before, qsizetype after);
+
 // The form's window comes forward (FormHost::bringForward); without a host a minimised form
 // takes the state it had before it was minimised.
 void bringForward(Form& form);

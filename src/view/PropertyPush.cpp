@@ -1,5 +1,7 @@
 #include "view/FormView.h"
 
+#include "forms/FormHost.h"
+
 #include "view/FacePainter.h"
 #include "view/TextMapping.h"
 #include "view/Widgets.h"
@@ -221,6 +223,9 @@ void PropertyPush::text(ControlView& cv, bool withText)
                 edit->replaceText(now, want);
                 t.makeRoomForTyping();
             } else {
+                // The long text the widget showed goes with its layout (a box hidden when
+                // the model let it go lets go of it only now).
+                forms::textShrank(t.form(), e->document()->characterCount(), want.size());
                 if (edit) edit->fitWrapping(want, true);
                 e->setPlainText(want);
                 if (!readOnly) t.makeRoomForTyping();

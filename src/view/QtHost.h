@@ -22,6 +22,7 @@
 #include "platform/Platform.h"
 #include "view/DeferredFlush.h"
 #include "view/DialogWatch.h"
+#include "view/InputOrder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -138,6 +139,7 @@ private:
     std::vector<IdleCall> idleCalls_;
     QPointer<QWidget> watchedModal_;   // the modal window an idle call waits for
     std::unique_ptr<QAbstractNativeEventFilter> focusWatch_;
+    InputOrder inputOrder_;   // every window of the program takes the user's input in its order
     DeferredFlush textFlush_;
     DialogWatch dialogs_;      // message boxes and input boxes: fixed dialogs too
 };

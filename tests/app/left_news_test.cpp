@@ -1,0 +1,135 @@
+// A news of megabytes left for another (another news chosen, a new one begun, the news
+// removed, the next one stepped to, its text deleted) hands the heap it leaves free back to the
+// system; typing in it, laying its post out and coming back to it keep that heap for its next
+// copies.
+#include "AppTestSupport.h"
+
+#include "app/Modes.h"
+#include "news/NewsRecord.h"
+#include "platform/Memory.h"
+#include "runtime/Runtime.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using app_test::Window;
+
+// Lines of a full news, about chars characters in all.
+QString fullNewsOf(qsizetype chars)
+{
+    const QString line = QStringLiteral("Строка полной новости: описание, особенности и требования.\r\n");
+    QString text;
+    text.reserve(chars + line.size());
+    while (text.size() < chars) text += line;
+    return text;
+}
+
+constexpr qsizetype LargeChars = qsizetype(3) << 19;   // 1.5 Mi characters
+
+// Started on a large news (the first) and a small one (the second), the large one in the
+// editor with its full news shown.
+struct LargeNewsOpen : Window {
+    LargeNewsOpen()
+    {
+        news::NewsFields large;
+        large.title = QStringLiteral("Большая новость");
+        large.category = QStringLiteral("Игры");
+        large.shortNews = QStringLiteral("Кратко");
+        large.fullNews = fullNewsOf(LargeChars);
+        pf.writeText(QStringLiteral("MyNews/") + news::NewsFileStem(1) + QStringLiteral(".txt"),
+                     news::BuildNewsRecord(large) + QStringLiteral("\r\n"));
+        app_test::addNews(pf, 2, QStringLiteral("Маленькая"), QStringLiteral("Игры"));
+        start();
+        app::PictCom_MouseDown(f, 0);
+        f.List6.setListIndex(int(f.File1.items().indexOf(QStringLiteral("0001.txt"))));
+        app::PictCom_MouseDown(f, 1);
+        f.Option4.setValue(true);
+    }
+    bool largeInEditor() const { return f.Text3.length() >= LargeChars / 2; }
+};
+
+struct Step {
+    const char* name;
+    std::function<void(LargeNewsOpen&)> before;   // the way there, not counted
+    std::function<void(LargeNewsOpen&)> act;
+};
+
+void PrintTo(const Step& s, std::ostream* os) { *os << s.name; }
+
+void chooseNews(Form1& f, const QString& file)
+{
+    app::PictCom_MouseDown(f, 0);
+    f.List6.setListIndex(int(f.File1.items().indexOf(file)));
+    app::PictCom_MouseDown(f, 1);
+}
+
+const std::function<void(LargeNewsOpen&)> Nothing = [](LargeNewsOpen&) {};
+
+const Step WaysOut[] = {
+    {"another news chosen", Nothing, [](LargeNewsOpen& w) { chooseNews(w.f, QStringLiteral("0002.txt")); }},
+    {"a new news begun", Nothing, [](LargeNewsOpen& w) { w.f.Command18.press(); }},
+    {"the news removed", [](LargeNewsOpen& w) { app::PictCom_MouseDown(w.f, 0); },
+     [](LargeNewsOpen& w) {
+         w.fake().answers.push_back(rt::vbYes);   // "Точно удалить выбранную новость?"
+         w.f.Command19.press();
+     }},
+    {"the next news in the templates", [](LargeNewsOpen& w) { app::PictCom_MouseDown(w.f, 2); },
+     [](LargeNewsOpen& w) { w.f.Command8.press(); }},
+    {"its text deleted", Nothing, [](LargeNewsOpen& w) { w.f.Text3.userReplaced(0, w.f.Text3.length(), {}, 0, 0); }},
+};
+
+const Step WaysOfStaying[] = {
+    {"a letter typed", Nothing,
+     [](LargeNewsOpen& w) {
+         const int middle = w.f.Text3.length() / 2;
+         w.f.Text3.userReplaced(middle, 0, QStringLiteral("a"), middle + 1, 0);
+     }},
+    {"a paragraph deleted", Nothing,
+     [](LargeNewsOpen& w) {
+         const int middle = w.f.Text3.length() / 2;
+         w.f.Text3.userReplaced(middle, 4096, {}, middle, 0);
+     }},
+    {"the templates and back", Nothing,
+     [](LargeNewsOpen& w) {
+         app::PictCom_MouseDown(w.f, 2);
+         app::PictCom_MouseDown(w.f, 1);
+     }},
+    {"the news list and back to the same news", Nothing,
+     [](LargeNewsOpen& w) { chooseNews(w.f, QStringLiteral("0001.txt")); }},
+    {"the other tab of the editor", Nothing, [](LargeNewsOpen& w) { w.f.Option3.setValue(true); }},
+};
+
+class LargeNewsLeft : public testing::TestWithParam<Step> {};
+class LargeNewsKept : public testing::TestWithParam<Step> {};
+
+} // namespace
+
+TEST_P(LargeNewsLeft, GivesTheFreeHeapBack)
+{
+    LargeNewsOpen w;
+    ASSERT_TRUE(w.largeInEditor()) << app_test::boxesShown(w.fake());
+    GetParam().before(w);
+    const int given = platform::freeHeapGiveBacks();
+    GetParam().act(w);
+    EXPECT_FALSE(w.largeInEditor());
+    EXPECT_GE(platform::freeHeapGiveBacks(), given + 1) << app_test::boxesShown(w.fake());
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftNews, LargeNewsLeft, testing::ValuesIn(WaysOut),
+                         [](const testing::TestParamInfo<Step>& info) { return std::to_string(info.index); });
+
+TEST_P(LargeNewsKept, KeepsTheFreeHeapForItsNextCopies)
+{
+    LargeNewsOpen w;
+    ASSERT_TRUE(w.largeInEditor()) << app_test::boxesShown(w.fake());
+    GetParam().before(w);
+    const int given = platform::freeHeapGiveBacks();
+    GetParam().act(w);
+    EXPECT_TRUE(w.largeInEditor());
+    EXPECT_EQ(platform::freeHeapGiveBacks(), given) << app_test::boxesShown(w.fake());
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftNews, LargeNewsKept, testing::ValuesIn(WaysOfStaying),
+                         [](const testing::TestParamInfo<Step>& info) { return std::to_string(info.index); });
