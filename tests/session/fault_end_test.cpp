@@ -242,8 +242,9 @@ TEST_P(EndForAFile, TheOptionsFileFailingSavesTheTypedNewsFirst)
 // program fails each rename and link with EIO while a file of the test is there): Настройки, OK.
 // The end's own save of the news fails: its error box, then the end's message asks as the exit
 // does; each answered with Enter, its default. The program runs on with the typed title, the
-// options file as it was; once the disk writes again, OK in the settings stores them and the
-// exit button's save writes the title, and "Да" ends the program with success.
+// settings taken as after a write (the dialog gone), the options file as it was; once the disk
+// writes again, the exit button's save writes the title and the settings, and "Да" ends the
+// program with success.
 TEST_P(EndForAFile, TheNewsUnsavedTooTheDefaultAnswerKeepsTheProgramAndTheTypedNews)
 {
     QTemporaryDir flagFolder;
@@ -274,22 +275,16 @@ TEST_P(EndForAFile, TheNewsUnsavedTooTheDefaultAnswerKeepsTheProgramAndTheTypedN
     EXPECT_TRUE(program.log().contains(QStringLiteral("the news being edited could not be saved"))) << program.log().toStdString();
     ASSERT_TRUE(program.answer(question)) << program.log().toStdString();
 
-    // Enter took "Нет": the program goes on, the settings dialog still open over the main window.
+    // Enter took "Нет": the program goes on, the settings taken and their dialog gone.
     ASSERT_TRUE(program.logs(QStringLiteral("the end is called off by the user"))) << program.log().toStdString();
-    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList({program.main, dialog}); }, Long))
+    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList({program.main}); }, Long))
         << program.windows().join(u' ').toStdString();
     EXPECT_EQ(program.process.state(), QProcess::Running);
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/Options.kpb")), options);
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("MyNews/0001.txt")), news);
 
-    // The disk writes again: OK stores the settings, and the exit button saves the title. (A
-    // click elsewhere in the dialog first: two clicks on one spot as close together as the
-    // test's make a double click, which a user this far on does not.)
+    // The disk writes again: the exit button saves the title and writes the settings.
     ASSERT_TRUE(QFile::remove(flag));
-    program.click(dialog, QPoint(8, 8));
-    program.click(dialog, at.settingsOk);
-    ASSERT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
-        << program.windows().join(u' ').toStdString() << program.log().toStdString();
     program.click(at.exit);
     const QString sure = newBox(program, {program.main});
     ASSERT_FALSE(sure.isEmpty()) << program.log().toStdString();
@@ -298,6 +293,8 @@ TEST_P(EndForAFile, TheNewsUnsavedTooTheDefaultAnswerKeepsTheProgramAndTheTypedN
     ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << "\n"
                                      << program.log().toStdString();
     EXPECT_TRUE(newsText(install).contains(QStringLiteral("\r\nTT typed\r\n"))) << newsText(install).toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("the change that waited for the disk is written")))
+        << program.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, EndForAFile, ::testing::Bool(), underName);
