@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <csignal>
@@ -29,6 +30,10 @@
 #include <unistd.h>
 
 class Form1;
+namespace forms {
+class CommandButton;
+class Form;
+} // namespace forms
 namespace view { class QtHost; }
 
 namespace session_test {
@@ -307,6 +312,19 @@ private:
     QString display_;
     QString folder_;
 };
+
+// The size of a window on the display, its frame left out.
+QSize sizeOf(const QString& display, const QString& window);
+
+// A window's title, as the display has it.
+QString titleOf(const QString& display, const QString& window);
+
+// On the program's own view in this process: a click on press (a button of main) opens
+// dialog; once it shows, measure runs (where the user clicks in it), then the dialog is closed.
+// Nothing is thrown out of the event loop: a dialog that does not show leaves measure unrun,
+// which the test finds by what it left unmeasured.
+void measureDialog(view::QtHost& host, forms::Form& main, forms::CommandButton& press, forms::Form& dialog,
+                   const std::function<void()>& measure);
 
 // The X tools find the display of this process's session.
 QString display(wm_test::XSession& x);
