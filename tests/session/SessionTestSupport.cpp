@@ -46,6 +46,21 @@ LayoutView::LayoutView(const std::function<void(testing_support::ProgramFolder&)
 
 LayoutView::~LayoutView() = default;
 
+void LayoutView::sizeLike(QSize size) const
+{
+    QMainWindow* w = window_;
+    w->resize(size);
+    wm_test::mustWaitFor([w, size] { return w->size() == size; }, "the window in the test process to take the size",
+                         Long);
+}
+
+QRect LayoutView::placeOf(const forms::Form& form, const forms::Control& control) const
+{
+    QMainWindow* window = host_->window(form);
+    QWidget* x = host_->widget(control);
+    return x && window ? QRect(x->mapTo(window, QPoint(0, 0)), x->size()) : QRect();
+}
+
 const Spots& spots()
 {
     static const Spots found = [] {

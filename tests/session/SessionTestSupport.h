@@ -32,6 +32,7 @@
 class Form1;
 namespace forms {
 class CommandButton;
+class Control;
 class Form;
 } // namespace forms
 namespace view { class QtHost; }
@@ -68,6 +69,10 @@ public:
     view::QtHost& host() const { return *host_; }
     Form1& form() const { return *form_; }
     QMainWindow* window() const { return window_; }
+    // The main window made as large as the real one shows (size).
+    void sizeLike(QSize size) const;
+    // Where a control of a form of this view lies in its form's window; null when it has no widget.
+    QRect placeOf(const forms::Form& form, const forms::Control& control) const;
 
 private:
     QApplication& app_ = app();   // before anything of the program is made

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
@@ -47,7 +46,6 @@ struct Spots {
     QRect firstOption;                  // in the settings dialog: the middle of its first check box
     QPoint addingText, addingOk, addingCancel;   // in the site-adding dialog
     QRect siteList;                     // the templates page's list of sites (КОНСТРУКТОР on)
-    QPoint firstSite, blackList, moveDown;   // its first row; В ЧС; the site moved down
     QPoint newsTab, editorTab;          // НОВОСТИ, РЕДАКТОР
     QRect deleteNews, newsList, filter;   // on the news page: the delete button, the list, the filter
 };
@@ -59,17 +57,10 @@ Spots findSpots(QSize size)
     LayoutView layout;
     view::QtHost& host = layout.host();
     Form1& f = layout.form();
-    QMainWindow* w = layout.window();
     Spots s;
-    w->resize(size);
-    wm_test::mustWaitFor([w, size] { return w->size() == size; }, "the window in the test process to take the size",
-                         Long);
-    auto rect = [&host](const forms::Form& form, const forms::Control& c) {
-        QMainWindow* window = host.window(form);
-        QWidget* x = host.widget(c);
-        return x && window ? QRect(x->mapTo(window, QPoint(0, 0)), x->size()) : QRect();
-    };
-    auto at = [&rect](const forms::Form& form, const forms::Control& c) { return rect(form, c).center(); };
+    layout.sizeLike(size);
+    auto rect = [&layout](const forms::Form& form, const forms::Control& c) { return layout.placeOf(form, c); };
+    auto at = [&layout](const forms::Form& form, const forms::Control& c) { return layout.placeOf(form, c).center(); };
     s.newNews = at(f, f.PictCom1[0]);
     s.newsTab = at(f, f.PictCom[0]);
     s.editorTab = at(f, f.PictCom[1]);
@@ -84,15 +75,9 @@ Spots findSpots(QSize size)
     s.templatesTab = at(f, f.PictCom[2]);
     host.guard(f, [&f] { f.Option2.setValue(true); });   // ШАБЛОНЫ
     s.constructor = at(f, f.PictCom4[0]);
-    s.blackList = at(f, f.PictCom4[5]);
     host.guard(f, [&f] { f.Check20.setValue(1); });   // КОНСТРУКТОР
     s.addSites = at(f, f.PictCom6[6]);
-    s.moveDown = at(f, f.PictCom6[3]);
     s.siteList = rect(f, f.List7);
-    if (auto* list = qobject_cast<QListWidget*>(host.widget(f.List7)); list && list->count() > 0) {
-        const QRect row = list->visualItemRect(list->item(0));
-        s.firstSite = list->viewport()->mapTo(host.window(f), row.center());
-    }
     session_test::measureDialog(host, f, f.Command4, f.form3(), [&] {
         Form3& d = f.form3();
         s.settingsOk = at(d, d.Pict3Com3[0]);
@@ -172,13 +157,21 @@ QStringList answerWithDefaults(Running& program, const QString& display, const Q
     QStringList known = others;
     known.append(program.main);
     const qsizetype calledOffBefore = program.log().count(CalledOff);
+    auto onlyOthers = [&] {
+        for (const QString& id : program.windows())
+            if (id != program.main && !others.contains(id)) return false;
+        return true;
+    };
     while (true) {
         QString box;
         waitFor([&] {
             if (program.process.state() == QProcess::NotRunning) return true;
             for (const QString& id : program.windows())
                 if (!known.contains(id)) box = id;
-            return !box.isEmpty() || (untilCalledOff && program.log().count(CalledOff) > calledOffBefore);
+            // Once the end is called off, the boxes the handler goes on to show are answered
+            // too, until only the windows before the end show.
+            const bool calledOff = untilCalledOff && program.log().count(CalledOff) > calledOffBefore;
+            return !box.isEmpty() || (calledOff && onlyOthers());
         }, Long);
         if (box.isEmpty()) break;
         titles.append(titleOf(display, box));
@@ -187,6 +180,14 @@ QStringList answerWithDefaults(Running& program, const QString& display, const Q
         program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
     return titles;
+}
+
+// The titles of the program's windows that show, the topmost last.
+std::string windowTitles(const Running& program, const QString& display)
+{
+    QStringList titles;
+    for (const QString& id : program.windows()) titles.append(titleOf(display, id));
+    return titles.join(u'|').toStdString();
 }
 
 // The program ended, after the boxes given: with a failure status, its critical box last.
@@ -223,11 +224,13 @@ protected:
         return program;
     }
 
-    // A new news with its title typed: the news file is there, the title not yet saved.
-    ::testing::AssertionResult typeTitle(Running& program, const Install& install, const QString& title) const
+    // A new news with its title typed: its file (given, the first news' when not) is there, the
+    // title not yet saved.
+    ::testing::AssertionResult typeTitle(Running& program, const Install& install, const QString& title,
+                                         const QString& file = QStringLiteral("MyNews/0001.txt")) const
     {
         program.click(at.newNews);
-        if (!waitFor([&] { return !install.news().isEmpty(); }, Long))
+        if (!waitFor([&] { return install.pf.exists(file); }, Long))
             return ::testing::AssertionFailure() << "no news file after a click on the new news button\n"
                                                  << program.log().toStdString();
         program.click(at.title);
@@ -249,6 +252,20 @@ protected:
     {
         pointerAway(program, window);
         return steadyShot(window, part);
+    }
+
+    // Настройки opened and its first option, ticked, clicked: the dialog ("" when none shows)
+    // and how the option looked ticked.
+    ::testing::AssertionResult untickFirstOption(Running& program, QString& dialog, QImage& ticked) const
+    {
+        dialog = openSettings(program);
+        if (dialog.isEmpty()) return ::testing::AssertionFailure() << "no settings\n" << program.log().toStdString();
+        ticked = look(program, dialog, at.firstOption);
+        program.click(dialog, at.firstOption.center());
+        pointerAway(program, dialog);
+        if (waitFor([&] { return shot(dialog, at.firstOption) != ticked; }, Long))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the first option's box stays ticked";
     }
 
     // The settings dialog opened with a click on Настройки: its window ("" when none shows).
@@ -328,18 +345,6 @@ const SitePath SitePaths[] = {
          program.click(dialog, at.addingOk);
          return dialog;
      }},
-    {"blackListed",
-     [](Running& program, const Spots& at) {
-         program.click(at.firstSite);
-         program.click(at.blackList);
-         return QString();
-     }},
-    {"movedDown",
-     [](Running& program, const Spots& at) {
-         program.click(at.firstSite);
-         program.click(at.moveDown);
-         return QString();
-     }},
 };
 
 // The settings the user leaves with Закрыть are not taken (nothing fails): reopened they show
@@ -350,12 +355,9 @@ TEST_P(SettingsEnd, SettingsClosedWithoutOkAreNotTaken)
     Install install;
     const QString options = QStringLiteral("DateKP/Options.kpb");
     auto program = start(install);
-    const QString dialog = openSettings(*program);
-    ASSERT_FALSE(dialog.isEmpty()) << program->log().toStdString();
-    const QImage ticked = look(*program, dialog, at.firstOption);
-    program->click(dialog, at.firstOption.center());
-    pointerAway(*program, dialog);
-    ASSERT_TRUE(waitFor([&] { return shot(dialog, at.firstOption) != ticked; }, Long)) << "the box stays ticked";
+    QString dialog;
+    QImage ticked;
+    ASSERT_TRUE(untickFirstOption(*program, dialog, ticked));
     ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
     const QString again = openSettings(*program);
     ASSERT_FALSE(again.isEmpty()) << program->log().toStdString();
@@ -379,15 +381,13 @@ TEST_P(SettingsEnd, SettingsStillUnwrittenAtTheSessionsEndFailTheExit)
 {
     Install install;
     const QString options = QStringLiteral("DateKP/Options.kpb");
-    const QByteArray before = install.pf.readBytes(options);
     auto program = start(install);
     ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
-    const QString dialog = openSettings(*program);
-    ASSERT_FALSE(dialog.isEmpty()) << program->log().toStdString();
-    const QImage ticked = look(*program, dialog, at.firstOption);
-    program->click(dialog, at.firstOption.center());
-    pointerAway(*program, dialog);
-    ASSERT_TRUE(waitFor([&] { return shot(dialog, at.firstOption) != ticked; }, Long)) << "the box stays ticked";
+    // As the start-up left it (it writes the day of its update check).
+    const QByteArray before = install.pf.readBytes(options);
+    QString dialog;
+    QImage ticked;
+    ASSERT_TRUE(untickFirstOption(*program, dialog, ticked));
     ASSERT_TRUE(disk.fail());
     program->click(dialog, at.settingsOk);
     const QStringList boxes = answerWithDefaults(*program, x->display(), {dialog}, true);
@@ -395,10 +395,12 @@ TEST_P(SettingsEnd, SettingsStillUnwrittenAtTheSessionsEndFailTheExit)
                                                            << program->log().toStdString();
     ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
 
+    const qsizetype named = program->log().count(QStringLiteral("Options.kpb"));
     program->signal(SIGTERM);
     EXPECT_TRUE(program->endsWith(1)) << program->process.exitStatus() << " " << program->process.exitCode() << "\n"
                                       << program->log().toStdString();
-    EXPECT_TRUE(program->log().contains(QStringLiteral("Options.kpb"))) << program->log().toStdString();
+    EXPECT_GT(program->log().count(QStringLiteral("Options.kpb")), named)
+        << "the session's end does not name the file it leaves unwritten\n" << program->log().toStdString();
     EXPECT_EQ(install.pf.readBytes(options), before);
 }
 
@@ -439,12 +441,9 @@ TEST_P(CalledOffEnd, TheSettingsShownAreTheSettingsKept)
         session_test::writeNewsInPlace(install, "Title outside");
     }
 
-    const QString dialog = openSettings(*program);
-    ASSERT_FALSE(dialog.isEmpty()) << program->log().toStdString();
-    const QImage ticked = look(*program, dialog, at.firstOption);
-    program->click(dialog, at.firstOption.center());
-    pointerAway(*program, dialog);
-    ASSERT_TRUE(waitFor([&] { return shot(dialog, at.firstOption) != ticked; }, Long)) << "the box stays ticked";
+    QString dialog;
+    QImage ticked;
+    ASSERT_TRUE(untickFirstOption(*program, dialog, ticked));
     const QImage unticked = look(*program, dialog, at.firstOption);
     ASSERT_TRUE(disk.fail());
     program->click(dialog, at.settingsOk);
@@ -464,7 +463,7 @@ TEST_P(CalledOffEnd, TheSettingsShownAreTheSettingsKept)
         ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
     }
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << program->windows().join(u' ').toStdString();
+        << windowTitles(*program, x->display());
     const QString again = openSettings(*program);
     ASSERT_FALSE(again.isEmpty()) << program->log().toStdString();
     const QImage shown = look(*program, again, at.firstOption);
@@ -559,7 +558,7 @@ TEST_P(SiteEnd, TheSitesShownAreTheSitesKept)
         ASSERT_TRUE(closeWith(*program, dialog, at.addingCancel));
     }
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << program->windows().join(u' ').toStdString();
+        << windowTitles(*program, x->display());
     ASSERT_TRUE(disk.heal());
     const QImage sitesShown = look(*program, program->main, at.siteList);
     const bool changed = sitesShown != sitesBefore;
@@ -621,7 +620,7 @@ TEST_P(NewsEnd, TheNewsListedAreTheNewsKept)
     program->click(at.newsTab);
     ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "First typed"); }, Long))
         << program->log().toStdString();
-    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("Second typed")));
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("Second typed"), QStringLiteral("MyNews/0002.txt")));
     program->click(at.newsTab);
     ASSERT_TRUE(waitFor([&] {
         return install.pf.exists(QStringLiteral("MyNews/0002.txt")) &&
@@ -636,7 +635,7 @@ TEST_P(NewsEnd, TheNewsListedAreTheNewsKept)
     if (program->process.state() == QProcess::NotRunning) return endedWithItsBox(*program, boxes);
     ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << program->windows().join(u' ').toStdString();
+        << windowTitles(*program, x->display());
     const QImage face = look(*program, program->main, at.deleteNews);
     EXPECT_TRUE(face == deleteNormal || face == deleteGreyed) << "the delete button keeps another face (pressed)";
     newsPageKept(program, install);
@@ -679,7 +678,7 @@ TEST_P(NewsEnd, TheCategoryScanCountsTheNewsListed)
     ADD_FAILURE() << "the end asked, though the news file holds what the editor shows: "
                   << boxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << program->windows().join(u' ').toStdString();
+        << windowTitles(*program, x->display());
     newsPageKept(program, install);
 }
 

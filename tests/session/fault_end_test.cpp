@@ -44,16 +44,9 @@ Spots findSpots(QSize size)
     LayoutView layout;
     view::QtHost& host = layout.host();
     Form1& f = layout.form();
-    QMainWindow* w = layout.window();
     Spots s;
-    w->resize(size);
-    wm_test::mustWaitFor([w, size] { return w->size() == size; }, "the window in the test process to take the size",
-                         Long);
-    auto at = [&host](const forms::Form& form, const forms::Control& c) {
-        QMainWindow* window = host.window(form);
-        QWidget* x = host.widget(c);
-        return x && window ? x->mapTo(window, x->rect().center()) : QPoint();
-    };
+    layout.sizeLike(size);
+    auto at = [&layout](const forms::Form& form, const forms::Control& c) { return layout.placeOf(form, c).center(); };
     s.newNews = at(f, f.PictCom1[0]);
     s.settings = at(f, f.PictCom[5]);
     s.exit = at(f, f.PictCom[7]);
