@@ -27,12 +27,23 @@ QString FileDamagedMessage(const QString& shownFile)
 
 void ShowFileDamaged(Form1& f, const QString& shownFile) { EndForFault(f, FileDamagedMessage(shownFile)); }
 
-void EndForFault(Form1& f, const QString& text)
+namespace {
+
+// The end's first step: what it says, in the log.
+void logEnd(const QString& text)
 {
-    auto& p = f.platform();
     QString logged = text;
     logged.replace(rt::CrLf, QStringLiteral(" "));
     qCCritical(rt::lcErrors).noquote() << "the program ends:" << logged.simplified();
+}
+
+// The end for a fault, up to the question (EndForFault): ends the program, or returns true when
+// the user calls the end off. kept is said before the question of an end called off with the
+// change kept ("" for an end whose change is not kept).
+bool endedOrCalledOff(Form1& f, const QString& text, const QString& kept)
+{
+    auto& p = f.platform();
+    logEnd(text);
     if (f.NewsSaveUnderWay) {
         // The end comes within the news' own save, past its file.
         LogNewsSave(f, *f.NewsSaveUnderWay);
@@ -42,30 +53,98 @@ void EndForFault(Form1& f, const QString& text)
         qCInfo(rt::lcFiles).noquote() << "a fatal message shows already - nothing more is saved";
     } else {
         f.EndingForFault = true;
-        // The user can still be asked: another program's edit of the news file is not written
-        // over unasked.
         news::NewsSaved saved = news::NewsSaved::Nothing;
-        {
-            const QScopedValueRollback ending(f.SavingToEnd, true);
-            saved = news::SaveNews(f);
+        if (news::NewsFileHoldsEditor(f)) {
+            // Nothing the end could lose: the news is not written again.
+            qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
+                                          << f.CurrentNewsFile;
+        } else {
+            // The user can still be asked: another program's edit of the news file is not
+            // written over unasked.
+            {
+                const QScopedValueRollback ending(f.SavingToEnd, true);
+                saved = news::SaveNews(f);
+            }
+            LogNewsSave(f, saved);
         }
-        LogNewsSave(f, saved);
-        if (saved == news::NewsSaved::Failed || saved == news::NewsSaved::Refused) {
-            // The typed text is in the editor only: the end does not drop it unasked. The
+        const bool newsLost = saved == news::NewsSaved::Failed || saved == news::NewsSaved::Refused;
+        const QStringList files = WritePendingFiles(f);
+        if (newsLost || !files.isEmpty()) {
+            // What would be lost is in the program only: the end does not drop it unasked. The
             // message leads the question, which the exit asks too.
-            const QString lead = NotWrittenLead(saved);
-            if (AskedToLeaveUnsaved(f, lead.isEmpty() ? text : text + rt::CrLf + rt::CrLf + lead)) {
-                qCWarning(rt::lcFiles).noquote() << "the user closes the program without the news being edited";
+            QString lead = text;
+            const QString notWritten = NotWrittenLead(saved);
+            if (!notWritten.isEmpty()) lead += rt::CrLf + rt::CrLf + notWritten;
+            if (!kept.isEmpty()) lead += rt::CrLf + rt::CrLf + kept;
+            if (AskedToLeaveUnsaved(f, lead, files, newsLost)) {
+                qCWarning(rt::lcFiles).noquote() << "the user closes the program without"
+                                                 << (newsLost ? "the news being edited" : "the changes named");
                 p.failProgram();
             }
             f.EndingForFault = false;
-            qCWarning(rt::lcErrors).noquote()
-                << "the end is called off by the user - the program goes on with the news in the editor;"
-                << "the file it could not keep is left as it was";
-            throw platform::EndCalledOff();
+            return true;
         }
     }
     p.failProgram(text, rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
+}
+
+} // namespace
+
+void EndForFault(Form1& f, const QString& text)
+{
+    endedOrCalledOff(f, text, QString());
+    qCWarning(rt::lcErrors).noquote()
+        << "the end is called off by the user - the program goes on with the news in the editor;"
+        << "the file it could not keep is left as it was";
+    throw platform::EndCalledOff();
+}
+
+void EndForUnwrittenFile(Form1& f, const QString& path, const QString& shownFile, const QString& text)
+{
+    const auto keep = [&] { f.PendingFiles.insert(path, {text, shownFile}); };
+    if (!f.PendingFiles.isEmpty() && f.StartUpDone && !f.platform().failing()) {
+        // The user chose to go on while the disk fails: this change waits with the others.
+        keep();
+        qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the others for the disk:" << path;
+        return;
+    }
+    endedOrCalledOff(f, FileDamagedMessage(shownFile),
+                     QStringLiteral("Если программа продолжит работу, она запишет изменение в этот файл, как только "
+                                    "его удастся записать (не позже выхода)."));
+    keep();
+    qCWarning(rt::lcErrors).noquote()
+        << "the end is called off by the user - the program goes on with the news in the editor;"
+        << "the change waits to be written to" << path;
+}
+
+void WriteKeptFile(Form1& f, const QString& path, const QString& text)
+{
+    WriteTellingNotDurable(f, [&] { f.platform().writeText(path, text); });
+    if (f.PendingFiles.remove(path) > 0)
+        qCInfo(rt::lcFiles).noquote() << "the change that waited for the disk is written:" << path;
+}
+
+std::optional<QString> PendingFileText(const Form1& f, const QString& path)
+{
+    const auto waiting = f.PendingFiles.constFind(path);
+    if (waiting == f.PendingFiles.cend()) return std::nullopt;
+    return waiting->text + rt::CrLf;
+}
+
+QStringList WritePendingFiles(Form1& f)
+{
+    QStringList unwritten;
+    // A copy: each write that succeeds takes its file off the list.
+    const QMap<QString, Form1::PendingFile> waiting = f.PendingFiles;
+    for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+        try {
+            WriteKeptFile(f, it.key(), it->text);
+        } catch (const rt::RuntimeError& e) {
+            qCWarning(rt::lcFiles).noquote() << "still not written, the change waits:" << it.key() << "-" << e.what();
+            unwritten.append(it->shown);
+        }
+    }
+    return unwritten;
 }
 
 void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text)

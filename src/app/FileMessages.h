@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Form1;
 
@@ -25,19 +26,47 @@ QString FileDamagedMessage(const QString& shownFile);
 // Shows that message as a critical error and ends the program (EndForFault).
 [[noreturn]] void ShowFileDamaged(Form1& f, const QString& shownFile);
 
-// The program cannot go on (a file it must write cannot be written, its installation is not
-// whole, its start-up stops): the one way it ends with a message. The news being edited is
-// saved first, as the exit saves it (a file another program changed is not written over
-// unasked), and the log says what became of it; then the message shows (critical icon, the
-// caption with " - Критическая ошибка") and the program ends with a failure status. Nothing is
-// saved before the start-up has ended (nothing typed yet, and not all that a save writes read),
-// nor again when the end comes within the news' own save, which then tells what it wrote.
-// Where that save leaves the typed news unwritten (the write failed, or the news is too large
-// for its file), the message is asked as the exit asks: "Закрыть программу без сохранения
-// новости?". "Да" ends with a failure status; "Нет" (the default, and Escape) calls the end off:
-// platform::EndCalledOff unwinds the handler that met the fault, the file it could not write
-// stays as it was, and the program goes on with the news in the editor.
+// The program cannot go on (a file cannot be read, its installation is not whole, its start-up
+// stops): the one way it ends with a message. What the end would lose is kept first, as the
+// exit keeps it: the news being edited is saved (a file another program changed is not written
+// over unasked), unless its file holds just what the editor shows (nothing typed since it was
+// last read or written, the file unchanged since), and the changes waiting for their files
+// (PendingFiles) are written; the log says what became of each. Then the message shows
+// (critical icon, the caption with " - Критическая ошибка") and the program ends with a failure
+// status. Nothing is saved before the start-up has ended (nothing typed yet, and not all that a
+// save writes read), nor again when the end comes within the news' own save, which then tells
+// what it wrote. Where something stays unwritten (the news' write failed, or the news is too
+// large for its file; a change waiting for a file that still cannot be written), the message is
+// asked as the exit asks: "Закрыть программу без сохранения новости?" (or "...этих изменений?",
+// the files named). "Да" ends with a failure status; "Нет" (the default, and Escape) calls the
+// end off: platform::EndCalledOff unwinds the handler that met the fault, the file stays as it
+// was, and the program goes on with the news in the editor. No box of that save says that the
+// program closes: until the question is answered it may still go on.
 [[noreturn]] void EndForFault(Form1& f, const QString& text);
+
+// A file the program keeps up to date with the user's changes (the options, the site base, the
+// news' categories) could not be written: path as the writer was given it, shownFile as the
+// damaged-file message names it, text what the file is to hold. The end goes as EndForFault's,
+// but "Нет" keeps the change: the call returns, the caller goes on as after a write that
+// succeeded, and the text waits in PendingFiles for the file's next write that succeeds (any
+// write of it: it holds the program's state then) or for the program's end, which writes it
+// and asks when it still cannot (WritePendingFiles).
+// While changes wait (the user chose to go on with a disk that fails, and not all of them have
+// been written since), a further such failure asks nothing: its text joins them, and the log
+// says so. So one action writing two files (the site base, then the black list) asks once, and
+// the question comes again only at the program's end, where nothing can go on unwritten.
+void EndForUnwrittenFile(Form1& f, const QString& path, const QString& shownFile, const QString& text);
+// Writes text to path, a file the program keeps up to date (platform writeText): a write done
+// (made durable or not, told as TellNotDurable tells) leaves nothing waiting for that file.
+// Raises the writer's run-time error.
+void WriteKeptFile(Form1& f, const QString& path, const QString& text);
+// What a reader of a file the program keeps reads: the text waiting for it as the file would
+// hold it (the writer's CR LF after it), or nothing while none waits.
+std::optional<QString> PendingFileText(const Form1& f, const QString& path);
+// Writes every change waiting for its file; gives the names (as the messages show them) of the
+// files that still cannot be written, each logged. The program's ends call it after the news'
+// save.
+QStringList WritePendingFiles(Form1& f);
 
 // After text was written to a data file in Windows-1251: tells the user which of its
 // characters the file cannot hold (they are stored as "?"), each character once as long as

@@ -7,6 +7,7 @@
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
+#include <optional>
 #include <utility>
 
 namespace app {
@@ -79,7 +80,10 @@ void LoadOptions(Form1& f)
 {
     QStringList lines;
     try {
-        lines = f.platform().readLines(f.sAdress + OptionsFile);
+        // A change the disk has not taken yet is what the options are.
+        const QString path = f.sAdress + OptionsFile;
+        const std::optional<QString> waiting = PendingFileText(f, path);
+        lines = waiting ? rt::ReadLines(*waiting) : f.platform().readLines(path);
     } catch (const rt::RuntimeError&) {
         // A missing or unreadable file leaves every value as it was.
     }
@@ -114,9 +118,9 @@ void ComSaveOptions(Form1& f)
                      f.sDopOption2 + nl + f.sAdressFile + nl + f.sDopOption4_1 + nl + f.sDopOption4_2 +
                      nl + f.sDopOption3 + nl + f.sOptionsReserved;
     try {
-        WriteTellingNotDurable(f, [&f] { f.platform().writeText(f.sAdress + OptionsFile, f.sOptionsText); });
+        WriteKeptFile(f, f.sAdress + OptionsFile, f.sOptionsText);
     } catch (const rt::RuntimeError&) {
-        ShowFileDamaged(f, QStringLiteral("...DateKP\\Options.kpb"));
+        EndForUnwrittenFile(f, f.sAdress + OptionsFile, QStringLiteral("...DateKP\\Options.kpb"), f.sOptionsText);
     }
     LoadOptions(f);
 }

@@ -218,19 +218,32 @@ namespace {
 
 // Every way out after the save of the news being edited ends by one rule (the exit button, the
 // title bar's close, the end of the session): the exit status tells whoever ended the program
-// whether that news is kept for certain. 1 when it was not written, or was written but not made
-// durable (a power cut may still take it back); else 0.
+// whether that news, and every change the user kept, is kept for certain. 1 when the news was
+// not written, or was written but not made durable (a power cut may still take it back), or a
+// change waiting for its file is still not written (each logged); else 0.
 [[noreturn]] void endAfterSave(Form1& f, news::NewsSaved saved)
 {
-    if (news::NotWritten(saved) || saved == news::NewsSaved::WrittenNotDurable) f.platform().failProgram();
+    for (auto it = f.PendingFiles.cbegin(); it != f.PendingFiles.cend(); ++it)
+        qCWarning(rt::lcFiles).noquote() << "the program ends without the change that waited for" << it.key();
+    if (news::NotWritten(saved) || saved == news::NewsSaved::WrittenNotDurable || !f.PendingFiles.isEmpty())
+        f.platform().failProgram();
     f.platform().endProgram();
 }
 
 // The user leaves a news that a save left unwritten (too large for its file, its file changed by
-// another program and both texts kept, or a write that failed): "Да" ends the program.
-void askToLeaveUnsaved(Form1& f, const QString& lead)
+// another program and both texts kept, or a write that failed), or changes waiting for files
+// that still cannot be written: "Да" ends the program.
+void askToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files = {}, bool news = true)
 {
-    if (AskedToLeaveUnsaved(f, lead)) endAfterSave(f, news::NewsSaved::Failed);
+    if (AskedToLeaveUnsaved(f, lead, files, news)) endAfterSave(f, news::NewsSaved::Failed);
+}
+
+// After the save of an end: the changes waiting for their files are written. Whether something
+// stays unwritten (the news, by saved, or one of those files, named in files).
+bool leftUnwritten(Form1& f, news::NewsSaved saved, QStringList& files)
+{
+    files = WritePendingFiles(f);
+    return news::NotWritten(saved) || !files.isEmpty();
 }
 
 // The save of an end (the title bar's close, the session's): what its boxes say of a file it
@@ -244,10 +257,16 @@ news::NewsSaved savedToEnd(Form1& f, Save&& save)
 
 } // namespace
 
-bool AskedToLeaveUnsaved(Form1& f, const QString& lead)
+bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files, bool news)
 {
-    const QString question = QStringLiteral("Закрыть программу без сохранения новости?");
-    return f.platform().msgBox(lead.isEmpty() ? question : lead + rt::CrLf + rt::CrLf + question,
+    const QString nl = rt::CrLf;
+    QString question = files.isEmpty() ? QStringLiteral("Закрыть программу без сохранения новости?")
+                       : news         ? QStringLiteral("Закрыть программу без сохранения новости и этих изменений?")
+                                      : QStringLiteral("Закрыть программу без сохранения этих изменений?");
+    if (!files.isEmpty())
+        question = QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:") + nl + nl +
+                   files.join(nl) + nl + nl + question;
+    return f.platform().msgBox(lead.isEmpty() ? question : lead + nl + nl + question,
                                rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption()) == rt::vbYes;
 }
 
@@ -262,9 +281,10 @@ void Command1_Click(Form1& f)
     const news::NewsSaved saved = news::SaveNews(f);
     // Keep the current news selected after the save's refresh of the lists.
     ReselectCurrentNews(f);
-    if (news::NotWritten(saved)) {
-        // The news stays in the editor only: leaving now loses it.
-        askToLeaveUnsaved(f, NotWrittenLead(saved));
+    QStringList files;
+    if (leftUnwritten(f, saved, files)) {
+        // The news stays in the editor only, or changes in the program only: leaving now loses them.
+        askToLeaveUnsaved(f, NotWrittenLead(saved), files, news::NotWritten(saved));
     } else {
         const int answer = f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"),
                                                rt::vbYesNo + rt::vbInformation, f.caption());
@@ -284,13 +304,14 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode)
     if (mode != 0) return;
     const QString why = news::UnsavableNewsMessage(f);
     if (!why.isEmpty()) {
-        askToLeaveUnsaved(f, why);
+        askToLeaveUnsaved(f, why, WritePendingFiles(f));
         cancel = 1;
         return;
     }
     const news::NewsSaved saved = savedToEnd(f, [&f] { return news::SaveNews(f); });
-    if (news::NotWritten(saved)) {
-        askToLeaveUnsaved(f, NotWrittenLead(saved));
+    QStringList files;
+    if (leftUnwritten(f, saved, files)) {
+        askToLeaveUnsaved(f, NotWrittenLead(saved), files, news::NotWritten(saved));
         cancel = 1;
         return;
     }
@@ -305,6 +326,7 @@ void Form_Unload(Form1& f)
     news::NewsSaved saved = news::NewsSaved::Written;
     if (!std::exchange(f.SavedByClose, false)) saved = savedToEnd(f, [&f] { return news::SaveNews(f); });
     else if (std::exchange(f.SavedNotDurable, false)) saved = news::NewsSaved::WrittenNotDurable;
+    WritePendingFiles(f);
     endAfterSave(f, saved);
 }
 
@@ -391,9 +413,9 @@ void EndWithSession(Form1& f)
     const news::NewsSaved saved =
         savedToEnd(f, [&f] { return news::SaveNews(f, false, news::OutsideEdit::Replace); });
     LogNewsSave(f, saved);
+    WritePendingFiles(f);
     // The program was ending for a file it could not write, and its save of the news asked.
-    if (f.EndingForFault) p.failProgram();
-    endAfterSave(f, saved);
+    endAfterSave(f, f.EndingForFault ? news::NewsSaved::Failed : saved);
 }
 
 void wire(Form1& f)

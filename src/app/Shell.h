@@ -3,6 +3,7 @@
 #include "news/NewsStore.h"
 
 #include <QString>
+#include <QStringList>
 
 class Form1;
 namespace platform {
@@ -31,7 +32,10 @@ void RemoveLeftoverTemporaries(platform::Platform& p);
 void CheckDataFiles(Form1& f);
 QString MissingInstallMessage(const QString& kindWord, const QString& fullPath);
 
-// Exit (asks first), minimise, and the title bar's close (saves the news, then ends).
+// Exit (asks first), minimise, and the title bar's close (saves the news, then ends). Each end
+// writes the changes waiting for their files (app::WritePendingFiles) after the news' save;
+// where one still cannot be written, it asks as for a news left unwritten, and ends with a
+// failure status when the user leaves them.
 void Command1_Click(Form1& f);
 void Command2_Click(Form1& f);
 // Before the title bar's close (mode 0): the news is saved, and a news that its save could not
@@ -53,16 +57,21 @@ void LogNewsSave(const Form1& f, news::NewsSaved saved);
 // What the question after a save that did not write says first: the error box of a failed
 // write names only its number ("" after any other save, whose own box has said it).
 QString NotWrittenLead(news::NewsSaved saved);
-// The user leaves a news that a save left unwritten: asked whether to close the program without
-// it ("Закрыть программу без сохранения новости?", lead before it where not ""), "Нет" (going
-// back to the news) the default for Enter as for Escape. True when the answer is "Да".
-bool AskedToLeaveUnsaved(Form1& f, const QString& lead);
+// The user leaves a news that a save left unwritten, or changes waiting for files that still
+// cannot be written (files, as the messages name them): asked whether to close the program
+// without them ("Закрыть программу без сохранения новости?"; with files named, after the lead
+// "Изменения не сохранены: эти файлы записать не удалось:", "...без сохранения этих изменений?"
+// or "...без сохранения новости и этих изменений?"; lead before it all where not ""), "Нет"
+// (going back to the program) the default for Enter as for Escape. news: the news is among
+// what would be lost. True when the answer is "Да".
+bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files = {}, bool news = true);
 // The end of the desktop session (a signal, the session manager, a lost display) is the title
 // bar's close. While a fatal message shows, it ends the program as that message's OK does:
 // nothing more is saved (EndForFault, app/FileMessages, saved the news before it), and the
 // status is a failure. The log says what was saved; the status is a
 // failure too when the news being edited could not be saved, or was written but could not be
-// made durable (its folder's sync failed).
+// made durable (its folder's sync failed), or a change waiting for its file could not be written
+// (logged).
 void EndWithSession(Form1& f);
 
 } // namespace app

@@ -1,4 +1,5 @@
 // The categories of the stored news and the category filter Combo3.
+#include "app/FileMessages.h"
 #include "app/Form1.h"
 #include "news/CategoryScan.h"
 #include "news/NewsInternal.h"
@@ -7,6 +8,8 @@
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "web/Form6.h"
+
+#include <optional>
 
 namespace news {
 
@@ -28,6 +31,14 @@ void loadFilter(Form1& f)
     auto& counts = column(f, 7);
     auto& names = column(f, 8);
 
+    // The file is read before anything is cleared: a file that cannot be read leaves the filter
+    // as it was. A list the disk has not taken yet is the categories.
+    auto& p = f.platform();
+    const std::optional<QString> waiting = app::PendingFileText(f, categoryFilePath(f));
+    QStringList items;
+    if (waiting || p.isNormalFile(categoryFilePath(f)))
+        items = ReadInputItems(waiting ? *waiting : p.readText(categoryFilePath(f)));
+
     f.RememberedFilterIndex = f.Combo3.listIndex();
     const int remembered = f.RememberedFilterIndex;
     f.RememberedFilterName = remembered >= 1 && remembered - 1 < names.listCount() ? names.list(remembered - 1) : QString();
@@ -39,10 +50,8 @@ void loadFilter(Form1& f)
     f.Combo3.addItem(AllNews);
     counts.addItem(QString::number(f.List6.listCount()));
 
-    auto& p = f.platform();
-    if (p.isNormalFile(categoryFilePath(f)))
-        for (const QString& item : ReadInputItems(p.readText(categoryFilePath(f))))
-            if (!item.isEmpty()) cats.addItem(item);
+    for (const QString& item : items)
+        if (!item.isEmpty()) cats.addItem(item);
 
     // The rows stand for the listed files while the file has one row for each.
     f.CategoryFilesKnown = cats.listCount() == f.List6.listCount() && f.List6.listCount() == f.File1.listCount();

@@ -87,12 +87,12 @@ void Timer3_Timer(Form6& d)
 void WriteScannedCategories(Form6& d)
 {
     Form1& f = d.main;
+    QString text;
+    for (const QString& row : d.List2.items()) text += row + rt::CrLf;
     try {
-        QString text;
-        for (const QString& row : d.List2.items()) text += row + rt::CrLf;
-        app::WriteTellingNotDurable(f, [&] { f.platform().writeText(categoryFilePath(f), text); });
+        app::WriteKeptFile(f, categoryFilePath(f), text);
     } catch (const rt::RuntimeError&) {
-        categoryFileDamaged(f);
+        app::EndForUnwrittenFile(f, categoryFilePath(f), ShownCategoryFile, text);
     }
 }
 

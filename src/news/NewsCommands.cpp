@@ -149,6 +149,10 @@ void deleteCommand(Form1& f, const QString& question, int faceIndex, const forms
         } catch (const rt::RuntimeError&) {
             showDeleteError(f);
             return;
+        } catch (const platform::EndCalledOff&) {
+            // An end called off within the steps: the button does not stay pressed.
+            restoreDeleteFace(f, faceIndex, twin);
+            throw;
         }
     }
     restoreDeleteFace(f, faceIndex, twin);

@@ -212,7 +212,7 @@ forms::ListBox& column(Form1& f, int index)
     return f.ListBAZA[index];
 }
 
-void categoryFileDamaged(Form1& f) { app::ShowFileDamaged(f, QStringLiteral("...\\MyNews\\NewsCategory.kph")); }
+void categoryFileDamaged(Form1& f) { app::ShowFileDamaged(f, ShownCategoryFile); }
 
 int rowForNewFile(const Form1& f, const QString& fileName)
 {

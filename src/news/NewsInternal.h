@@ -93,8 +93,11 @@ void refillFilteredList(Form1& f);
 
 // "Произошла ошибка № n" titled with the caption and " - Критическая ошибка".
 using forms::showNumberedError;
-// The message for the damaged or write-protected category file; ends the program
-// (app::EndForFault: an end the user may call off to keep a news it could not save).
+// How the damaged-file message names the category file.
+inline const QString ShownCategoryFile = QStringLiteral("...\\MyNews\\NewsCategory.kph");
+// The message for a category file that cannot be read; ends the program (app::EndForFault: an
+// end the user may call off to keep a news it could not save). A write that fails keeps the
+// change instead (app::EndForUnwrittenFile).
 [[noreturn]] void categoryFileDamaged(Form1& f);
 
 // The row that a file of that name takes in the news list (File1 is sorted by name).

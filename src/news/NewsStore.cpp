@@ -617,14 +617,14 @@ void ComNewDir(Form1& f)
 
 void SaveNewsCategories(Form1& f)
 {
+    auto& p = f.platform();
+    const QString path = categoryFilePath(f);
+    QString text;
     try {
         auto& cats = categories(f);
-        QString text;
         for (int r = 0; r < f.List6.listCount(); ++r)
             text += (r < cats.listCount() ? cats.list(r) : QString()) + rt::CrLf;
         // The file already holds this text when it is still the one last written.
-        auto& p = f.platform();
-        const QString path = categoryFilePath(f);
         if (text == f.WrittenCategories.text && f.WrittenCategories.stamp != platform::Platform::FileStamp{}) {
             try {
                 if (p.fileStamp(path) == f.WrittenCategories.stamp) return;
@@ -633,10 +633,10 @@ void SaveNewsCategories(Form1& f)
             }
         }
         f.WrittenCategories = {};
-        app::WriteTellingNotDurable(f, [&] { p.writeText(path, text); });
+        app::WriteKeptFile(f, path, text);
         f.WrittenCategories = {text, p.fileStamp(path)};
     } catch (const rt::RuntimeError&) {
-        categoryFileDamaged(f);
+        app::EndForUnwrittenFile(f, path, ShownCategoryFile, text);
     }
 }
 

@@ -78,6 +78,10 @@ inline bool NotWritten(NewsSaved saved)
 }
 // Whether a save sent the window back to the news list (the news gone, or unreadable now).
 inline bool BackToList(NewsSaved saved) { return saved == NewsSaved::Gone || saved == NewsSaved::Unreadable; }
+// Whether the current news' file holds just what the editor shows: nothing typed since the
+// editor last took the file or gave it, and the file as it was then (a save would write the
+// same news again). False while no news is current, or before its file was first read or written.
+bool NewsFileHoldsEditor(Form1& f);
 // Why the news being edited cannot be saved (the message its save shows): its file would be
 // larger than a news file can be to be read back. "" when it can, or when no news is current.
 QString UnsavableNewsMessage(Form1& f);

@@ -33,8 +33,10 @@ Found foundAt(Form1& f, const QString& path, const Stamp& now)
 
 // The user's word on a news file that another program changed or removed while the news was
 // typed in. Escape, as the default button, leaves both as they are. When the program is ending
-// for a file it cannot write, the text typed cannot stay in the editor: the choice is to write it
-// or to leave the file as the other program left it.
+// for a file it cannot keep, the text typed cannot stay in an editor that goes on: the choice is
+// to write it or to leave the file as the other program left it. The box does not say that the
+// program closes: a write that fails then leads to the question whether to close, and "Нет"
+// there keeps the program running.
 Settled askAboutOutsideEdit(Form1& f, const QString& path, bool gone)
 {
     const QString nl = rt::CrLf;
@@ -42,7 +44,7 @@ Settled askAboutOutsideEdit(Form1& f, const QString& path, bool gone)
         const QString text =
             (gone ? QStringLiteral("Файл новости удалила другая программа, пока новость была открыта здесь:")
                   : QStringLiteral("Файл новости изменила другая программа, пока новость была открыта здесь:")) +
-            nl + nl + path + nl + nl + QStringLiteral("Программа закрывается. Записать в файл то, что набрано в редакторе?") +
+            nl + nl + path + nl + nl + QStringLiteral("Записать в файл то, что набрано в редакторе?") +
             nl + nl +
             (gone ? QStringLiteral("Да - записать набранное в файл заново.") + nl +
                         QStringLiteral("Нет - оставить новость удалённой; набранное пропадёт.")
@@ -141,6 +143,22 @@ bool fileAsSeen(Form1& f, const QString& path, const Stamp& now)
     seen.stamp = now;
     return true;
 }
+
+} // namespace news::detail
+
+namespace news {
+
+bool NewsFileHoldsEditor(Form1& f)
+{
+    using namespace detail;
+    if (f.CurrentNewsFile.isEmpty() || f.NewsLoadFailed || f.NewsFileSeen.stamp == Stamp{}) return false;
+    if (typedSince(f, DraftRecord(f))) return false;
+    return fileAsSeen(f, newsPath(f, f.CurrentNewsFile), stampNow(f, f.CurrentNewsFile));
+}
+
+} // namespace news
+
+namespace news::detail {
 
 AtFile writeCurrentNews(Form1& f, const QString& record, OutsideEdit outside)
 {

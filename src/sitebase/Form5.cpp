@@ -143,6 +143,23 @@ void addSite(Form1& f, const QString& name)
     f.List7.addItem(name);
 }
 
+// The end of the adding: the bar full, the count told, the site base saved and shown.
+void finishAdding(Form1& f, Form5& d, int n)
+{
+    sitebase::tryStep([&] { d.Command3.setWidth(d.Label1.width()); });
+    sitebase::tryStep([&] {
+        f.platform().msgBox(QStringLiteral("Добавлено в базу сайтов:") + rt::CrLf + rt::CStr(d.AddedCount) +
+                                QStringLiteral(" из ") + rt::CStr(n),
+                            rt::vbOKOnly + rt::vbInformation, f.caption());
+    });
+    sitebase::tryStep([&] { d.Timer1.setEnabled(false); });
+    sitebase::tryStep([&] { f.Command26.press(); });
+    sitebase::tryStep([&] { f.Option10.setValue(true); });
+    sitebase::tryStep([&] {
+        if (d.AddedCount > 0) f.List7.setListIndex(d.LastWorkingRow + 1);
+    });
+}
+
 void Timer1_Timer(Form5& d)
 {
     Form1& f = d.main;
@@ -166,18 +183,15 @@ void Timer1_Timer(Form5& d)
         ++d.NextName;
     }
     if (d.NextName > n - 1) {
-        sitebase::tryStep([&] { d.Command3.setWidth(d.Label1.width()); });
-        sitebase::tryStep([&] {
-            f.platform().msgBox(QStringLiteral("Добавлено в базу сайтов:") + rt::CrLf + rt::CStr(d.AddedCount) +
-                                    QStringLiteral(" из ") + rt::CStr(n),
-                                rt::vbOKOnly + rt::vbInformation, f.caption());
-        });
-        sitebase::tryStep([&] { d.Timer1.setEnabled(false); });
-        sitebase::tryStep([&] { f.Command26.press(); });
-        sitebase::tryStep([&] { f.Option10.setValue(true); });
-        sitebase::tryStep([&] {
-            if (d.AddedCount > 0) f.List7.setListIndex(d.LastWorkingRow + 1);
-        });
+        // The dialog goes whatever the steps meet: an end called off within them (the site base
+        // cannot be made into its file) would otherwise unwind past the unload and leave the
+        // dialog greyed.
+        try {
+            finishAdding(f, d, n);
+        } catch (const platform::EndCalledOff&) {
+            d.unload();
+            throw;
+        }
         d.unload();
     }
 }

@@ -1,5 +1,6 @@
 // The site table and its files: DateKP/Baza.kpb (two lines per site), DateKP/BlackBaza.kpb
 // (one name per line) and the import file NewBaza.kpb beside the program.
+#include "app/FileMessages.h"
 #include "app/Form1.h"
 #include "platform/Platform.h"
 #include "post/core/PostCore.h"
@@ -10,6 +11,7 @@
 #include "sitebase/SiteTable.h"
 
 #include <QSet>
+#include <optional>
 
 namespace sitebase {
 
@@ -120,10 +122,12 @@ void Command22(Form1& f)
         f.List8.clear();
         f.List7.clear();
         const QString path = dataPath(f, BlackBazaFile);
-        if (f.platform().exists(path)) {
+        // A black list the disk has not taken yet is the black list.
+        const std::optional<QString> waiting = app::PendingFileText(f, path);
+        if (waiting || f.platform().exists(path)) {
             reading = true;
             QStringList black;
-            for (const QString& line : f.platform().readLines(path))
+            for (const QString& line : waiting ? rt::ReadLines(*waiting) : f.platform().readLines(path))
                 if (!line.isEmpty()) black.append(line);
             reading = false;
             f.List8.addItems(black);

@@ -23,6 +23,24 @@ void swapItems(forms::ListBox& list, int a, int b)
     list.setList(b, t);
 }
 
+// Runs the saves of a move, then highlights the moved site at row of list (when the list still
+// has it): also when an end called off within the saves unwinds them, the highlight goes with
+// the rows swapped on screen.
+template <class Saves>
+void savedThenSelected(forms::ListBox& list, int row, Saves saves)
+{
+    const auto select = [&] {
+        if (row < list.listCount()) list.setListIndex(row);
+    };
+    try {
+        saves();
+    } catch (const platform::EndCalledOff&) {
+        select();
+        throw;
+    }
+    select();
+}
+
 void moveSite(Form1& f, int d)
 {
     f.LastSelectedSite.clear();
@@ -33,19 +51,21 @@ void moveSite(Form1& f, int d)
             const int current = lastRowNamed(f, f.List7.list(p));
             if (neighbour >= 0 && current >= 0) swapRows(f, neighbour, current);
             swapItems(f.List7, p, p + d);
-            f.Command29.press();
-            SaveForbiddenHosts(f);
-            SaveSiteStats(f);
-            f.List7.setListIndex(p + d);
+            savedThenSelected(f.List7, p + d, [&f] {
+                f.Command29.press();
+                SaveForbiddenHosts(f);
+                SaveSiteStats(f);
+            });
         }
     }
     if (f.List8.visible()) {
         const int p = f.List8.listIndex();
         if (p >= 0 && p + d >= 0 && p + d < f.List8.listCount()) {
             swapItems(f.List8, p, p + d);
-            f.Command26.press();
-            f.Command22.press();
-            if (p + d < f.List8.listCount()) f.List8.setListIndex(p + d);
+            savedThenSelected(f.List8, p + d, [&f] {
+                f.Command26.press();
+                f.Command22.press();
+            });
         }
     }
 }

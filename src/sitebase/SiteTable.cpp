@@ -156,7 +156,7 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFail
                 app::WriteTellingNotDurable(f, [&] { f.platform().copyFile(path, path + QStringLiteral(".bak")); });
             f.DamagedSiteFiles.removeAll(file);
         }
-        app::WriteTellingNotDurable(f, [&] { f.platform().writeText(path, text); });
+        app::WriteKeptFile(f, path, text);
         // Site names, notes and the black list are the user's own text: the characters the
         // code page lacks are told of.
         if (file == BazaFile || file == BlackBazaFile)
@@ -167,7 +167,7 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFail
             qCWarning(rt::lcFiles).noquote() << "not updated, the program goes on:" << path << "-" << e.what();
             return;
         }
-        FileDamaged(f, file);
+        app::EndForUnwrittenFile(f, path, shownFile(file), text);
     }
 }
 

@@ -98,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Files, FaultEnd, testing::ValuesIn(Ends),
                          [](const testing::TestParamInfo<EndCase>& info) { return std::to_string(info.index); });
 
 // The news itself cannot be written either: its save's box, then the damaged-file message as
-// the question the exit asks, "Нет" its default. "Да" ends with a failure; "Нет" calls the end
-// off, with the news in the editor. The log says the news was not saved, and which way it went.
+// the question the exit asks, "Нет" its default, saying that the change will be written later.
+// "Да" ends with a failure; "Нет" calls the end off, with the news in the editor and the options
+// as set, waiting for their file. The log says the news was not saved, and which way it went.
 TEST(FaultEnds, ANewsThatCannotBeSavedEitherIsAskedAbout)
 {
     for (const int answer : {rt::vbYes, rt::vbNo}) {
@@ -113,16 +114,19 @@ TEST(FaultEnds, ANewsThatCannotBeSavedEitherIsAskedAbout)
             EXPECT_THROW(app::ComSaveOptions(w.f), platform::ProgramEnded);
             EXPECT_EQ(w.fake().exitStatus(), 1);
         } else {
-            EXPECT_THROW(app::ComSaveOptions(w.f), platform::EndCalledOff);
+            EXPECT_NO_THROW(app::ComSaveOptions(w.f));
             EXPECT_FALSE(w.fake().programEnded());
             EXPECT_EQ(w.f.Text1.text(), Typed);
+            EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(QStringLiteral("DateKP/Options.kpb"))));
         }
         ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
         EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Произошла ошибка № 19"));
         EXPECT_EQ(w.fake().boxes[1].text,
                   damagedText(QStringLiteral("...DateKP\\Options.kpb")) +
                       QStringLiteral("\r\n\r\nНовость не сохранена: её файл записать не удалось. Всё набранное осталось "
-                                     "в редакторе.\r\n\r\nЗакрыть программу без сохранения новости?"));
+                                     "в редакторе.\r\n\r\nЕсли программа продолжит работу, она запишет изменение в "
+                                     "этот файл, как только его удастся записать (не позже выхода).\r\n\r\nЗакрыть "
+                                     "программу без сохранения новости?"));
         EXPECT_EQ(w.fake().boxes[1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
         EXPECT_EQ(w.pf.readBytes(NewsFile), before);
         EXPECT_TRUE(log.all().contains(QStringLiteral("the news being edited could not be saved"))) << log.all().toStdString();
@@ -150,7 +154,9 @@ TEST(FaultEnds, TheCategoryListFailingWithinTheNewsSaveTellsThatSave)
 // Another program changed the news file while the title was typed: the end asks, as a save
 // does, before the typed text goes over that edit; "Да" writes it, "Нет" (Escape) leaves the
 // other program's text, and the log says so. The question offers no "Отмена" that would keep
-// the text in an editor about to close. The program ends either way, with a failure.
+// the text in an editor about to close, and does not say that the program closes (a write that
+// failed would ask whether to, and "Нет" there goes on). The program ends either way, with a
+// failure.
 TEST(FaultEnds, AnotherProgramsEditIsNotWrittenOverUnasked)
 {
     for (const int answer : {rt::vbYes, rt::vbNo}) {
@@ -172,7 +178,7 @@ TEST(FaultEnds, AnotherProgramsEditIsNotWrittenOverUnasked)
         EXPECT_EQ(w.fake().exitStatus(), 1);
         ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
         EXPECT_TRUE(w.fake().boxes[0].text.contains(QStringLiteral("изменила другая программа")));
-        EXPECT_TRUE(w.fake().boxes[0].text.contains(QStringLiteral("Программа закрывается.")));
+        EXPECT_FALSE(w.fake().boxes[0].text.contains(QStringLiteral("закрывается")));
         EXPECT_FALSE(w.fake().boxes[0].text.contains(QStringLiteral("в редакторе.")));
         EXPECT_EQ(w.fake().boxes[0].style & 7, rt::vbYesNo);
         EXPECT_EQ(w.fake().boxes[1].text, damagedText(QStringLiteral("...DateKP\\Options.kpb")));

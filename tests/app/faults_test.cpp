@@ -2,6 +2,7 @@
 // start-up and the saves, data files that cannot be read, and news files that cannot be loaded.
 #include "AppTestSupport.h"
 
+#include "app/FileMessages.h"
 #include "app/Shell.h"
 #include "news/NewsStore.h"
 #include "platform/Platform.h"
@@ -94,26 +95,35 @@ TEST(FullDisk, SavingTheSitesAndTheNewsKeepsTheirFiles)
     EXPECT_EQ(w.pf.readBytes("MyNews/NewsCategory.kph"), categories);
     EXPECT_EQ(entries(w, "MyNews"), (QStringList{"0001.txt", "0001_Stat.kpb", "NewsCategory.kph"}));
 
-    // The category list, then the sites: each end's damaged-file message, asked as the exit
-    // asks since the edit typed cannot be saved either; "Нет", the default, goes on, and each
-    // file is as it was.
+    // The category list: the end's damaged-file message, asked as the exit asks since the edit
+    // typed cannot be saved either; "Нет", the default, goes on, the file as it was and the list
+    // kept for it. Then the sites: while that change waits, their write asks nothing and waits
+    // too, the file as it was.
     const QString unsaved = QStringLiteral("\r\n\r\nНовость не сохранена: её файл записать не удалось. Всё набранное "
-                                           "осталось в редакторе.\r\n\r\nЗакрыть программу без сохранения новости?");
+                                           "осталось в редакторе.\r\n\r\nЕсли программа продолжит работу, она запишет "
+                                           "изменение в этот файл, как только его удастся записать (не позже выхода)."
+                                           "\r\n\r\nЗакрыть программу без сохранения новости?");
     w.fake().answers = {rt::vbOK, rt::vbNo};
-    EXPECT_THROW(news::SaveNewsCategories(w.f), platform::EndCalledOff);
+    EXPECT_NO_THROW(news::SaveNewsCategories(w.f));
     EXPECT_EQ(w.fake().lastBox().text, damagedText("...\\MyNews\\NewsCategory.kph") + unsaved);
     EXPECT_EQ(w.pf.readBytes("MyNews/NewsCategory.kph"), categories);
-    w.fake().answers = {rt::vbOK, rt::vbNo};
-    EXPECT_THROW(sitebase::Command29(w.f), platform::EndCalledOff);
-    EXPECT_EQ(w.fake().lastBox().text, damagedText("...\\DateKP\\Baza.kpb") + unsaved);
+    const auto shown = w.fake().boxes.size();
+    EXPECT_NO_THROW(sitebase::Command29(w.f));
+    EXPECT_EQ(w.fake().boxes.size(), shown) << app_test::boxesShown(w.fake());
     EXPECT_EQ(w.pf.readBytes("DateKP/Baza.kpb"), baza);
     EXPECT_FALSE(entries(w, "DateKP").join(' ').contains(QStringLiteral("Baza.kpb.")));
     EXPECT_FALSE(w.fake().programEnded());
+    EXPECT_EQ(w.f.PendingFiles.size(), 3);   // the category list, the site base, the black list
 
-    // The disk with room again: the edit typed on the full disk is saved.
+    // The disk with room again: the edit typed on the full disk is saved, with the category list;
+    // the site files are written at the end.
     disk.release();
     news::ComSaveNews(w.f);
     EXPECT_TRUE(w.pf.readText("MyNews/0001.txt").contains(QStringLiteral("\r\nправка на полном диске\r\n")));
+    EXPECT_EQ(w.f.PendingFiles.size(), 2);
+    EXPECT_TRUE(app::WritePendingFiles(w.f).isEmpty());
+    EXPECT_TRUE(w.f.PendingFiles.isEmpty());
+    EXPECT_EQ(w.pf.readBytes("DateKP/Baza.kpb"), baza);
 }
 
 TEST(StartUpFaults, UnreadableRefusedHostsFileIsNamedNotSkippedSilently)

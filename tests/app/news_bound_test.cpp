@@ -237,20 +237,23 @@ TEST(NewsSizeBound, TheTitleBarCloseOfANewsWithinTheBoundSavesWithoutAsking)
 
 // An end for a file that cannot be written (the options), with the news grown too large for its
 // file: the save's refusal, then the end's message as the exit's question; "Нет", its default,
-// goes on with the text in the editor and the news file as it was.
+// goes on with the text in the editor, the news file as it was and the options kept for their
+// file.
 TEST(NewsSizeBound, AnEndForAFileAsksBeforeItDropsANewsTooLargeToSave)
 {
     BigNews w(Bound - 1);
     w.type(QStringLiteral("ab"));
     w.fake().failingWrites = {w.pf.path(QStringLiteral("DateKP/Options.kpb"))};
     w.fake().answers = {rt::vbOK, rt::vbNo};
-    EXPECT_THROW(app::ComSaveOptions(w.f), platform::EndCalledOff);
+    EXPECT_NO_THROW(app::ComSaveOptions(w.f));
     EXPECT_FALSE(w.fake().programEnded());
     ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
     expectRefusal(w, w.fake().boxes[0]);
     EXPECT_EQ(w.fake().boxes[1].text,
               QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...DateKP\\Options.kpb]\r\nповреждён или защищён от записи.\r\n\r\n"
-                             "Закрыть программу без сохранения новости?"));
+                             "Если программа продолжит работу, она запишет изменение в этот файл, как только его удастся "
+                             "записать (не позже выхода).\r\n\r\nЗакрыть программу без сохранения новости?"));
+    EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(QStringLiteral("DateKP/Options.kpb"))));
     EXPECT_EQ(w.fake().boxes[1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
     EXPECT_TRUE(w.fileAsBefore());
     EXPECT_TRUE(w.f.Text2.text().endsWith(QStringLiteral("ab")));

@@ -2,8 +2,9 @@
 // on real files: this test program runs with a stand-in preloaded (tests/preload) that fails
 // every call giving a file its name (rename, link) with EIO while a file of the test is there.
 // The end's own save of the news fails too: the user is asked as the exit asks, and the default
-// answer keeps the program running with the typed text; once the disk writes again, a save
-// writes it.
+// answer keeps the program running with the typed text and with the change whose file could not
+// be written; once the disk writes again, a save writes the news, and the exit the change.
+// With the news already in its file, nothing would be lost: the end goes without a question.
 #include "app/AppTestSupport.h"
 #include "StandInFlag.h"
 
@@ -107,13 +108,6 @@ const End Ends[] = {
          });
          w.f.Command27.press();
      }},
-    // The site base is written first, then the black list.
-    {"В ЧС", "DateKP/Baza.kpb", "...\\DateKP\\Baza.kpb", 0, [](Typing& w) { w.f.Command21.press(); },
-     [](Typing& w) {
-         w.f.Option2.setValue(true);   // ШАБЛОНЫ
-         w.f.List7.setText(Site);
-         w.fake().boxes.clear();
-     }},
     {"the category scan", "MyNews/NewsCategory.kph", "...\\MyNews\\NewsCategory.kph", 0,
      [](Typing& w) {
          Form6& d = w.f.form6();
@@ -122,22 +116,30 @@ const End Ends[] = {
      }},
 };
 
+QString damaged(const char* shown)
+{
+    return QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [") + QString::fromUtf8(shown) +
+           QStringLiteral("]\r\nповреждён или защищён от записи.");
+}
+
 QString question(const End& end)
 {
-    return QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [") + QString::fromUtf8(end.shown) +
-           QStringLiteral("]\r\nповреждён или защищён от записи.\r\n\r\n"
-                          "Новость не сохранена: её файл записать не удалось. Всё набранное осталось в редакторе.\r\n\r\n"
+    return damaged(end.shown) +
+           QStringLiteral("\r\n\r\nНовость не сохранена: её файл записать не удалось. Всё набранное осталось в "
+                          "редакторе.\r\n\r\nЕсли программа продолжит работу, она запишет изменение в этот файл, как "
+                          "только его удастся записать (не позже выхода).\r\n\r\n"
                           "Закрыть программу без сохранения новости?");
 }
 
 } // namespace
 
 // Each end after the start-up, with the news' own save failing: its error box, then the end's
-// message as the question the exit asks, "Нет" its default. "Нет" goes on: the program runs,
-// the file it could not write and the news file are as they were, the typed text is in the
-// editor; the settings stored again ask again while the disk fails; once it writes again, a save writes
-// the typed text, and the program ends by the exit as ever.
-TEST_F(DiskFails, AnEndWhoseNewsCannotBeSavedAsksAndItsDefaultGoesOn)
+// message as the question the exit asks, "Нет" its default. "Нет" goes on as after a write: the
+// program runs, the file it could not write and the news file are as they were, the typed text
+// is in the editor, the change waits for its file, and the action's window is gone. The settings
+// stored again while the change waits ask nothing more. Once the disk writes again, a save writes
+// the typed text, and the exit the change, ending with status 0.
+TEST_F(DiskFails, AnEndWhoseNewsCannotBeSavedAsksAndItsDefaultKeepsTheChange)
 {
     for (const End& end : Ends) {
         SCOPED_TRACE(end.name);
@@ -147,15 +149,11 @@ TEST_F(DiskFails, AnEndWhoseNewsCannotBeSavedAsksAndItsDefaultGoesOn)
         if (end.prepare) end.prepare(w);
         const QByteArray newsBefore = w.pf.readBytes(NewsFile);
         WritesFail fails;
-        // Настройки, OK once more while the disk fails: asked again.
-        const int times = &end == &Ends[0] ? 2 : 1;
-        for (int time = 1; time <= times; ++time) {
-            SCOPED_TRACE(time);
-            w.fake().boxes.clear();
-            w.fake().answers.assign(std::size_t(end.told) + 1, rt::vbOK);
-            w.fake().answers.push_back(rt::vbNo);
+        w.fake().answers.assign(std::size_t(end.told) + 1, rt::vbOK);
+        w.fake().answers.push_back(rt::vbNo);
+        {
             testing_support::LogCapture log;
-            EXPECT_THROW(end.act(w), platform::EndCalledOff);
+            EXPECT_NO_THROW(end.act(w));
             EXPECT_FALSE(w.fake().programEnded());
             const auto& boxes = w.fake().boxes;
             ASSERT_EQ(boxes.size(), end.told + 2) << app_test::boxesShown(w.fake());
@@ -167,12 +165,22 @@ TEST_F(DiskFails, AnEndWhoseNewsCannotBeSavedAsksAndItsDefaultGoesOn)
             EXPECT_EQ(w.pf.readBytes(NewsFile), newsBefore);
             EXPECT_TRUE(w.f.Text2.text().endsWith(Typed)) << w.f.Text2.text().toStdString();
             EXPECT_FALSE(w.f.EndingForFault);
+            EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(file)));
+            EXPECT_FALSE(w.f.Form3Slot.isLoaded());
+            EXPECT_FALSE(w.f.Form5Slot.isLoaded());
+            EXPECT_FALSE(w.f.Form6Slot.isLoaded());
             EXPECT_TRUE(log.all().contains(QStringLiteral("the news being edited could not be saved"))) << log.all().toStdString();
             EXPECT_TRUE(log.all().contains(QStringLiteral("the end is called off by the user"))) << log.all().toStdString();
         }
-        if (&end == &Ends[3]) {
-            // The scan is over: its window gone, it asks no more.
-            EXPECT_FALSE(w.f.Form6Slot.isLoaded());
+        if (&end == &Ends[0]) {
+            // Настройки, OK once more while the change waits: nothing more is asked.
+            w.fake().boxes.clear();
+            EXPECT_NO_THROW(end.act(w));
+            EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+            EXPECT_FALSE(w.f.Form3Slot.isLoaded());
+        }
+        if (&end == &Ends[1]) {
+            EXPECT_TRUE(w.f.List7.items().contains(QStringLiteral("newsite.ru")));
         }
         fails.off();
         w.fake().boxes.clear();
@@ -182,7 +190,31 @@ TEST_F(DiskFails, AnEndWhoseNewsCannotBeSavedAsksAndItsDefaultGoesOn)
         w.fake().answers = {rt::vbYes};
         EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход, "Вы точно хотите выйти?" Да
         EXPECT_EQ(w.fake().exitStatus(), 0);
+        EXPECT_TRUE(w.f.PendingFiles.isEmpty());
+        if (&end == &Ends[1]) {
+            EXPECT_TRUE(w.pf.readText(file).contains(QStringLiteral("newsite.ru")));
+        }
     }
+}
+
+// В ЧС after ШАБЛОНЫ, whose move saved the typed news: the news file holds what the editor shows,
+// so the end writes no news, asks nothing, and goes: its box, the end, a failure status.
+TEST_F(DiskFails, AnEndWithTheNewsInItsFileGoesWithoutAQuestion)
+{
+    Typing w;
+    w.f.Option2.setValue(true);   // ШАБЛОНЫ
+    ASSERT_TRUE(w.saved());
+    w.f.List7.setText(Site);
+    w.fake().boxes.clear();
+    const QByteArray newsBefore = w.pf.readBytes(NewsFile);
+    WritesFail fails;
+    testing_support::LogCapture log;
+    EXPECT_THROW(w.f.Command21.press(), platform::ProgramEnded);   // В ЧС
+    EXPECT_EQ(w.fake().exitStatus(), 1);
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[0].text, damaged("...\\DateKP\\Baza.kpb"));
+    EXPECT_EQ(w.pf.readBytes(NewsFile), newsBefore);
+    EXPECT_FALSE(log.all().contains(QStringLiteral("could not be saved"))) << log.all().toStdString();
 }
 
 // "Да" closes the program without the news: the status is a failure, the news file is as it was,

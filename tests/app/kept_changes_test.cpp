@@ -1,0 +1,289 @@
+// A file the program keeps up to date (the options, the site base, the category list) cannot be
+// written while typed text is in the editor only: the end asks, and "Нет" keeps the change the
+// user made: the handler goes on as after a write, and the change reaches its file at that
+// file's next write or at the program's end, which asks again while it still cannot be written.
+// When nothing would be lost, the end goes without a question.
+#include "AppTestSupport.h"
+
+#include "app/FileMessages.h"
+#include "app/Form3.h"
+#include "app/Modes.h"
+#include "app/Options.h"
+#include "app/Shell.h"
+#include "news/NewsStore.h"
+#include "platform/Platform.h"
+#include "runtime/Runtime.h"
+#include "sitebase/Form5.h"
+#include "sitebase/SiteBase.h"
+#include "support/LogCapture.h"
+#include "web/Form6.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+using app_test::Window;
+
+const QString NewsFile = QStringLiteral("MyNews/0001.txt");
+const QString OptionsFile = QStringLiteral("DateKP/Options.kpb");
+const QString Typed = QStringLiteral("Заголовок, набранный перед концом");
+const QString Question = QStringLiteral("Закрыть программу без сохранения новости?");
+
+QString damagedText(const QString& shown)
+{
+    return QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [") + shown + QStringLiteral("]\r\nповреждён или защищён от записи.");
+}
+
+const QString KeptLine = QStringLiteral("Если программа продолжит работу, она запишет изменение в этот файл, как только "
+                                        "его удастся записать (не позже выхода).");
+const QString NewsLead =
+    QStringLiteral("Новость не сохранена: её файл записать не удалось. Всё набранное осталось в редакторе.");
+
+// One news, started and opened in the editor, its title typed over.
+struct Typing : Window {
+    explicit Typing(int news = 1)
+    {
+        for (int n = 1; n <= news; ++n)
+            app_test::addNews(pf, n, QStringLiteral("Новость %1").arg(n), QStringLiteral("Игры"));
+        start();
+        app::PictCom_MouseDown(f, 1);   // РЕДАКТОР
+        f.Text1.setText(Typed);
+        fake().boxes.clear();
+    }
+    bool saved() const { return pf.readText(NewsFile).contains(Typed); }
+    void failAll(const QStringList& files)
+    {
+        for (const QString& file : files) fake().failingWrites.insert(pf.path(file));
+    }
+    // "Настройки": the first option turned to value, OK.
+    void settings(int value)
+    {
+        fake().modalScript().push_back([value](forms::Form& form) {
+            auto& d = static_cast<Form3&>(form);
+            d.Check1.setValue(value);
+            d.Command14.press();
+        });
+        f.Command4.press();
+    }
+    // Выход, "Вы точно хотите выйти?" answered Да where it is asked.
+    void exit(std::initializer_list<int> answers)
+    {
+        fake().answers.assign(answers);
+        f.Command1.press();
+    }
+};
+
+} // namespace
+
+// The news file holds what the editor shows (nothing typed, or saved since): the end writes no
+// news and asks nothing; its box shows and the program ends with a failure, as ever.
+TEST(KeptChanges, NothingToLoseEndsWithoutAQuestionAndWritesNoNews)
+{
+    for (const bool savedFirst : {false, true}) {
+        SCOPED_TRACE(savedFirst);
+        Window w;
+        app_test::addNews(w.pf, 1, QStringLiteral("Первая"), QStringLiteral("Игры"));
+        w.start();
+        app::PictCom_MouseDown(w.f, 1);   // РЕДАКТОР
+        if (savedFirst) {
+            w.f.Text1.setText(Typed);
+            app::PictCom_MouseDown(w.f, 2);   // ШАБЛОНЫ saves the news
+            ASSERT_TRUE(w.pf.readText(NewsFile).contains(Typed));
+        }
+        const QByteArray news = w.pf.readBytes(NewsFile);
+        const auto stamp = w.fake().fileStamp(w.pf.path(NewsFile));
+        w.fake().boxes.clear();
+        w.fake().failingWrites = {w.pf.path(OptionsFile), w.pf.path(NewsFile)};
+        testing_support::LogCapture log;
+        EXPECT_THROW(app::ComSaveOptions(w.f), platform::ProgramEnded);
+        EXPECT_EQ(w.fake().exitStatus(), 1);
+        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+        EXPECT_EQ(w.fake().lastBox().text, damagedText(QStringLiteral("...DateKP\\Options.kpb")));
+        EXPECT_EQ(w.fake().lastBox().style, rt::vbOKOnly + rt::vbCritical);
+        EXPECT_EQ(w.pf.readBytes(NewsFile), news);
+        EXPECT_TRUE(w.fake().fileStamp(w.pf.path(NewsFile)) == stamp);
+        EXPECT_TRUE(log.all().contains(QStringLiteral("the news file holds what the editor shows - nothing to save")))
+            << log.all().toStdString();
+        EXPECT_FALSE(log.all().contains(QStringLiteral("could not be saved"))) << log.all().toStdString();
+    }
+}
+
+// Настройки, OK, with the options and the news failing: the question names the options file and
+// says the change will be written; "Нет" keeps the option as the user set it (the dialog gone,
+// what the program reads for the options is the change). While the disk fails, Выход asks, names
+// the file, and "Нет" goes on; healed, Выход writes it and ends with status 0.
+TEST(KeptChanges, TheOptionsKeptOnNoReachTheirFileAtTheExit)
+{
+    Typing w;
+    ASSERT_EQ(w.f.sDopOption1, QStringLiteral("YES"));
+    const QByteArray before = w.pf.readBytes(OptionsFile);
+    w.failAll({OptionsFile, NewsFile});
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    testing_support::LogCapture log;
+    w.settings(0);
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Произошла ошибка № 19"));
+    EXPECT_EQ(w.fake().boxes[1].text, damagedText(QStringLiteral("...DateKP\\Options.kpb")) + QStringLiteral("\r\n\r\n") +
+                                          NewsLead + QStringLiteral("\r\n\r\n") + KeptLine + QStringLiteral("\r\n\r\n") +
+                                          Question);
+    EXPECT_EQ(w.fake().boxes[1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
+    EXPECT_FALSE(w.f.Form3Slot.isLoaded());
+    EXPECT_EQ(w.f.sDopOption1, QStringLiteral("NO"));
+    EXPECT_EQ(w.pf.readBytes(OptionsFile), before);
+    EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(OptionsFile)));
+    EXPECT_TRUE(log.all().contains(QStringLiteral("the change waits to be written to"))) << log.all().toStdString();
+    // Reopened, the window shows the option as set.
+    w.fake().modalScript().push_back([](forms::Form& form) {
+        auto& d = static_cast<Form3&>(form);
+        EXPECT_EQ(d.Check1.value(), 0);
+        d.unload();   // closed without OK
+    });
+    w.f.Command4.press();
+
+    // Выход while the disk still fails: the news' box, then one question naming both.
+    w.fake().boxes.clear();
+    w.exit({rt::vbOK, rt::vbNo});
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[1].text, NewsLead + QStringLiteral("\r\n\r\nИзменения не сохранены: эти файлы записать не "
+                                                                "удалось:\r\n\r\n...DateKP\\Options.kpb\r\n\r\nЗакрыть "
+                                                                "программу без сохранения новости и этих изменений?"));
+    EXPECT_EQ(w.fake().boxes[1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
+
+    // The news' file heals, the options' does not: the question names the file only.
+    w.fake().failingWrites = {w.pf.path(OptionsFile)};
+    w.fake().boxes.clear();
+    w.exit({rt::vbNo});
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:\r\n\r\n"
+                                                     "...DateKP\\Options.kpb\r\n\r\nЗакрыть программу без сохранения "
+                                                     "этих изменений?"));
+    EXPECT_TRUE(w.saved());
+
+    // Healed: Выход writes the options and ends with status 0.
+    w.fake().failingWrites.clear();
+    w.fake().boxes.clear();
+    EXPECT_THROW(w.exit({rt::vbYes}), platform::ProgramEnded);
+    EXPECT_EQ(w.fake().exitStatus(), 0);
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Вы точно хотите выйти?"));
+    EXPECT_EQ(w.pf.readText(OptionsFile).split(QStringLiteral("\r\n")).value(7), QStringLiteral("NO"));
+    EXPECT_TRUE(w.f.PendingFiles.isEmpty());
+}
+
+// "Да" at Выход leaves the waiting change: the status is a failure and the log names the file.
+// The title bar's close asks the same, and the session's end writes what it can, logs the rest
+// and fails.
+TEST(KeptChanges, LeavingAWaitingChangeFailsAndIsLogged)
+{
+    enum class Way { Exit, TitleBar, Session };
+    for (const Way way : {Way::Exit, Way::TitleBar, Way::Session}) {
+        SCOPED_TRACE(int(way));
+        Typing w;
+        w.failAll({OptionsFile, NewsFile});
+        w.fake().answers = {rt::vbOK, rt::vbNo};
+        w.settings(0);
+        ASSERT_FALSE(w.f.PendingFiles.isEmpty());
+        w.fake().failingWrites = {w.pf.path(OptionsFile)};
+        w.fake().boxes.clear();
+        testing_support::LogCapture log;
+        if (way == Way::Exit) {
+            EXPECT_THROW(w.exit({rt::vbYes}), platform::ProgramEnded);
+        } else if (way == Way::TitleBar) {
+            w.fake().answers = {rt::vbNo};
+            int cancel = 0;
+            app::Form_QueryUnload(w.f, cancel, 0);
+            EXPECT_EQ(cancel, 1);
+            ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+            EXPECT_TRUE(w.fake().boxes[0].text.contains(QStringLiteral("...DateKP\\Options.kpb")));
+            w.fake().answers = {rt::vbYes};
+            cancel = 0;
+            EXPECT_THROW(app::Form_QueryUnload(w.f, cancel, 0), platform::ProgramEnded);
+        } else {
+            EXPECT_THROW(app::EndWithSession(w.f), platform::ProgramEnded);
+            EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+        }
+        EXPECT_EQ(w.fake().exitStatus(), 1);
+        EXPECT_TRUE(w.saved());
+        EXPECT_EQ(w.pf.readText(OptionsFile).split(QStringLiteral("\r\n")).value(7), QStringLiteral("YES"));
+        EXPECT_TRUE(log.all().contains(QStringLiteral("the program ends without the change that waited for")))
+            << log.all().toStdString();
+    }
+}
+
+// After "Нет" the next write of that file that succeeds writes the program's state and clears
+// the wait: the exit then asks only "Вы точно хотите выйти?".
+TEST(KeptChanges, TheNextWriteOfTheFileWritesTheChange)
+{
+    Typing w;
+    w.failAll({OptionsFile, NewsFile});
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    w.settings(0);
+    ASSERT_FALSE(w.f.PendingFiles.isEmpty());
+    w.fake().failingWrites.clear();
+    w.fake().boxes.clear();
+    w.settings(0);   // OK once more, the disk healed
+    EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+    EXPECT_TRUE(w.f.PendingFiles.isEmpty());
+    EXPECT_EQ(w.pf.readText(OptionsFile).split(QStringLiteral("\r\n")).value(7), QStringLiteral("NO"));
+}
+
+// While a change waits, a further file that cannot be written asks nothing: В ЧС writes the site
+// base, then the black list; one question, and "Нет" keeps both (the site out of ВСЕ, in the
+// black list, as the lists read again show it), written at Выход once the disk heals.
+TEST(KeptChanges, OneActionWritingTwoFilesAsksOnce)
+{
+    Typing w;
+    const QString site = QStringLiteral("relizy-portal.online");
+    app::PictCom_MouseDown(w.f, 2);   // ШАБЛОНЫ (saves the news)
+    w.f.List7.setText(site);
+    ASSERT_EQ(w.f.List7.text(), site);
+    w.f.Text1.setText(Typed + QStringLiteral(" ещё"));   // typed after the save
+    w.fake().boxes.clear();
+    w.failAll({QStringLiteral("DateKP/Baza.kpb"), QStringLiteral("DateKP/BlackBaza.kpb"), NewsFile});
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    testing_support::LogCapture log;
+    w.f.Command21.press();   // В ЧС
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    EXPECT_TRUE(w.fake().boxes[1].text.startsWith(damagedText(QStringLiteral("...\\DateKP\\Baza.kpb"))));
+    EXPECT_TRUE(w.fake().boxes[1].text.endsWith(Question));
+    EXPECT_EQ(w.f.PendingFiles.size(), 2);
+    EXPECT_TRUE(log.all().contains(QStringLiteral("the change waits with the others for the disk:")))
+        << log.all().toStdString();
+    EXPECT_FALSE(w.f.List7.items().contains(site));
+    EXPECT_TRUE(w.f.List8.items().contains(site));
+
+    w.fake().failingWrites.clear();
+    w.fake().boxes.clear();
+    EXPECT_THROW(w.exit({rt::vbYes}), platform::ProgramEnded);
+    EXPECT_EQ(w.fake().exitStatus(), 0);
+    EXPECT_TRUE(w.pf.readText(QStringLiteral("DateKP/BlackBaza.kpb")).split(QStringLiteral("\r\n")).contains(site));
+}
+
+// The category scan whose list cannot be written, "Нет": the scan's window goes, and the filter
+// counts the news the list shows, from the list kept for the file.
+TEST(KeptChanges, TheCategoryScanKeptAgreesWithTheList)
+{
+    Typing w(4);
+    const QString cats = QStringLiteral("MyNews/NewsCategory.kph");
+    // Three rows for four news: the rebuild scans.
+    w.pf.writeText(cats, QStringLiteral("Игры\r\nИгры\r\nИгры"));
+    for (int n = 1; n <= 4; ++n) w.failAll({QStringLiteral("MyNews/%1.txt").arg(n, 4, 10, QChar(u'0'))});
+    w.failAll({cats});
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    Form6& d = w.f.form6();
+    d.ComGenCategory.press();
+    for (int ticks = 0; d.loaded() && ticks < 1000; ++ticks) d.Timer3.tick();
+    news::RebuildCategoryFilter(w.f);
+    EXPECT_FALSE(w.fake().programEnded());
+    EXPECT_FALSE(w.f.Form6Slot.isLoaded());
+    EXPECT_EQ(w.f.List6.listCount(), 4);
+    EXPECT_EQ(w.f.Combo3.list(0), QStringLiteral("ВСЕ НОВОСТИ (4)"));
+    EXPECT_EQ(w.f.Combo3.list(1), QStringLiteral("Игры (4)"));
+    EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(cats)));
+}
