@@ -154,30 +154,35 @@ QStringList answerWithDefaults(Running& program, const QString& display, const Q
                                bool untilCalledOff)
 {
     QStringList titles;
-    QStringList known = others;
-    known.append(program.main);
+    QStringList seen;
     const qsizetype calledOffBefore = program.log().count(CalledOff);
-    auto onlyOthers = [&] {
+    // The topmost window of the program that is neither the main window nor one of the others.
+    auto topBox = [&] {
+        QString box;
         for (const QString& id : program.windows())
-            if (id != program.main && !others.contains(id)) return false;
-        return true;
+            if (id != program.main && !others.contains(id)) box = id;
+        return box;
     };
     while (true) {
         QString box;
         waitFor([&] {
             if (program.process.state() == QProcess::NotRunning) return true;
-            for (const QString& id : program.windows())
-                if (!known.contains(id)) box = id;
+            box = topBox();
             // Once the end is called off, the boxes the handler goes on to show are answered
             // too, until only the windows before the end show.
             const bool calledOff = untilCalledOff && program.log().count(CalledOff) > calledOffBefore;
-            return !box.isEmpty() || (calledOff && onlyOthers());
+            return !box.isEmpty() || calledOff;
         }, Long);
-        if (box.isEmpty()) break;
-        titles.append(titleOf(display, box));
-        known.append(box);
+        if (box.isEmpty() || program.process.state() == QProcess::NotRunning) break;
+        if (!seen.contains(box)) {
+            seen.append(box);
+            titles.append(titleOf(display, box));
+        }
         program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
         program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        // A box that the key did not reach (the keyboard not yet its own) is answered again.
+        waitFor([&] { return program.process.state() == QProcess::NotRunning || !program.windows().contains(box); },
+                Long / 8);
     }
     return titles;
 }
