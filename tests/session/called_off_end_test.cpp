@@ -639,6 +639,7 @@ TEST_P(NewsEnd, TheNewsListedAreTheNewsKept)
     const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
     if (program->process.state() == QProcess::NotRunning) return endedWithItsBox(*program, boxes);
     ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
+    pointerAway(*program);   // no tooltip of the button stays
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
         << windowTitles(*program, x->display());
     const QImage face = look(*program, program->main, at.deleteNews);
