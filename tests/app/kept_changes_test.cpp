@@ -5,6 +5,7 @@
 // When nothing would be lost, the end goes without a question.
 #include "AppTestSupport.h"
 
+#include "app/Faces.h"
 #include "app/FileMessages.h"
 #include "app/Form3.h"
 #include "app/Modes.h"
@@ -286,4 +287,33 @@ TEST(KeptChanges, TheCategoryScanKeptAgreesWithTheList)
     EXPECT_EQ(w.f.Combo3.list(0), QStringLiteral("ВСЕ НОВОСТИ (4)"));
     EXPECT_EQ(w.f.Combo3.list(1), QStringLiteral("Игры (4)"));
     EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(cats)));
+}
+
+// A category list that cannot be read while a news is removed, with a change still waiting for
+// a file that cannot be written: the end asks, and "Нет" calls it off and unwinds the removal;
+// the button does not keep its pressed face, and the filter stays as it was (the file is read
+// before anything of it is cleared).
+TEST(KeptChanges, AnEndCalledOffByAReadLeavesNoPressedButtonNorHalfFilter)
+{
+    Typing w(2);
+    w.failAll({OptionsFile, QStringLiteral("MyNews/0001.txt"), QStringLiteral("MyNews/0002.txt")});
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    app::ComSaveOptions(w.f);
+    ASSERT_FALSE(w.f.PendingFiles.isEmpty());
+    w.fake().failingWrites.clear();
+    w.failAll({OptionsFile});
+    app::PictCom_MouseDown(w.f, 0);   // НОВОСТИ (saves the news)
+    w.f.List6.setListIndex(0);
+    const QStringList filter = w.f.Combo3.items();
+    w.fake().failingReads.insert(w.pf.path(QStringLiteral("MyNews/NewsCategory.kph")));
+    w.fake().boxes.clear();
+    w.fake().answers = {rt::vbYes, rt::vbNo};   // Точно удалить? Да; the question
+    EXPECT_THROW(news::PictCom1_MouseDown(w.f, 2), platform::EndCalledOff);
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    EXPECT_TRUE(w.fake().lastBox().text.endsWith(QStringLiteral("...DateKP\\Options.kpb\r\n\r\nЗакрыть программу без "
+                                                                "сохранения этих изменений?")))
+        << app_test::boxesShown(w.fake());
+    EXPECT_FALSE(w.f.PictCom1[2].picture() == app::PressedFace(w.f.Command19));
+    EXPECT_EQ(w.f.Combo3.items(), filter);
 }

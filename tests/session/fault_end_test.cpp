@@ -205,10 +205,10 @@ TEST_P(EndForAFile, TheOptionsFileFailingSavesTheTypedNewsFirst)
 // The disk fails every write while the settings are stored (a stand-in preloaded into the
 // program fails each rename and link with EIO while a file of the test is there): Настройки, OK.
 // The end's own save of the news fails: its error box, then the end's message asks as the exit
-// does; each answered with Enter, its default. The program runs on with the typed title and the
-// settings taken (the dialog goes as after OK), the options file as it was until it can be
-// written; once the disk writes again, the exit button's save writes the title and the
-// settings, and "Да" ends the program with success.
+// does; each answered with Enter, its default. The program runs on with the typed title, the
+// settings taken as after a write (the dialog gone), the options file as it was; once the disk
+// writes again, the exit button's save writes the title and the settings, and "Да" ends the
+// program with success.
 TEST_P(EndForAFile, TheNewsUnsavedTooTheDefaultAnswerKeepsTheProgramAndTheTypedNews)
 {
     QTemporaryDir flagFolder;
@@ -239,15 +239,15 @@ TEST_P(EndForAFile, TheNewsUnsavedTooTheDefaultAnswerKeepsTheProgramAndTheTypedN
     EXPECT_TRUE(program.log().contains(QStringLiteral("the news being edited could not be saved"))) << program.log().toStdString();
     ASSERT_TRUE(program.answer(question)) << program.log().toStdString();
 
-    // Enter took "Нет": the program goes on, the settings dialog gone as after its OK.
+    // Enter took "Нет": the program goes on, the settings taken and their dialog gone.
     ASSERT_TRUE(program.logs(QStringLiteral("the end is called off by the user"))) << program.log().toStdString();
-    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+    EXPECT_TRUE(waitFor([&] { return program.windows() == QStringList({program.main}); }, Long))
         << program.windows().join(u' ').toStdString();
     EXPECT_EQ(program.process.state(), QProcess::Running);
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/Options.kpb")), options);
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("MyNews/0001.txt")), news);
 
-    // The disk writes again: the exit button saves the title and the settings taken.
+    // The disk writes again: the exit button saves the title and writes the settings.
     ASSERT_TRUE(QFile::remove(flag));
     program.click(at.exit);
     const QString sure = newBox(program, {program.main});
@@ -257,6 +257,8 @@ TEST_P(EndForAFile, TheNewsUnsavedTooTheDefaultAnswerKeepsTheProgramAndTheTypedN
     ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode() << "\n"
                                      << program.log().toStdString();
     EXPECT_TRUE(newsText(install).contains(QStringLiteral("\r\nTT typed\r\n"))) << newsText(install).toStdString();
+    EXPECT_TRUE(program.log().contains(QStringLiteral("the change that waited for the disk is written")))
+        << program.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, EndForAFile, ::testing::Bool(), underName);
