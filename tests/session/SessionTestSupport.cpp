@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -44,6 +45,21 @@ LayoutView::LayoutView(const std::function<void(testing_support::ProgramFolder&)
 }
 
 LayoutView::~LayoutView() = default;
+
+void LayoutView::sizeLike(QSize size) const
+{
+    QMainWindow* w = window_;
+    w->resize(size);
+    wm_test::mustWaitFor([w, size] { return w->size() == size; }, "the window in the test process to take the size",
+                         Long);
+}
+
+QRect LayoutView::placeOf(const forms::Form& form, const forms::Control& control) const
+{
+    QMainWindow* window = host_->window(form);
+    QWidget* x = host_->widget(control);
+    return x && window ? QRect(x->mapTo(window, QPoint(0, 0)), x->size()) : QRect();
+}
 
 const Spots& spots()
 {
@@ -116,6 +132,34 @@ void passOn(const char* name, const QString& printed)
 }
 
 QString display(wm_test::XSession& x) { return x.display(); }
+
+QSize sizeOf(const QString& display, const QString& window)
+{
+    const QStringList geometry =
+        xTool(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+            .split(u'\n');
+    QSize s;
+    for (const QString& line : geometry) {
+        if (line.startsWith(QStringLiteral("WIDTH="))) s.setWidth(line.mid(6).toInt());
+        if (line.startsWith(QStringLiteral("HEIGHT="))) s.setHeight(line.mid(7).toInt());
+    }
+    return s;
+}
+
+QString titleOf(const QString& display, const QString& window)
+{
+    return xTool(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
+}
+
+void measureDialog(view::QtHost& host, forms::Form& main, forms::CommandButton& press, forms::Form& dialog,
+                   const std::function<void()>& measure)
+{
+    QTimer::singleShot(0, [&host, &dialog, measure] {
+        if (waitFor([&] { return host.window(dialog) && host.window(dialog)->isVisible(); }, Long)) measure();
+        host.guard(dialog, [&dialog] { dialog.unload(); });
+    });
+    host.guard(main, [&press] { press.press(); });
+}
 
 QString copiedText(const Running& program)
 {

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <csignal>
@@ -29,6 +30,11 @@
 #include <unistd.h>
 
 class Form1;
+namespace forms {
+class CommandButton;
+class Control;
+class Form;
+} // namespace forms
 namespace view { class QtHost; }
 
 namespace session_test {
@@ -63,6 +69,10 @@ public:
     view::QtHost& host() const { return *host_; }
     Form1& form() const { return *form_; }
     QMainWindow* window() const { return window_; }
+    // The main window made as large as the real one shows (size).
+    void sizeLike(QSize size) const;
+    // Where a control of a form of this view lies in its form's window; null when it has no widget.
+    QRect placeOf(const forms::Form& form, const forms::Control& control) const;
 
 private:
     QApplication& app_ = app();   // before anything of the program is made
@@ -307,6 +317,19 @@ private:
     QString display_;
     QString folder_;
 };
+
+// The size of a window on the display, its frame left out.
+QSize sizeOf(const QString& display, const QString& window);
+
+// A window's title, as the display has it.
+QString titleOf(const QString& display, const QString& window);
+
+// On the program's own view in this process: a click on press (a button of main) opens
+// dialog; once it shows, measure runs (where the user clicks in it), then the dialog is closed.
+// Nothing is thrown out of the event loop: a dialog that does not show leaves measure unrun,
+// which the test finds by what it left unmeasured.
+void measureDialog(view::QtHost& host, forms::Form& main, forms::CommandButton& press, forms::Form& dialog,
+                   const std::function<void()>& measure);
 
 // The X tools find the display of this process's session.
 QString display(wm_test::XSession& x);

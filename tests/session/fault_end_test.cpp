@@ -13,10 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QMainWindow>
-#include <QTimer>
 #include <QWindow>
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +24,8 @@ using session_test::LayoutView;
 using session_test::Long;
 using session_test::newBox;
 using session_test::Running;
-using session_test::xTool;
+using session_test::sizeOf;
+using session_test::titleOf;
 using wm_test::waitFor;
 
 namespace {
@@ -45,16 +44,9 @@ Spots findSpots(QSize size)
     LayoutView layout;
     view::QtHost& host = layout.host();
     Form1& f = layout.form();
-    QMainWindow* w = layout.window();
     Spots s;
-    w->resize(size);
-    wm_test::mustWaitFor([w, size] { return w->size() == size; }, "the window in the test process to take the size",
-                         Long);
-    auto at = [&host](const forms::Form& form, const forms::Control& c) {
-        QMainWindow* window = host.window(form);
-        QWidget* x = host.widget(c);
-        return x && window ? x->mapTo(window, x->rect().center()) : QPoint();
-    };
+    layout.sizeLike(size);
+    auto at = [&layout](const forms::Form& form, const forms::Control& c) { return layout.placeOf(form, c).center(); };
     s.newNews = at(f, f.PictCom1[0]);
     s.settings = at(f, f.PictCom[5]);
     s.exit = at(f, f.PictCom[7]);
@@ -66,18 +58,9 @@ Spots findSpots(QSize size)
     s.constructor = at(f, f.PictCom4[0]);
     host.guard(f, [&f] { f.Check20.setValue(1); });   // КОНСТРУКТОР
     s.addSites = at(f, f.PictCom6[6]);
-    // A dialog opened by press: once it shows, measure runs and the dialog is closed.
-    auto inDialog = [&host, &f](forms::CommandButton& press, forms::Form& dialog, const std::function<void()>& measure) {
-        // Nothing is thrown out of the event loop: a dialog that does not show leaves its spots
-        // null, which the test finds.
-        QTimer::singleShot(0, [&host, &dialog, measure] {
-            if (waitFor([&] { return host.window(dialog) && host.window(dialog)->isVisible(); }, Long)) measure();
-            host.guard(dialog, [&dialog] { dialog.unload(); });
-        });
-        host.guard(f, [&press] { press.press(); });
-    };
-    inDialog(f.Command4, f.form3(), [&] { s.settingsOk = at(f.form3(), f.form3().Pict3Com3[0]); });
-    inDialog(f.Command27, f.form5(), [&] {
+    session_test::measureDialog(host, f, f.Command4, f.form3(),
+                                [&] { s.settingsOk = at(f.form3(), f.form3().Pict3Com3[0]); });
+    session_test::measureDialog(host, f, f.Command27, f.form5(), [&] {
         s.addingText = at(f.form5(), f.form5().Text1);
         s.addingOk = at(f.form5(), f.form5().Pict5Com[1]);
     });
@@ -91,25 +74,6 @@ QString newsText(const Install& install)
 {
     const QString file = QStringLiteral("MyNews/0001.txt");
     return install.pf.exists(file) ? install.pf.readText(file) : QString();
-}
-
-// The size of a window on the display, its frame left out.
-QSize sizeOf(const QString& display, const QString& window)
-{
-    const QStringList geometry =
-        xTool(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-            .split(u'\n');
-    QSize s;
-    for (const QString& line : geometry) {
-        if (line.startsWith(QStringLiteral("WIDTH="))) s.setWidth(line.mid(6).toInt());
-        if (line.startsWith(QStringLiteral("HEIGHT="))) s.setHeight(line.mid(7).toInt());
-    }
-    return s;
-}
-
-QString titleOf(const QString& display, const QString& window)
-{
-    return xTool(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
 }
 
 // A new news with its title typed: the news file is there, the title not yet saved.

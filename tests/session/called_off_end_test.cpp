@@ -1,0 +1,691 @@
+// The real program, on a real X display (Xvfb, with openbox and without), worked with the X
+// tools as a user works it, while the disk fails every write below the program's writer (a
+// stand-in preloaded into it fails each rename and link with EIO while a file of the test is
+// there): a data file the program must keep cannot be written, and the end for it either ends the
+// program (the news file already holds what the editor shows) or asks, the news being unsaved
+// too, and "Нет" calls it off. Every box is answered with its default, as a user pressing Enter
+// does; then the disk heals, Выход ends the program, and the next start must show what the user
+// saw before Выход: what the program showed as taken reached its file.
+#include "SessionTestSupport.h"
+
+#include "app/Form1.h"
+#include "app/Form3.h"
+#include "sitebase/Form5.h"
+#include "view/QtHost.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+
+using session_test::Install;
+using session_test::LayoutView;
+using session_test::Long;
+using session_test::newBox;
+using session_test::Running;
+using session_test::sizeOf;
+using session_test::titleOf;
+using wm_test::waitFor;
+
+namespace {
+
+const QString Caption = QStringLiteral("Kipora KR v 2.7.1");
+const QString CriticalCaption = Caption + QStringLiteral(" - Критическая ошибка");
+const QString CalledOff = QStringLiteral("the end is called off by the user");
+
+// Where the user clicks, from the top-left corner of the window it is in, and what the tests
+// look at there.
+struct Spots {
+    QPoint newNews, title, category, settings, templatesTab, constructor, addSites, exit;
+    QPoint settingsOk, settingsClose;   // in the settings dialog
+    QRect firstOption;                  // in the settings dialog: the middle of its first check box
+    QPoint addingText, addingOk, addingCancel;   // in the site-adding dialog
+    QRect siteList;                     // the templates page's list of sites (КОНСТРУКТОР on)
+    QPoint newsTab, editorTab;          // НОВОСТИ, РЕДАКТОР
+    QRect deleteNews, newsList, filter;   // on the news page: the delete button, the list, the filter
+};
+
+// Found on the program's own view in this process, its main window as large as the real one
+// shows (size): each dialog measured while it shows, then closed.
+Spots findSpots(QSize size)
+{
+    LayoutView layout;
+    view::QtHost& host = layout.host();
+    Form1& f = layout.form();
+    Spots s;
+    layout.sizeLike(size);
+    auto rect = [&layout](const forms::Form& form, const forms::Control& c) { return layout.placeOf(form, c); };
+    auto at = [&layout](const forms::Form& form, const forms::Control& c) { return layout.placeOf(form, c).center(); };
+    s.newNews = at(f, f.PictCom1[0]);
+    s.newsTab = at(f, f.PictCom[0]);
+    s.editorTab = at(f, f.PictCom[1]);
+    s.deleteNews = rect(f, f.PictCom1[2]);
+    s.newsList = rect(f, f.List6);
+    s.filter = rect(f, f.Combo3);
+    s.settings = at(f, f.PictCom[5]);
+    s.exit = at(f, f.PictCom[7]);
+    host.guard(f, [&f] { f.Command18.press(); });   // a new news opens the editor
+    s.title = at(f, f.Text1);
+    s.category = at(f, f.Combo2);
+    s.templatesTab = at(f, f.PictCom[2]);
+    host.guard(f, [&f] { f.Option2.setValue(true); });   // ШАБЛОНЫ
+    s.constructor = at(f, f.PictCom4[0]);
+    host.guard(f, [&f] { f.Check20.setValue(1); });   // КОНСТРУКТОР
+    s.addSites = at(f, f.PictCom6[6]);
+    s.siteList = rect(f, f.List7);
+    session_test::measureDialog(host, f, f.Command4, f.form3(), [&] {
+        Form3& d = f.form3();
+        s.settingsOk = at(d, d.Pict3Com3[0]);
+        s.settingsClose = at(d, d.Pict3Com[0]);
+        // Its middle only: a focus frame about it is no state of the option.
+        const QRect box = rect(d, d.Check1);
+        s.firstOption = box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4, -box.height() / 4);
+    });
+    session_test::measureDialog(host, f, f.Command27, f.form5(), [&] {
+        Form5& d = f.form5();
+        s.addingText = at(d, d.Text1);
+        s.addingOk = at(d, d.Pict5Com[1]);
+        s.addingCancel = at(d, d.Pict5Com[0]);
+    });
+    if (s.settingsOk.isNull() || s.firstOption.isEmpty() || s.addingText.isNull() || s.addingOk.isNull())
+        wm_test::stopTest("a dialog of the program in the test process did not show, to find where to click");
+    return s;
+}
+
+// What a part of a window of the program shows on the screen (the window not covered).
+QImage shot(const QString& window, const QRect& part)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(WId(window.toULongLong()), part.x(), part.y(), part.width(), part.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32)
+                  : QImage();
+}
+
+// What the part shows once it has stopped changing: two looks in a row alike.
+QImage steadyShot(const QString& window, const QRect& part)
+{
+    QImage last = shot(window, part), now;
+    waitFor([&] {
+        now = shot(window, part);
+        return std::exchange(last, now) == now;
+    }, Long);
+    return now;
+}
+
+// The disk under the program: every rename and link fails while the flag file is there.
+class Disk {
+public:
+    Disk()
+    {
+        EXPECT_TRUE(folder_.isValid());
+        flag_ = folder_.filePath(QStringLiteral("writes-fail"));
+    }
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment e;
+        e.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KIPORA_DISK_FAILS_PRELOAD));
+        e.insert(QStringLiteral("KIPORA_RENAMES_FAIL_WHILE"), flag_);
+        return e;
+    }
+    bool fail() const { return QFile(flag_).open(QIODevice::WriteOnly); }
+    bool heal() const { return QFile::remove(flag_); }
+
+private:
+    QTemporaryDir folder_;
+    QString flag_;
+};
+
+// The data file's lines (CR LF ends).
+QStringList linesOf(const Install& install, const QString& file)
+{
+    return install.pf.readText(file).split(QStringLiteral("\r\n"));
+}
+
+// Every box that shows is answered with Enter (its default), as a user does, until the program
+// has ended or, when untilCalledOff, the log says an end has been called off (no box of that end
+// follows): the boxes' windows' titles, in order. Windows given in others are no boxes.
+QStringList answerWithDefaults(Running& program, const QString& display, const QStringList& others,
+                               bool untilCalledOff)
+{
+    QStringList titles;
+    QStringList seen;
+    const qsizetype calledOffBefore = program.log().count(CalledOff);
+    // The topmost window of the program that is neither the main window nor one of the others.
+    auto topBox = [&] {
+        QString box;
+        for (const QString& id : program.windows())
+            if (id != program.main && !others.contains(id)) box = id;
+        return box;
+    };
+    while (true) {
+        QString box;
+        waitFor([&] {
+            if (program.process.state() == QProcess::NotRunning) return true;
+            box = topBox();
+            // Once the end is called off, the boxes the handler goes on to show are answered
+            // too, until only the windows before the end show.
+            const bool calledOff = untilCalledOff && program.log().count(CalledOff) > calledOffBefore;
+            return !box.isEmpty() || calledOff;
+        }, Long);
+        if (box.isEmpty() || program.process.state() == QProcess::NotRunning) break;
+        if (!seen.contains(box)) {
+            seen.append(box);
+            titles.append(titleOf(display, box));
+        }
+        program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        // A box that the key did not reach (the keyboard not yet its own) is answered again.
+        waitFor([&] { return program.process.state() == QProcess::NotRunning || !program.windows().contains(box); },
+                Long / 8);
+    }
+    return titles;
+}
+
+// The titles of the program's windows that show, the topmost last.
+std::string windowTitles(const Running& program, const QString& display)
+{
+    QStringList titles;
+    for (const QString& id : program.windows()) titles.append(titleOf(display, id));
+    return titles.join(u'|').toStdString();
+}
+
+// The program ended, after the boxes given: with a failure status, its critical box last.
+void endedWithItsBox(Running& program, const QStringList& boxes)
+{
+    EXPECT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), CriticalCaption) << boxes.join(u'|').toStdString();
+}
+
+// The display, with a window manager or without, and the program on it over a disk the test
+// makes fail.
+class EndFixture : public ::testing::Test {
+protected:
+    void onDisplay(bool windowManager)
+    {
+        x = wm_test::XSession::get();
+        if (!x) GTEST_SKIP() << wm_test::XSession::why().toStdString();
+        if (windowManager) ASSERT_TRUE(x->startWindowManager());
+        else x->stopWindowManager();
+    }
+
+    // The program started from the install, the disk under it as the test makes it; the spots
+    // of its main window found once.
+    std::unique_ptr<Running> start(const Install& install)
+    {
+        auto program = std::make_unique<Running>(install, x->display(), disk.env());
+        if (!program->started())
+            wm_test::stopTest("the program's main window does not show\n" + program->log().toStdString());
+        if (!spotsFound) {
+            at = findSpots(sizeOf(x->display(), program->main));
+            spotsFound = true;
+        }
+        return program;
+    }
+
+    // A new news with its title typed: its file (given, the first news' when not) is there, the
+    // title not yet saved.
+    ::testing::AssertionResult typeTitle(Running& program, const Install& install, const QString& title,
+                                         const QString& file = QStringLiteral("MyNews/0001.txt")) const
+    {
+        program.click(at.newNews);
+        if (!waitFor([&] { return install.pf.exists(file); }, Long))
+            return ::testing::AssertionFailure() << "no news file after a click on the new news button\n"
+                                                 << program.log().toStdString();
+        program.click(at.title);
+        program.type(title);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The pointer moved to a corner of the window (the main window when none is given), away
+    // from every button and row, so that none shows its hover face.
+    void pointerAway(Running& program, const QString& window = {}) const
+    {
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window.isEmpty() ? program.main : window,
+                         QStringLiteral("2"), QStringLiteral("2")});
+    }
+
+    // What a part of a window of the program shows, the pointer away, once it has stopped
+    // changing.
+    QImage look(Running& program, const QString& window, const QRect& part) const
+    {
+        pointerAway(program, window);
+        return steadyShot(window, part);
+    }
+
+    // Настройки opened and its first option, ticked, clicked: the dialog ("" when none shows)
+    // and how the option looked ticked.
+    ::testing::AssertionResult untickFirstOption(Running& program, QString& dialog, QImage& ticked) const
+    {
+        dialog = openSettings(program);
+        if (dialog.isEmpty()) return ::testing::AssertionFailure() << "no settings\n" << program.log().toStdString();
+        ticked = look(program, dialog, at.firstOption);
+        program.click(dialog, at.firstOption.center());
+        pointerAway(program, dialog);
+        if (waitFor([&] { return shot(dialog, at.firstOption) != ticked; }, Long))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the first option's box stays ticked";
+    }
+
+    // The settings dialog opened with a click on Настройки: its window ("" when none shows).
+    QString openSettings(Running& program) const
+    {
+        program.click(at.settings);
+        return newBox(program, {program.main});
+    }
+
+    // Closes a dialog with a click on the given spot of it: it goes, the main window alone
+    // showing. (A click elsewhere in the dialog first: two clicks on one spot as close together
+    // as the test's make a double click.)
+    ::testing::AssertionResult closeWith(Running& program, const QString& dialog, QPoint button) const
+    {
+        program.click(dialog, QPoint(8, 8));
+        program.click(dialog, button);
+        if (waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the dialog does not close with its own button; the windows: "
+                                             << program.windows().join(u' ').toStdString() << "\n"
+                                             << program.log().toStdString();
+    }
+
+    // Выход: every box answered with its default until the program ends.
+    QStringList exitWithDefaults(Running& program) const
+    {
+        program.click(at.exit);
+        return answerWithDefaults(program, x->display(), {}, false);
+    }
+
+    wm_test::XSession* x = nullptr;
+    Disk disk;
+    Spots at;
+    bool spotsFound = false;
+};
+
+// Whether another program has edited the news file before the end comes: the news file then
+// no longer holds what the editor shows.
+enum class NewsFile { HoldsTheEditor, EditedOutside };
+
+const char* newsFileName(NewsFile n) { return n == NewsFile::EditedOutside ? "_editedOutside_" : "_"; }
+
+class CalledOffEnd : public EndFixture, public ::testing::WithParamInterface<std::tuple<bool, NewsFile>> {
+protected:
+    void SetUp() override { onDisplay(std::get<0>(GetParam())); }
+};
+
+class SettingsEnd : public EndFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { onDisplay(GetParam()); }
+};
+
+std::string underName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "openbox" : "bare"; }
+
+std::string settingsEndName(const ::testing::TestParamInfo<std::tuple<bool, NewsFile>>& info)
+{
+    const auto& [windowManager, news] = info.param;
+    return std::string("settings") + newsFileName(news) + (windowManager ? "openbox" : "bare");
+}
+
+
+// What the user does on the templates page (КОНСТРУКТОР on) that writes the site base: the
+// dialog it leaves open ("" when none).
+struct SitePath {
+    const char* name;
+    std::function<QString(Running&, const Spots&)> act;
+};
+
+const SitePath SitePaths[] = {
+    {"added",
+     [](Running& program, const Spots& at) {
+         program.click(at.addSites);
+         const QString dialog = newBox(program, {program.main});
+         if (dialog.isEmpty()) return dialog;
+         program.click(dialog, at.addingText);
+         program.type(QStringLiteral("newsite.ru"));
+         program.click(dialog, at.addingOk);
+         return dialog;
+     }},
+};
+
+// The settings the user leaves with Закрыть are not taken (nothing fails): reopened they show
+// as before, Выход keeps Options.kpb as it was, and the next start shows them so too. (What
+// the tests above tell apart by the look of the check box is told apart here too.)
+TEST_P(SettingsEnd, SettingsClosedWithoutOkAreNotTaken)
+{
+    Install install;
+    const QString options = QStringLiteral("DateKP/Options.kpb");
+    auto program = start(install);
+    QString dialog;
+    QImage ticked;
+    ASSERT_TRUE(untickFirstOption(*program, dialog, ticked));
+    ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
+    const QString again = openSettings(*program);
+    ASSERT_FALSE(again.isEmpty()) << program->log().toStdString();
+    EXPECT_TRUE(look(*program, again, at.firstOption) == ticked) << "the option left with Закрыть shows unticked";
+    ASSERT_TRUE(closeWith(*program, again, at.settingsClose));
+    exitWithDefaults(*program);
+    EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode();
+    EXPECT_EQ(linesOf(install, options).value(7), QStringLiteral("YES"));
+    program.reset();
+    auto next = start(install);
+    const QString onNextStart = openSettings(*next);
+    ASSERT_FALSE(onNextStart.isEmpty()) << next->log().toStdString();
+    EXPECT_TRUE(look(*next, onNextStart, at.firstOption) == ticked);
+    ASSERT_TRUE(closeWith(*next, onNextStart, at.settingsClose));
+}
+
+// The end called off over the settings (as above), and the session ends while the disk still
+// fails: the options taken cannot reach their file, so the program ends with a failure status
+// and its log names the file; Options.kpb stays as it was.
+TEST_P(SettingsEnd, SettingsStillUnwrittenAtTheSessionsEndFailTheExit)
+{
+    Install install;
+    const QString options = QStringLiteral("DateKP/Options.kpb");
+    auto program = start(install);
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
+    // As the start-up left it (it writes the day of its update check).
+    const QByteArray before = install.pf.readBytes(options);
+    QString dialog;
+    QImage ticked;
+    ASSERT_TRUE(untickFirstOption(*program, dialog, ticked));
+    ASSERT_TRUE(disk.fail());
+    program->click(dialog, at.settingsOk);
+    const QStringList boxes = answerWithDefaults(*program, x->display(), {dialog}, true);
+    ASSERT_EQ(program->process.state(), QProcess::Running) << boxes.join(u'|').toStdString() << "\n"
+                                                           << program->log().toStdString();
+    ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
+
+    const qsizetype named = program->log().count(QStringLiteral("Options.kpb"));
+    program->signal(SIGTERM);
+    EXPECT_TRUE(program->endsWith(1)) << program->process.exitStatus() << " " << program->process.exitCode() << "\n"
+                                      << program->log().toStdString();
+    EXPECT_GT(program->log().count(QStringLiteral("Options.kpb")), named)
+        << "the session's end does not name the file it leaves unwritten\n" << program->log().toStdString();
+    EXPECT_EQ(install.pf.readBytes(options), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, SettingsEnd, ::testing::Bool(), underName);
+
+class SiteEnd : public EndFixture, public ::testing::WithParamInterface<std::tuple<bool, int, NewsFile>> {
+protected:
+    void SetUp() override { onDisplay(std::get<0>(GetParam())); }
+};
+
+std::string siteEndName(const ::testing::TestParamInfo<std::tuple<bool, int, NewsFile>>& info)
+{
+    const auto& [windowManager, path, news] = info.param;
+    return std::string(SitePaths[path].name) + newsFileName(news) + (windowManager ? "openbox" : "bare");
+}
+
+
+} // namespace
+
+// Настройки, the first option unticked, OK, while every write fails, the news typed unsaved:
+// the news' save fails ("№ 19"), the end asks, Enter keeps the program. (With another
+// program's edit of the news file, the end's save asks about it first; every box answered with
+// its default.) The option the settings show afterwards (reopened once the disk heals) is the
+// one Options.kpb holds after Выход, and the one the next start shows: the change the user saw
+// taken is kept, not dropped at a normal exit.
+TEST_P(CalledOffEnd, TheSettingsShownAreTheSettingsKept)
+{
+    const auto& [windowManager, newsFile] = GetParam();
+    Install install;
+    const QString options = QStringLiteral("DateKP/Options.kpb");
+    ASSERT_EQ(linesOf(install, options).value(7), QStringLiteral("YES"));   // the first option on
+    auto program = start(install);
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
+    if (newsFile == NewsFile::EditedOutside) {
+        // The title has reached the program before the other program writes.
+        program->click(at.title);
+        ASSERT_TRUE(session_test::typedTextArrived(*program, QStringLiteral("TT typed")));
+        session_test::writeNewsInPlace(install, "Title outside");
+    }
+
+    QString dialog;
+    QImage ticked;
+    ASSERT_TRUE(untickFirstOption(*program, dialog, ticked));
+    const QImage unticked = look(*program, dialog, at.firstOption);
+    ASSERT_TRUE(disk.fail());
+    program->click(dialog, at.settingsOk);
+    const QStringList boxes = answerWithDefaults(*program, x->display(), {dialog}, true);
+    ASSERT_EQ(program->process.state(), QProcess::Running) << boxes.join(u'|').toStdString() << "\n"
+                                                           << program->log().toStdString();
+    ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
+    // The news' own box ("№ 19"), then the question.
+    if (newsFile == NewsFile::HoldsTheEditor) {
+        EXPECT_EQ(boxes, QStringList({CriticalCaption, Caption}));
+    }
+    ASSERT_TRUE(disk.heal());
+
+    // The settings dialog, if it stays, is closed with its Закрыть; opened again, it shows the
+    // option the program now runs with.
+    if (program->windows().contains(dialog)) {
+        ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
+    }
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+        << windowTitles(*program, x->display());
+    const QString again = openSettings(*program);
+    ASSERT_FALSE(again.isEmpty()) << program->log().toStdString();
+    const QImage shown = look(*program, again, at.firstOption);
+    ASSERT_TRUE(shown == ticked || shown == unticked) << "the first option's box shows neither state";
+    // OK was seen to take the change (the dialog went, or the end was called off over it).
+    EXPECT_TRUE(shown == unticked) << "the option unticked and taken with OK shows ticked again";
+    ASSERT_TRUE(closeWith(*program, again, at.settingsClose));
+
+    const QStringList exitBoxes = exitWithDefaults(*program);
+    EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode() << " "
+                                      << exitBoxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+    EXPECT_EQ(linesOf(install, options).value(7), shown == unticked ? QStringLiteral("NO") : QStringLiteral("YES"))
+        << "Options.kpb after Выход does not hold the option the settings showed";
+    if (newsFile == NewsFile::HoldsTheEditor) {
+        EXPECT_TRUE(session_test::holds(install.news(), "TT typed"));
+    }
+    program.reset();
+
+    auto next = start(install);
+    const QString onNextStart = openSettings(*next);
+    ASSERT_FALSE(onNextStart.isEmpty()) << next->log().toStdString();
+    EXPECT_TRUE(look(*next, onNextStart, at.firstOption) == shown)
+        << "the next start shows the first option otherwise than the settings showed before Выход";
+    ASSERT_TRUE(closeWith(*next, onNextStart, at.settingsClose));
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, CalledOffEnd,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(NewsFile::HoldsTheEditor, NewsFile::EditedOutside)),
+                         settingsEndName);
+
+// On the templates page (КОНСТРУКТОР on) a site is added, black-listed or moved while every write
+// fails. The move to that page wrote the typed title: where the news file still holds what the
+// editor shows, the end has nothing to ask; its box, then the program ends with a failure
+// status, and the next start shows the sites as before. Where another program edited the news
+// file meanwhile, the end asks before it drops the typing: answered with the defaults, either
+// the program ends with a failure status as above, or the end is called off; then every window
+// it interrupted closes with its own buttons, and once the disk heals Выход ends with success
+// and the next start shows the sites as the user saw them before Выход.
+TEST_P(SiteEnd, TheSitesShownAreTheSitesKept)
+{
+    const auto& [windowManager, pathIndex, newsFile] = GetParam();
+    const SitePath& path = SitePaths[pathIndex];
+    Install install;
+    const QString baza = QStringLiteral("DateKP/Baza.kpb");
+    const QString black = QStringLiteral("DateKP/BlackBaza.kpb");
+    const QByteArray bazaBefore = install.pf.readBytes(baza);
+    const QByteArray blackBefore = install.pf.readBytes(black);
+    auto program = start(install);
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
+    // A news goes to the templates with its category chosen: the first of the list.
+    program->click(at.category);
+    program->xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
+                      QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long));
+    program->click(at.templatesTab);
+    ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
+        << install.news().toStdString() << program->log().toStdString();
+    program->click(at.constructor);
+    const QImage sitesBefore = look(*program, program->main, at.siteList);
+    if (newsFile == NewsFile::EditedOutside) session_test::writeNewsInPlace(install, "Title outside");
+    ASSERT_TRUE(disk.fail());
+
+    const QString dialog = path.act(*program, at);
+    const QStringList boxes = answerWithDefaults(*program, x->display(), {dialog}, true);
+    const QString told = boxes.join(u'|');
+    const bool calledOff = program->process.state() != QProcess::NotRunning;
+    if (newsFile == NewsFile::HoldsTheEditor || !calledOff) {
+        ASSERT_FALSE(calledOff) << told.toStdString() << "\n" << program->log().toStdString();
+        endedWithItsBox(*program, boxes);
+        const QString log = program->log();
+        if (newsFile == NewsFile::HoldsTheEditor) {
+            // Nothing typed is lost: nothing asked, the news not written again.
+            EXPECT_FALSE(log.contains(QStringLiteral("the news being edited could not be saved"))) << log.toStdString();
+            EXPECT_TRUE(session_test::holds(install.news(), "TT typed")) << install.news().toStdString();
+        }
+        EXPECT_EQ(install.pf.readBytes(baza), bazaBefore);
+        EXPECT_EQ(install.pf.readBytes(black), blackBefore);
+        program.reset();
+        ASSERT_TRUE(disk.heal());
+        auto next = start(install);
+        next->click(at.templatesTab);
+        next->click(at.constructor);
+        EXPECT_TRUE(look(*next, next->main, at.siteList) == sitesBefore)
+            << "the next start shows the sites otherwise than before the end";
+        return;
+    }
+
+    // Called off: the program goes on, and every window it shows closes with its own buttons.
+    ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
+    if (!dialog.isEmpty() && program->windows().contains(dialog)) {
+        ASSERT_TRUE(closeWith(*program, dialog, at.addingCancel));
+    }
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+        << windowTitles(*program, x->display());
+    ASSERT_TRUE(disk.heal());
+    const QImage sitesShown = look(*program, program->main, at.siteList);
+    const bool changed = sitesShown != sitesBefore;
+
+    const QStringList exitBoxes = exitWithDefaults(*program);
+    EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode() << " "
+                                      << exitBoxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+    // What showed changed reached the site base; what showed as before left it as it was.
+    EXPECT_EQ(install.pf.readBytes(baza) != bazaBefore, changed)
+        << "the sites shown " << (changed ? "changed" : "as before") << ", Baza.kpb otherwise";
+    program.reset();
+    auto next = start(install);
+    next->click(at.templatesTab);
+    next->click(at.constructor);
+    EXPECT_TRUE(look(*next, next->main, at.siteList) == sitesShown)
+        << "the next start shows the sites otherwise than before Выход";
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, SiteEnd,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(SitePaths))),
+                                            ::testing::Values(NewsFile::HoldsTheEditor, NewsFile::EditedOutside)),
+                         siteEndName);
+
+class NewsEnd : public EndFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { onDisplay(GetParam()); }
+    // The news page as the program shows it once the end is called off: the disk heals, Выход
+    // ends with success, and the next start's news page lists and counts the news alike.
+    void newsPageKept(std::unique_ptr<Running>& program, const Install& install)
+    {
+        const QImage listShown = look(*program, program->main, at.newsList);
+        const QImage filterShown = look(*program, program->main, at.filter);
+        ASSERT_TRUE(disk.heal());
+        const QStringList exitBoxes = exitWithDefaults(*program);
+        EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode() << " "
+                                          << exitBoxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+        program.reset();
+        auto next = start(install);
+        next->click(at.newsTab);
+        EXPECT_TRUE(look(*next, next->main, at.newsList) == listShown)
+            << "the next start lists the news otherwise than before Выход";
+        EXPECT_TRUE(look(*next, next->main, at.filter) == filterShown)
+            << "the filter counted the news otherwise before Выход than the next start";
+    }
+};
+
+
+// Two news typed and saved (the move to НОВОСТИ writes each); the second is removed while every
+// write fails: the category list cannot be written. Every box answered with its default: the
+// program ends with a failure status, or the end is called off; then the delete button shows its
+// normal or greyed face, not its pressed one, and once the disk heals Выход ends with success
+// and the next start lists the news and counts them as the user saw before Выход.
+TEST_P(NewsEnd, TheNewsListedAreTheNewsKept)
+{
+    Install install;
+    auto program = start(install);
+    const QImage deleteGreyed = look(*program, program->main, at.deleteNews);
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("First typed")));
+    program->click(at.newsTab);
+    ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "First typed"); }, Long))
+        << program->log().toStdString();
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("Second typed"), QStringLiteral("MyNews/0002.txt")));
+    program->click(at.newsTab);
+    ASSERT_TRUE(waitFor([&] {
+        return install.pf.exists(QStringLiteral("MyNews/0002.txt")) &&
+               install.pf.readText(QStringLiteral("MyNews/0002.txt")).contains(QStringLiteral("\r\nSecond typed\r\n"));
+    }, Long)) << program->log().toStdString();
+    const QImage deleteNormal = look(*program, program->main, at.deleteNews);
+    ASSERT_TRUE(deleteNormal != deleteGreyed) << "the delete button is greyed with a news selected";
+    ASSERT_TRUE(disk.fail());
+
+    program->click(at.deleteNews.center());
+    const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
+    if (program->process.state() == QProcess::NotRunning) return endedWithItsBox(*program, boxes);
+    ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
+    pointerAway(*program);   // no tooltip of the button stays
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+        << windowTitles(*program, x->display());
+    const QImage face = look(*program, program->main, at.deleteNews);
+    EXPECT_TRUE(face == deleteNormal || face == deleteGreyed) << "the delete button keeps another face (pressed)";
+    newsPageKept(program, install);
+}
+
+// Another program edits the news open in the editor (nothing typed since its last save) and
+// adds a news of its own; every write fails. НОВОСТИ takes the other program's text (nothing to
+// write) and lists two news beside one row of categories: the categories are scanned anew, and
+// their list cannot be written. The news file holds what the editor shows: the end has nothing
+// to ask; its box, then the program ends with a failure status. Answered with the defaults, an
+// end called off instead must leave the filter counting the news the list shows, as the next
+// start does once the disk heals.
+TEST_P(NewsEnd, TheCategoryScanCountsTheNewsListed)
+{
+    Install install;
+    auto program = start(install);
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
+    program->click(at.newsTab);
+    ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
+        << program->log().toStdString();
+    program->click(at.editorTab);
+    program->click(at.title);
+    ASSERT_TRUE(session_test::typedTextArrived(*program, QStringLiteral("TT typed")));
+    {
+        const QByteArray bytes = session_test::writeNewsInPlace(install, "Title outside");
+        QFile other(install.pf.path(QStringLiteral("MyNews/0002.txt")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        ASSERT_EQ(other.write(bytes), bytes.size());
+    }
+    ASSERT_TRUE(disk.fail());
+
+    program->click(at.newsTab);
+    const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
+    if (program->process.state() == QProcess::NotRunning) {
+        endedWithItsBox(*program, boxes);
+        EXPECT_FALSE(program->log().contains(QStringLiteral("the news being edited could not be saved")))
+            << program->log().toStdString();
+        return;
+    }
+    ADD_FAILURE() << "the end asked, though the news file holds what the editor shows: "
+                  << boxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+        << windowTitles(*program, x->display());
+    newsPageKept(program, install);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, NewsEnd, ::testing::Bool(), underName);
