@@ -1,5 +1,6 @@
 #include "forms/FormHost.h"
 
+#include "forms/Controls.h"
 #include "forms/Form.h"
 #include "platform/Memory.h"
 
@@ -76,7 +77,13 @@ void textShrank(Form& form, qsizetype before, qsizetype after)
         Waiting& operator=(const Waiting&) = delete;
         ~Waiting() { giveBacksWaiting().erase(program); }
     };
-    runWhenIdle(form, [waiting = std::make_shared<Waiting>(program)] { platform::giveBackFreeHeap(); });
+    // A long text still held (the news in the editor, where only the post laid out from it went)
+    // keeps the heap for its next copies.
+    runWhenIdle(form, [&form, waiting = std::make_shared<Waiting>(program)] {
+        for (const Control* c : form.controls())
+            if (c->kind() == Kind::TextBox && static_cast<const TextBox*>(c)->length() >= LongText) return;
+        platform::giveBackFreeHeap();
+    });
 }
 
 void bringForward(Form& form)

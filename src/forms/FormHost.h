@@ -43,8 +43,9 @@ void runWhenIdle(Form& form, std::function<void()> call);
 // or what the view shows of it). A text of a million characters or more that leaves at most a
 // quarter of itself is a news of megabytes left (another news loaded, a new one begun, the
 // news removed, its text deleted): once no handler runs, so that every copy of it has gone
-// too, the heap's free memory goes back to the system (platform::giveBackFreeHeap); the
-// program had kept it for that news' next copies. One give-back however many texts went
+// too, and unless a box of the form still holds a long text (the news itself, where only the
+// post laid out from it went), the heap's free memory goes back to the system
+// (platform::giveBackFreeHeap); the program had kept it for that news' next copies. One give-back however many texts went
 // meanwhile. A text that shrinks less, or was short, changes nothing: typing in a long news,
 // its clean-up, save and post keep the heap their next copies take.
 void textShrank(Form& form, qsizetype before, qsizetype after);
