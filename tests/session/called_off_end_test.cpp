@@ -427,8 +427,8 @@ std::string siteEndName(const ::testing::TestParamInfo<std::tuple<bool, int, New
 
 // Настройки, the first option unticked, OK, while every write fails, the news typed unsaved:
 // the news' save fails ("№ 19"), the end asks, Enter keeps the program. (With another
-// program's edit of the news file, the end's save asks about it first; every box answered with
-// its default.) The option the settings show afterwards (reopened once the disk heals) is the
+// program's edit of the news file, the end's save asks about it first, and its default keeps
+// the other program's text: nothing typed is left to lose, and the end goes on.) The option the settings show afterwards (reopened once the disk heals) is the
 // one Options.kpb holds after Выход, and the one the next start shows: the change the user saw
 // taken is kept, not dropped at a normal exit.
 TEST_P(CalledOffEnd, TheSettingsShownAreTheSettingsKept)
@@ -453,13 +453,30 @@ TEST_P(CalledOffEnd, TheSettingsShownAreTheSettingsKept)
     ASSERT_TRUE(disk.fail());
     program->click(dialog, at.settingsOk);
     const QStringList boxes = answerWithDefaults(*program, x->display(), {dialog}, true);
+    if (newsFile == NewsFile::EditedOutside) {
+        // The end's save asks about the other program's edit first; its default ("Нет") leaves
+        // the file as the other program wrote it and drops the typing, as the box says. Then
+        // nothing typed is left to lose: the end's box, and the program ends with a failure
+        // status. The options file, the news file and the next start keep what the files held.
+        ASSERT_TRUE(program->endsWith(1)) << boxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+        EXPECT_EQ(boxes, QStringList({Caption, CriticalCaption}));
+        EXPECT_EQ(linesOf(install, options).value(7), QStringLiteral("YES"));
+        EXPECT_TRUE(session_test::holds(install.news(), "Title outside"));
+        program.reset();
+        ASSERT_TRUE(disk.heal());
+        auto next = start(install);
+        const QString onNextStart = openSettings(*next);
+        ASSERT_FALSE(onNextStart.isEmpty()) << next->log().toStdString();
+        EXPECT_TRUE(look(*next, onNextStart, at.firstOption) == ticked)
+            << "the next start shows the first option otherwise than Options.kpb holds";
+        ASSERT_TRUE(closeWith(*next, onNextStart, at.settingsClose));
+        return;
+    }
     ASSERT_EQ(program->process.state(), QProcess::Running) << boxes.join(u'|').toStdString() << "\n"
                                                            << program->log().toStdString();
     ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
     // The news' own box ("№ 19"), then the question.
-    if (newsFile == NewsFile::HoldsTheEditor) {
-        EXPECT_EQ(boxes, QStringList({CriticalCaption, Caption}));
-    }
+    EXPECT_EQ(boxes, QStringList({CriticalCaption, Caption}));
     ASSERT_TRUE(disk.heal());
 
     // The settings dialog, if it stays, is closed with its Закрыть; opened again, it shows the
