@@ -38,7 +38,7 @@ public:
 };
 
 // This process's resident size in kB (/proc/self/status), -1 when it cannot be read.
-long residentKb()
+[[maybe_unused]] long residentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -49,7 +49,7 @@ long residentKb()
 
 constexpr qsizetype LargeChars = qsizetype(4) << 20;
 
-void writeLargeNews(const testing_support::ProgramFolder& pf)
+[[maybe_unused]] void writeLargeNews(const testing_support::ProgramFolder& pf)
 {
     const QString line = QStringLiteral("Строка полной новости: описание, особенности и требования.\r\n");
     news::NewsFields fields;
@@ -72,10 +72,10 @@ class LeftNewsHeap : public testing::TestWithParam<bool> {};
 
 TEST_P(LeftNewsHeap, ALargeNewsLeftForASmallOneLeavesNoFreeHeapResident)
 {
-    const bool fromShortNews = GetParam();
 #if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the heap here is not the C library's own";
 #else
+    const bool fromShortNews = GetParam();
     platform::QtPlatform::keepLargeBlocks();   // as the program's main does
     view_test::app();
     testing_support::ProgramFolder pf;
