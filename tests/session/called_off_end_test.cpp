@@ -42,6 +42,7 @@ const QString CalledOff = QStringLiteral("the end is called off by the user");
 // look at there.
 struct Spots {
     QPoint newNews, title, category, settings, templatesTab, constructor, addSites, exit;
+    QRect constructorFace;              // the middle of КОНСТРУКТОР's button
     QPoint settingsOk, settingsClose;   // in the settings dialog
     QRect firstOption;                  // in the settings dialog: the middle of its first check box
     QPoint addingText, addingOk, addingCancel;   // in the site-adding dialog
@@ -75,6 +76,9 @@ Spots findSpots(QSize size)
     s.templatesTab = at(f, f.PictCom[2]);
     host.guard(f, [&f] { f.Option2.setValue(true); });   // ШАБЛОНЫ
     s.constructor = at(f, f.PictCom4[0]);
+    const QRect button = rect(f, f.PictCom4[0]);
+    s.constructorFace =
+        button.adjusted(button.width() / 4, button.height() / 4, -button.width() / 4, -button.height() / 4);
     host.guard(f, [&f] { f.Check20.setValue(1); });   // КОНСТРУКТОР
     s.addSites = at(f, f.PictCom6[6]);
     s.siteList = rect(f, f.List7);
@@ -116,6 +120,18 @@ QImage steadyShot(const QString& window, const QRect& part)
         return std::exchange(last, now) == now;
     }, Long);
     return now;
+}
+
+// Whether a list shows rows: something inside its frame other than its background. (The view
+// fills a list some time after its page is drawn.)
+bool showsRows(const QImage& list)
+{
+    if (list.width() < 8 || list.height() < 8) return false;
+    const QRgb background = list.pixel(list.width() - 4, list.height() - 4);
+    for (int y = 3; y < list.height() - 3; ++y)
+        for (int x = 3; x < list.width() - 3; ++x)
+            if (list.pixel(x, y) != background) return true;
+    return false;
 }
 
 // The disk under the program: every rename and link fails while the flag file is there.
@@ -266,18 +282,92 @@ protected:
         dialog = openSettings(program);
         if (dialog.isEmpty()) return ::testing::AssertionFailure() << "no settings\n" << program.log().toStdString();
         ticked = look(program, dialog, at.firstOption);
+        const std::string before = onScreen(program);
         program.click(dialog, at.firstOption.center());
         pointerAway(program, dialog);
         if (waitFor([&] { return shot(dialog, at.firstOption) != ticked; }, Long))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the first option's box stays ticked";
+        return ::testing::AssertionFailure() << "the first option's box stays ticked; the dialog taken: "
+                                             << dialog.toStdString() << "\nbefore the click:\n" << before
+                                             << "after:\n" << onScreen(program) << program.log().toStdString();
     }
 
-    // The settings dialog opened with a click on Настройки: its window ("" when none shows).
+    // The program's windows as the X server has them (id, place, size, title) and where the
+    // pointer is: what a failed check saw.
+    std::string onScreen(const Running& program) const
+    {
+        std::string s;
+        for (const QString& id : program.windows()) {
+            const QString info = windowInfo(id);
+            s += id.toStdString() + " at " + infoValue(info, "Absolute upper-left X:").toStdString() + "," +
+                 infoValue(info, "Absolute upper-left Y:").toStdString() + " " +
+                 infoValue(info, "Width:").toStdString() + "x" + infoValue(info, "Height:").toStdString() + " \"" +
+                 titleOf(x->display(), id).toStdString() + "\"\n";
+        }
+        return s + "pointer: " +
+               session_test::xTool(x->display(), QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")})
+                   .trimmed()
+                   .toStdString() +
+               "\n";
+    }
+
+    // What xwininfo tells of a window, and one value of it.
+    QString windowInfo(const QString& window) const
+    {
+        return session_test::xTool(x->display(), QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    }
+    static QString infoValue(const QString& info, const char* name)
+    {
+        const QLatin1String key(name);
+        const qsizetype at = info.indexOf(key);
+        return at < 0 ? QString() : info.mid(at + key.size()).section(u'\n', 0, 0).trimmed();
+    }
+
+    // The settings dialog opened with a click on Настройки: its window once the program has
+    // drawn it ("" when none shows). A window just mapped shows what lay beneath it until its
+    // program draws it (the program's windows have no background of their own), so the dialog
+    // counts as drawn once it shows something else than the main window showed there before.
     QString openSettings(Running& program) const
     {
+        pointerAway(program);
+        const QImage beneath = shot(program.main, QRect(0, 0, -1, -1));
         program.click(at.settings);
-        return newBox(program, {program.main});
+        const QString dialog = newBox(program, {program.main});
+        if (dialog.isEmpty()) return dialog;
+        const QPoint offset = placeOf(dialog) - placeOf(program.main);
+        if (!waitFor([&] {
+                const QImage now = shot(dialog, QRect(0, 0, -1, -1));
+                return !now.isNull() && now != beneath.copy(QRect(offset, now.size()));
+            }, Long))
+            return QString();
+        return dialog;
+    }
+
+    // Where a window's top-left corner is on the screen.
+    QPoint placeOf(const QString& window) const
+    {
+        const QString info = windowInfo(window);
+        return {infoValue(info, "Absolute upper-left X:").toInt(), infoValue(info, "Absolute upper-left Y:").toInt()};
+    }
+
+    // The templates page with КОНСТРУКТОР on, as the user opens it: what its list of sites shows
+    // (the test's site base is never empty). A page is drawn some time after its click is taken:
+    // each click is followed until the button КОНСТРУКТОР shows it (the page's button where
+    // another page showed something else, then its face turned on), then until the list has
+    // been filled.
+    QImage openConstructor(Running& program) const
+    {
+        pointerAway(program);
+        const QImage elsewhere = steadyShot(program.main, at.constructorFace);
+        program.click(at.templatesTab);
+        pointerAway(program);
+        waitFor([&] { return shot(program.main, at.constructorFace) != elsewhere; }, Long);
+        const QImage off = steadyShot(program.main, at.constructorFace);
+        program.click(at.constructor);
+        pointerAway(program);
+        waitFor([&] { return shot(program.main, at.constructorFace) != off; }, Long);
+        waitFor([&] { return showsRows(shot(program.main, at.siteList)); }, Long);
+        return steadyShot(program.main, at.siteList);
     }
 
     // Closes a dialog with a click on the given spot of it: it goes, the main window alone
@@ -541,11 +631,9 @@ TEST_P(SiteEnd, TheSitesShownAreTheSitesKept)
     program->xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
                       QStringLiteral("Return")});
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long));
-    program->click(at.templatesTab);
+    const QImage sitesBefore = openConstructor(*program);
     ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
         << install.news().toStdString() << program->log().toStdString();
-    program->click(at.constructor);
-    const QImage sitesBefore = look(*program, program->main, at.siteList);
     if (newsFile == NewsFile::EditedOutside) session_test::writeNewsInPlace(install, "Title outside");
     ASSERT_TRUE(disk.fail());
 
@@ -567,9 +655,7 @@ TEST_P(SiteEnd, TheSitesShownAreTheSitesKept)
         program.reset();
         ASSERT_TRUE(disk.heal());
         auto next = start(install);
-        next->click(at.templatesTab);
-        next->click(at.constructor);
-        EXPECT_TRUE(look(*next, next->main, at.siteList) == sitesBefore)
+        EXPECT_TRUE(openConstructor(*next) == sitesBefore)
             << "the next start shows the sites otherwise than before the end";
         return;
     }
@@ -593,9 +679,7 @@ TEST_P(SiteEnd, TheSitesShownAreTheSitesKept)
         << "the sites shown " << (changed ? "changed" : "as before") << ", Baza.kpb otherwise";
     program.reset();
     auto next = start(install);
-    next->click(at.templatesTab);
-    next->click(at.constructor);
-    EXPECT_TRUE(look(*next, next->main, at.siteList) == sitesShown)
+    EXPECT_TRUE(openConstructor(*next) == sitesShown)
         << "the next start shows the sites otherwise than before Выход";
 }
 
