@@ -83,6 +83,13 @@ void QtHost::formShown(forms::Form& form)
         const Counter p = view->pushingScope();
         if (!w->isVisible()) {
             w->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
+            // A modal window belongs to the window it opens over (the boxes it opens belong to
+            // it in turn): a window manager keeps it above that window whatever raises that
+            // window, where a window of the whole program could stay beneath it.
+            QWidget* over = form.modal() ? ownerFor(view) : nullptr;
+            w->winId();
+            if (QWindow* handle = w->windowHandle())
+                handle->setTransientParent(over ? over->windowHandle() : nullptr);
             // A fixed dialog has no entry of its own in the task bar.
             if (form.borderStyle == 3) x11::skipTaskbar(w);
             // A window of fixed border offers neither minimising nor maximising.
@@ -104,6 +111,7 @@ void QtHost::formShown(forms::Form& form)
         inputOrder_.watch(w->windowHandle());
         w->raise();
         w->activateWindow();
+        keepModalsAbove(w);
     }
     view->pushFocus();
 }
@@ -321,10 +329,21 @@ void QtHost::bringForward(const forms::Form& form)
     }
     w->raise();
     w->activateWindow();
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) {
-        modal->raise();
-        modal->activateWindow();
-    }
+    keepModalsAbove(w);
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) modal->activateWindow();
+}
+
+void QtHost::keepModalsAbove(QWidget* raised)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == raised || !modal->isVisible()) return;
+    // Without a window manager nothing keeps a window above the one it belongs to: the chain
+    // from the modal window down to the raised one goes back on top, the lowest first.
+    const QWindow* below = raised ? raised->windowHandle() : nullptr;
+    std::vector<QWindow*> chain;
+    for (QWindow* h = modal->windowHandle(); h && h != below && chain.size() < 16; h = h->transientParent())
+        if (h->isVisible()) chain.push_back(h);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->raise();
 }
 
 bool QtHost::guard(forms::Form& form, const std::function<void()>& call)

@@ -112,6 +112,10 @@ private:
     // one of ours), or on the screen when there is none.
     QWidget* ownerFor(const FormView* view) const;
     void placeCentred(FormView& view);
+    // The windows of the program that must stay above the one just raised: the modal window on
+    // top (a form or a box) and the windows it opens over, down to the raised one, raised again
+    // in their order.
+    static void keepModalsAbove(QWidget* raised);
     // A sizable window opens within the free area of its screen.
     void fitOnScreen(FormView& view);
     void reportError(const std::function<QString()>& title, const QString& text);

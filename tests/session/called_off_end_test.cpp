@@ -37,6 +37,9 @@ namespace {
 const QString Caption = QStringLiteral("Kipora KR v 2.7.1");
 const QString CriticalCaption = Caption + QStringLiteral(" - Критическая ошибка");
 const QString CalledOff = QStringLiteral("the end is called off by the user");
+// The category scan's window asks nothing: it closes by itself once the scan is done, and the
+// user waits for it (or for the box it opens over itself).
+const QString ScanCaption = Caption + QStringLiteral(" - Подготовка категорий");
 
 // Where the user clicks, from the top-left corner of the window it is in, and what the tests
 // look at there.
@@ -172,11 +175,26 @@ QStringList answerWithDefaults(Running& program, const QString& display, const Q
     QStringList titles;
     QStringList seen;
     const qsizetype calledOffBefore = program.log().count(CalledOff);
-    // The topmost window of the program that is neither the main window nor one of the others.
+    std::map<QString, QString> titleOfWindow;   // a window's title stays while it shows
+    auto title = [&](const QString& id) {
+        auto it = titleOfWindow.find(id);
+        if (it == titleOfWindow.end()) it = titleOfWindow.emplace(id, titleOf(display, id)).first;
+        return it->second;
+    };
+    // The topmost window of the program that is neither the main window, one of the others nor
+    // the category scan's window; every window above it is named in above.
+    QStringList above;
     auto topBox = [&] {
         QString box;
-        for (const QString& id : program.windows())
-            if (id != program.main && !others.contains(id)) box = id;
+        above.clear();
+        for (const QString& id : program.windows()) {
+            if (id != program.main && !others.contains(id) && title(id) != ScanCaption) {
+                box = id;
+                above.clear();
+            } else if (!box.isEmpty()) {
+                above.append(title(id));
+            }
+        }
         return box;
     };
     while (true) {
@@ -190,9 +208,12 @@ QStringList answerWithDefaults(Running& program, const QString& display, const Q
             return !box.isEmpty() || calledOff;
         }, Long);
         if (box.isEmpty() || program.process.state() == QProcess::NotRunning) break;
+        // The box is what the user sees on top: no window of the program covers it.
+        EXPECT_TRUE(above.isEmpty()) << "the box \"" << title(box).toStdString() << "\" lies beneath "
+                                     << above.join(u'|').toStdString();
         if (!seen.contains(box)) {
             seen.append(box);
-            titles.append(titleOf(display, box));
+            titles.append(title(box));
         }
         program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
         program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -719,11 +740,6 @@ protected:
 // and the next start lists the news and counts them as the user saw before Выход.
 TEST_P(NewsEnd, TheNewsListedAreTheNewsKept)
 {
-    // On a loaded machine (and in the sanitized build, with openbox or without) the end's box
-    // for the category list, shown while the category scan's window is up, was seen to stay
-    // beneath that window: the user sees the scan window, and the Enter aimed at it reaches the
-    // box. Until that stacking is mended this case does not run.
-    GTEST_SKIP() << "the end's box can stay beneath the category scan's window";
     Install install;
     auto program = start(install);
     const QImage deleteGreyed = look(*program, program->main, at.deleteNews);

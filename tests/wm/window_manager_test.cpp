@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -954,4 +955,131 @@ TEST_P(ComingBack, DuringAHandlerIsToldOnceItHasReturned)
 INSTANTIATE_TEST_SUITE_P(Desktops, ComingBack, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithOpenbox" : "WithoutAWindowManager";
+                         });
+
+namespace {
+
+// A fixed window of its own, shown modally over the main window; its timer (when enabled)
+// ticks once as soon as the window's loop runs.
+class ModalProbe : public Probe {
+public:
+    explicit ModalProbe(platform::Platform& p) : Probe(p, 1)
+    {
+        setCaption(QStringLiteral("Проба - Подготовка"));
+        Timer1.setInterval(1);
+        Timer1.setEnabled(false);
+    }
+    forms::Timer Timer1{*this, "Timer1"};
+};
+
+// When the box comes: in the handler that shows the modal window, before that window is
+// mapped, or from the window's timer once its loop runs (as the category scan's write does).
+enum class BoxComes { AsTheWindowShows, FromItsTimer };
+
+class BoxOverAModalWindow : public ::testing::TestWithParam<std::tuple<bool, BoxComes>> {};
+
+} // namespace
+
+// A box shown while a modal window of the program is up stacks above every window of the
+// program, the modal window too, and Enter, typed at the window on top, answers it: with openbox
+// (which gives the box the keyboard itself) and without a window manager.
+TEST_P(BoxOverAModalWindow, StaysOnTopAndTakesTheKeys)
+{
+    const auto [windowManager, comes] = GetParam();
+    WM_SESSION(x);
+    if (windowManager) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    MainWindow m(*x);
+    ASSERT_NE(m.window, nullptr);
+    if (windowManager) m.activate();
+    else x->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m.id()});
+
+    ModalProbe probe(m.platform);
+    QStringList order, stacking;   // the program's windows on the screen, the topmost last
+    quint64 probeId = 0, boxId = 0;
+    bool boxHadTheKeys = false;
+    std::string failed;
+    int answer = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMainWindow* modal = m.host.window(probe);
+        if (!box || !modal || boxId) return;
+        if (!box->windowHandle() || !box->windowHandle()->isExposed() || !modal->windowHandle() ||
+            !modal->windowHandle()->isExposed())
+            return;
+        // Taken and framed by the window manager, when there is one.
+        if (windowManager && (x->property(idOf(box), QStringLiteral("_NET_FRAME_EXTENTS")).isEmpty() ||
+                              x->property(idOf(modal), QStringLiteral("_NET_FRAME_EXTENTS")).isEmpty()))
+            return;
+        boxId = idOf(box);
+        probeId = idOf(modal);
+        auto stopWith = [&](std::string what) {
+            failed = std::move(what);
+            box->done(0);
+        };
+        // The main window brought forward meanwhile, by the program (a second start asks it to
+        // come forward) and, where a window manager keeps the windows' order, from outside (a
+        // pager raises it): the modal window and its box stay above it.
+        m.host.bringForward(*m.f);
+        if (windowManager) x->run(QStringLiteral("xdotool"), {QStringLiteral("windowraise"), m.id()});
+        if (const auto caughtUp = windowManager ? x->windowManagerCaughtUp(idOf(m.window)) : x->handledUpToNow();
+            !caughtUp)
+            return stopWith(caughtUp.message());
+        order = wm_test::visibleWindowsOf(x->display(), QCoreApplication::applicationPid());
+        if (windowManager) {
+            // The window manager's own word on the stacking, the topmost last.
+            const QString list =
+                x->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+            static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+            for (auto it = id.globalMatch(list); it.hasNext();) {
+                const quint64 w = it.next().captured().toULongLong(nullptr, 16);
+                if (w == idOf(m.window) || w == probeId || w == boxId) stacking.append(QString::number(w));
+            }
+            // openbox hands the new modal box the keyboard.
+            boxHadTheKeys = waitFor([&] { return box->isActiveWindow(); });
+        } else {
+            // The user gives the window on top the keyboard (a click on it).
+            if (!order.isEmpty())
+                x->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), order.last()});
+            boxHadTheKeys = waitFor([&] { return box->isActiveWindow(); });
+        }
+        if (!boxHadTheKeys) return stopWith("the box never had the keyboard");
+        x->run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        if (!waitFor([&] { return !box->isVisible(); })) stopWith("Enter did not answer the box");
+    });
+    auto ask = [&] {
+        watcher.start(50);
+        answer = m.platform.QtPlatform::msgBox(QStringLiteral("Файл не записан."), rt::vbYesNo + rt::vbCritical,
+                                               QStringLiteral("Kipora KR - Критическая ошибка"));
+        watcher.stop();
+        probe.hide();
+    };
+    if (comes == BoxComes::AsTheWindowShows) probe.Activate = ask;
+    else probe.Timer1.TimerEvent = [&] {
+        probe.Timer1.setEnabled(false);
+        ask();
+    };
+    m.host.guard(*m.f, [&] {
+        if (comes == BoxComes::FromItsTimer) probe.Timer1.setEnabled(true);
+        probe.showModal();
+    });
+
+    ASSERT_NE(boxId, 0U) << "the box never showed over the modal window";
+    ASSERT_EQ(failed, "");
+    const QString main = QString::number(idOf(m.window)), modal = QString::number(probeId), box = QString::number(boxId);
+    EXPECT_EQ(order, (QStringList{main, modal, box})) << order.join(u' ').toStdString();
+    if (windowManager) {
+        EXPECT_EQ(stacking, (QStringList{main, modal, box})) << stacking.join(u' ').toStdString();
+    }
+    EXPECT_EQ(answer, rt::vbYes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, BoxOverAModalWindow,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(BoxComes::AsTheWindowShows, BoxComes::FromItsTimer)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, BoxComes>>& info) {
+                             return std::string(std::get<0>(info.param) ? "WithOpenbox" : "WithoutAWindowManager") +
+                                    (std::get<1>(info.param) == BoxComes::AsTheWindowShows ? "_AsTheWindowShows"
+                                                                                            : "_FromItsTimer");
                          });
