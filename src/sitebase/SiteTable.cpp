@@ -164,6 +164,15 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFail
     } catch (const rt::RuntimeError& e) {
         if (failure == WriteFailure::ToCaller) throw;
         if (failure == WriteFailure::PassOver) {
+            // The rows of this file go with those of the site base by position: while a change
+            // of the site base waits for the disk, this file's waits with it, or the base
+            // written later would pair its rows with the lines of the rows before the change.
+            if (f.PendingFiles.contains(dataPath(f, BazaFile))) {
+                f.PendingFiles.insert(path, {text, shownFile(file)});
+                qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the site base for the disk:"
+                                                 << path << "-" << e.what();
+                return;
+            }
             qCWarning(rt::lcFiles).noquote() << "not updated, the program goes on:" << path << "-" << e.what();
             return;
         }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
@@ -273,6 +274,20 @@ protected:
         return ::testing::AssertionFailure() << "the first option's box stays ticked";
     }
 
+    // Настройки, its first option unticked, OK while every write fails (the news typed unsaved):
+    // every box answered with Enter, the end is called off and the program goes on.
+    ::testing::AssertionResult settingsKeptWhileWritesFail(Running& program, QString& dialog, QImage& ticked) const
+    {
+        if (auto unticked = untickFirstOption(program, dialog, ticked); !unticked) return unticked;
+        if (!disk.fail()) return ::testing::AssertionFailure() << "the disk cannot be made to fail";
+        program.click(dialog, at.settingsOk);
+        const QStringList boxes = answerWithDefaults(program, x->display(), {dialog}, true);
+        if (program.process.state() == QProcess::Running && program.logs(CalledOff))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the end is not called off: " << boxes.join(u'|').toStdString() << "\n"
+                                             << program.log().toStdString();
+    }
+
     // The settings dialog opened with a click on Настройки: its window ("" when none shows).
     QString openSettings(Running& program) const
     {
@@ -392,13 +407,7 @@ TEST_P(SettingsEnd, SettingsStillUnwrittenAtTheSessionsEndFailTheExit)
     const QByteArray before = install.pf.readBytes(options);
     QString dialog;
     QImage ticked;
-    ASSERT_TRUE(untickFirstOption(*program, dialog, ticked));
-    ASSERT_TRUE(disk.fail());
-    program->click(dialog, at.settingsOk);
-    const QStringList boxes = answerWithDefaults(*program, x->display(), {dialog}, true);
-    ASSERT_EQ(program->process.state(), QProcess::Running) << boxes.join(u'|').toStdString() << "\n"
-                                                           << program->log().toStdString();
-    ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
+    ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
 
     const qsizetype named = program->log().count(QStringLiteral("Options.kpb"));
     program->signal(SIGTERM);
@@ -711,3 +720,240 @@ TEST_P(NewsEnd, TheCategoryScanCountsTheNewsListed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, NewsEnd, ::testing::Bool(), underName);
+
+namespace {
+
+// Where the user clicks on the templates page with КОНСТРУКТОР on, to pick a site of the list
+// and black-list or move it: found as findSpots finds its spots.
+struct SiteSpots {
+    QPoint firstRow;   // the middle of the list's first row
+    int rowHeight = 0;
+    QPoint toBlackList, moveUp, allSites, blackListed;   // В ЧС, the arrow up, ВСЕ, ЧС
+    QRect blackList;   // the list of ЧС
+    QPoint row(int n) const { return firstRow + QPoint(0, n * rowHeight); }
+};
+
+SiteSpots findSiteSpots(QSize size)
+{
+    LayoutView layout;
+    view::QtHost& host = layout.host();
+    Form1& f = layout.form();
+    layout.sizeLike(size);
+    auto at = [&layout](const forms::Form& form, const forms::Control& c) { return layout.placeOf(form, c).center(); };
+    host.guard(f, [&f] {
+        f.Command18.press();   // a new news
+        f.Combo2.setListIndex(0);
+        f.Option2.setValue(true);   // ШАБЛОНЫ
+        f.Check20.setValue(1);      // КОНСТРУКТОР
+    });
+    SiteSpots s;
+    s.toBlackList = at(f, f.PictCom4[5]);
+    s.allSites = at(f, f.PictCom4[3]);
+    s.blackListed = at(f, f.PictCom4[4]);
+    s.moveUp = at(f, f.PictCom6[2]);
+    s.blackList = layout.placeOf(f, f.List8);
+    host.window(f);
+    auto* sites = qobject_cast<QListWidget*>(host.widget(f.List7));
+    if (!sites || sites->count() < 2 || !layout.window())
+        wm_test::stopTest("the site list of the program in the test process shows no two rows, to find where to click");
+    const QRect first = sites->visualItemRect(sites->item(0));
+    s.firstRow = sites->viewport()->mapTo(layout.window(), first.center());
+    s.rowHeight = sites->visualItemRect(sites->item(1)).top() - first.top();
+    if (s.rowHeight <= 0) wm_test::stopTest("the rows of the site list in the test process have no height");
+    return s;
+}
+
+// What the user does to one site of the list (КОНСТРУКТОР on): the row clicked, the button
+// pressed, and whether a site is added first (the arrow up is offered from the sixth row on:
+// the templates, the two home sites and the first site stay where they are).
+struct SiteChange {
+    const char* name;
+    bool addFirst;
+    int row;
+    QString site;
+    QPoint SiteSpots::*button;
+};
+
+const SiteChange SiteChanges[] = {
+    {"blackListed", false, 4, QStringLiteral("relizy-portal.online"), &SiteSpots::toBlackList},
+    {"movedUp", true, 5, QStringLiteral("newsite.ru"), &SiteSpots::moveUp},
+};
+
+// The sites of the table in its order: the names that begin the lines of Stat.kpb.
+QStringList statNames(const QStringList& lines)
+{
+    QStringList names;
+    for (const QString& line : lines)
+        if (!line.isEmpty()) names.append(line.section(u',', 0, 0));
+    return names;
+}
+
+class WaitingSiteEnd : public EndFixture, public ::testing::WithParamInterface<std::tuple<bool, int>> {
+protected:
+    void SetUp() override { onDisplay(std::get<0>(GetParam())); }
+
+    const SiteSpots& siteSpots(const Running& program)
+    {
+        if (!siteSpotsFound) {
+            sites = findSiteSpots(sizeOf(x->display(), program.main));
+            siteSpotsFound = true;
+        }
+        return sites;
+    }
+
+    // A list of the main window (part, in the place of the site list), once it shows its first
+    // row selected: the far end of that row in the colour of a selection, not in that of the
+    // empty list below the rows.
+    QImage firstRowSelected(Running& program, const QRect& list) const
+    {
+        pointerAway(program);
+        const int row = list.top() + sites.firstRow.y() - at.siteList.top();
+        const QRect selected(list.right() - 4, row, 1, 1);
+        const QRect empty(list.right() - 4, list.bottom() - 4, 1, 1);
+        waitFor([&] { return shot(program.main, selected) != shot(program.main, empty); }, Long);
+        return steadyShot(program.main, list);
+    }
+
+    // The site list as it shows with its first row (a template) clicked, so that no selection
+    // of the change itself is told apart.
+    QImage siteList(Running& program) const
+    {
+        program.click(sites.row(0));
+        return firstRowSelected(program, at.siteList);
+    }
+
+    SiteSpots sites;
+    bool siteSpotsFound = false;
+};
+
+std::string waitingSiteEndName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
+{
+    const auto& [windowManager, change] = info.param;
+    return std::string(SiteChanges[change].name) + (windowManager ? "_openbox" : "_bare");
+}
+
+// The lines of a data file with two of them swapped.
+QStringList swapped(QStringList lines, int a, int b)
+{
+    if (a < lines.size() && b < lines.size()) lines.swapItemsAt(a, b);
+    return lines;
+}
+
+} // namespace
+
+// A change waits for the disk already: Настройки taken while every write failed, the news typed
+// unsaved, the end called off with Enter. The disk heals; the templates page (КОНСТРУКТОР on),
+// a site clicked in the list, and while every write fails again В ЧС or the arrow up is pressed:
+// the change waits with the other, nothing is asked, the program goes on and the list shows it.
+// The disk heals, Выход ends with success, and the files and the next start hold the site where
+// the list showed it: in ЧС, or at its new row with its own lines of NoFO.kpb and Stat.kpb.
+TEST_P(WaitingSiteEnd, TheSiteShownIsTheSiteKept)
+{
+    const auto& [windowManager, changeIndex] = GetParam();
+    const SiteChange& change = SiteChanges[changeIndex];
+    Install install;
+    const QString baza = QStringLiteral("DateKP/Baza.kpb");
+    const QString black = QStringLiteral("DateKP/BlackBaza.kpb");
+    const QString hosts = QStringLiteral("DateKP/NoFO.kpb");
+    const QString stats = QStringLiteral("DateKP/Stat.kpb");
+    auto program = start(install);
+    siteSpots(*program);
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
+    program->click(at.category);
+    program->xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
+                      QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long));
+
+    // The settings taken while the disk fails: the end asks, Enter keeps the program.
+    QString dialog;
+    QImage ticked;
+    ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
+    if (program->windows().contains(dialog)) {
+        ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
+    }
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+        << windowTitles(*program, x->display());
+    ASSERT_TRUE(disk.heal());
+
+    program->click(at.templatesTab);
+    ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
+        << install.news().toStdString() << program->log().toStdString();
+    program->click(at.constructor);
+    if (change.addFirst) {
+        const QString adding = SitePaths[0].act(*program, at);
+        ASSERT_FALSE(adding.isEmpty()) << program->log().toStdString();
+        const QString told = newBox(*program, {program->main, adding});   // "Добавлено в базу сайтов"
+        ASSERT_FALSE(told.isEmpty()) << program->log().toStdString();
+        ASSERT_TRUE(program->answer(told));
+        // The dialog goes with the box.
+        ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+            << windowTitles(*program, x->display());
+        ASSERT_TRUE(waitFor([&] { return install.pf.readText(baza).contains(QStringLiteral("newsite.ru,")); }, Long))
+            << program->log().toStdString();
+    }
+    const QStringList bazaBefore = linesOf(install, baza);
+    const QStringList hostsBefore = linesOf(install, hosts);
+    const QStringList statsBefore = linesOf(install, stats);
+    const QImage sitesBefore = siteList(*program);
+    const QString& site = change.site;
+
+    program->click(sites.row(change.row));
+    ASSERT_TRUE(disk.fail());
+    const qsizetype waitingBefore = program->log().count(QStringLiteral("the change waits with the others for the disk"));
+    program->click(sites.*change.button);
+    ASSERT_TRUE(waitFor([&] {
+        return program->log().count(QStringLiteral("the change waits with the others for the disk")) > waitingBefore;
+    }, Long)) << "the site base was not kept for the disk\n" << program->log().toStdString();
+    pointerAway(*program);
+    const QImage sitesShown = siteList(*program);
+    EXPECT_EQ(program->windows(), QStringList{program->main})
+        << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
+    ASSERT_EQ(program->process.state(), QProcess::Running) << program->log().toStdString();
+    EXPECT_TRUE(sitesShown != sitesBefore) << "the list shows the sites as before the change";
+    ASSERT_TRUE(disk.heal());
+    QImage blackShown;
+    if (change.button == &SiteSpots::toBlackList) {
+        program->click(sites.blackListed);
+        blackShown = firstRowSelected(*program, sites.blackList);
+    }
+
+    const QStringList exitBoxes = exitWithDefaults(*program);
+    EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode() << " "
+                                      << exitBoxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+    EXPECT_EQ(linesOf(install, QStringLiteral("DateKP/Options.kpb")).value(7), QStringLiteral("NO"));
+    if (change.button == &SiteSpots::toBlackList) {
+        EXPECT_TRUE(linesOf(install, black).contains(site)) << install.pf.readText(black).toStdString();
+        EXPECT_EQ(linesOf(install, baza), bazaBefore);
+        EXPECT_EQ(linesOf(install, hosts), hostsBefore);
+        EXPECT_EQ(linesOf(install, stats), statsBefore);
+    } else {
+        // The site and the one above it change places in the base, and their lines of the
+        // per-site files with them.
+        const QString base = install.pf.readText(baza);
+        const QString above = QStringLiteral("relizy-portal.online");
+        ASSERT_GE(base.indexOf(site + u','), 0) << base.toStdString();
+        EXPECT_LT(base.indexOf(site + u','), base.indexOf(above + u',')) << base.toStdString();
+        EXPECT_EQ(linesOf(install, hosts), swapped(hostsBefore, change.row - 1, change.row))
+            << "NoFO.kpb does not follow the rows of the site base";
+        // The site added has no line of Stat.kpb before the table is saved with it.
+        QStringList table = statNames(statsBefore);
+        if (!table.contains(site)) table.append(site);
+        EXPECT_EQ(statNames(linesOf(install, stats)), swapped(table, change.row - 1, change.row))
+            << "Stat.kpb does not follow the rows of the site base";
+    }
+    program.reset();
+
+    auto next = start(install);
+    next->click(at.templatesTab);
+    next->click(at.constructor);
+    EXPECT_TRUE(siteList(*next) == sitesShown) << "the next start shows the sites otherwise than before Выход";
+    if (!blackShown.isNull()) {
+        next->click(sites.blackListed);
+        EXPECT_TRUE(firstRowSelected(*next, sites.blackList) == blackShown)
+            << "the next start shows ЧС otherwise than before Выход";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, WaitingSiteEnd,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(SiteChanges)))),
+                         waitingSiteEndName);
