@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <vector>
 
 using session_test::Install;
 using session_test::LayoutView;
@@ -779,6 +780,10 @@ const SiteChange SiteChanges[] = {
     {"movedUp", true, 5, QStringLiteral("newsite.ru"), &SiteSpots::moveUp},
 };
 
+// The site base's files: the sites, ЧС, each site's refused hosts, each site's statistics.
+const QString SiteFiles[] = {QStringLiteral("DateKP/Baza.kpb"), QStringLiteral("DateKP/BlackBaza.kpb"),
+                             QStringLiteral("DateKP/NoFO.kpb"), QStringLiteral("DateKP/Stat.kpb")};
+
 // The sites of the table in its order: the names that begin the lines of Stat.kpb.
 QStringList statNames(const QStringList& lines)
 {
@@ -788,7 +793,7 @@ QStringList statNames(const QStringList& lines)
     return names;
 }
 
-class WaitingSiteEnd : public EndFixture, public ::testing::WithParamInterface<std::tuple<bool, int>> {
+class SiteChangeEnd : public EndFixture, public ::testing::WithParamInterface<std::tuple<bool, int>> {
 protected:
     void SetUp() override { onDisplay(std::get<0>(GetParam())); }
 
@@ -801,16 +806,70 @@ protected:
         return sites;
     }
 
-    // A list of the main window (part, in the place of the site list), once it shows its first
-    // row selected: the far end of that row in the colour of a selection, not in that of the
-    // empty list below the rows.
-    QImage firstRowSelected(Running& program, const QRect& list) const
+    // A new news with its title typed and its category chosen (the first of the list).
+    ::testing::AssertionResult newsWithCategory(Running& program, const Install& install) const
+    {
+        if (auto typed = typeTitle(program, install, QStringLiteral("TT typed")); !typed) return typed;
+        program.click(at.category);
+        program.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+                         QStringLiteral("Down"), QStringLiteral("Return")});
+        if (waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the category's list stays open";
+    }
+
+    // The templates page (the move to it writes the news) with КОНСТРУКТОР on, and the site
+    // added that the change needs, while every write succeeds.
+    ::testing::AssertionResult onSitePage(Running& program, const Install& install, const SiteChange& change) const
+    {
+        program.click(at.templatesTab);
+        if (!waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
+            return ::testing::AssertionFailure() << "the move to the templates does not write the news\n"
+                                                 << program.log().toStdString();
+        program.click(at.constructor);
+        if (!change.addFirst) return ::testing::AssertionSuccess();
+        const QString adding = SitePaths[0].act(program, at);
+        if (adding.isEmpty()) return ::testing::AssertionFailure() << "no adding dialog\n" << program.log().toStdString();
+        const QString told = newBox(program, {program.main, adding});   // "Добавлено в базу сайтов"
+        if (told.isEmpty() || !program.answer(told))
+            return ::testing::AssertionFailure() << "no box tells the site added\n" << program.log().toStdString();
+        // The dialog goes with the box.
+        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionFailure() << "the adding dialog stays: " << windowTitles(program, x->display());
+        if (waitFor([&] { return install.pf.readText(SiteFiles[0]).contains(change.site + u','); }, Long))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the site added is not in the site base\n" << program.log().toStdString();
+    }
+
+    // What the site base's files hold.
+    static std::vector<QByteArray> siteFiles(const Install& install)
+    {
+        std::vector<QByteArray> bytes;
+        for (const QString& file : SiteFiles) bytes.push_back(install.pf.readBytes(file));
+        return bytes;
+    }
+
+    // A list of the main window (part, in the place of the site list) as it shows once its
+    // first row shows selected (in the blue of a selection at its far end) and its second row
+    // holds a name (the site list) or nothing (ЧС, of one site): the list asked for, not the one
+    // it replaces nor the table with its header before КОНСТРУКТОР takes effect.
+    QImage firstRowSelected(Running& program, const QRect& list, bool secondRow) const
     {
         pointerAway(program);
-        const int row = list.top() + sites.firstRow.y() - at.siteList.top();
-        const QRect selected(list.right() - 4, row, 1, 1);
+        const int top = list.top() + sites.firstRow.y() - at.siteList.top() - sites.rowHeight / 2;
+        const QRect first(list.right() - 4, top + sites.rowHeight / 2, 1, 1);
+        const QRect second(list.left() + 2, top + sites.rowHeight + 1, list.width() - 8, sites.rowHeight - 2);
         const QRect empty(list.right() - 4, list.bottom() - 4, 1, 1);
-        waitFor([&] { return shot(program.main, selected) != shot(program.main, empty); }, Long);
+        waitFor([&] {
+            const QRgb selected = shot(program.main, first).pixel(0, 0);
+            if (qBlue(selected) - qRed(selected) < 60) return false;
+            const QRgb blank = shot(program.main, empty).pixel(0, 0);
+            const QImage row = shot(program.main, second);
+            bool named = false;
+            for (int y = 0; y < row.height() && !named; ++y)
+                for (int x = 0; x < row.width() && !named; ++x) named = row.pixel(x, y) != blank;
+            return named == secondRow;
+        }, Long);
         return steadyShot(program.main, list);
     }
 
@@ -819,14 +878,28 @@ protected:
     QImage siteList(Running& program) const
     {
         program.click(sites.row(0));
-        return firstRowSelected(program, at.siteList);
+        return firstRowSelected(program, at.siteList, true);
+    }
+
+    // ЧС as it shows once chosen (its first site selected), the one site black-listed in it.
+    QImage blackList(Running& program) const
+    {
+        program.click(sites.blackListed);
+        return firstRowSelected(program, sites.blackList, false);
+    }
+
+    // On the next start, the list (part) comes to show as expected.
+    bool comesToShow(Running& program, const QRect& list, const QImage& expected) const
+    {
+        pointerAway(program);
+        return waitFor([&] { return shot(program.main, list) == expected; }, Long);
     }
 
     SiteSpots sites;
     bool siteSpotsFound = false;
 };
 
-std::string waitingSiteEndName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
+std::string siteChangeEndName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
 {
     const auto& [windowManager, change] = info.param;
     return std::string(SiteChanges[change].name) + (windowManager ? "_openbox" : "_bare");
@@ -847,22 +920,15 @@ QStringList swapped(QStringList lines, int a, int b)
 // the change waits with the other, nothing is asked, the program goes on and the list shows it.
 // The disk heals, Выход ends with success, and the files and the next start hold the site where
 // the list showed it: in ЧС, or at its new row with its own lines of NoFO.kpb and Stat.kpb.
-TEST_P(WaitingSiteEnd, TheSiteShownIsTheSiteKept)
+TEST_P(SiteChangeEnd, TheSiteShownIsTheSiteKept)
 {
     const auto& [windowManager, changeIndex] = GetParam();
     const SiteChange& change = SiteChanges[changeIndex];
     Install install;
-    const QString baza = QStringLiteral("DateKP/Baza.kpb");
-    const QString black = QStringLiteral("DateKP/BlackBaza.kpb");
-    const QString hosts = QStringLiteral("DateKP/NoFO.kpb");
-    const QString stats = QStringLiteral("DateKP/Stat.kpb");
+    const auto& [baza, black, hosts, stats] = SiteFiles;
     auto program = start(install);
     siteSpots(*program);
-    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
-    program->click(at.category);
-    program->xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
-                      QStringLiteral("Return")});
-    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long));
+    ASSERT_TRUE(newsWithCategory(*program, install));
 
     // The settings taken while the disk fails: the end asks, Enter keeps the program.
     QString dialog;
@@ -875,22 +941,7 @@ TEST_P(WaitingSiteEnd, TheSiteShownIsTheSiteKept)
         << windowTitles(*program, x->display());
     ASSERT_TRUE(disk.heal());
 
-    program->click(at.templatesTab);
-    ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
-        << install.news().toStdString() << program->log().toStdString();
-    program->click(at.constructor);
-    if (change.addFirst) {
-        const QString adding = SitePaths[0].act(*program, at);
-        ASSERT_FALSE(adding.isEmpty()) << program->log().toStdString();
-        const QString told = newBox(*program, {program->main, adding});   // "Добавлено в базу сайтов"
-        ASSERT_FALSE(told.isEmpty()) << program->log().toStdString();
-        ASSERT_TRUE(program->answer(told));
-        // The dialog goes with the box.
-        ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-            << windowTitles(*program, x->display());
-        ASSERT_TRUE(waitFor([&] { return install.pf.readText(baza).contains(QStringLiteral("newsite.ru,")); }, Long))
-            << program->log().toStdString();
-    }
+    ASSERT_TRUE(onSitePage(*program, install, change));
     const QStringList bazaBefore = linesOf(install, baza);
     const QStringList hostsBefore = linesOf(install, hosts);
     const QStringList statsBefore = linesOf(install, stats);
@@ -913,8 +964,7 @@ TEST_P(WaitingSiteEnd, TheSiteShownIsTheSiteKept)
     ASSERT_TRUE(disk.heal());
     QImage blackShown;
     if (change.button == &SiteSpots::toBlackList) {
-        program->click(sites.blackListed);
-        blackShown = firstRowSelected(*program, sites.blackList);
+        blackShown = blackList(*program);
     }
 
     const QStringList exitBoxes = exitWithDefaults(*program);
@@ -946,14 +996,50 @@ TEST_P(WaitingSiteEnd, TheSiteShownIsTheSiteKept)
     auto next = start(install);
     next->click(at.templatesTab);
     next->click(at.constructor);
-    EXPECT_TRUE(siteList(*next) == sitesShown) << "the next start shows the sites otherwise than before Выход";
+    next->click(sites.row(0));
+    EXPECT_TRUE(comesToShow(*next, at.siteList, sitesShown)) << "the next start shows the sites otherwise than before Выход";
     if (!blackShown.isNull()) {
         next->click(sites.blackListed);
-        EXPECT_TRUE(firstRowSelected(*next, sites.blackList) == blackShown)
+        EXPECT_TRUE(comesToShow(*next, sites.blackList, blackShown))
             << "the next start shows ЧС otherwise than before Выход";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Display, WaitingSiteEnd,
+// Nothing waits for the disk, and the move to the templates page wrote the news: the end for
+// the site base that cannot be written has nothing to ask. В ЧС or the arrow up while every
+// write fails: the end's box, answered with Enter, and the program ends with a failure status.
+// The site base's files stay as they were, and the next start shows the sites as before.
+TEST_P(SiteChangeEnd, NothingWaitingTheEndLeavesTheSitesAsTheyWere)
+{
+    const SiteChange& change = SiteChanges[std::get<1>(GetParam())];
+    Install install;
+    auto program = start(install);
+    siteSpots(*program);
+    ASSERT_TRUE(newsWithCategory(*program, install));
+    ASSERT_TRUE(onSitePage(*program, install, change));
+    const std::vector<QByteArray> filesBefore = siteFiles(install);
+    const QImage sitesBefore = siteList(*program);
+
+    program->click(sites.row(change.row));
+    ASSERT_TRUE(disk.fail());
+    program->click(sites.*change.button);
+    const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
+    endedWithItsBox(*program, boxes);
+    EXPECT_FALSE(program->log().contains(QStringLiteral("the news being edited could not be saved")))
+        << program->log().toStdString();
+    EXPECT_TRUE(session_test::holds(install.news(), "TT typed")) << install.news().toStdString();
+    EXPECT_TRUE(siteFiles(install) == filesBefore) << "the site base's files changed";
+    program.reset();
+    ASSERT_TRUE(disk.heal());
+
+    auto next = start(install);
+    next->click(at.templatesTab);
+    next->click(at.constructor);
+    next->click(sites.row(0));
+    EXPECT_TRUE(comesToShow(*next, at.siteList, sitesBefore))
+        << "the next start shows the sites otherwise than before the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, SiteChangeEnd,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(SiteChanges)))),
-                         waitingSiteEndName);
+                         siteChangeEndName);
