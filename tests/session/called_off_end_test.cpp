@@ -729,7 +729,7 @@ namespace {
 struct SiteSpots {
     QPoint firstRow;   // the middle of the list's first row
     int rowHeight = 0;
-    QPoint toBlackList, moveUp, allSites, blackListed;   // В ЧС, the arrow up, ВСЕ, ЧС
+    QPoint toBlackList, moveUp, blackListed;   // В ЧС, the arrow up, ЧС
     QRect blackList;   // the list of ЧС
     QPoint row(int n) const { return firstRow + QPoint(0, n * rowHeight); }
 };
@@ -749,7 +749,6 @@ SiteSpots findSiteSpots(QSize size)
     });
     SiteSpots s;
     s.toBlackList = at(f, f.PictCom4[5]);
-    s.allSites = at(f, f.PictCom4[3]);
     s.blackListed = at(f, f.PictCom4[4]);
     s.moveUp = at(f, f.PictCom6[2]);
     s.blackList = layout.placeOf(f, f.List8);
@@ -888,11 +887,13 @@ protected:
         return firstRowSelected(program, sites.blackList, false);
     }
 
-    // On the next start, the list (part) comes to show as expected.
-    bool comesToShow(Running& program, const QRect& list, const QImage& expected) const
+    // On the next start, the list (part) comes to show as expected; when it does not, the
+    // windows that show tell whether a box of the program stands in the way.
+    ::testing::AssertionResult comesToShow(Running& program, const QRect& list, const QImage& expected) const
     {
         pointerAway(program);
-        return waitFor([&] { return shot(program.main, list) == expected; }, Long);
+        if (waitFor([&] { return shot(program.main, list) == expected; }, Long)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the windows: " << windowTitles(program, x->display());
     }
 
     SiteSpots sites;
