@@ -164,6 +164,17 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFail
     } catch (const rt::RuntimeError& e) {
         if (failure == WriteFailure::ToCaller) throw;
         if (failure == WriteFailure::PassOver) {
+            // The lines of the refused hosts and of the statistics go with the rows of the site
+            // base by position: while a change of the site base waits for the disk, theirs
+            // waits with it, or the base written later would pair its rows with the lines of
+            // the rows before the change.
+            const bool perRow = file == NoFOFile || file == StatFile;
+            if (perRow && f.PendingFiles.contains(dataPath(f, BazaFile))) {
+                f.PendingFiles.insert(path, {text, shownFile(file)});
+                qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the site base for the disk:"
+                                                 << path << "-" << e.what();
+                return;
+            }
             qCWarning(rt::lcFiles).noquote() << "not updated, the program goes on:" << path << "-" << e.what();
             return;
         }

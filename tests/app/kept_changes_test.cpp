@@ -317,3 +317,62 @@ TEST(KeptChanges, AnEndCalledOffByAReadLeavesNoPressedButtonNorHalfFilter)
     EXPECT_FALSE(w.f.PictCom1[2].picture() == app::PressedFace(w.f.Command19));
     EXPECT_EQ(w.f.Combo3.items(), filter);
 }
+
+// A site moved while every write fails, the news typed unsaved: the end asks once, and "Нет"
+// keeps the site base for the disk; the refused hosts and the statistics, whose lines go with the
+// rows by position, wait with it (not passed over), so that the exit writes all three row for
+// row.
+TEST(KeptChanges, ThePerSiteFilesWaitWithTheSiteBase)
+{
+    const QString baza = QStringLiteral("DateKP/Baza.kpb");
+    const QString hosts = QStringLiteral("DateKP/NoFO.kpb");
+    const QString stats = QStringLiteral("DateKP/Stat.kpb");
+    Window w;
+    // Two sites after the templates and the home sites: the second is moved up.
+    const QString record = QStringLiteral("%1, 0, ВИД UCOZ1 (Стандарт), 2, 1, 0, 1\r\n+++\r\n");
+    w.pf.writeText(baza, record.arg(QStringLiteral("first-site.ru")) + record.arg(QStringLiteral("second-site.ru")) +
+                             QStringLiteral("\r\n"));
+    w.pf.writeText(hosts, QStringLiteral("-\r\n-\r\n-\r\n-\r\nfayloteka.com, \r\n-\r\n"));
+    w.pf.writeText(stats, QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
+                                         "publikator-soft.net, 0, П,\r\nfirst-site.ru, 0, П,\r\nsecond-site.ru, 0, Р,\r\n"));
+    app_test::addNews(w.pf, 1, QStringLiteral("Новость 1"), QStringLiteral("Игры"));
+    w.start();
+    app::PictCom_MouseDown(w.f, 1);   // РЕДАКТОР
+    w.f.Text1.setText(Typed);
+    app::PictCom_MouseDown(w.f, 2);   // ШАБЛОНЫ (saves the news)
+    w.f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
+    ASSERT_TRUE(w.f.List7.visible());
+    const int row = int(w.f.List7.items().indexOf(QStringLiteral("second-site.ru")));
+    ASSERT_EQ(w.f.List7.list(row - 1), QStringLiteral("first-site.ru"));
+    w.f.List7.setListIndex(row);
+    w.f.Text1.setText(Typed + QStringLiteral(" ещё"));   // typed after the save
+    auto lines = [&w](const QString& file) { return w.pf.readText(file).split(QStringLiteral("\r\n")); };
+    const QStringList hostsBefore = lines(hosts);
+    const QStringList statsBefore = lines(stats);
+    ASSERT_GT(hostsBefore.size(), row);
+    ASSERT_GT(statsBefore.size(), row);
+    w.fake().boxes.clear();
+    for (const QString& file : {baza, QStringLiteral("DateKP/BlackBaza.kpb"), hosts, stats, NewsFile})
+        w.fake().failingWrites.insert(w.pf.path(file));
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    sitebase::Command10(w.f);   // up
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    for (const QString& file : {baza, hosts, stats})
+        EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(file))) << file.toStdString();
+
+    w.fake().failingWrites.clear();
+    w.fake().boxes.clear();
+    w.fake().answers = {rt::vbYes};
+    EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
+    EXPECT_EQ(w.fake().exitStatus(), 0);
+    const QString base = w.pf.readText(baza);
+    EXPECT_LT(base.indexOf(QStringLiteral("second-site.ru,")), base.indexOf(QStringLiteral("first-site.ru,")))
+        << base.toStdString();
+    QStringList hostsAfter = hostsBefore;
+    hostsAfter.swapItemsAt(row - 1, row);
+    QStringList statsAfter = statsBefore;
+    statsAfter.swapItemsAt(row - 1, row);
+    EXPECT_EQ(lines(hosts), hostsAfter);
+    EXPECT_EQ(lines(stats), statsAfter);
+}

@@ -16,12 +16,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <vector>
 
 using session_test::Install;
 using session_test::LayoutView;
@@ -296,6 +298,15 @@ protected:
         return steadyShot(window, part);
     }
 
+    // On the next start, a part of the main window (a list) comes to show as expected; when it
+    // does not, the windows that show tell whether a box of the program stands in the way.
+    ::testing::AssertionResult comesToShow(Running& program, const QRect& list, const QImage& expected) const
+    {
+        pointerAway(program);
+        if (waitFor([&] { return shot(program.main, list) == expected; }, Long)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the windows: " << windowTitles(program, x->display());
+    }
+
     // Настройки opened and its first option, ticked, clicked: the dialog ("" when none shows)
     // and how the option looked ticked.
     ::testing::AssertionResult untickFirstOption(Running& program, QString& dialog, QImage& ticked) const
@@ -342,6 +353,20 @@ protected:
         const QLatin1String key(name);
         const qsizetype at = info.indexOf(key);
         return at < 0 ? QString() : info.mid(at + key.size()).section(u'\n', 0, 0).trimmed();
+    }
+
+    // Настройки, its first option unticked, OK while every write fails (the news typed unsaved):
+    // every box answered with Enter, the end is called off and the program goes on.
+    ::testing::AssertionResult settingsKeptWhileWritesFail(Running& program, QString& dialog, QImage& ticked) const
+    {
+        if (auto unticked = untickFirstOption(program, dialog, ticked); !unticked) return unticked;
+        if (!disk.fail()) return ::testing::AssertionFailure() << "the disk cannot be made to fail";
+        program.click(dialog, at.settingsOk);
+        const QStringList boxes = answerWithDefaults(program, x->display(), {dialog}, true);
+        if (program.process.state() == QProcess::Running && program.logs(CalledOff))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the end is not called off: " << boxes.join(u'|').toStdString() << "\n"
+                                             << program.log().toStdString();
     }
 
     // The settings dialog opened with a click on Настройки: its window once the program has
@@ -503,13 +528,7 @@ TEST_P(SettingsEnd, SettingsStillUnwrittenAtTheSessionsEndFailTheExit)
     const QByteArray before = install.pf.readBytes(options);
     QString dialog;
     QImage ticked;
-    ASSERT_TRUE(untickFirstOption(*program, dialog, ticked));
-    ASSERT_TRUE(disk.fail());
-    program->click(dialog, at.settingsOk);
-    const QStringList boxes = answerWithDefaults(*program, x->display(), {dialog}, true);
-    ASSERT_EQ(program->process.state(), QProcess::Running) << boxes.join(u'|').toStdString() << "\n"
-                                                           << program->log().toStdString();
-    ASSERT_TRUE(program->logs(CalledOff)) << program->log().toStdString();
+    ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
 
     const qsizetype named = program->log().count(QStringLiteral("Options.kpb"));
     program->signal(SIGTERM);
@@ -725,9 +744,9 @@ protected:
         program.reset();
         auto next = start(install);
         next->click(at.newsTab);
-        EXPECT_TRUE(look(*next, next->main, at.newsList) == listShown)
+        EXPECT_TRUE(comesToShow(*next, at.newsList, listShown))
             << "the next start lists the news otherwise than before Выход";
-        EXPECT_TRUE(look(*next, next->main, at.filter) == filterShown)
+        EXPECT_TRUE(comesToShow(*next, at.filter, filterShown))
             << "the filter counted the news otherwise before Выход than the next start";
     }
 };
@@ -811,3 +830,317 @@ TEST_P(NewsEnd, TheCategoryScanCountsTheNewsListed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, NewsEnd, ::testing::Bool(), underName);
+
+namespace {
+
+// Where the user clicks on the templates page with КОНСТРУКТОР on, to pick a site of the list
+// and black-list or move it: found as findSpots finds its spots.
+struct SiteSpots {
+    QPoint firstRow;   // the middle of the list's first row
+    int rowHeight = 0;
+    QPoint toBlackList, moveUp, blackListed;   // В ЧС, the arrow up, ЧС
+    QRect blackList;   // the list of ЧС
+    QPoint row(int n) const { return firstRow + QPoint(0, n * rowHeight); }
+};
+
+SiteSpots findSiteSpots(QSize size)
+{
+    LayoutView layout;
+    view::QtHost& host = layout.host();
+    Form1& f = layout.form();
+    layout.sizeLike(size);
+    auto at = [&layout](const forms::Form& form, const forms::Control& c) { return layout.placeOf(form, c).center(); };
+    host.guard(f, [&f] {
+        f.Command18.press();   // a new news
+        f.Combo2.setListIndex(0);
+        f.Option2.setValue(true);   // ШАБЛОНЫ
+        f.Check20.setValue(1);      // КОНСТРУКТОР
+    });
+    SiteSpots s;
+    s.toBlackList = at(f, f.PictCom4[5]);
+    s.blackListed = at(f, f.PictCom4[4]);
+    s.moveUp = at(f, f.PictCom6[2]);
+    s.blackList = layout.placeOf(f, f.List8);
+    host.window(f);
+    auto* sites = qobject_cast<QListWidget*>(host.widget(f.List7));
+    if (!sites || sites->count() < 2 || !layout.window())
+        wm_test::stopTest("the site list of the program in the test process shows no two rows, to find where to click");
+    const QRect first = sites->visualItemRect(sites->item(0));
+    s.firstRow = sites->viewport()->mapTo(layout.window(), first.center());
+    s.rowHeight = sites->visualItemRect(sites->item(1)).top() - first.top();
+    if (s.rowHeight <= 0) wm_test::stopTest("the rows of the site list in the test process have no height");
+    return s;
+}
+
+// What the user does to one site of the list (КОНСТРУКТОР on): the row clicked, the button
+// pressed, and whether a site is added first (the arrow up is offered from the sixth row on:
+// the templates, the two home sites and the first site stay where they are).
+struct SiteChange {
+    const char* name;
+    bool addFirst;
+    int row;
+    QString site;
+    QPoint SiteSpots::*button;
+};
+
+const SiteChange SiteChanges[] = {
+    {"blackListed", false, 4, QStringLiteral("relizy-portal.online"), &SiteSpots::toBlackList},
+    {"movedUp", true, 5, QStringLiteral("newsite.ru"), &SiteSpots::moveUp},
+};
+
+// The site base's files: the sites, ЧС, each site's refused hosts, each site's statistics.
+const QString SiteFiles[] = {QStringLiteral("DateKP/Baza.kpb"), QStringLiteral("DateKP/BlackBaza.kpb"),
+                             QStringLiteral("DateKP/NoFO.kpb"), QStringLiteral("DateKP/Stat.kpb")};
+
+// The sites of the table in its order: the names that begin the lines of Stat.kpb.
+QStringList statNames(const QStringList& lines)
+{
+    QStringList names;
+    for (const QString& line : lines)
+        if (!line.isEmpty()) names.append(line.section(u',', 0, 0));
+    return names;
+}
+
+class SiteChangeEnd : public EndFixture, public ::testing::WithParamInterface<std::tuple<bool, int>> {
+protected:
+    void SetUp() override { onDisplay(std::get<0>(GetParam())); }
+
+    const SiteSpots& siteSpots(const Running& program)
+    {
+        if (!siteSpotsFound) {
+            sites = findSiteSpots(sizeOf(x->display(), program.main));
+            siteSpotsFound = true;
+        }
+        return sites;
+    }
+
+    // A new news with its title typed and its category chosen (the first of the list).
+    ::testing::AssertionResult newsWithCategory(Running& program, const Install& install) const
+    {
+        if (auto typed = typeTitle(program, install, QStringLiteral("TT typed")); !typed) return typed;
+        program.click(at.category);
+        program.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+                         QStringLiteral("Down"), QStringLiteral("Return")});
+        if (waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the category's list stays open";
+    }
+
+    // The templates page (the move to it writes the news) with КОНСТРУКТОР on, and the site
+    // added that the change needs, while every write succeeds.
+    ::testing::AssertionResult onSitePage(Running& program, const Install& install, const SiteChange& change) const
+    {
+        program.click(at.templatesTab);
+        if (!waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
+            return ::testing::AssertionFailure() << "the move to the templates does not write the news\n"
+                                                 << program.log().toStdString();
+        program.click(at.constructor);
+        if (!change.addFirst) return ::testing::AssertionSuccess();
+        const QString adding = SitePaths[0].act(program, at);
+        if (adding.isEmpty()) return ::testing::AssertionFailure() << "no adding dialog\n" << program.log().toStdString();
+        const QString told = newBox(program, {program.main, adding});   // "Добавлено в базу сайтов"
+        if (told.isEmpty() || !program.answer(told))
+            return ::testing::AssertionFailure() << "no box tells the site added\n" << program.log().toStdString();
+        // The dialog goes with the box.
+        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionFailure() << "the adding dialog stays: " << windowTitles(program, x->display());
+        if (waitFor([&] { return install.pf.readText(SiteFiles[0]).contains(change.site + u','); }, Long))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the site added is not in the site base\n" << program.log().toStdString();
+    }
+
+    // What the site base's files hold.
+    static std::vector<QByteArray> siteFiles(const Install& install)
+    {
+        std::vector<QByteArray> bytes;
+        for (const QString& file : SiteFiles) bytes.push_back(install.pf.readBytes(file));
+        return bytes;
+    }
+
+    // A list of the main window (part, in the place of the site list) as it shows once its
+    // first row shows selected (in the blue of a selection at its far end) and its second row
+    // holds a name (the site list) or nothing (ЧС, of one site): the list asked for, not the one
+    // it replaces nor the table with its header before КОНСТРУКТОР takes effect.
+    QImage firstRowSelected(Running& program, const QRect& list, bool secondRow) const
+    {
+        pointerAway(program);
+        const int top = list.top() + sites.firstRow.y() - at.siteList.top() - sites.rowHeight / 2;
+        const QRect first(list.right() - 4, top + sites.rowHeight / 2, 1, 1);
+        const QRect second(list.left() + 2, top + sites.rowHeight + 1, list.width() - 8, sites.rowHeight - 2);
+        const QRect empty(list.right() - 4, list.bottom() - 4, 1, 1);
+        waitFor([&] {
+            const QRgb selected = shot(program.main, first).pixel(0, 0);
+            if (qBlue(selected) - qRed(selected) < 60) return false;
+            const QRgb blank = shot(program.main, empty).pixel(0, 0);
+            const QImage row = shot(program.main, second);
+            bool named = false;
+            for (int y = 0; y < row.height() && !named; ++y)
+                for (int x = 0; x < row.width() && !named; ++x) named = row.pixel(x, y) != blank;
+            return named == secondRow;
+        }, Long);
+        return steadyShot(program.main, list);
+    }
+
+    // The site list as it shows with its first row (a template) clicked, so that no selection
+    // of the change itself is told apart.
+    QImage siteList(Running& program) const
+    {
+        program.click(sites.row(0));
+        return firstRowSelected(program, at.siteList, true);
+    }
+
+    // ЧС as it shows once chosen (its first site selected), the one site black-listed in it.
+    QImage blackList(Running& program) const
+    {
+        program.click(sites.blackListed);
+        return firstRowSelected(program, sites.blackList, false);
+    }
+
+    SiteSpots sites;
+    bool siteSpotsFound = false;
+};
+
+std::string siteChangeEndName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
+{
+    const auto& [windowManager, change] = info.param;
+    return std::string(SiteChanges[change].name) + (windowManager ? "_openbox" : "_bare");
+}
+
+// The lines of a data file with two of them swapped.
+QStringList swapped(QStringList lines, int a, int b)
+{
+    if (a < lines.size() && b < lines.size()) lines.swapItemsAt(a, b);
+    return lines;
+}
+
+} // namespace
+
+// A change waits for the disk already: Настройки taken while every write failed, the news typed
+// unsaved, the end called off with Enter. The disk heals; the templates page (КОНСТРУКТОР on),
+// a site clicked in the list, and while every write fails again В ЧС or the arrow up is pressed:
+// the change waits with the other, nothing is asked, the program goes on and the list shows it.
+// The disk heals, Выход ends with success, and the files and the next start hold the site where
+// the list showed it: in ЧС, or at its new row with its own lines of NoFO.kpb and Stat.kpb.
+TEST_P(SiteChangeEnd, TheSiteShownIsTheSiteKept)
+{
+    const auto& [windowManager, changeIndex] = GetParam();
+    const SiteChange& change = SiteChanges[changeIndex];
+    Install install;
+    const auto& [baza, black, hosts, stats] = SiteFiles;
+    auto program = start(install);
+    siteSpots(*program);
+    ASSERT_TRUE(newsWithCategory(*program, install));
+
+    // The settings taken while the disk fails: the end asks, Enter keeps the program.
+    QString dialog;
+    QImage ticked;
+    ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
+    if (program->windows().contains(dialog)) {
+        ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
+    }
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+        << windowTitles(*program, x->display());
+    ASSERT_TRUE(disk.heal());
+
+    ASSERT_TRUE(onSitePage(*program, install, change));
+    const QStringList bazaBefore = linesOf(install, baza);
+    const QStringList hostsBefore = linesOf(install, hosts);
+    const QStringList statsBefore = linesOf(install, stats);
+    const QImage sitesBefore = siteList(*program);
+    const QString& site = change.site;
+
+    program->click(sites.row(change.row));
+    ASSERT_TRUE(disk.fail());
+    const qsizetype waitingBefore = program->log().count(QStringLiteral("the change waits with the others for the disk"));
+    program->click(sites.*change.button);
+    ASSERT_TRUE(waitFor([&] {
+        return program->log().count(QStringLiteral("the change waits with the others for the disk")) > waitingBefore;
+    }, Long)) << "the site base was not kept for the disk\n" << program->log().toStdString();
+    pointerAway(*program);
+    const QImage sitesShown = siteList(*program);
+    EXPECT_EQ(program->windows(), QStringList{program->main})
+        << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
+    ASSERT_EQ(program->process.state(), QProcess::Running) << program->log().toStdString();
+    EXPECT_TRUE(sitesShown != sitesBefore) << "the list shows the sites as before the change";
+    ASSERT_TRUE(disk.heal());
+    QImage blackShown;
+    if (change.button == &SiteSpots::toBlackList) {
+        blackShown = blackList(*program);
+    }
+
+    const QStringList exitBoxes = exitWithDefaults(*program);
+    EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode() << " "
+                                      << exitBoxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+    EXPECT_EQ(linesOf(install, QStringLiteral("DateKP/Options.kpb")).value(7), QStringLiteral("NO"));
+    if (change.button == &SiteSpots::toBlackList) {
+        EXPECT_TRUE(linesOf(install, black).contains(site)) << install.pf.readText(black).toStdString();
+        EXPECT_EQ(linesOf(install, baza), bazaBefore);
+        EXPECT_EQ(linesOf(install, hosts), hostsBefore);
+        EXPECT_EQ(linesOf(install, stats), statsBefore);
+    } else {
+        // The site and the one above it change places in the base, and their lines of the
+        // per-site files with them.
+        const QString base = install.pf.readText(baza);
+        const QString above = QStringLiteral("relizy-portal.online");
+        ASSERT_GE(base.indexOf(site + u','), 0) << base.toStdString();
+        EXPECT_LT(base.indexOf(site + u','), base.indexOf(above + u',')) << base.toStdString();
+        EXPECT_EQ(linesOf(install, hosts), swapped(hostsBefore, change.row - 1, change.row))
+            << "NoFO.kpb does not follow the rows of the site base";
+        // The site added has no line of Stat.kpb before the table is saved with it.
+        QStringList table = statNames(statsBefore);
+        if (!table.contains(site)) table.append(site);
+        EXPECT_EQ(statNames(linesOf(install, stats)), swapped(table, change.row - 1, change.row))
+            << "Stat.kpb does not follow the rows of the site base";
+    }
+    program.reset();
+
+    auto next = start(install);
+    next->click(at.templatesTab);
+    next->click(at.constructor);
+    next->click(sites.row(0));
+    EXPECT_TRUE(comesToShow(*next, at.siteList, sitesShown)) << "the next start shows the sites otherwise than before Выход";
+    if (!blackShown.isNull()) {
+        next->click(sites.blackListed);
+        EXPECT_TRUE(comesToShow(*next, sites.blackList, blackShown))
+            << "the next start shows ЧС otherwise than before Выход";
+    }
+}
+
+// Nothing waits for the disk, and the move to the templates page wrote the news: the end for
+// the site base that cannot be written has nothing to ask. В ЧС or the arrow up while every
+// write fails: the end's box, answered with Enter, and the program ends with a failure status.
+// The site base's files stay as they were, and the next start shows the sites as before.
+TEST_P(SiteChangeEnd, NothingWaitingTheEndLeavesTheSitesAsTheyWere)
+{
+    const SiteChange& change = SiteChanges[std::get<1>(GetParam())];
+    Install install;
+    auto program = start(install);
+    siteSpots(*program);
+    ASSERT_TRUE(newsWithCategory(*program, install));
+    ASSERT_TRUE(onSitePage(*program, install, change));
+    const std::vector<QByteArray> filesBefore = siteFiles(install);
+    const QImage sitesBefore = siteList(*program);
+
+    program->click(sites.row(change.row));
+    ASSERT_TRUE(disk.fail());
+    program->click(sites.*change.button);
+    const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
+    endedWithItsBox(*program, boxes);
+    EXPECT_FALSE(program->log().contains(QStringLiteral("the news being edited could not be saved")))
+        << program->log().toStdString();
+    EXPECT_TRUE(session_test::holds(install.news(), "TT typed")) << install.news().toStdString();
+    EXPECT_TRUE(siteFiles(install) == filesBefore) << "the site base's files changed";
+    program.reset();
+    ASSERT_TRUE(disk.heal());
+
+    auto next = start(install);
+    next->click(at.templatesTab);
+    next->click(at.constructor);
+    next->click(sites.row(0));
+    EXPECT_TRUE(comesToShow(*next, at.siteList, sitesBefore))
+        << "the next start shows the sites otherwise than before the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, SiteChangeEnd,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(SiteChanges)))),
+                         siteChangeEndName);
