@@ -210,9 +210,17 @@ QStringList answerWithDefaults(Running& program, const QString& display, const Q
             return !box.isEmpty() || calledOff;
         }, Long);
         if (box.isEmpty() || program.process.state() == QProcess::NotRunning) break;
-        // The box is what the user sees on top: no window of the program covers it.
-        EXPECT_TRUE(above.isEmpty()) << "the box \"" << title(box).toStdString() << "\" lies beneath "
-                                     << above.join(u'|').toStdString();
+        // The box is what the user sees on top: no window of the program covers it once the
+        // window manager has stacked the windows (a click on a window raises it some time after
+        // the click, and a box mapped meanwhile is stacked above it again).
+        const QString shown = box;
+        waitFor([&] {
+            return program.process.state() == QProcess::NotRunning || topBox() != shown || above.isEmpty();
+        }, Long);
+        if (program.process.state() != QProcess::NotRunning && topBox() == shown) {
+            EXPECT_TRUE(above.isEmpty()) << "the box \"" << title(box).toStdString() << "\" lies beneath "
+                                         << above.join(u'|').toStdString();
+        }
         if (!seen.contains(box)) {
             seen.append(box);
             titles.append(title(box));
