@@ -315,6 +315,19 @@ protected:
         return ::testing::AssertionFailure() << "the windows: " << windowTitles(program, x->display());
     }
 
+    // The program started again: its settings show the first option as expected, and close
+    // with their own button.
+    ::testing::AssertionResult nextStartShowsOption(const Install& install, const QImage& expected)
+    {
+        auto next = start(install);
+        const QString dialog = openSettings(*next);
+        if (dialog.isEmpty()) return ::testing::AssertionFailure() << "no settings\n" << next->log().toStdString();
+        const bool alike = look(*next, dialog, at.firstOption) == expected;
+        if (auto closed = closeWith(*next, dialog, at.settingsClose); !closed) return closed;
+        if (alike) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the next start shows the first option otherwise";
+    }
+
     // Настройки opened and its first option, ticked, clicked: the dialog ("" when none shows)
     // and how the option looked ticked.
     ::testing::AssertionResult untickFirstOption(Running& program, QString& dialog, QImage& ticked) const
@@ -516,11 +529,7 @@ TEST_P(SettingsEnd, SettingsClosedWithoutOkAreNotTaken)
     EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode();
     EXPECT_EQ(linesOf(install, options).value(7), QStringLiteral("YES"));
     program.reset();
-    auto next = start(install);
-    const QString onNextStart = openSettings(*next);
-    ASSERT_FALSE(onNextStart.isEmpty()) << next->log().toStdString();
-    EXPECT_TRUE(look(*next, onNextStart, at.firstOption) == ticked);
-    ASSERT_TRUE(closeWith(*next, onNextStart, at.settingsClose));
+    EXPECT_TRUE(nextStartShowsOption(install, ticked));
 }
 
 // The end called off over the settings (as above), and the session ends while the disk still
@@ -602,12 +611,7 @@ TEST_P(CalledOffEnd, TheSettingsShownAreTheSettingsKept)
         EXPECT_TRUE(session_test::holds(install.news(), "Title outside"));
         program.reset();
         ASSERT_TRUE(disk.heal());
-        auto next = start(install);
-        const QString onNextStart = openSettings(*next);
-        ASSERT_FALSE(onNextStart.isEmpty()) << next->log().toStdString();
-        EXPECT_TRUE(look(*next, onNextStart, at.firstOption) == ticked)
-            << "the next start shows the first option otherwise than Options.kpb holds";
-        ASSERT_TRUE(closeWith(*next, onNextStart, at.settingsClose));
+        EXPECT_TRUE(nextStartShowsOption(install, ticked)) << "than Options.kpb holds";
         return;
     }
     ASSERT_EQ(program->process.state(), QProcess::Running) << boxes.join(u'|').toStdString() << "\n"
@@ -642,12 +646,7 @@ TEST_P(CalledOffEnd, TheSettingsShownAreTheSettingsKept)
     }
     program.reset();
 
-    auto next = start(install);
-    const QString onNextStart = openSettings(*next);
-    ASSERT_FALSE(onNextStart.isEmpty()) << next->log().toStdString();
-    EXPECT_TRUE(look(*next, onNextStart, at.firstOption) == shown)
-        << "the next start shows the first option otherwise than the settings showed before Выход";
-    ASSERT_TRUE(closeWith(*next, onNextStart, at.settingsClose));
+    EXPECT_TRUE(nextStartShowsOption(install, shown)) << "than the settings showed before Выход";
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, CalledOffEnd,
