@@ -264,8 +264,9 @@ bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files
                        : news         ? QStringLiteral("Закрыть программу без сохранения новости и этих изменений?")
                                       : QStringLiteral("Закрыть программу без сохранения этих изменений?");
     if (!files.isEmpty())
-        question = QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:") + nl + nl +
-                   files.join(nl) + nl + nl + question;
+        question = (files.size() == 1 ? QStringLiteral("Изменения не сохранены: этот файл записать не удалось:")
+                                      : QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:")) +
+                   nl + nl + files.join(nl) + nl + nl + question;
     return f.platform().msgBox(lead.isEmpty() ? question : lead + nl + nl + question,
                                rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption()) == rt::vbYes;
 }

@@ -60,8 +60,9 @@ QString NotWrittenLead(news::NewsSaved saved);
 // The user leaves a news that a save left unwritten, or changes waiting for files that still
 // cannot be written (files, as the messages name them): asked whether to close the program
 // without them ("Закрыть программу без сохранения новости?"; with files named, after the lead
-// "Изменения не сохранены: эти файлы записать не удалось:", "...без сохранения этих изменений?"
-// or "...без сохранения новости и этих изменений?"; lead before it all where not ""), "Нет"
+// "Изменения не сохранены: этот файл записать не удалось:", "эти файлы" for several, then
+// "...без сохранения этих изменений?" or "...без сохранения новости и этих изменений?"; lead
+// before it all where not ""), "Нет"
 // (going back to the program) the default for Enter as for Escape. news: the news is among
 // what would be lost. True when the answer is "Да".
 bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files = {}, bool news = true);

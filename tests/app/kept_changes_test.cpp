@@ -149,7 +149,7 @@ TEST(KeptChanges, TheOptionsKeptOnNoReachTheirFileAtTheExit)
     w.exit({rt::vbOK, rt::vbNo});
     EXPECT_FALSE(w.fake().programEnded());
     ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
-    EXPECT_EQ(w.fake().boxes[1].text, NewsLead + QStringLiteral("\r\n\r\nИзменения не сохранены: эти файлы записать не "
+    EXPECT_EQ(w.fake().boxes[1].text, NewsLead + QStringLiteral("\r\n\r\nИзменения не сохранены: этот файл записать не "
                                                                 "удалось:\r\n\r\n...DateKP\\Options.kpb\r\n\r\nЗакрыть "
                                                                 "программу без сохранения новости и этих изменений?"));
     EXPECT_EQ(w.fake().boxes[1].style, rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2);
@@ -160,7 +160,7 @@ TEST(KeptChanges, TheOptionsKeptOnNoReachTheirFileAtTheExit)
     w.exit({rt::vbNo});
     EXPECT_FALSE(w.fake().programEnded());
     ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
-    EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:\r\n\r\n"
+    EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Изменения не сохранены: этот файл записать не удалось:\r\n\r\n"
                                                      "...DateKP\\Options.kpb\r\n\r\nЗакрыть программу без сохранения "
                                                      "этих изменений?"));
     EXPECT_TRUE(w.saved());
@@ -258,6 +258,16 @@ TEST(KeptChanges, OneActionWritingTwoFilesAsksOnce)
         << log.all().toStdString();
     EXPECT_FALSE(w.f.List7.items().contains(site));
     EXPECT_TRUE(w.f.List8.items().contains(site));
+
+    // Выход while the disk still fails: the news' box, then one question naming both files.
+    w.fake().boxes.clear();
+    w.exit({rt::vbOK, rt::vbNo});
+    EXPECT_FALSE(w.fake().programEnded());
+    ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[1].text, NewsLead + QStringLiteral("\r\n\r\nИзменения не сохранены: эти файлы записать не "
+                                                                "удалось:\r\n\r\n...\\DateKP\\Baza.kpb\r\n"
+                                                                "...\\DateKP\\BlackBaza.kpb\r\n\r\nЗакрыть программу без "
+                                                                "сохранения новости и этих изменений?"));
 
     w.fake().failingWrites.clear();
     w.fake().boxes.clear();
