@@ -49,6 +49,9 @@ void editorState(const QTextDocument* doc, const QTextCursor& caret, const QAbst
              doc->availableRedoSteps(), area->verticalScrollBar()->value(), area->horizontalScrollBar()->value()};
 }
 
+// Which key it is: where it sits on the keyboard, when the window system says so.
+quint32 keyOf(const QKeyEvent& key) { return key.nativeScanCode() ? key.nativeScanCode() : quint32(key.key()); }
+
 } // namespace
 
 InputOrder::InputOrder()
@@ -142,10 +145,22 @@ bool InputOrder::eventFilter(QObject* watched, QEvent* event)
         if (seen_ && qint32(time - latest_) < 0) return true;
         acted(time);
         return false;
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        released_ = true;
+        releasedKey_ = keyOf(*key);
+        releasedTime_ = time;
+        return false;
+    }
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (modifier(key->key())) return false;
-        if (!key->isAutoRepeat()) {
+        // A held key repeats as a release and a press at one time; Qt marks the press only
+        // where it found both waiting together.
+        const bool repeated =
+            key->isAutoRepeat() || (released_ && releasedKey_ == keyOf(*key) && releasedTime_ == time);
+        released_ = false;
+        if (!repeated) {
             acted(time);
             return false;
         }

@@ -14,7 +14,8 @@
 // press other than a modifier (Shift, Ctrl, Alt, Meta, AltGr, the locks, Super, Hyper). A key
 // the user presses may act at once (typing, moving the caret, editing) or at its release (a
 // hot key, a button pressed with Space), so each such press counts at its time. The presses a
-// held key repeats are no new act of the user: one counts only when it changed something (the
+// held key repeats (marked so by Qt, or following the key's release at its very time, as the
+// window system repeats a key) are no new act of the user: one counts only when it changed something (the
 // model, the text, caret, selection or value of the control with the keyboard, the focus, the
 // window that has it, an open menu), as a held Right at the end of a text does not. A key's
 // release, a pointer move and a button's release never count: a key held from before a click
@@ -64,6 +65,9 @@ private:
     bool seen_ = false;
     quint32 latest_ = 0;   // the window system's time of the latest input that acted (it wraps)
     quint64 modelChanges_ = 0;
+    bool released_ = false;      // a key's release came last of the keys: which and when
+    quint32 releasedKey_ = 0;
+    quint32 releasedTime_ = 0;
     bool repeatWaits_ = false;
     quint32 repeatTime_ = 0;
     quint64 repeatSerial_ = 0;   // which repeated press a judgement posted to the event loop is for

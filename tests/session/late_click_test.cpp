@@ -4,6 +4,7 @@
 #include "SessionTestSupport.h"
 
 #include <csignal>
+#include <optional>
 #include <string>
 
 using namespace session_test;
@@ -27,15 +28,40 @@ private:
     pid_t pid_;
 };
 
+// The display's keys repeat while held (after 200 ms, 50 times a second) until the end of the
+// scope; the test display repeats none otherwise.
+class Repeating {
+public:
+    explicit Repeating(QString display) : display_(std::move(display))
+    {
+        xTool(display_, QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("rate"), QStringLiteral("200"),
+                                                  QStringLiteral("50")});
+    }
+    ~Repeating() { xTool(display_, QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("off")}); }
+    Repeating(const Repeating&) = delete;
+    Repeating& operator=(const Repeating&) = delete;
+    bool on() const
+    {
+        return xTool(display_, QStringLiteral("xset"), {QStringLiteral("q")}).contains(QStringLiteral("auto repeat:  on"));
+    }
+
+private:
+    QString display_;
+};
+
 QString arg(int n) { return QString::number(n); }
 
 } // namespace
 
+class LateClick : public ::testing::TestWithParam<bool> {};
+
 // The caret at the end of the full news, Right held there (it moves nothing), a click at the
 // start of the first line, Right let go 50 ms later; openbox goes on. The letter typed next lands
-// where the click put the caret.
-TEST(LateClick, HandedOnAfterAHeldKeyIsLetGoItIsCarriedOut)
+// where the click put the caret. With the display's keys repeating, Right is held half a second
+// before the click: its repeats, before the click and after it, move nothing either.
+TEST_P(LateClick, HandedOnAfterAHeldKeyIsLetGoItIsCarriedOut)
 {
+    const bool repeating = GetParam();
     WM_SESSION(x);
     ASSERT_TRUE(x->startWindowManager());
     const pid_t openbox = x->windowManagerPid();
@@ -48,7 +74,9 @@ TEST(LateClick, HandedOnAfterAHeldKeyIsLetGoItIsCarriedOut)
     ASSERT_TRUE(program.typeNews(install, QStringLiteral("Title order"), QStringLiteral("Short order")));
     program.click(at.boxTab[1]);
     program.click(at.boxArea[1].center());
-    program.type(QStringLiteral("First line\nSecond line"));
+    program.type(QStringLiteral("First line"));
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    program.type(QStringLiteral("Second line"));
     const QString typed = QStringLiteral("First line\nSecond line");
     auto full = [&] { return copiedText(program).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
     ASSERT_EQ(full(), typed);
@@ -57,7 +85,13 @@ TEST(LateClick, HandedOnAfterAHeldKeyIsLetGoItIsCarriedOut)
 
     // The start of the first line: left of its first letter, half a line down the box.
     const QPoint start = at.boxArea[1].topLeft() + QPoint(1, at.lineHeight / 2 + 4);
+    std::optional<Repeating> repeats;
+    if (repeating) {
+        repeats.emplace(display(*x));
+        ASSERT_TRUE(repeats->on());
+    }
     program.xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
+    if (repeating) program.xdotool({QStringLiteral("sleep"), QStringLiteral("0.5")});   // held by the user
     {
         Held held(openbox);
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, arg(start.x()),
@@ -68,6 +102,11 @@ TEST(LateClick, HandedOnAfterAHeldKeyIsLetGoItIsCarriedOut)
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, QStringLiteral("--sync"),
                          arg(start.x() + 1), arg(start.y())});
     }
+    repeats.reset();
     program.xdotool({QStringLiteral("key"), QStringLiteral("Z")});
     EXPECT_EQ(full(), QStringLiteral("Z") + typed) << program.log().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, LateClick, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "Repeating" : "NotRepeating";
+});

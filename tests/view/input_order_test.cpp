@@ -110,7 +110,9 @@ struct Shown {
 
 // One piece of input of a case, at a time relative to the late press's.
 struct Input {
-    enum Kind { Down, Up, Repeat, Move, Press, Release } kind;
+    // Repeat: a held key's repeat as Qt marks it; Again: as the window system sends it (a release
+    // and a press at one time), which Qt leaves unmarked where it did not find both together.
+    enum Kind { Down, Up, Repeat, Again, Move, Press, Release } kind;
     int at;   // ms after the press's time (before it when negative)
     int key = 0;
     const char* text = "";
@@ -129,6 +131,9 @@ const Case cases[] = {
     {"the issue's hold: Right at the end of the text, repeating, let go after the click",
      {{Input::Down, -700, Qt::Key_Right}, {Input::Repeat, -40, Qt::Key_Right}},
      {{Input::Repeat, 1, Qt::Key_Right}, {Input::Repeat, 41, Qt::Key_Right}, {Input::Up, 50, Qt::Key_Right}}, true},
+    {"the same, the repeats unmarked",
+     {{Input::Down, -700, Qt::Key_Right}, {Input::Again, -40, Qt::Key_Right}},
+     {{Input::Again, 1, Qt::Key_Right}, {Input::Again, 41, Qt::Key_Right}, {Input::Up, 50, Qt::Key_Right}}, true},
     {"a pointer move", {}, {{Input::Move, 50}}, true},
     {"a button's release, its press before the click", {{Input::Press, -200}}, {{Input::Release, 50}}, true},
     {"Shift", {}, {{Input::Down, 50, Qt::Key_Shift}, {Input::Up, 60, Qt::Key_Shift}}, true},
@@ -147,6 +152,10 @@ const Case cases[] = {
      {{Input::Repeat, 10, Qt::Key_Left}, {Input::Up, 50, Qt::Key_Left}}, false},
     {"a letter held from before the click, its repeats typing", {{Input::Down, -700, Qt::Key_X, "x"}},
      {{Input::Repeat, 10, Qt::Key_X, "x"}, {Input::Up, 50, Qt::Key_X, "x"}}, false},
+    {"the same, the repeats unmarked", {{Input::Down, -700, Qt::Key_X, "x"}},
+     {{Input::Again, 10, Qt::Key_X, "x"}, {Input::Up, 50, Qt::Key_X, "x"}}, false},
+    {"F3, whose handler changes nothing, let go and pressed anew at another time", {{Input::Down, -700, Qt::Key_F3}},
+     {{Input::Up, 10, Qt::Key_F3}, {Input::Down, 11, Qt::Key_F3}}, false},
     {"Backspace held, its repeats editing", {{Input::Down, -700, Qt::Key_Backspace}},
      {{Input::Repeat, 10, Qt::Key_Backspace}, {Input::Up, 50, Qt::Key_Backspace}}, false},
     {"a held key whose handler changes the form", {{Input::Down, -700, Qt::Key_F2}},
@@ -169,8 +178,9 @@ void hand(Shown& s, const Input& in, quint32 pressTime, bool turn)
     case Input::Down: keyAt(s.window, QEvent::KeyPress, in.key, QString::fromLatin1(in.text), time); break;
     case Input::Up: keyAt(s.window, QEvent::KeyRelease, in.key, QString::fromLatin1(in.text), time); break;
     case Input::Repeat:
-        keyAt(s.window, QEvent::KeyRelease, in.key, QString::fromLatin1(in.text), time, true);
-        keyAt(s.window, QEvent::KeyPress, in.key, QString::fromLatin1(in.text), time, true);
+    case Input::Again:
+        keyAt(s.window, QEvent::KeyRelease, in.key, QString::fromLatin1(in.text), time, in.kind == Input::Repeat);
+        keyAt(s.window, QEvent::KeyPress, in.key, QString::fromLatin1(in.text), time, in.kind == Input::Repeat);
         break;
     case Input::Move: mouseAt(s.window, QEvent::MouseMove, inBox + QPoint(3, 2), Qt::NoButton, time); break;
     case Input::Press: mouseAt(s.window, QEvent::MouseButtonPress, inBox, Qt::LeftButton, time); break;
