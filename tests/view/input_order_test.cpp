@@ -128,7 +128,7 @@ struct Case {
 const Case cases[] = {
     {"a key held from before the click, let go after it", {{Input::Down, -300, Qt::Key_Right}},
      {{Input::Up, 50, Qt::Key_Right}}, true},
-    {"the issue's hold: Right at the end of the text, repeating, let go after the click",
+    {"Right held at the end of the text, repeating, let go after the click",
      {{Input::Down, -700, Qt::Key_Right}, {Input::Repeat, -40, Qt::Key_Right}},
      {{Input::Repeat, 1, Qt::Key_Right}, {Input::Repeat, 41, Qt::Key_Right}, {Input::Up, 50, Qt::Key_Right}}, true},
     {"the same, the repeats unmarked",
