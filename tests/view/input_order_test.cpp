@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -346,3 +347,31 @@ TEST(InputOrder, DialogsTakeTheirInputInItsOrder)
 }
 
 } // namespace
+
+// In a menu dropped down (a pop-up of its own), a late press on an item is carried out after a
+// key's release and dropped after a typed key: its release then chooses nothing.
+TEST(InputOrder, AMenuTakesItsInputInItsOrder)
+{
+    view_test::app();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a letter typed after the press's time" : "a key let go after the press's time");
+        view::InputOrder order;
+        QMenu menu;
+        int chosen = 0;
+        QAction* open = menu.addAction(QStringLiteral("Открыть"));
+        QObject::connect(open, &QAction::triggered, [&chosen] { ++chosen; });
+        menu.popup(QPoint(200, 200));
+        ASSERT_TRUE(view_test::waitFor([&] { return menu.windowHandle() && menu.windowHandle()->isExposed(); }));
+        QWindow* w = menu.windowHandle();
+        const quint32 press = 90000;
+        keyAt(w, QEvent::KeyPress, Qt::Key_Z, QStringLiteral("z"), typed ? press + 40 : press - 300);
+        keyAt(w, QEvent::KeyRelease, Qt::Key_Z, QStringLiteral("z"), press + 50);
+        const QPoint at = menu.actionGeometry(open).center();
+        mouseAt(w, QEvent::MouseButtonPress, at, Qt::LeftButton, press);
+        mouseAt(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, press + 90);
+        settle();
+        EXPECT_EQ(chosen, typed ? 0 : 1);
+        menu.hide();
+        settle();
+    }
+}
