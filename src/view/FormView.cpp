@@ -136,6 +136,7 @@ void FormView::track(ControlView& cv, QWidget* w)
 
 void FormView::controlAdded(forms::Control& c)
 {
+    host_.inputOrder_.modelChanged();
     // The control is still being constructed (and an array element not yet copied from
     // element 0): its widget is made once control returns to the event loop.
     c.observer = this;
@@ -165,6 +166,7 @@ void FormView::flushPending()
 
 void FormView::controlRemoved(forms::Control& c)
 {
+    host_.inputOrder_.modelChanged();
     pending_.erase(std::remove(pending_.begin(), pending_.end(), &c), pending_.end());
     auto it = views_.find(&c);
     if (it == views_.end()) return;
@@ -238,6 +240,7 @@ void FormView::postSync(forms::Control* c)
 
 void FormView::propertyChanged(forms::Control& c, Prop what)
 {
+    host_.inputOrder_.modelChanged();
     ControlView* cv = viewOf(&c);
     if (!cv) return;                       // not made yet: it is made with all it holds
     if (what == Prop::Container) {         // at once, so no widget is lost with its parent
@@ -383,6 +386,7 @@ void FormView::pushFocus()
 
 void FormView::formChanged(Prop what)
 {
+    host_.inputOrder_.modelChanged();
     if (!window_ || !form_) return;
     switch (what) {
     case Prop::Caption:

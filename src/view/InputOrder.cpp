@@ -1,19 +1,127 @@
 #include "view/InputOrder.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
 #include <QInputEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QWindow>
 
 namespace view {
 
-void InputOrder::watch(QWindow* window)
+namespace {
+
+bool modifier(int key)
 {
-    // A filter installed again stays installed once.
-    if (window) window->installEventFilter(this);
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool InputOrder::eventFilter(QObject*, QEvent* event)
+// A text editor's text, caret and selection, its undo steps and where it is scrolled to.
+void editorState(const QTextDocument* doc, const QTextCursor& caret, const QAbstractScrollArea* area,
+                 std::array<qint64, 8>& state)
 {
-    switch (event->type()) {
+    state = {doc->revision(), doc->characterCount(), caret.position(), caret.anchor(), doc->availableUndoSteps(),
+             doc->availableRedoSteps(), area->verticalScrollBar()->value(), area->horizontalScrollBar()->value()};
+}
+
+// Which key it is: where it sits on the keyboard, when the window system says so.
+quint32 keyOf(const QKeyEvent& key) { return key.nativeScanCode() ? key.nativeScanCode() : quint32(key.key()); }
+
+} // namespace
+
+InputOrder::InputOrder()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+InputOrder::~InputOrder()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+InputOrder::Scene InputOrder::scene(quint64 modelChanges)
+{
+    Scene s;
+    s.focus = QGuiApplication::focusObject();
+    s.window = QGuiApplication::focusWindow();
+    QWidget* popup = QApplication::activePopupWidget();
+    s.popup = popup;
+    s.modelChanges = modelChanges;
+    QObject* o = popup ? popup : QGuiApplication::focusObject();
+    auto& st = s.state;
+    if (auto* e = qobject_cast<QPlainTextEdit*>(o)) {
+        editorState(e->document(), e->textCursor(), e, st);
+    } else if (auto* e = qobject_cast<QTextEdit*>(o)) {
+        editorState(e->document(), e->textCursor(), e, st);
+    } else if (auto* e = qobject_cast<QLineEdit*>(o)) {
+        s.text = e->text();
+        st = {e->cursorPosition(), e->selectionStart(), e->selectionLength()};
+    } else if (auto* e = qobject_cast<QAbstractItemView*>(o)) {
+        const QModelIndex current = e->currentIndex();
+        st = {current.row(), current.column(), e->verticalScrollBar()->value(), e->horizontalScrollBar()->value()};
+    } else if (auto* e = qobject_cast<QComboBox*>(o)) {
+        st = {e->currentIndex()};
+        if (const QLineEdit* line = e->lineEdit()) {
+            s.text = line->text();
+            st[1] = line->cursorPosition();
+        }
+    } else if (auto* e = qobject_cast<QAbstractButton*>(o)) {
+        st = {e->isChecked(), e->isDown()};
+    } else if (auto* e = qobject_cast<QAbstractSlider*>(o)) {
+        st = {e->value()};
+    } else if (auto* e = qobject_cast<QTabBar*>(o)) {
+        st = {e->currentIndex()};
+    } else if (auto* e = qobject_cast<QMenu*>(o)) {
+        st = {qint64(reinterpret_cast<quintptr>(e->activeAction()))};
+    } else if (auto* e = qobject_cast<QMenuBar*>(o)) {
+        st = {qint64(reinterpret_cast<quintptr>(e->activeAction()))};
+    }
+    return s;
+}
+
+void InputOrder::acted(quint32 time)
+{
+    // The window system's clock is 32 bits of milliseconds: it wraps after some 49 days.
+    if (!seen_ || qint32(time - latest_) > 0) latest_ = time;
+    seen_ = true;
+}
+
+void InputOrder::judgeRepeat()
+{
+    if (!repeatWaits_) return;
+    repeatWaits_ = false;
+    if (!(scene(modelChanges_) == beforeRepeat_)) acted(repeatTime_);
+}
+
+bool InputOrder::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
@@ -24,18 +132,50 @@ bool InputOrder::eventFilter(QObject*, QEvent* event)
     default:
         return false;
     }
+    // The window system hands its input to a window; Qt passes it on to the widgets.
+    if (!watched->isWindowType()) return false;
+    // The key press repeated last has been handled by now.
+    judgeRepeat();
     if (!event->spontaneous()) return false;
     const auto time = quint32(static_cast<QInputEvent*>(event)->timestamp());
     if (time == 0) return false;
-    // The window system's clock is 32 bits of milliseconds: it wraps after some 49 days.
-    const bool older = seen_ && qint32(time - latest_) < 0;
-    if (older && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
-        return true;
-    if (!older) {
-        latest_ = time;
-        seen_ = true;
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (seen_ && qint32(time - latest_) < 0) return true;
+        acted(time);
+        return false;
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        released_ = true;
+        releasedKey_ = keyOf(*key);
+        releasedTime_ = time;
+        return false;
     }
-    return false;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (modifier(key->key())) return false;
+        // A held key repeats as a release and a press at one time; Qt marks the press only
+        // where it found both waiting together.
+        const bool repeated =
+            key->isAutoRepeat() || (released_ && releasedKey_ == keyOf(*key) && releasedTime_ == time);
+        released_ = false;
+        if (!repeated) {
+            acted(time);
+            return false;
+        }
+        // Judged once its handling is done: at the next input, or from the event loop.
+        repeatWaits_ = true;
+        repeatTime_ = time;
+        beforeRepeat_ = scene(modelChanges_);
+        QMetaObject::invokeMethod(this, [this, serial = ++repeatSerial_] {
+            if (serial == repeatSerial_) judgeRepeat();
+        }, Qt::QueuedConnection);
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace view

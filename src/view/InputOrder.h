@@ -1,32 +1,77 @@
 #pragma once
 // The order of the user's input across the program's windows.
 //
-// A window manager may hold the pointer at a press (a synchronous grab of the button, to
-// raise and focus the window it was pressed in) and hand the press on only once it has done
-// its work, which on a busy machine can take seconds; the keys typed meanwhile come at once,
-// and the pointer's events in between may never come. Such a press, older than input the
-// program has already taken, would act after it: a tab chosen before the typing would switch
-// the editor after it, and the keys and drags that follow would go into a part the user has
-// left. It is dropped before Qt gives it a receiver, with the double click it makes; the moves
-// and the release that follow it then find no pressed widget and reach nothing. Events without
-// a time (made by the program itself) and events the program sends itself are let through.
+// A window manager may hold the pointer at a press (a synchronous grab of the button, to raise
+// and focus the window it was pressed in) and hand the press on only once it has done its
+// work, which on a busy machine can take seconds; the keys typed meanwhile come at once, and
+// the pointer's events in between may never come. Such a press, older than input the program
+// has already acted on, would act after it: a tab chosen before the typing would switch the
+// editor after it, and the keys and drags that follow would go into a part the user has left.
+// It is dropped before Qt gives it a receiver, with the double click it makes; the moves and
+// the release that follow it then find no pressed widget and reach nothing.
+//
+// Only input that acts makes a press older: a button's press that was carried out, and a key's
+// press other than a modifier (Shift, Ctrl, Alt, Meta, AltGr, the locks, Super, Hyper). A key
+// the user presses may act at once (typing, moving the caret, editing) or at its release (a
+// hot key, a button pressed with Space), so each such press counts at its time. The presses a
+// held key repeats (marked so by Qt, or following the key's release at its very time, as the
+// window system repeats a key) are no new act of the user: one counts only when it changed something (the
+// model, the text, caret, selection or value of the control with the keyboard, the focus, the
+// window that has it, an open menu), as a held Right at the end of a text does not. A key's
+// release, a pointer move and a button's release never count: a key held from before a click
+// and let go after it leaves the click in its place. Events without a time (made by the
+// program itself) and events the program sends itself are let through and count for nothing.
+//
+// Every window of the application is watched (the forms' windows, message boxes, input boxes,
+// menus and other pop-ups): the filter is the application's, for as long as this object lives.
 #include <QObject>
+#include <QString>
 
-class QWindow;
+#include <array>
 
 namespace view {
 
 class InputOrder : public QObject {
 public:
-    // Watches the input of a window of the program; a window watched already stays watched once.
-    void watch(QWindow* window);
+    InputOrder();
+    ~InputOrder() override;
+    InputOrder(const InputOrder&) = delete;
+    InputOrder& operator=(const InputOrder&) = delete;
+
+    // The model changed (a property of a form or a control, a control added or removed): a
+    // repeated key press whose handling did that has acted.
+    void modelChanged() { ++modelChanges_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a repeated key press may change, looked at before its handling and after it.
+    struct Scene {
+        const void* focus = nullptr;    // the object with the keyboard
+        const void* window = nullptr;   // the window with the keyboard
+        const void* popup = nullptr;    // the pop-up open (a menu, a list dropped down)
+        quint64 modelChanges = 0;
+        std::array<qint64, 8> state{};  // of the control with the keyboard (or the pop-up)
+        QString text;                   // of a one-line box with the keyboard
+        bool operator==(const Scene&) const = default;
+    };
+    static Scene scene(quint64 modelChanges);
+    // Input at the window system's time has acted.
+    void acted(quint32 time);
+    // The repeated key press waiting to be judged, once its handling is done: whether it acted.
+    void judgeRepeat();
+
     bool seen_ = false;
-    quint32 latest_ = 0;   // the window system's time of the latest input taken (it wraps)
+    quint32 latest_ = 0;   // the window system's time of the latest input that acted (it wraps)
+    quint64 modelChanges_ = 0;
+    bool released_ = false;      // a key's release came last of the keys: which and when
+    quint32 releasedKey_ = 0;
+    quint32 releasedTime_ = 0;
+    bool repeatWaits_ = false;
+    quint32 repeatTime_ = 0;
+    quint64 repeatSerial_ = 0;   // which repeated press a judgement posted to the event loop is for
+    Scene beforeRepeat_;
 };
 
 } // namespace view

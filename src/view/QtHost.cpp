@@ -108,7 +108,6 @@ void QtHost::formShown(forms::Form& form)
         case forms::vbMaximized: w->showMaximized(); break;
         default: w->show(); break;
         }
-        inputOrder_.watch(w->windowHandle());
         w->raise();
         w->activateWindow();
         keepModalsAbove(w);

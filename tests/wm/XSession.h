@@ -54,6 +54,7 @@ public:
     // Ends it (SIGTERM, then SIGKILL) and waits for its end.
     void stop();
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
 private:
     QString printed();
@@ -98,6 +99,8 @@ public:
     ::testing::AssertionResult startWindowManager();
     void stopWindowManager();
     bool windowManagerRunning();
+    // The process of the window manager this session started (0: none runs).
+    pid_t windowManagerPid() const { return openbox_ && openbox_->started() ? openbox_->pid() : 0; }
 
     // Runs an X tool on the display, until it ends; its standard output.
     QString run(const QString& program, const QStringList& arguments,

@@ -1,0 +1,377 @@
+// A press that the window manager hands on late, with the window system's times: it is carried
+// out unless input that acted (a key that typed, moved or edited, a key pressed anew, another
+// press) came after its time; a key's release, a pointer move, a button's release and a
+// modifier never make it older, nor a held key's repeats that change nothing. Every window of
+// the program takes part: the forms' windows, message boxes and input boxes.
+#include "ViewTestSupport.h"
+
+#include "fake/FakePlatform.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/FormHost.h"
+#include "platform/QtPlatform.h"
+#include "runtime/Runtime.h"
+#include "view/InputOrder.h"
+#include "view/QtHost.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpontaneKeyEvent>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using view_test::settle;
+
+// Input as the window system hands it on to a window, with its time.
+void keyAt(QWindow* w, QEvent::Type type, int key, const QString& text, quint32 time, bool repeat = false,
+           Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent e(type, key, mods, text, repeat);
+    e.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QCoreApplication::instance()->notify(w, &e);
+}
+
+void mouseAt(QWindow* w, QEvent::Type type, QPoint at, Qt::MouseButton button, quint32 time)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, type == QEvent::MouseMove ? Qt::NoButton : button, type,
+                        Qt::NoModifier, int(time));
+}
+
+// Where a widget's middle lies in its window.
+QPoint middleOf(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+
+class OrderForm : public forms::Form {
+public:
+    explicit OrderForm(platform::Platform& p) : Form(p, QStringLiteral("OrderForm"))
+    {
+        move(300, 450, 7000, 4500);
+        Text2.multiLine = true;
+        Text2.scrollBars = 2;
+        Text2.move(150, 150, 6000, 1500);
+        Command1.move(150, 2000, 1500, 450);
+        Command1.setCaption(QStringLiteral("Дальше"));
+        Label1.move(150, 2700, 3000, 300);
+    }
+    forms::TextBox Text2{*this, "Text2"};
+    forms::CommandButton Command1{*this, "Command1"};
+    forms::Label Label1{*this, "Label1"};
+};
+
+// A window of the program: a multi-line box holding "abc" with the caret at its end and the
+// keyboard, and a button the late press is aimed at. F2 in the box changes the form; F3 is
+// handled and changes nothing.
+struct Shown {
+    platform::FakePlatform platform;
+    view::QtHost host{platform};
+    std::unique_ptr<OrderForm> form;
+    QWindow* window = nullptr;
+    QPlainTextEdit* box = nullptr;
+    int clicks = 0;
+
+    Shown()
+    {
+        view_test::app();
+        forms::setFormHost(platform, &host);
+        form = std::make_unique<OrderForm>(platform);
+        form->Command1.Click = [this] { ++clicks; };
+        form->Text2.KeyDown = [this](int& k, int) {
+            if (k == rt::vk::F2) form->Label1.setCaption(form->Label1.caption() + QStringLiteral("!"));
+        };
+        form->show();
+        form->Text2.setText(QStringLiteral("abc"));
+        form->Text2.setSelStart(3);
+        form->Text2.setFocus();
+        settle();
+        window = host.window(*form)->windowHandle();
+        box = qobject_cast<QPlainTextEdit*>(host.widget(form->Text2));
+    }
+    ~Shown()
+    {
+        form.reset();
+        settle();
+    }
+    QPoint button() { return middleOf(host.widget(form->Command1)); }
+};
+
+// One piece of input of a case, at a time relative to the late press's.
+struct Input {
+    // Repeat: a held key's repeat as Qt marks it; Again: as the window system sends it (a release
+    // and a press at one time), which Qt leaves unmarked where it did not find both together.
+    enum Kind { Down, Up, Repeat, Again, Move, Press, Release } kind;
+    int at;   // ms after the press's time (before it when negative)
+    int key = 0;
+    const char* text = "";
+};
+
+struct Case {
+    const char* what;
+    std::vector<Input> before;    // handed on before the press, older than it
+    std::vector<Input> between;   // handed on before the press, though later than it
+    bool carriedOut;
+};
+
+const Case cases[] = {
+    {"a key held from before the click, let go after it", {{Input::Down, -300, Qt::Key_Right}},
+     {{Input::Up, 50, Qt::Key_Right}}, true},
+    {"Right held at the end of the text, repeating, let go after the click",
+     {{Input::Down, -700, Qt::Key_Right}, {Input::Repeat, -40, Qt::Key_Right}},
+     {{Input::Repeat, 1, Qt::Key_Right}, {Input::Repeat, 41, Qt::Key_Right}, {Input::Up, 50, Qt::Key_Right}}, true},
+    {"the same, the repeats unmarked",
+     {{Input::Down, -700, Qt::Key_Right}, {Input::Again, -40, Qt::Key_Right}},
+     {{Input::Again, 1, Qt::Key_Right}, {Input::Again, 41, Qt::Key_Right}, {Input::Up, 50, Qt::Key_Right}}, true},
+    {"a pointer move", {}, {{Input::Move, 50}}, true},
+    {"a button's release, its press before the click", {{Input::Press, -200}}, {{Input::Release, 50}}, true},
+    {"Shift", {}, {{Input::Down, 50, Qt::Key_Shift}, {Input::Up, 60, Qt::Key_Shift}}, true},
+    {"Ctrl", {}, {{Input::Down, 50, Qt::Key_Control}, {Input::Up, 60, Qt::Key_Control}}, true},
+    {"Alt", {}, {{Input::Down, 50, Qt::Key_Alt}, {Input::Up, 60, Qt::Key_Alt}}, true},
+    {"AltGr", {}, {{Input::Down, 50, Qt::Key_AltGr}, {Input::Up, 60, Qt::Key_AltGr}}, true},
+    {"Meta", {}, {{Input::Down, 50, Qt::Key_Meta}, {Input::Up, 60, Qt::Key_Meta}}, true},
+    {"CapsLock", {}, {{Input::Down, 50, Qt::Key_CapsLock}, {Input::Up, 60, Qt::Key_CapsLock}}, true},
+    {"a held key whose handler changes nothing", {{Input::Down, -700, Qt::Key_F3}},
+     {{Input::Repeat, 10, Qt::Key_F3}, {Input::Up, 50, Qt::Key_F3}}, true},
+    {"a letter typed", {}, {{Input::Down, 50, Qt::Key_Z, "z"}, {Input::Up, 60, Qt::Key_Z, "z"}}, false},
+    {"a letter typed, let go before the click", {}, {{Input::Down, 50, Qt::Key_Z, "z"}}, false},
+    {"Right pressed anew at the end of the text (a key may act at its release)", {},
+     {{Input::Down, 50, Qt::Key_Right}, {Input::Up, 60, Qt::Key_Right}}, false},
+    {"Left held from before the click, its repeats moving the caret", {{Input::Down, -700, Qt::Key_Left}},
+     {{Input::Repeat, 10, Qt::Key_Left}, {Input::Up, 50, Qt::Key_Left}}, false},
+    {"a letter held from before the click, its repeats typing", {{Input::Down, -700, Qt::Key_X, "x"}},
+     {{Input::Repeat, 10, Qt::Key_X, "x"}, {Input::Up, 50, Qt::Key_X, "x"}}, false},
+    {"the same, the repeats unmarked", {{Input::Down, -700, Qt::Key_X, "x"}},
+     {{Input::Again, 10, Qt::Key_X, "x"}, {Input::Up, 50, Qt::Key_X, "x"}}, false},
+    {"F3, whose handler changes nothing, let go and pressed anew at another time", {{Input::Down, -700, Qt::Key_F3}},
+     {{Input::Up, 10, Qt::Key_F3}, {Input::Down, 11, Qt::Key_F3}}, false},
+    {"Backspace held, its repeats editing", {{Input::Down, -700, Qt::Key_Backspace}},
+     {{Input::Repeat, 10, Qt::Key_Backspace}, {Input::Up, 50, Qt::Key_Backspace}}, false},
+    {"a held key whose handler changes the form", {{Input::Down, -700, Qt::Key_F2}},
+     {{Input::Repeat, 10, Qt::Key_F2}, {Input::Up, 50, Qt::Key_F2}}, false},
+    {"another press, carried out", {}, {{Input::Press, 50}, {Input::Release, 60}}, false},
+    {"a letter typed with no time (made by the program)", {},
+     {{Input::Down, 0, Qt::Key_Z, "z"}, {Input::Up, 0, Qt::Key_Z, "z"}}, true},
+};
+
+// The window system's time of the late press: anywhere on its 32-bit clock, also where the input
+// after it has wrapped past 0.
+const quint32 pressTimes[] = {100000u, 0xFFFFFFFFu - 20u, 5000u};
+
+void hand(Shown& s, const Input& in, quint32 pressTime, bool turn)
+{
+    // Time 0 stands for input without a time.
+    const quint32 time = in.at == 0 ? 0 : pressTime + quint32(in.at);
+    const QPoint inBox = middleOf(s.box);
+    switch (in.kind) {
+    case Input::Down: keyAt(s.window, QEvent::KeyPress, in.key, QString::fromLatin1(in.text), time); break;
+    case Input::Up: keyAt(s.window, QEvent::KeyRelease, in.key, QString::fromLatin1(in.text), time); break;
+    case Input::Repeat:
+    case Input::Again:
+        keyAt(s.window, QEvent::KeyRelease, in.key, QString::fromLatin1(in.text), time, in.kind == Input::Repeat);
+        keyAt(s.window, QEvent::KeyPress, in.key, QString::fromLatin1(in.text), time, in.kind == Input::Repeat);
+        break;
+    case Input::Move: mouseAt(s.window, QEvent::MouseMove, inBox + QPoint(3, 2), Qt::NoButton, time); break;
+    case Input::Press: mouseAt(s.window, QEvent::MouseButtonPress, inBox, Qt::LeftButton, time); break;
+    case Input::Release: mouseAt(s.window, QEvent::MouseButtonRelease, inBox, Qt::LeftButton, time); break;
+    }
+    // The event loop may turn between two pieces of input, or the window system may hand on
+    // several at once.
+    if (turn) settle();
+}
+
+// Each case in a window of its own, at each press time, with the event loop turning between the
+// pieces of input and without: the late press on the button clicks it exactly when carried out.
+TEST(InputOrder, ALatePressIsCarriedOutUnlessInputThatActedCameAfterIt)
+{
+    for (const bool turn : {true, false}) {
+        for (const quint32 pressTime : pressTimes) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(::testing::Message() << c.what << ", press at " << pressTime
+                                                  << (turn ? ", the loop turning" : ", handed on at once"));
+                Shown s;
+                ASSERT_NE(s.window, nullptr);
+                ASSERT_NE(s.box, nullptr);
+                ASSERT_TRUE(s.box->hasFocus() || s.box == QApplication::focusWidget() ||
+                            s.window->focusObject() == s.box);
+                for (const Input& in : c.before) hand(s, in, pressTime, turn);
+                for (const Input& in : c.between) hand(s, in, pressTime, turn);
+                mouseAt(s.window, QEvent::MouseButtonPress, s.button(), Qt::LeftButton, pressTime);
+                mouseAt(s.window, QEvent::MouseButtonRelease, s.button(), Qt::LeftButton, pressTime + 90);
+                settle();
+                ASSERT_EQ(s.clicks, c.carriedOut ? 1 : 0);
+            }
+        }
+    }
+}
+
+// What the cases' keys did in the box: the repeats that count changed it, the others did not.
+TEST(InputOrder, TheCasesKeysDidWhatTheySay)
+{
+    struct Did {
+        int key;
+        const char* text;
+        QString boxAfter;
+        int caretAfter;
+    };
+    const Did did[] = {{Qt::Key_Right, "", QStringLiteral("abc"), 3},
+                       {Qt::Key_Left, "", QStringLiteral("abc"), 1},
+                       {Qt::Key_X, "x", QStringLiteral("abcxx"), 5},
+                       {Qt::Key_Backspace, "", QStringLiteral("a"), 1},
+                       {Qt::Key_F3, "", QStringLiteral("abc"), 3}};
+    for (const Did& d : did) {
+        SCOPED_TRACE(d.key);
+        Shown s;
+        keyAt(s.window, QEvent::KeyPress, d.key, QString::fromLatin1(d.text), 1000);
+        keyAt(s.window, QEvent::KeyRelease, d.key, QString::fromLatin1(d.text), 1010, true);
+        keyAt(s.window, QEvent::KeyPress, d.key, QString::fromLatin1(d.text), 1010, true);
+        keyAt(s.window, QEvent::KeyRelease, d.key, QString::fromLatin1(d.text), 1020);
+        settle();
+        EXPECT_EQ(s.box->toPlainText(), d.boxAfter);
+        EXPECT_EQ(s.box->textCursor().position(), d.caretAfter);
+    }
+}
+
+// A press with no time (made by the program itself) is never dropped, whatever came before.
+TEST(InputOrder, APressWithoutATimeIsCarriedOut)
+{
+    Shown s;
+    keyAt(s.window, QEvent::KeyPress, Qt::Key_Z, QStringLiteral("z"), 5000);
+    keyAt(s.window, QEvent::KeyRelease, Qt::Key_Z, QStringLiteral("z"), 5010);
+    mouseAt(s.window, QEvent::MouseButtonPress, s.button(), Qt::LeftButton, 0);
+    mouseAt(s.window, QEvent::MouseButtonRelease, s.button(), Qt::LeftButton, 0);
+    settle();
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_EQ(s.box->toPlainText(), QStringLiteral("abcz"));
+}
+
+// The program's dialogs that the platform shows: once one is up, dialogs runs what the user does
+// in it; the dialog is then closed if it is still open, and whether it was comes back.
+struct InDialog {
+    QString name;
+    // Shows the dialog through the platform; its answer as text.
+    std::function<QString(platform::QtPlatform&)> show;
+    // Where the button that ends it with the answer aimed at lies, and the answer.
+    QString aimedAnswer;
+    std::function<QAbstractButton*(QDialog&)> aimedButton;
+    // Ends it another way when it is still open.
+    std::function<void(QDialog&)> end;
+    QString otherAnswer;
+};
+
+QAbstractButton* captioned(QDialog& d, const QString& caption)
+{
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+        if (b->text().remove(u'&') == caption) return b;
+    return nullptr;
+}
+
+// In a message box and an input box, a late press on the button is carried out after a key's
+// release and dropped after a typed key.
+TEST(InputOrder, DialogsTakeTheirInputInItsOrder)
+{
+    view_test::app();
+    const InDialog dialogs[] = {
+        {QStringLiteral("message box"),
+         [](platform::QtPlatform& p) {
+             return QString::number(p.msgBox(QStringLiteral("Сохранить?"), rt::vbYesNo, QStringLiteral("Kipora KR")));
+         },
+         QString::number(rt::vbNo), [](QDialog& d) { return captioned(d, QStringLiteral("Нет")); },
+         [](QDialog& d) {
+             if (QAbstractButton* yes = captioned(d, QStringLiteral("Да"))) yes->click();
+             else d.done(-1);
+         },
+         QString::number(rt::vbYes)},
+        {QStringLiteral("input box"),
+         [](platform::QtPlatform& p) {
+             const QString t = p.inputBox(QStringLiteral("Имя:"), QStringLiteral("Kipora KR"), QStringLiteral("ab"));
+             return t.isNull() ? QStringLiteral("(cancelled)") : t;
+         },
+         QStringLiteral("(cancelled)"),
+         [](QDialog& d) {
+             auto* buttons = d.findChild<QDialogButtonBox*>();
+             return buttons ? static_cast<QAbstractButton*>(buttons->button(QDialogButtonBox::Cancel)) : nullptr;
+         },
+         [](QDialog& d) { d.accept(); }, QStringLiteral("z")},   // the letter replaced the text, selected as it shows
+    };
+    for (const InDialog& dialog : dialogs) {
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << dialog.name.toStdString()
+                                              << (typed ? ": a letter typed after the press's time"
+                                                        : ": a key let go after the press's time"));
+            view::InputOrder order;
+            platform::QtPlatform platform;
+            bool seen = false;
+            bool aimedFound = false;
+            QTimer watcher;
+            QObject::connect(&watcher, &QTimer::timeout, [&] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d || !d->isVisible() || !d->windowHandle() || !d->windowHandle()->isExposed()) return;
+                watcher.stop();
+                seen = true;
+                QWindow* w = d->windowHandle();
+                QAbstractButton* aimed = dialog.aimedButton(*d);
+                aimedFound = aimed != nullptr;
+                if (aimed) {
+                    const quint32 press = 70000;
+                    // A key held from before the press; the letter goes to the widget with the keyboard.
+                    keyAt(w, QEvent::KeyPress, Qt::Key_Z, QStringLiteral("z"), typed ? press + 40 : press - 300);
+                    keyAt(w, QEvent::KeyRelease, Qt::Key_Z, QStringLiteral("z"), press + 50);
+                    const QPoint at = middleOf(aimed);
+                    mouseAt(w, QEvent::MouseButtonPress, at, Qt::LeftButton, press);
+                    mouseAt(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, press + 90);
+                    settle();
+                }
+                if (d->isVisible()) dialog.end(*d);
+            });
+            watcher.start(20);
+            const QString answer = dialog.show(platform);
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(aimedFound);
+            // Untyped, the letter still goes into the input box, pressed before the click.
+            EXPECT_EQ(answer, typed ? dialog.otherAnswer : dialog.aimedAnswer);
+        }
+    }
+}
+
+} // namespace
+
+// In a menu dropped down (a pop-up of its own), a late press on an item is carried out after a
+// key's release and dropped after a typed key: its release then chooses nothing.
+TEST(InputOrder, AMenuTakesItsInputInItsOrder)
+{
+    view_test::app();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a letter typed after the press's time" : "a key let go after the press's time");
+        view::InputOrder order;
+        QMenu menu;
+        int chosen = 0;
+        QAction* open = menu.addAction(QStringLiteral("Открыть"));
+        QObject::connect(open, &QAction::triggered, [&chosen] { ++chosen; });
+        menu.popup(QPoint(200, 200));
+        ASSERT_TRUE(view_test::waitFor([&] { return menu.windowHandle() && menu.windowHandle()->isExposed(); }));
+        QWindow* w = menu.windowHandle();
+        const quint32 press = 90000;
+        keyAt(w, QEvent::KeyPress, Qt::Key_Z, QStringLiteral("z"), typed ? press + 40 : press - 300);
+        keyAt(w, QEvent::KeyRelease, Qt::Key_Z, QStringLiteral("z"), press + 50);
+        const QPoint at = menu.actionGeometry(open).center();
+        mouseAt(w, QEvent::MouseButtonPress, at, Qt::LeftButton, press);
+        mouseAt(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, press + 90);
+        settle();
+        EXPECT_EQ(chosen, typed ? 0 : 1);
+        menu.hide();
+        settle();
+    }
+}
