@@ -663,3 +663,70 @@ const UndoCase UndoCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, PasteUndo, ::testing::ValuesIn(UndoCases),
                          [](const ::testing::TestParamInfo<UndoCase>& info) { return info.param.name; });
+
+class CharactersNotHeld : public ::testing::TestWithParam<bool> {};
+
+// A news with empty links and notes. Another program holds the display's selection, a letter
+// that no news file can hold between two that it can; the user pastes it into the links with
+// the middle button and clicks the notes tab. That tab's save tells of the letter in the
+// program's box, which holds every click on the main window meanwhile, the links tab's too.
+// Answered, the notes show; the next click on the links tab takes, and the end saves the
+// letter as "?".
+TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemAndOnceAnsweredTheNextTabClickTakes)
+{
+    const bool windowManager = GetParam();
+    WM_SESSION(x);
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    if (windowManager) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    const Spots& at = spots();
+    const QPoint links = at.boxArea[3].center(), notes = at.boxArea[4].center();
+    ASSERT_FALSE(at.boxArea[3].isEmpty());
+    Install install;
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"),
+                          "\r\n++++++++++\r\nTab news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort\r\n"
+                          "++++++++++\r\nFull\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n"
+                          "\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n");
+    const QString pasted = QStringLiteral("A") + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("B");
+
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    program.focus(windowManager);
+    program.click(at.editorTab);
+    program.click(at.boxTab[3]);
+    program.click(links);
+    {
+        ClipboardOwner owner(display(*x), pasted.toUtf8(), true, QStringLiteral("primary"));
+        ASSERT_TRUE(owner.offers());
+        program.click(links, 2);
+        EXPECT_TRUE(finished(owner.process));
+    }
+    ASSERT_TRUE(typedTextArrived(program, pasted));
+
+    program.click(at.boxTab[4]);
+    const QString shown = program.box();
+    ASSERT_FALSE(shown.isEmpty()) << program.log().toStdString();
+    program.click(at.boxTab[3]);
+    EXPECT_TRUE(program.windows().contains(shown));   // the box holds the click
+    ASSERT_TRUE(program.answer(shown));
+    program.focus(windowManager);
+    program.click(notes);
+    program.type(QStringLiteral("N"));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("N")));
+
+    program.click(at.boxTab[3]);
+    program.click(links);
+    EXPECT_TRUE(typedTextArrived(program, pasted));
+    EXPECT_EQ(program.windows(), QStringList{program.main});   // told once
+
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_TRUE(holds(install.news(), "A?B")) << install.news().toStdString();
+    EXPECT_TRUE(holds(install.news(), "N")) << install.news().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, CharactersNotHeld, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+                         });
