@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
@@ -608,17 +609,17 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files)
     removeOwn();
     // 4. Each folder synced once, after all of its renames.
     QString notSynced;
-    QSet<QByteArray> synced;
+    QMap<QByteArray, QString> reasons;   // by folder: why it could not be synced, "" when it was
     for (const TogetherFile& file : all) {
-        if (synced.contains(file.folderName)) continue;
-        synced.insert(file.folderName);
-        FolderSync folder(file.folderName);
-        const QString reason = folder.isOpen() ? folder.sync() : rt::systemErrorText(errno);
-        if (!reason.isEmpty() && notSynced.isEmpty()) {
-            qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
-                                             << "- its folder could not be synced:" << reason;
-            notSynced = file.path;
+        if (!reasons.contains(file.folderName)) {
+            FolderSync folder(file.folderName);
+            reasons.insert(file.folderName, folder.isOpen() ? folder.sync() : rt::systemErrorText(errno));
         }
+        const QString& reason = reasons[file.folderName];
+        if (reason.isEmpty()) continue;
+        qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
+                                         << "- its folder could not be synced:" << reason;
+        if (notSynced.isEmpty()) notSynced = file.path;
     }
     if (!notSynced.isEmpty()) throw NotDurable(notSynced, {true, Platform::FileStamp{}, 0});
     for (const TogetherFile& file : all)
