@@ -940,6 +940,22 @@ protected:
         return ::testing::AssertionFailure() << "the category's list stays open";
     }
 
+    // A change waits for the disk: Настройки taken while every write failed, the news typed
+    // unsaved, the end called off with Enter, the dialog closed; then the disk heals.
+    ::testing::AssertionResult changeWaiting(Running& program) const
+    {
+        QString dialog;
+        QImage ticked;
+        if (auto kept = settingsKeptWhileWritesFail(program, dialog, ticked); !kept) return kept;
+        if (program.windows().contains(dialog)) {
+            if (auto closed = closeWith(program, dialog, at.settingsClose); !closed) return closed;
+        }
+        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionFailure() << windowTitles(program, x->display());
+        if (!disk.heal()) return ::testing::AssertionFailure() << "the disk does not heal";
+        return ::testing::AssertionSuccess();
+    }
+
     // The templates page (the move to it writes the news) with КОНСТРУКТОР on, and the site
     // added that the change needs, while every write succeeds.
     ::testing::AssertionResult onSitePage(Running& program, const Install& install, const SiteChange& change) const
@@ -1045,16 +1061,7 @@ TEST_P(SiteChangeEnd, TheSiteShownIsTheSiteKept)
     siteSpots(*program);
     ASSERT_TRUE(newsWithCategory(*program, install));
 
-    // The settings taken while the disk fails: the end asks, Enter keeps the program.
-    QString dialog;
-    QImage ticked;
-    ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
-    if (program->windows().contains(dialog)) {
-        ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
-    }
-    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << windowTitles(*program, x->display());
-    ASSERT_TRUE(disk.heal());
+    ASSERT_TRUE(changeWaiting(*program));
 
     ASSERT_TRUE(onSitePage(*program, install, change));
     const QStringList bazaBefore = linesOf(install, baza);
@@ -1253,15 +1260,7 @@ TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
     siteSpots(*program);
     ASSERT_TRUE(newsWithCategory(*program, install));
     if (c.waitingFirst) {
-        QString dialog;
-        QImage ticked;
-        ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
-        if (program->windows().contains(dialog)) {
-            ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
-        }
-        ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-            << windowTitles(*program, x->display());
-        ASSERT_TRUE(disk.heal());
+        ASSERT_TRUE(changeWaiting(*program));
     }
     const SiteChange onPage{c.name, false, c.row, RecordSites[c.row - 4], c.button};
     ASSERT_TRUE(onSitePage(*program, install, onPage));
