@@ -57,8 +57,8 @@ int main(int argc, char* argv[])
     bool started = false;
     // The end of the desktop session (a signal, the session manager) ends the program as the
     // close by the title bar does: the news being edited is saved, and nothing asks. A save of
-    // the session (a checkpoint) saves the news and nothing more, once the start-up has read
-    // all that a save writes.
+    // the session (a checkpoint) saves the news and writes the changes waiting for their files,
+    // nothing more, once the start-up has read all that a save writes.
     platform::SessionEnd session(
         [&platform, &host, &f] {
             platform.sessionEnding();

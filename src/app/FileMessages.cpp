@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
+#include "sitebase/SiteTable.h"
 
 #include <QScopedValueRollback>
 #include <utility>
@@ -133,10 +134,12 @@ std::optional<QString> PendingFileText(const Form1& f, const QString& path)
 
 QStringList WritePendingFiles(Form1& f)
 {
-    QStringList unwritten;
+    // The site record's files are written as one, by the site base's own writer.
+    QStringList unwritten = sitebase::WriteWaitingRecord(f);
     // A copy: each write that succeeds takes its file off the list.
     const QMap<QString, Form1::PendingFile> waiting = f.PendingFiles;
     for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+        if (sitebase::IsRecordPath(f, it.key())) continue;
         try {
             WriteKeptFile(f, it.key(), it->text);
         } catch (const rt::RuntimeError& e) {

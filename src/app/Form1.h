@@ -16,6 +16,7 @@
 
 namespace platform { class Platform; }
 namespace news { enum class NewsSaved; }
+namespace sitebase { struct RecordChange; }
 
 class Form3;
 class Form5;
@@ -199,6 +200,9 @@ public:
     // Characters that DateKP/Baza.kpb and DateKP/BlackBaza.kpb cannot hold, already reported,
     // by file.
     QHash<QString, QStringList> SiteCharactersReported;
+    // A change of the site record under way (sitebase::writtenTogether): the writes of its files
+    // gather there and go to the disk as one when it ends.
+    sitebase::RecordChange* RecordUnderWay = nullptr;
     // The site lists of the "ШАБЛОНЫ" page.
     ListBox List7{*this, "List7"};         // rows not black-listed, in row order
     ListBox List8{*this, "List8"};         // the black list (DateKP/BlackBaza.kpb)

@@ -387,6 +387,9 @@ news::NewsSaved SaveForSession(Form1& f)
     // nothing over another program's edit while nobody can be asked.
     const news::NewsSaved saved = news::SaveNews(f, true, news::OutsideEdit::Leave);
     LogNewsSave(f, saved);
+    // What waits for the disk is written as the exit writes it; what still cannot be is logged
+    // and waits on, unasked.
+    WritePendingFiles(f);
     // One question per conflict: while it is asked (by whichever save), or waits to be, a further
     // checkpoint adds none.
     if (news::OutsideEditLeft(saved) && !f.SettlingOutsideEdit) f.OutsideEditToSettle = true;

@@ -45,8 +45,9 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode);
 void Form_Unload(Form1& f);
 
 // The session manager saves the session (a checkpoint, or the start of the session's end):
-// the news being edited is written as the exit button writes it, the window stays as the user
-// left it, and the program goes on. Nothing is saved while a fatal message shows, and nothing
+// the news being edited is written as the exit button writes it, and so are the changes waiting
+// for their files (those that still cannot be are logged and wait on, nobody asked); the window
+// stays as the user left it, and the program goes on. Nothing is saved while a fatal message shows, and nothing
 // is written over another program's edit or removal of the news file (OutsideEditLeft):
 // SettleAfterSessionSave then settles it as a save of the user's does, once the session manager
 // has its answer, unless a question about it is open or was answered meanwhile.

@@ -41,6 +41,13 @@ void FakePlatform::writeRaw(const QString& path, const QString& text)
     Platform::writeRaw(path, text);
 }
 
+void FakePlatform::writeTextsTogether(const QVector<QPair<QString, QString>>& files)
+{
+    for (const auto& file : files)
+        if (failingWrites.contains(file.first)) rt::raise(rt::ErrPathAccess, file.first);
+    Platform::writeTextsTogether(files);
+}
+
 QString FakePlatform::readTextDigested(const QString& path, quint64& digest)
 {
     if (failingReads.contains(path)) rt::raise(rt::ErrPathAccess, path);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
@@ -469,7 +470,169 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
     return true;
 }
 
+// A name for a file of the writer's own beside the targets in folder that nothing has yet,
+// made by make (a link, a rename); false with errno set when it cannot be made.
+template <class Make>
+bool madeBeside(const QByteArray& folder, QByteArray& name, Make make)
+{
+    constexpr int letters = int(sizeof TemporaryLetters) - 1;
+    for (int tries = 0; tries < 100; ++tries) {
+        name = folder + '/' + TemporaryStart;
+        for (int i = 0; i < TemporaryLength; ++i)
+            name += TemporaryLetters[QRandomGenerator::global()->bounded(letters)];
+        if (make(name)) return true;
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// One file of a write together (writeFilesTogether).
+struct TogetherFile {
+    QString path;
+    QByteArray finalName, folderName, temporary, kept;   // kept: the old file, put aside
+    bool existed = false;
+    bool renamed = false;
+};
+
+// Keeps the file at name under a name of its own beside it, so that it can be put back: a
+// second link to it, or, where the file system has none, a copy of its bytes. The system's
+// reason when it cannot be kept, "" when it is.
+QString keepAside(TogetherFile& file)
+{
+    if (madeBeside(file.folderName, file.kept,
+                   [&](const QByteArray& name) { return ::link(file.finalName.constData(), name.constData()) == 0; }))
+        return QString();
+    file.kept.clear();
+    QByteArray old;
+    try {
+        old = readFileBytes(file.path, -1);
+    } catch (const rt::RuntimeError&) {
+        return rt::systemErrorText(EIO);
+    }
+    QByteArray name;
+    const int fd = openTemporaryBeside(file.folderName, 0600, name);
+    if (fd < 0) return rt::systemErrorText(errno);
+    // Only this run of the program needs the copy: it is not synced.
+    QString reason;
+    for (qsizetype at = 0; reason.isEmpty() && at < old.size();) {
+        const ssize_t n = ::write(fd, old.constData() + at, size_t(old.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) reason = rt::systemErrorText(n < 0 ? errno : ENOSPC);
+        else at += n;
+    }
+    reason = closeChecked(fd, reason);
+    if (!reason.isEmpty()) {
+        ::unlink(name.constData());
+        return reason;
+    }
+    file.kept = name;
+    return QString();
+}
+
 } // namespace
+
+void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files)
+{
+    std::vector<TogetherFile> all(size_t(files.size()));
+    // However the write ends, nothing of the writer's own stays behind.
+    const auto removeOwn = [&all] {
+        for (TogetherFile& file : all) {
+            if (!file.temporary.isEmpty() && !file.renamed) ::unlink(file.temporary.constData());
+            if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
+        }
+    };
+    const auto fail = [&](const QString& path, const QString& reason) {
+        removeOwn();
+        failWrite(path, reason);
+    };
+    // 1. Every new file is written and synced beside its target; nothing is renamed before all
+    //    of them are, so a disk that refuses one leaves every target as it was.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        TogetherFile& file = all[size_t(i)];
+        file.path = files[i].first;
+        QFileInfo linked(file.path);
+        QString finalPath = file.path;
+        if (linked.isSymLink()) {
+            int depth = 128;
+            while (--depth && linked.isSymLink()) linked.setFile(linked.symLinkTarget());
+            if (depth > 0) finalPath = linked.filePath();
+        }
+        const QFileInfo target(finalPath);
+        file.finalName = QFile::encodeName(finalPath);
+        file.folderName = QFile::encodeName(target.absolutePath());
+        struct stat existing {};
+        file.existed = ::stat(file.finalName.constData(), &existing) == 0;
+        if (file.existed && S_ISDIR(existing.st_mode)) fail(file.path, rt::systemErrorText(EISDIR));
+        if (file.existed && ::access(file.finalName.constData(), W_OK) != 0) fail(file.path, rt::systemErrorText(errno));
+        const int fd = openTemporaryBeside(file.folderName, file.existed ? 0600 : 0666, file.temporary);
+        if (fd < 0) {
+            file.temporary.clear();
+            fail(file.path, rt::systemErrorText(errno));
+        }
+        QString reason = writeAndSync(fd, files[i].second);
+        if (reason.isEmpty() && file.existed && ::fchmod(fd, existing.st_mode & 0777) != 0)
+            reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);
+        reason = closeChecked(fd, reason);
+        if (!reason.isEmpty()) fail(file.path, reason);
+    }
+    // 2. Each old file is kept aside, so that a rename refused part-way can be undone.
+    for (TogetherFile& file : all) {
+        if (!file.existed) continue;
+        const QString reason = keepAside(file);
+        if (!reason.isEmpty()) fail(file.path, QStringLiteral("the old file cannot be kept aside: ") + reason);
+    }
+    // 3. The renames, back to back, in the order given. One that fails puts back every target
+    //    renamed before it (the old file, or no file where there was none).
+    const WriteHolds& holds = writeHolds();
+    for (TogetherFile& file : all) {
+        if (::rename(file.temporary.constData(), file.finalName.constData()) != 0) {
+            const QString reason = rt::systemErrorText(errno);
+            for (TogetherFile& done : all) {
+                if (!done.renamed) continue;
+                const bool back = done.existed ? ::rename(done.kept.constData(), done.finalName.constData()) == 0
+                                               : ::unlink(done.finalName.constData()) == 0;
+                if (!back)
+                    qCCritical(rt::lcFiles).noquote() << "cannot put back" << done.path << "- its old file stays as"
+                                                      << QFile::decodeName(done.kept) << "-"
+                                                      << rt::systemErrorText(errno);
+                // Put back, the old file has its name again; else it stays where it is.
+                done.kept.clear();
+            }
+            for (TogetherFile& done : all)
+                if (done.renamed) FolderSync(done.folderName).sync();
+            fail(file.path, reason);
+        }
+        file.renamed = true;
+        if (holds.beforeFolderSync) holds.beforeFolderSync(file.path);
+    }
+    removeOwn();
+    // 4. Each folder synced once, after all of its renames.
+    QString notSynced;
+    QMap<QByteArray, QString> reasons;   // by folder: why it could not be synced, "" when it was
+    for (const TogetherFile& file : all) {
+        if (!reasons.contains(file.folderName)) {
+            FolderSync folder(file.folderName);
+            reasons.insert(file.folderName, folder.isOpen() ? folder.sync() : rt::systemErrorText(errno));
+        }
+        const QString& reason = reasons[file.folderName];
+        if (reason.isEmpty()) continue;
+        qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
+                                         << "- its folder could not be synced:" << reason;
+        if (notSynced.isEmpty()) notSynced = file.path;
+    }
+    if (!notSynced.isEmpty()) throw NotDurable(notSynced, {true, Platform::FileStamp{}, 0});
+    for (const TogetherFile& file : all)
+        if (holds.afterRename) holds.afterRename(file.path);
+}
+
+void Platform::writeTextsTogether(const QVector<QPair<QString, QString>>& files)
+{
+    QVector<QPair<QString, QByteArray>> bytes;
+    bytes.reserve(files.size());
+    for (const auto& file : files) bytes.append({file.first, windows1251With(file.second, "\r\n")});
+    writeFilesTogether(bytes);
+}
 
 WriteHolds& writeHolds()
 {

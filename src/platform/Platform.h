@@ -102,6 +102,10 @@ public:
     void writeText(const QString& path, const QString& text);
     // Writes exactly the text given, whole or nothing.
     virtual void writeRaw(const QString& path, const QString& text);
+    // Writes several files as one change, each text followed by one more CR LF
+    // (writeFilesTogether): every file is written or none. Raises error 75 naming the file
+    // that failed; NotDurable once all are in place but a folder could not be synced.
+    virtual void writeTextsTogether(const QVector<QPair<QString, QString>>& files);
     struct FileStamp;
     // Makes a new file holding text and one more CR LF, only while nothing in the folder has
     // that name: false, with nothing changed, when the name is taken by anything (a file, a
@@ -289,6 +293,16 @@ public:
     }
     Platform::Replacement done;
 };
+
+// Writes several files as one change: each new file is written and synced beside its target
+// first (a disk that refuses one leaves every target as it was), each old file is kept aside
+// (a second link, or a copy), then the new files are renamed over their targets back to back
+// in the order given, and each folder is synced once. A rename that fails puts back every
+// target renamed before it. Raises run-time error 75 naming the file that failed, nothing
+// changed; NotDurable (naming the first such file) when all are in place but a folder could not
+// be synced. Only a program killed between two renames leaves the first targets new and the
+// others old: callers give the order in which such a prefix does the least harm.
+void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files);
 
 // Three points in every whole write where a test lets another program act on the target (its
 // path as given): once the new file is written and synced, before the writer's last look at

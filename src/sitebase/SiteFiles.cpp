@@ -153,11 +153,12 @@ void Command29(Form1& f)
     } catch (const rt::RuntimeError&) {
         FileDamaged(f, BazaFile);
     }
-    writeSiteFile(f, BazaFile, text);
-
     QString black;
     for (const QString& name : f.List8.items()) black += name + rt::CrLf;
-    writeSiteFile(f, BlackBazaFile, black);
+    writtenTogether(f, [&] {
+        writeSiteFile(f, BazaFile, text);
+        writeSiteFile(f, BlackBazaFile, black);
+    });
 
     post::ExpandForbiddenHosts(f);
 }

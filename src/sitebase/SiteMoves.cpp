@@ -52,9 +52,11 @@ void moveSite(Form1& f, int d)
             if (neighbour >= 0 && current >= 0) swapRows(f, neighbour, current);
             swapItems(f.List7, p, p + d);
             savedThenSelected(f.List7, p + d, [&f] {
-                f.Command29.press();
-                SaveForbiddenHosts(f);
-                SaveSiteStats(f);
+                writtenTogether(f, [&f] {
+                    f.Command29.press();
+                    SaveForbiddenHosts(f);
+                    SaveSiteStats(f);
+                });
             });
         }
     }
@@ -102,9 +104,11 @@ void Command28(Form1& f)
     if (f.CurrentSiteIndex >= 0) removeRow(f, f.CurrentSiteIndex);
     forms::ListBox* shown = f.Option10.value() ? &f.List7 : f.Option11.value() ? &f.List8 : nullptr;
     if (shown && shown->listIndex() >= 0) shown->removeItem(shown->listIndex());
-    f.Command29.press();
-    SaveForbiddenHosts(f);
-    SaveSiteStats(f);
+    writtenTogether(f, [&f] {
+        f.Command29.press();
+        SaveForbiddenHosts(f);
+        SaveSiteStats(f);
+    });
     setSiteTool(f, 5, false);
     f.Text6.setCaption(QString());
     f.LabS.setCaption(QString());

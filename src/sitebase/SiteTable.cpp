@@ -147,8 +147,146 @@ QString shownFile(const QString& file)
 
 void FileDamaged(Form1& f, const QString& file) { app::ShowFileDamaged(f, shownFile(file)); }
 
+namespace {
+
+// The files of the site record, in the order of their renames. A program killed between two of
+// them leaves the first new and the others old: the site base goes first, since rows added at
+// its end only lengthen it, and a refused-hosts or statistics file shorter than the base is
+// filled up at the next start with lines of their own (longer, its extra lines would go to the
+// next site added). For rows moved or removed no order of four renames is safe: the renames run
+// back to back, after every file is written and synced, to keep that moment as short as it can be.
+const QStringList& recordFiles()
+{
+    static const QStringList files{BazaFile, BlackBazaFile, NoFOFile, StatFile};
+    return files;
+}
+
+// Writes change whole, with every file of the record that waits for the disk joined to it: all
+// of them or none. A damaged file is first kept as "<file>.bak"; the characters the site base and
+// the black list cannot hold are told once written. Raises the writer's error, the file that
+// failed in failed; nothing is written then and nothing stops waiting.
+void writeRecordWhole(Form1& f, RecordChange& change, QString* failed)
+{
+    for (const QString& file : recordFiles()) {
+        const auto waiting = f.PendingFiles.constFind(dataPath(f, file));
+        if (waiting != f.PendingFiles.cend() && !change.parts.contains(file))
+            change.parts.insert(file, {waiting->text, WriteFailure::PassOver});
+    }
+    QVector<QPair<QString, QString>> files;
+    for (const QString& file : recordFiles()) {
+        const auto part = change.parts.constFind(file);
+        if (part == change.parts.cend()) continue;
+        const QString path = dataPath(f, file);
+        *failed = file;
+        if (f.DamagedSiteFiles.contains(file)) {
+            if (f.platform().exists(path))
+                app::WriteTellingNotDurable(f, [&] { f.platform().copyFile(path, path + QStringLiteral(".bak")); });
+            f.DamagedSiteFiles.removeAll(file);
+        }
+        files.append({path, part->text});
+    }
+    try {
+        app::WriteTellingNotDurable(f, [&] { f.platform().writeTextsTogether(files); });
+    } catch (const rt::RuntimeError& e) {
+        for (const QString& file : change.parts.keys())
+            if (e.detail() == dataPath(f, file)) *failed = file;
+        throw;
+    }
+    for (const auto& written : files)
+        if (f.PendingFiles.remove(written.first) > 0)
+            qCInfo(rt::lcFiles).noquote() << "the change that waited for the disk is written:" << written.first;
+    // Site names, notes and the black list are the user's own text: the characters the code page
+    // lacks are told of.
+    for (const QString& file : {BazaFile, BlackBazaFile}) {
+        const auto part = change.parts.constFind(file);
+        if (part != change.parts.cend())
+            app::TellCharactersNotHeld(f, f.SiteCharactersReported[file], QStringLiteral("Файл ") + shownFile(file),
+                                       part->text);
+    }
+}
+
+// Writes a change of the site record as one. When it cannot be written the whole record waits
+// for the disk (a start-up write that its caller handles leaves nothing waiting): a change of the
+// site base or the black list asks as for any file the program keeps (app::EndForUnwrittenFile),
+// naming the file that failed, and "Нет" keeps every file of the change waiting; a change of the
+// refused hosts or the statistics alone waits without a word, as their saves pass failures over.
+void writeRecord(Form1& f, RecordChange& change)
+{
+    QString failed;
+    try {
+        writeRecordWhole(f, change, &failed);
+    } catch (const rt::RuntimeError& e) {
+        for (const RecordChange::Part& part : change.parts)
+            if (part.failure == WriteFailure::ToCaller) throw;
+        const QString path = dataPath(f, failed);
+        qCWarning(rt::lcFiles).noquote() << "the site record is not written:" << path << "-" << e.what();
+        bool asks = false;
+        for (const RecordChange::Part& part : change.parts) asks |= part.failure == WriteFailure::EndProgram;
+        // Only the refused hosts or the statistics changed: those saves go on without a word, the
+        // change waiting (the program's end asks while it still cannot be written).
+        if (asks) app::EndForUnwrittenFile(f, path, shownFile(failed), change.parts.value(failed).text);
+        if (f.platform().programEnded()) return;
+        for (auto part = change.parts.cbegin(); part != change.parts.cend(); ++part) {
+            if (asks && part.key() == failed) continue;
+            f.PendingFiles.insert(dataPath(f, part.key()), {part->text, shownFile(part.key())});
+            qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the others for the disk:"
+                                             << dataPath(f, part.key());
+        }
+    }
+}
+
+} // namespace
+
+void RecordChange::add(const QString& file, const QString& text, WriteFailure failure)
+{
+    Part& part = parts[file];
+    part.text = text;
+    if (part.failure != WriteFailure::EndProgram) part.failure = failure;
+}
+
+bool isRecordFile(const QString& file) { return recordFiles().contains(file); }
+
+QStringList WriteWaitingRecord(Form1& f)
+{
+    QStringList waiting;
+    for (const QString& file : recordFiles())
+        if (f.PendingFiles.contains(dataPath(f, file))) waiting.append(file);
+    if (waiting.isEmpty()) return {};
+    RecordChange change;
+    QString failed;
+    try {
+        writeRecordWhole(f, change, &failed);
+        return {};
+    } catch (const rt::RuntimeError& e) {
+        QStringList shown;
+        for (const QString& file : waiting) {
+            qCWarning(rt::lcFiles).noquote() << "still not written, the change waits:" << dataPath(f, file) << "-"
+                                             << e.what();
+            shown.append(shownFile(file));
+        }
+        return shown;
+    }
+}
+
+bool IsRecordPath(Form1& f, const QString& path)
+{
+    for (const QString& file : recordFiles())
+        if (path == dataPath(f, file)) return true;
+    return false;
+}
+
 void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFailure failure)
 {
+    if (isRecordFile(file)) {
+        if (f.RecordUnderWay) {
+            f.RecordUnderWay->add(file, text, failure);
+            return;
+        }
+        RecordChange change;
+        change.add(file, text, failure);
+        writeRecord(f, change);
+        return;
+    }
     const QString path = dataPath(f, file);
     try {
         if (f.DamagedSiteFiles.contains(file)) {
@@ -157,29 +295,33 @@ void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFail
             f.DamagedSiteFiles.removeAll(file);
         }
         app::WriteKeptFile(f, path, text);
-        // Site names, notes and the black list are the user's own text: the characters the
-        // code page lacks are told of.
-        if (file == BazaFile || file == BlackBazaFile)
-            app::TellCharactersNotHeld(f, f.SiteCharactersReported[file], QStringLiteral("Файл ") + shownFile(file), text);
     } catch (const rt::RuntimeError& e) {
         if (failure == WriteFailure::ToCaller) throw;
         if (failure == WriteFailure::PassOver) {
-            // The lines of the refused hosts and of the statistics go with the rows of the site
-            // base by position: while a change of the site base waits for the disk, theirs
-            // waits with it, or the base written later would pair its rows with the lines of
-            // the rows before the change.
-            const bool perRow = file == NoFOFile || file == StatFile;
-            if (perRow && f.PendingFiles.contains(dataPath(f, BazaFile))) {
-                f.PendingFiles.insert(path, {text, shownFile(file)});
-                qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the site base for the disk:"
-                                                 << path << "-" << e.what();
-                return;
-            }
             qCWarning(rt::lcFiles).noquote() << "not updated, the program goes on:" << path << "-" << e.what();
             return;
         }
         app::EndForUnwrittenFile(f, path, shownFile(file), text);
     }
+}
+
+void writtenTogether(Form1& f, const std::function<void()>& saves)
+{
+    if (f.RecordUnderWay) {
+        saves();
+        return;
+    }
+    RecordChange change;
+    f.RecordUnderWay = &change;
+    try {
+        saves();
+    } catch (...) {
+        f.RecordUnderWay = nullptr;
+        if (!change.parts.isEmpty()) writeRecord(f, change);
+        throw;
+    }
+    f.RecordUnderWay = nullptr;
+    if (!change.parts.isEmpty()) writeRecord(f, change);
 }
 
 // ---- Record reader -----------------------------------------------------------------------

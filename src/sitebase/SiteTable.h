@@ -7,10 +7,12 @@
 #include "forms/Picture.h"
 #include "runtime/Runtime.h"
 
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class Form1;
 
@@ -84,9 +86,36 @@ void markDamaged(Form1& f, const QString& file);
 // log and on, or the error to the caller's own handler.
 enum class WriteFailure { EndProgram, PassOver, ToCaller };
 // Writes a site-base file (text and one more CR LF). A file marked damaged is first copied
-// to "<file>.bak".
+// to "<file>.bak". The four files of the site record (DateKP/Baza.kpb, BlackBaza.kpb, NoFO.kpb,
+// Stat.kpb) are one record: the lines of the refused hosts and of the statistics belong to the
+// rows of the site base by position, and the black list names sites of it. A write of any of
+// them writes, with it, every other one that waits for the disk, all or none; within
+// writtenTogether it joins the change under way. A record that cannot be written waits whole
+// (unless a part is ToCaller: the error goes to the caller, nothing waits); with a part that is
+// EndProgram, app::EndForUnwrittenFile asks first, naming the file that failed.
 void writeSiteFile(Form1& f, const QString& file, const QString& text,
                    WriteFailure failure = WriteFailure::EndProgram);
+
+// A change of the site record: the text each of its files is to hold.
+struct RecordChange {
+    struct Part {
+        QString text;
+        WriteFailure failure = WriteFailure::PassOver;
+    };
+    QMap<QString, Part> parts;   // by file (BazaFile …)
+    // The file's text as given last; its failure the most demanding given (EndProgram over
+    // the others).
+    void add(const QString& file, const QString& text, WriteFailure failure);
+};
+bool isRecordFile(const QString& file);
+// Whether path names one of the record's files.
+bool IsRecordPath(Form1& f, const QString& path);
+// Runs saves, a run of writes of the site record's files, and writes what they gave as one
+// change once they end (also when they end by an error). Within another such run it adds to it.
+void writtenTogether(Form1& f, const std::function<void()>& saves);
+// The end writes the files of the record that wait for the disk, as one: the names (as the
+// messages show them) of those still unwritten, each logged.
+QStringList WriteWaitingRecord(Form1& f);
 // "Произошла ошибка № N" with the critical icon, titled with the caption and
 // " - Критическая ошибка".
 using forms::showNumberedError;

@@ -16,11 +16,15 @@
 #include "runtime/Runtime.h"
 #include "sitebase/Form5.h"
 #include "sitebase/SiteBase.h"
+#include "sitebase/SiteTable.h"
 #include "support/LogCapture.h"
 #include "web/Form6.h"
 
 #include <QFile>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -385,4 +389,399 @@ TEST(KeptChanges, ThePerSiteFilesWaitWithTheSiteBase)
     statsAfter.swapItemsAt(row - 1, row);
     EXPECT_EQ(lines(hosts), hostsAfter);
     EXPECT_EQ(lines(stats), statsAfter);
+}
+
+// ---- The site record ---------------------------------------------------------------------
+// DateKP/Baza.kpb, BlackBaza.kpb, NoFO.kpb and Stat.kpb are one record: the refused hosts and the
+// statistics go with the rows of the site base by position. Each site has its own refused host
+// and statistics line, so a site given another's is seen at once.
+namespace {
+
+const QString BazaPath = QStringLiteral("DateKP/Baza.kpb");
+const QString BlackPath = QStringLiteral("DateKP/BlackBaza.kpb");
+const QString HostsPath = QStringLiteral("DateKP/NoFO.kpb");
+const QString StatsPath = QStringLiteral("DateKP/Stat.kpb");
+const QStringList RecordPaths{BazaPath, BlackPath, HostsPath, StatsPath};
+const QStringList FixedRows{QStringLiteral("Vardel"), QStringLiteral("Vardel (ФШ)"),
+                            QStringLiteral("publikator-kr.net"), QStringLiteral("publikator-soft.net")};
+const QString Extra = QStringLiteral("relizy-portal.online");
+
+QString ownHost(const QString& site) { return site.left(2) + QStringLiteral("-files.com, "); }
+
+// What the next start shows of the site record, as read from the files: the rows, each with its
+// refused hosts and its statistics (blank lines skipped, missing lines filled as the loaders
+// fill them), and the black list.
+struct Shown {
+    QStringList rows, hosts, stats, black;
+    bool operator==(const Shown& o) const
+    {
+        return rows == o.rows && hosts == o.hosts && stats == o.stats && black == o.black;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& s)
+{
+    return out << "rows " << s.rows.join(u'|').toStdString() << "\nhosts " << s.hosts.join(u'|').toStdString()
+               << "\nstats " << s.stats.join(u'|').toStdString() << "\nblack " << s.black.join(u'|').toStdString();
+}
+
+QStringList nonBlankLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        if (!line.isEmpty() && line != QStringLiteral(" ")) lines.append(line);
+    return lines;
+}
+
+Shown onDisk(const testing_support::ProgramFolder& pf)
+{
+    Shown s;
+    s.rows = FixedRows;
+    const QStringList baza = nonBlankLines(pf.readText(BazaPath));
+    for (int i = 0; i < baza.size(); i += 2) s.rows.append(baza[i].section(u',', 0, 0));
+    if (!s.rows.contains(Extra)) s.rows.append(Extra);
+    s.hosts = nonBlankLines(pf.readText(HostsPath));
+    while (s.hosts.size() < s.rows.size()) s.hosts.append(QStringLiteral("-"));
+    for (const QString& line : nonBlankLines(pf.readText(StatsPath))) s.stats.append(line.trimmed());
+    while (s.stats.size() < s.rows.size()) s.stats.append(QStringLiteral("-, 0, П,"));
+    s.black = nonBlankLines(pf.readText(BlackPath));
+    return s;
+}
+
+Shown inWindow(Form1& f)
+{
+    Shown s;
+    s.rows = f.List1.items();
+    s.hosts = f.ListBAZA[sitebase::ColForbidden].items();
+    for (const QString& line : f.ListBAZA[sitebase::ColStat].items()) s.stats.append(line.trimmed());
+    s.black = f.List8.items();
+    return s;
+}
+
+// Every row of the files with its own refused hosts and statistics: a site of the fixture keeps
+// its own host (or one the user gave it: hosts), every statistics line names its row.
+testing::AssertionResult paired(const Shown& s, const QMap<QString, QString>& hosts)
+{
+    if (s.hosts.size() != s.rows.size() || s.stats.size() != s.rows.size())
+        return testing::AssertionFailure() << "lines and rows differ in number:\n" << s;
+    for (int k = 0; k < s.rows.size(); ++k) {
+        const QString& row = s.rows[k];
+        if (!s.stats[k].startsWith(row + u',') && !(s.stats[k].startsWith(QStringLiteral("-,"))))
+            return testing::AssertionFailure() << row.toStdString() << " has the statistics of another:\n" << s;
+        if (hosts.contains(row) && s.hosts[k] != hosts[row])
+            return testing::AssertionFailure() << row.toStdString() << " has the refused hosts of another:\n" << s;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Sites a1.ru, b2.ru, c3.ru, d4.ru (d4.ru in the black list), each with its own refused host and
+// statistics; a news typed in the editor whose file fails with the record, so that the question
+// of a file that cannot be written offers "Нет".
+struct SiteRecord : Window {
+    QMap<QString, QString> hosts;
+    explicit SiteRecord()
+    {
+        const QStringList sites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru"),
+                                QStringLiteral("d4.ru")};
+        QString baza, stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
+                                             "publikator-soft.net, 0, П,\r\n");
+        QString nofo = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
+        for (int i = 0; i < sites.size(); ++i) {
+            const QString& site = sites[i];
+            baza += site + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
+            nofo += ownHost(site) + QStringLiteral("\r\n");
+            stats += site + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
+            hosts.insert(site, ownHost(site));
+        }
+        nofo += QStringLiteral("-\r\n");
+        stats += Extra + QStringLiteral(", 9, П,\r\n");
+        pf.writeText(BazaPath, baza);
+        pf.writeText(HostsPath, nofo);
+        pf.writeText(StatsPath, stats);
+        pf.writeText(BlackPath, QStringLiteral("d4.ru\r\n"));
+        app_test::addNews(pf, 1, QStringLiteral("Новость 1"), QStringLiteral("Игры"));
+        start();
+        app::PictCom_MouseDown(f, 1);   // РЕДАКТОР
+        f.Text1.setText(Typed);
+        app::PictCom_MouseDown(f, 2);   // ШАБЛОНЫ (saves the news)
+        f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
+        f.Text1.setText(Typed + QStringLiteral(" ещё"));   // typed after the save
+        fake().boxes.clear();
+    }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const QString& file : RecordPaths) all.append(pf.readText(file));
+        return all;
+    }
+    void pick(const QString& site)
+    {
+        f.Option10.setValue(true);
+        f.List7.setText(site);
+    }
+};
+
+// One change of the user's to the site record, and the boxes it asks before the record's write.
+struct RecordAction {
+    const char* name;
+    std::function<void(SiteRecord&)> act;
+    std::deque<int> answers = {};
+};
+
+const RecordAction RecordActions[] = {
+    {"the arrow down", [](SiteRecord& w) { w.pick(QStringLiteral("a1.ru")); w.f.Command37.press(); }},
+    {"the arrow up", [](SiteRecord& w) { w.pick(QStringLiteral("c3.ru")); w.f.Command10.press(); }},
+    {"a removal", [](SiteRecord& w) { w.pick(QStringLiteral("b2.ru")); w.f.Command28.press(); }, {rt::vbYes}},
+    {"В ЧС", [](SiteRecord& w) { w.pick(QStringLiteral("c3.ru")); w.f.Command21.press(); }},
+    {"Из ЧС",
+     [](SiteRecord& w) {
+         w.f.Option11.setValue(true);
+         w.f.List8.setText(QStringLiteral("d4.ru"));
+         w.f.Command21.press();
+     }},
+    {"the refused hosts of КОНСТРУКТОР",
+     [](SiteRecord& w) {
+         w.pick(QStringLiteral("b2.ru"));
+         for (int i = 0; i < w.f.ListNoFO.listCount(); ++i) w.f.ListNoFO.setSelected(i, i == 1);
+         w.f.Command26.press();
+     }},
+    {"adding sites",
+     [](SiteRecord& w) {
+         w.fake().modalScript().push_back([](forms::Form& form) {
+             auto& d = static_cast<Form5&>(form);
+             d.Text1.setText(QStringLiteral("newsite.ru\r\nother-new.ru"));
+             d.Pict5Com[1].MouseDown(1, 0, 0, 0);
+         });
+         w.f.Command27.press();
+     }},
+};
+
+const QStringList FailingSets[] = {
+    {HostsPath}, {StatsPath}, {BazaPath}, {BlackPath}, {HostsPath, StatsPath}, {BazaPath, StatsPath}, RecordPaths,
+};
+
+// The action done on a disk that writes everything: what its files hold then, and what the window
+// shows.
+struct Reference {
+    QStringList texts;
+    Shown shown, disk;
+    QMap<QString, QString> hosts;
+};
+
+Reference referenceOf(const RecordAction& action)
+{
+    SiteRecord w;
+    w.fake().answers = action.answers;
+    action.act(w);
+    EXPECT_FALSE(w.fake().programEnded()) << action.name;
+    Reference r{w.texts(), inWindow(w.f), onDisk(w.pf), w.hosts};
+    // The user's own change of a site's refused hosts is that site's own from then on.
+    for (int k = 0; k < r.shown.rows.size(); ++k)
+        if (r.hosts.contains(r.shown.rows[k])) r.hosts[r.shown.rows[k]] = r.shown.hosts[k];
+    return r;
+}
+
+} // namespace
+
+// Each change of the record with one, two or all of its files failing: nothing of it reaches the
+// disk (a kill now leaves the record as it was, every site with its own lines), the question names
+// the file that failed and "Нет" keeps the whole change waiting. Healed, Выход writes all of it, as
+// a disk that never failed would have; "Да" drops all of it.
+TEST(SiteRecord, AChangeIsWrittenWholeOrWaitsWhole)
+{
+    for (const RecordAction& action : RecordActions) {
+        const Reference done = referenceOf(action);
+        for (const QStringList& failing : FailingSets) {
+            for (const bool healed : {true, false}) {
+                SCOPED_TRACE(testing::Message() << action.name << " failing " << failing.join(u' ').toStdString()
+                                                << (healed ? ", healed, Выход" : ", Да"));
+                SiteRecord w;
+                const QStringList before = w.texts();
+                const Shown shownBefore = onDisk(w.pf);
+                ASSERT_TRUE(paired(shownBefore, w.hosts));
+                for (const QString& file : failing) w.fake().failingWrites.insert(w.pf.path(file));
+                w.fake().failingWrites.insert(w.pf.path(NewsFile));
+                w.fake().answers = action.answers;
+                for (int i = 0; i < 6; ++i) w.fake().answers.push_back(rt::vbNo);
+                action.act(w);
+                ASSERT_FALSE(w.fake().programEnded()) << app_test::boxesShown(w.fake());
+                EXPECT_EQ(inWindow(w.f), done.shown);
+                // What the change writes: if any of it failed, nothing.
+                bool touched = false;
+                for (int k = 0; k < RecordPaths.size(); ++k)
+                    if (failing.contains(RecordPaths[k]) && done.texts[k] != before[k]) touched = true;
+                // A kill now.
+                EXPECT_EQ(w.texts(), touched ? before : done.texts);
+                EXPECT_TRUE(paired(onDisk(w.pf), touched ? w.hosts : done.hosts));
+                if (touched) {
+                    const QString question = w.fake().lastBox().text;
+                    EXPECT_TRUE(question.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\")))
+                        << question.toStdString();
+                    bool namesFailed = false;
+                    for (const QString& file : failing)
+                        namesFailed |= question.contains(file.mid(7) + QStringLiteral("]"));
+                    EXPECT_TRUE(namesFailed) << question.toStdString();
+                    for (int k = 0; k < RecordPaths.size(); ++k) {
+                        if (done.texts[k] != before[k]) {
+                            EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(RecordPaths[k])))
+                                << RecordPaths[k].toStdString();
+                        }
+                    }
+                }
+
+                w.fake().boxes.clear();
+                if (healed) {
+                    w.fake().failingWrites.clear();
+                    w.fake().answers = {rt::vbYes};
+                } else {
+                    w.fake().answers = {rt::vbYes};
+                }
+                EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
+                EXPECT_EQ(w.fake().exitStatus(), healed ? 0 : 1);
+                EXPECT_EQ(w.texts(), healed || !touched ? done.texts : before);
+                const Shown next = onDisk(w.pf);
+                EXPECT_TRUE(paired(next, healed || !touched ? done.hosts : w.hosts));
+                if (healed) {
+                    // (Rows added get their statistics at the next start, as ever.)
+                    EXPECT_EQ(next, done.disk);
+                    EXPECT_TRUE(w.f.PendingFiles.isEmpty());
+                }
+            }
+        }
+    }
+}
+
+// A change waits (the options); then only one file of the record fails and a site is moved: the
+// move waits whole, none of its files is written ahead of the others. A removal and a move while
+// the whole record fails, then В ЧС on a healed disk: В ЧС writes every file of the record, the
+// refused hosts and statistics of the move and the removal with it.
+TEST(SiteRecord, TheNextWriteThatSucceedsWritesAllOfIt)
+{
+    SiteRecord w;
+    const QStringList before = w.texts();
+    w.fake().failingWrites = {w.pf.path(OptionsFile), w.pf.path(NewsFile)};
+    w.fake().answers = {rt::vbOK, rt::vbNo};
+    app::ComSaveOptions(w.f);
+    ASSERT_TRUE(w.f.PendingFiles.contains(w.pf.path(OptionsFile)));
+    for (const QString& file : {BazaPath, StatsPath}) {
+        SCOPED_TRACE(file.toStdString());
+        w.fake().failingWrites = {w.pf.path(file)};
+        w.pick(QStringLiteral("a1.ru"));
+        w.f.Command37.press();   // down
+        EXPECT_FALSE(w.fake().programEnded());
+        EXPECT_EQ(w.texts(), before);
+    }
+    w.fake().failingWrites = {w.pf.path(NewsFile)};
+    for (const QString& file : RecordPaths) w.fake().failingWrites.insert(w.pf.path(file));
+    w.fake().answers = {rt::vbYes};
+    w.pick(QStringLiteral("b2.ru"));
+    w.f.Command28.press();   // removal
+    EXPECT_EQ(w.texts(), before);
+
+    w.fake().failingWrites = {w.pf.path(NewsFile)};
+    w.pick(QStringLiteral("c3.ru"));
+    w.f.Command21.press();   // В ЧС
+    for (const QString& file : RecordPaths)
+        EXPECT_FALSE(w.f.PendingFiles.contains(w.pf.path(file))) << file.toStdString();
+    EXPECT_EQ(onDisk(w.pf), inWindow(w.f));
+    EXPECT_TRUE(paired(onDisk(w.pf), w.hosts));
+    EXPECT_FALSE(onDisk(w.pf).rows.contains(QStringLiteral("b2.ru")));
+}
+
+// The end writes a waiting record with the writer of every other write: the damaged site base
+// (its load stopped part-way) is kept as Baza.kpb.bak first, and the characters it cannot hold are
+// told. A checkpoint of the session writes it too, asking nothing.
+TEST(SiteRecord, TheEndAndTheCheckpointWriteItAsAnyWriteDoes)
+{
+    for (const bool checkpoint : {false, true}) {
+        SCOPED_TRACE(checkpoint ? "a checkpoint" : "Выход");
+        SiteRecord w;
+        const QByteArray damaged = w.pf.readBytes(BazaPath);
+        w.f.DamagedSiteFiles.append(BazaPath);   // as the load of a damaged file leaves it
+        w.pf.remove(BazaPath + QStringLiteral(".bak"));
+        w.fake().failingWrites = {w.pf.path(NewsFile), w.pf.path(HostsPath)};
+        w.fake().answers = {rt::vbOK, rt::vbNo, rt::vbNo, rt::vbNo};
+        w.pick(QStringLiteral("b2.ru"));
+        w.f.Text10.setText(QStringLiteral("+++заметка ☺"));   // a character the code page lacks
+        w.f.Command26.press();
+        ASSERT_FALSE(w.fake().programEnded());
+        ASSERT_TRUE(w.f.PendingFiles.contains(w.pf.path(BazaPath)));
+        w.hosts[QStringLiteral("b2.ru")] = w.f.ListBAZA[sitebase::ColForbidden].list(w.f.List1.items().indexOf("b2.ru"));
+        w.fake().failingWrites.clear();
+        w.fake().boxes.clear();
+        if (checkpoint) {
+            app::SaveForSession(w.f);
+            EXPECT_FALSE(w.fake().programEnded());
+        } else {
+            w.fake().answers = {rt::vbOK, rt::vbYes};
+            EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);
+            EXPECT_EQ(w.fake().exitStatus(), 0);
+        }
+        EXPECT_TRUE(w.f.PendingFiles.isEmpty());
+        EXPECT_EQ(w.pf.readBytes(BazaPath + QStringLiteral(".bak")), damaged);
+        EXPECT_TRUE(w.pf.readText(BazaPath).contains(QStringLiteral("+++заметка ?")));
+        bool told = false;
+        for (const auto& box : w.fake().boxes) told |= box.text.contains(QStringLiteral("не может сохранить эти знаки"));
+        EXPECT_TRUE(told) << app_test::boxesShown(w.fake());
+        if (checkpoint) {
+            for (const auto& box : w.fake().boxes) EXPECT_NE(box.buttons(), rt::vbYesNo) << box.text.toStdString();
+        }
+        EXPECT_TRUE(paired(onDisk(w.pf), w.hosts));
+    }
+}
+
+// Seeded random changes of the record on a disk whose record files fail and heal at random, "Нет"
+// to every question: after every step the files show exactly what the window showed at the last
+// write that succeeded, or, once nothing of the record waits, what it shows now.
+TEST(SiteRecord, RandomChangesKeepTheFilesAsTheWindowLastWroteThem)
+{
+    SiteRecord w;
+    std::mt19937 random(58);
+    Shown written = onDisk(w.pf);
+    ASSERT_EQ(written, inWindow(w.f));
+    for (int step = 0; step < 150; ++step) {
+        w.fake().failingWrites = {w.pf.path(NewsFile)};
+        if (random() % 3 != 0)
+            for (const QString& file : RecordPaths)
+                if (random() % 3 == 0) w.fake().failingWrites.insert(w.pf.path(file));
+        w.fake().answers.clear();
+        for (int i = 0; i < 4; ++i) w.fake().answers.push_back(rt::vbNo);
+        const QStringList working = w.f.List7.items().mid(4);
+        const QStringList black = w.f.List8.items();
+        const int kind = int(random() % 5);
+        QString what;
+        if (kind <= 1 && working.size() > 1) {
+            // Within the sites: the templates and the home sites stay above them (the site base
+            // does not hold those rows).
+            const int p = kind == 0 ? 1 + int(random() % (working.size() - 1)) : int(random() % (working.size() - 1));
+            const QString site = working[p];
+            what = (kind == 0 ? "up " : "down ") + site;
+            w.pick(site);
+            (kind == 0 ? w.f.Command10 : w.f.Command37).press();
+        } else if (kind == 2 && !working.isEmpty()) {
+            const QString site = working[int(random() % working.size())];
+            what = "В ЧС " + site;
+            w.pick(site);
+            w.f.Command21.press();
+        } else if (kind == 3 && !black.isEmpty()) {
+            const QString site = black[int(random() % black.size())];
+            what = "Из ЧС " + site;
+            w.f.Option11.setValue(true);
+            w.f.List8.setText(site);
+            w.f.Command21.press();
+        } else if (kind == 4 && working.size() > 3) {
+            const QString site = working[int(random() % working.size())];
+            what = "removal " + site;
+            w.fake().answers.push_front(rt::vbYes);
+            w.pick(site);
+            w.f.Command28.press();
+        }
+        SCOPED_TRACE(testing::Message() << "step " << step << ": " << what.toStdString());
+        ASSERT_FALSE(w.fake().programEnded()) << app_test::boxesShown(w.fake());
+        bool waits = false;
+        for (const QString& file : RecordPaths) waits |= w.f.PendingFiles.contains(w.pf.path(file));
+        if (!waits) written = inWindow(w.f);
+        ASSERT_EQ(onDisk(w.pf), written);
+        ASSERT_TRUE(paired(onDisk(w.pf), w.hosts));
+    }
 }

@@ -252,3 +252,149 @@ TEST_F(DiskFails, TheSessionEndingWhileTheEndAsksEndsWithAFailure)
     EXPECT_EQ(log.all().count(QStringLiteral("the news being edited could not be saved")), 2) << log.all().toStdString();
     EXPECT_FALSE(log.all().contains(QStringLiteral("the end is called off"))) << log.all().toStdString();
 }
+
+// ---- Files written as one -------------------------------------------------------------------
+namespace {
+
+// While it lives, the stand-in fails only the renames onto the files named: the flag file on,
+// naming them.
+class OnlyOnto {
+public:
+    explicit OnlyOnto(const QStringList& names)
+    {
+        QFile flag(qEnvironmentVariable(RenamesVariable));
+        if (flag.open(QIODevice::WriteOnly)) flag.write(names.join(u'\n').toLocal8Bit());
+    }
+    ~OnlyOnto() { fails.off(); }
+    OnlyOnto(const OnlyOnto&) = delete;
+    OnlyOnto& operator=(const OnlyOnto&) = delete;
+
+private:
+    WritesFail fails;   // names the flag file in the environment first
+};
+
+const QStringList TogetherNames{QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"),
+                                QStringLiteral("Stat.kpb")};
+
+QStringList writerFiles(const QString& folder)
+{
+    QStringList own;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(QStringLiteral(".kp-"))) own.append(name);
+    return own;
+}
+
+} // namespace
+
+// The real writer of files that go together, on a disk that refuses the rename onto one, two or
+// all of them: every target stays as it was, its permissions too, and nothing of the writer's own
+// is left beside them. The stand-in lets the others through, so the writer had renamed some
+// before the refusal and put them back. With nothing refused, all are written; after each rename
+// the targets before it are new and those after it old (the order given).
+TEST_F(DiskFails, FilesWrittenTogetherAreAllOrNone)
+{
+    testing_support::TestFolder dir;
+    const QString folder = dir.path();
+    auto path = [&](const QString& name) { return folder + u'/' + name; };
+    auto contents = [&] {
+        QStringList all;
+        for (const QString& name : TogetherNames) {
+            QFile file(path(name));
+            all.append(file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QStringLiteral("(none)"));
+        }
+        return all;
+    };
+    for (const QString& name : TogetherNames) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old " + name.toLatin1());
+    }
+    QFile::remove(path(TogetherNames[1]));   // one target is not there yet
+    QFile(path(TogetherNames[2])).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QStringList before = contents();
+    QVector<QPair<QString, QByteArray>> files;
+    for (const QString& name : TogetherNames) files.append({path(name), "new " + name.toLatin1()});
+
+    const QList<QStringList> refused{{TogetherNames[3]}, {TogetherNames[1]}, {TogetherNames[0]},
+                                     {TogetherNames[2], TogetherNames[3]}, TogetherNames};
+    for (const QStringList& names : refused) {
+        SCOPED_TRACE(names.join(u' ').toStdString());
+        OnlyOnto onto(names);
+        try {
+            platform::writeFilesTogether(files);
+            ADD_FAILURE() << "written although a rename was refused";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), rt::ErrPathAccess);
+            EXPECT_EQ(e.detail(), path(names.first())) << "the first refused in the order given";
+        }
+        EXPECT_EQ(contents(), before);
+        EXPECT_EQ(QFile(path(TogetherNames[2])).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        EXPECT_TRUE(writerFiles(folder).isEmpty()) << writerFiles(folder).join(u' ').toStdString();
+    }
+
+    QList<QStringList> afterEach;
+    platform::writeHolds().beforeFolderSync = [&](const QString&) { afterEach.append(contents()); };
+    platform::writeFilesTogether(files);
+    platform::writeHolds().beforeFolderSync = nullptr;
+    ASSERT_EQ(afterEach.size(), TogetherNames.size());
+    for (int k = 0; k < afterEach.size(); ++k)
+        for (int i = 0; i < TogetherNames.size(); ++i)
+            EXPECT_EQ(afterEach[k][i], i <= k ? "new " + TogetherNames[i] : before[i]) << k << " " << i;
+    EXPECT_TRUE(writerFiles(folder).isEmpty());
+}
+
+// A move of a site in the real window's model, with the real writer, while the disk refuses only
+// NoFO.kpb, only Stat.kpb or only Baza.kpb: the question names that file, "Нет" leaves all four
+// files as they were (every site with its own refused hosts and statistics), and Выход on the
+// healed disk writes the move whole.
+TEST_F(DiskFails, AMoveWithOneFileOfTheSiteRecordRefusedWaitsWhole)
+{
+    for (const QString& refusedName : {QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb"), QStringLiteral("Baza.kpb")}) {
+        SCOPED_TRACE(refusedName.toStdString());
+        app_test::Window w;
+        const QString record = QStringLiteral("%1, 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
+        w.pf.writeText(QStringLiteral("DateKP/Baza.kpb"), record.arg(QStringLiteral("a1.ru")) +
+                                                              record.arg(QStringLiteral("b2.ru")) +
+                                                              record.arg(QStringLiteral("c3.ru")));
+        w.pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), QStringLiteral("-\r\n-\r\n-\r\n-\r\na1-files.com, \r\n"
+                                                                         "b2-files.com, \r\nc3-files.com, \r\n-\r\n"));
+        w.pf.writeText(QStringLiteral("DateKP/Stat.kpb"),
+                       QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
+                                      "publikator-soft.net, 0, П,\r\na1.ru, 1, A,\r\nb2.ru, 2, B,\r\nc3.ru, 3, C,\r\n"
+                                      "relizy-portal.online, 0, П,\r\n"));
+        app_test::addNews(w.pf, 2, QStringLiteral("Новость 2"), QStringLiteral("Игры"));
+        w.start();
+        w.f.List6.setListIndex(0);
+        app::PictCom_MouseDown(w.f, 1);   // РЕДАКТОР
+        w.f.Text2.setText(w.f.Text2.text() + Typed);
+        w.f.Option2.setValue(true);       // ШАБЛОНЫ (saves the news)
+        w.f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
+        w.f.Text2.setText(w.f.Text2.text() + Typed);
+        w.f.List7.setText(QStringLiteral("a1.ru"));
+        QStringList before;
+        for (const QString& name : TogetherNames) before.append(w.pf.readText(QStringLiteral("DateKP/") + name));
+        w.fake().boxes.clear();
+        {
+            OnlyOnto onto({refusedName, QStringLiteral("0002.txt")});
+            w.fake().answers = {rt::vbOK, rt::vbNo};
+            w.f.Command37.press();   // down
+            ASSERT_FALSE(w.fake().programEnded());
+            EXPECT_TRUE(w.fake().lastBox().text.startsWith(
+                QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\") + refusedName + u']'))
+                << app_test::boxesShown(w.fake());
+            for (int i = 0; i < TogetherNames.size(); ++i)
+                EXPECT_EQ(w.pf.readText(QStringLiteral("DateKP/") + TogetherNames[i]), before[i]) << TogetherNames[i].toStdString();
+            EXPECT_TRUE(writerFiles(w.pf.path(QStringLiteral("DateKP"))).isEmpty());
+        }
+        w.fake().answers = {rt::vbYes};
+        EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
+        EXPECT_EQ(w.fake().exitStatus(), 0);
+        const QString base = w.pf.readText(QStringLiteral("DateKP/Baza.kpb"));
+        EXPECT_LT(base.indexOf(QStringLiteral("b2.ru,")), base.indexOf(QStringLiteral("a1.ru,")));
+        const QStringList hosts = w.pf.readText(QStringLiteral("DateKP/NoFO.kpb")).split(QStringLiteral("\r\n"));
+        const QStringList stats = w.pf.readText(QStringLiteral("DateKP/Stat.kpb")).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(hosts.mid(4, 3), (QStringList{"b2-files.com, ", "a1-files.com, ", "c3-files.com, "}));
+        EXPECT_EQ(stats.mid(4, 3), (QStringList{"b2.ru, 2, B, ", "a1.ru, 1, A, ", "c3.ru, 3, C, "}));
+    }
+}

@@ -155,6 +155,12 @@ public:
         return e;
     }
     bool fail() const { return QFile(flag_).open(QIODevice::WriteOnly); }
+    // Only the renames onto the files named fail (the flag file names them, one a line).
+    bool failOnly(const QStringList& names) const
+    {
+        QFile flag(flag_);
+        return flag.open(QIODevice::WriteOnly) && flag.write(names.join(u'\n').toUtf8()) > 0;
+    }
     bool heal() const { return QFile::remove(flag_); }
 
 private:
@@ -845,7 +851,7 @@ namespace {
 struct SiteSpots {
     QPoint firstRow;   // the middle of the list's first row
     int rowHeight = 0;
-    QPoint toBlackList, moveUp, blackListed;   // В ЧС, the arrow up, ЧС
+    QPoint toBlackList, moveUp, moveDown, blackListed;   // В ЧС, the arrows up and down, ЧС
     QRect blackList;   // the list of ЧС
     QPoint row(int n) const { return firstRow + QPoint(0, n * rowHeight); }
 };
@@ -867,6 +873,7 @@ SiteSpots findSiteSpots(QSize size)
     s.toBlackList = at(f, f.PictCom4[5]);
     s.blackListed = at(f, f.PictCom4[4]);
     s.moveUp = at(f, f.PictCom6[2]);
+    s.moveDown = at(f, f.PictCom6[3]);
     s.blackList = layout.placeOf(f, f.List8);
     host.window(f);
     auto* sites = qobject_cast<QListWidget*>(host.widget(f.List7));
@@ -931,6 +938,22 @@ protected:
         if (waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the category's list stays open";
+    }
+
+    // A change waits for the disk: Настройки taken while every write failed, the news typed
+    // unsaved, the end called off with Enter, the dialog closed; then the disk heals.
+    ::testing::AssertionResult changeWaiting(Running& program) const
+    {
+        QString dialog;
+        QImage ticked;
+        if (auto kept = settingsKeptWhileWritesFail(program, dialog, ticked); !kept) return kept;
+        if (program.windows().contains(dialog)) {
+            if (auto closed = closeWith(program, dialog, at.settingsClose); !closed) return closed;
+        }
+        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionFailure() << windowTitles(program, x->display());
+        if (!disk.heal()) return ::testing::AssertionFailure() << "the disk does not heal";
+        return ::testing::AssertionSuccess();
     }
 
     // The templates page (the move to it writes the news) with КОНСТРУКТОР on, and the site
@@ -1038,16 +1061,7 @@ TEST_P(SiteChangeEnd, TheSiteShownIsTheSiteKept)
     siteSpots(*program);
     ASSERT_TRUE(newsWithCategory(*program, install));
 
-    // The settings taken while the disk fails: the end asks, Enter keeps the program.
-    QString dialog;
-    QImage ticked;
-    ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
-    if (program->windows().contains(dialog)) {
-        ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
-    }
-    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << windowTitles(*program, x->display());
-    ASSERT_TRUE(disk.heal());
+    ASSERT_TRUE(changeWaiting(*program));
 
     ASSERT_TRUE(onSitePage(*program, install, change));
     const QStringList bazaBefore = linesOf(install, baza);
@@ -1151,3 +1165,156 @@ TEST_P(SiteChangeEnd, NothingWaitingTheEndLeavesTheSitesAsTheyWere)
 INSTANTIATE_TEST_SUITE_P(Display, SiteChangeEnd,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(SiteChanges)))),
                          siteChangeEndName);
+
+// ---- The site record ----------------------------------------------------------------------
+namespace {
+
+// Sites a1.ru, b2.ru, c3.ru after the templates and the home sites, each with its own refused
+// host and statistics line.
+const QStringList RecordSites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")};
+
+void writeRecordSites(const Install& install)
+{
+    QString baza, hosts = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
+    QString stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
+                                   "publikator-soft.net, 0, П,\r\n");
+    for (int i = 0; i < RecordSites.size(); ++i) {
+        baza += RecordSites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
+        hosts += RecordSites[i].left(2) + QStringLiteral("-files.com, \r\n");
+        stats += RecordSites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
+    }
+    install.pf.writeText(QStringLiteral("DateKP/Baza.kpb"), baza);
+    install.pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), QString());
+    install.pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), hosts + QStringLiteral("-\r\n"));
+    install.pf.writeText(QStringLiteral("DateKP/Stat.kpb"), stats + QStringLiteral("relizy-portal.online, 0, П,\r\n"));
+}
+
+// Each site of the files with its own refused hosts and statistics, in the order the site base
+// gives: the sites in that order.
+::testing::AssertionResult pairedSites(const Install& install, QStringList& order)
+{
+    order.clear();
+    const QStringList baza = linesOf(install, QStringLiteral("DateKP/Baza.kpb"));
+    for (int i = 0; i + 1 < baza.size(); i += 2)
+        if (!baza[i].isEmpty()) order.append(baza[i].section(u',', 0, 0));
+    const QStringList hosts = linesOf(install, QStringLiteral("DateKP/NoFO.kpb"));
+    const QStringList stats = linesOf(install, QStringLiteral("DateKP/Stat.kpb"));
+    for (int k = 0; k < order.size(); ++k) {
+        const QString& site = order[k];
+        if (!RecordSites.contains(site)) continue;
+        if (hosts.value(4 + k) != site.left(2) + QStringLiteral("-files.com, ") ||
+            !stats.value(4 + k).startsWith(site + u','))
+            return ::testing::AssertionFailure() << site.toStdString() << " is paired with another's lines:\n"
+                                                 << install.pf.readText(QStringLiteral("DateKP/NoFO.kpb")).toStdString()
+                                                 << install.pf.readText(QStringLiteral("DateKP/Stat.kpb")).toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// How the program ends after the change.
+enum class RecordEnd { ExitHealed, Term, Kill };
+
+// A change of the site record while only the named files cannot be written, and its end.
+struct RecordCase {
+    const char* name;
+    QStringList refused;
+    int row;                      // the row of the site list clicked (4: a1.ru, 6: c3.ru)
+    QPoint SiteSpots::*button;
+    bool waitingFirst;            // a change waits already (Настройки taken, the end called off)
+    RecordEnd end;
+};
+
+const RecordCase RecordCases[] = {
+    {"movedDown_NoFO_exit", {QStringLiteral("NoFO.kpb")}, 4, &SiteSpots::moveDown, true, RecordEnd::ExitHealed},
+    {"movedDown_Stat_exit", {QStringLiteral("Stat.kpb")}, 4, &SiteSpots::moveDown, true, RecordEnd::ExitHealed},
+    {"movedDown_Baza_exit", {QStringLiteral("Baza.kpb")}, 4, &SiteSpots::moveDown, true, RecordEnd::ExitHealed},
+    {"blackListed_Baza_term", {QStringLiteral("Baza.kpb")}, 6, &SiteSpots::toBlackList, true, RecordEnd::Term},
+    {"movedDown_NoFO_kill", {QStringLiteral("NoFO.kpb")}, 4, &SiteSpots::moveDown, true, RecordEnd::Kill},
+    {"movedDown_NoFOStat_term", {QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")}, 4, &SiteSpots::moveDown, true,
+     RecordEnd::Term},
+    {"movedDown_Stat_nothingWaiting", {QStringLiteral("Stat.kpb")}, 4, &SiteSpots::moveDown, false, RecordEnd::Term},
+};
+
+class SiteRecordEnd : public SiteChangeEnd {};
+
+std::string siteRecordEndName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
+{
+    const auto& [windowManager, c] = info.param;
+    return std::string(RecordCases[c].name) + (windowManager ? "_openbox" : "_bare");
+}
+
+} // namespace
+
+// Sites a1.ru, b2.ru, c3.ru, each with its own refused host and statistics. With only one or two
+// of the site record's files refused, a site is moved with the arrow or put in ЧС. Nothing of the
+// change reaches any file while one of them cannot be written (a kill now keeps every site with
+// its own lines). A change waiting already, it joins it without a word; then the healed Выход
+// writes all of it (status 0), while SIGTERM or a kill on the failing disk leaves all four files
+// as they were. Nothing waiting, the end's box comes and the program ends, the files as they were.
+TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
+{
+    const RecordCase& c = RecordCases[std::get<1>(GetParam())];
+    Install install;
+    writeRecordSites(install);
+    auto program = start(install);
+    siteSpots(*program);
+    ASSERT_TRUE(newsWithCategory(*program, install));
+    if (c.waitingFirst) {
+        ASSERT_TRUE(changeWaiting(*program));
+    }
+    const SiteChange onPage{c.name, false, c.row, RecordSites[c.row - 4], c.button};
+    ASSERT_TRUE(onSitePage(*program, install, onPage));
+    const std::vector<QByteArray> filesBefore = siteFiles(install);
+    QStringList order;
+    ASSERT_TRUE(pairedSites(install, order));
+    ASSERT_EQ(order, RecordSites);
+
+    program->click(sites.row(c.row));
+    ASSERT_TRUE(disk.failOnly(c.refused));
+    program->click(sites.*c.button);
+    if (!c.waitingFirst) {
+        const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
+        endedWithItsBox(*program, boxes);
+        EXPECT_TRUE(siteFiles(install) == filesBefore) << "the site record's files changed";
+        return;
+    }
+    ASSERT_TRUE(program->logs(QStringLiteral("the site record is not written"))) << program->log().toStdString();
+    pointerAway(*program);
+    EXPECT_EQ(program->windows(), QStringList{program->main})
+        << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
+    // A kill now finds every file as it was.
+    EXPECT_TRUE(siteFiles(install) == filesBefore) << "a file of the site record was written ahead of the others";
+
+    switch (c.end) {
+    case RecordEnd::ExitHealed: {
+        ASSERT_TRUE(disk.heal());
+        const QStringList exitBoxes = exitWithDefaults(*program);
+        EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode() << " "
+                                          << exitBoxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+        ASSERT_TRUE(pairedSites(install, order));
+        if (c.button == &SiteSpots::moveDown) {
+            // (The site the program adds of itself is written after them.)
+            EXPECT_EQ(order.mid(0, 3), (QStringList{RecordSites[1], RecordSites[0], RecordSites[2]}));
+        } else {
+            EXPECT_EQ(order.mid(0, 3), RecordSites);
+            EXPECT_TRUE(linesOf(install, QStringLiteral("DateKP/BlackBaza.kpb")).contains(onPage.site));
+        }
+        break;
+    }
+    case RecordEnd::Term:
+        program->signal(SIGTERM);
+        EXPECT_TRUE(program->endsWith(1)) << program->log().toStdString();
+        EXPECT_TRUE(siteFiles(install) == filesBefore) << "the end wrote part of the site record";
+        break;
+    case RecordEnd::Kill:
+        program->signal(SIGKILL);
+        EXPECT_TRUE(session_test::finished(program->process));
+        EXPECT_TRUE(siteFiles(install) == filesBefore) << "the site record's files changed";
+        break;
+    }
+    EXPECT_TRUE(pairedSites(install, order));
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, SiteRecordEnd,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(RecordCases)))),
+                         siteRecordEndName);

@@ -108,9 +108,11 @@ std::string underName(const ::testing::TestParamInfo<bool>& info) { return info.
 } // namespace
 
 // NoFO.kpb and Stat.kpb cannot be written (immutable): the site typed into the adding dialog of
-// the site-settings mode is added and reaches Baza.kpb, the program goes on, and leaving that
-// mode goes on too; the log names each file left as it was.
-TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenStaysAdded)
+// the site-settings mode is added, and the site base is written with its refused hosts as one
+// record, so it cannot be written either: the end's box names NoFO.kpb (the news, saved by the
+// move to the templates, has nothing to ask), and the program ends with a failure status. The
+// site base and the refused hosts stay as they were, every site with its own line.
+TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenLeavesTheRecordWhole)
 {
     Install install;
     const QString nofo = install.pf.path(QStringLiteral("DateKP/NoFO.kpb"));
@@ -129,6 +131,7 @@ TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenStaysAdded)
     testing_support::Immutable lockedStats(stat);
     KIPORA_REQUIRE_IMMUTABLE(lockedStats);
     const QByteArray hostsBefore = install.pf.readBytes(QStringLiteral("DateKP/NoFO.kpb"));
+    const QString bazaBefore = install.pf.readText(QStringLiteral("DateKP/Baza.kpb"));
 
     program.click(at.templatesTab);
     program.click(at.constructor);
@@ -142,18 +145,14 @@ TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenStaysAdded)
     ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
     EXPECT_EQ(titleOf(x->display(), box), QStringLiteral("Kipora KR v 2.7.1"));
     ASSERT_TRUE(program.answer(box));
-    ASSERT_TRUE(waitFor([&] { return install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).contains(QStringLiteral("\r\nnewsite.ru, ")); }, Long))
-        << install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).toStdString() << program.log().toStdString();
-    ASSERT_TRUE(program.logs(QStringLiteral("not updated, the program goes on: ") + nofo)) << program.log().toStdString();
-    EXPECT_EQ(program.process.state(), QProcess::Running);
+    const QString end = newBox(program, {program.main, dialog, box});
+    ASSERT_FALSE(end.isEmpty()) << program.log().toStdString();
+    EXPECT_EQ(titleOf(x->display(), end), QStringLiteral("Kipora KR v 2.7.1 - Критическая ошибка"));
+    ASSERT_TRUE(program.logs(QStringLiteral("the site record is not written: ") + nofo)) << program.log().toStdString();
+    ASSERT_TRUE(program.answer(end));
+    ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_EQ(install.pf.readText(QStringLiteral("DateKP/Baza.kpb")), bazaBefore);
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/NoFO.kpb")), hostsBefore);
-
-    program.click(at.constructor);   // the site-settings mode left: Stat.kpb
-    ASSERT_TRUE(program.logs(QStringLiteral("not updated, the program goes on: ") + stat)) << program.log().toStdString();
-    EXPECT_EQ(program.windows(), QStringList{program.main});
-    ASSERT_EQ(program.process.state(), QProcess::Running);
-    ::kill(pid_t(program.process.processId()), SIGTERM);
-    ASSERT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
     EXPECT_TRUE(newsText(install).contains(QStringLiteral("\r\nTitle kept\r\n")));
 }
 

@@ -158,6 +158,20 @@ protected:
         EXPECT_GE(f().ListView2.find(name), 0);
         EXPECT_EQ(pf.readBytes(file), before);
     }
+    // The same with the refused hosts' file: the program ends, the site base as it was.
+    void addSiteWhileHostsUnwritable()
+    {
+        const QString file = QStringLiteral("DateKP/NoFO.kpb");
+        const QByteArray base = pf.readBytes(QStringLiteral("DateKP/Baza.kpb"));
+        const QByteArray hosts = pf.readBytes(file);
+        f().Check20.setValue(1);
+        type(QStringLiteral("novyi-nofo.ru"));
+        EXPECT_THROW(f().Command27.press(), platform::ProgramEnded);
+        EXPECT_EQ(p.lastBox().text,
+                  QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFO.kpb]\r\nповреждён или защищён от записи."));
+        EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Baza.kpb")), base);
+        EXPECT_EQ(pf.readBytes(file), hosts);
+    }
     void type(const QString& text)
     {
         p.modalScript().push_back([text](forms::Form& form) {
@@ -196,31 +210,42 @@ TEST_F(AddSitesTest, TypedAddressesBecomeNewSitesOnePerTick)
     EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stat);
 }
 
-// The refused hosts' file, or the statistics file, cannot be written (its write fails, or the
-// file is immutable): a site added in the site-settings mode still reaches DateKP/Baza.kpb, and
-// leaving that mode goes on; neither file is touched and nothing but the count is shown.
-TEST_F(AddSitesTest, APerSiteFileWhoseWriteFailsLosesNoAddedSite)
+// The statistics file cannot be written (its write fails, or the file is immutable): a site added
+// in the site-settings mode still reaches DateKP/Baza.kpb (the adding does not write the
+// statistics), and leaving that mode goes on: the statistics wait for the disk unasked, the file
+// is not touched and nothing but the count is shown.
+TEST_F(AddSitesTest, AStatisticsFileWhoseWriteFailsLosesNoAddedSite)
 {
-    for (const char* file : {"DateKP/NoFO.kpb", "DateKP/Stat.kpb"}) {
-        SCOPED_TRACE(file);
-        const QString path = pf.path(QString::fromLatin1(file));
-        p.failingWrites = {path};
-        addSiteWhileUnwritable(QString::fromLatin1(file), QStringLiteral("sboi-") + QFileInfo(path).baseName().toLower() +
-                                                              QStringLiteral(".ru"));
-        p.failingWrites.clear();
-    }
+    const QString file = QStringLiteral("DateKP/Stat.kpb");
+    p.failingWrites = {pf.path(file)};
+    addSiteWhileUnwritable(file, QStringLiteral("sboi-stat.ru"));
+    EXPECT_TRUE(f().PendingFiles.contains(pf.path(file)));
 }
 
-TEST_F(AddSitesTest, AnImmutablePerSiteFileLosesNoAddedSite)
+TEST_F(AddSitesTest, AnImmutableStatisticsFileLosesNoAddedSite)
 {
-    for (const char* file : {"DateKP/NoFO.kpb", "DateKP/Stat.kpb"}) {
-        SCOPED_TRACE(file);
-        const QString path = pf.path(QString::fromLatin1(file));
-        testing_support::Immutable locked(path);
-        KIPORA_REQUIRE_IMMUTABLE(locked);
-        addSiteWhileUnwritable(QString::fromLatin1(file), QStringLiteral("zamok-") + QFileInfo(path).baseName().toLower() +
-                                                              QStringLiteral(".ru"));
-    }
+    const QString file = QStringLiteral("DateKP/Stat.kpb");
+    testing_support::Immutable locked(pf.path(file));
+    KIPORA_REQUIRE_IMMUTABLE(locked);
+    addSiteWhileUnwritable(file, QStringLiteral("zamok-stat.ru"));
+    EXPECT_TRUE(f().PendingFiles.contains(pf.path(file)));
+}
+
+// The refused hosts' file cannot be written (its write fails, or the file is immutable): the
+// site base and its refused hosts are one record, written by the adding's save as one, so the
+// site base cannot be written either: the damaged-file box names NoFO.kpb and the program ends
+// (nothing typed to keep), both files as they were.
+TEST_F(AddSitesTest, ARefusedHostsFileWhoseWriteFailsLeavesTheSiteBaseAsItWas)
+{
+    p.failingWrites = {pf.path(QStringLiteral("DateKP/NoFO.kpb"))};
+    addSiteWhileHostsUnwritable();
+}
+
+TEST_F(AddSitesTest, AnImmutableRefusedHostsFileLeavesTheSiteBaseAsItWas)
+{
+    testing_support::Immutable locked(pf.path(QStringLiteral("DateKP/NoFO.kpb")));
+    KIPORA_REQUIRE_IMMUTABLE(locked);
+    addSiteWhileHostsUnwritable();
 }
 
 TEST_F(AddSitesTest, NothingUsableReportsZeroAndLeavesTheSelection)

@@ -147,8 +147,13 @@ TEST_F(SiteStatsTest, FailedWritesOfThePerSiteFilesArePassedOverAndLogged)
             EXPECT_EQ(pf.readBytes(file), before);
         }
         const QStringList warned = log.warnings(QStringLiteral("kipora.files"));
-        EXPECT_TRUE(warned.join(u'\n').contains(QStringLiteral("not updated, the program goes on: ") + pf.path(file)))
+        // The per-site files go with the site base: their change waits for the disk, unasked.
+        const bool perSite = !file.endsWith(QStringLiteral("NoFOlist.kpb"));
+        EXPECT_TRUE(warned.join(u'\n').contains(
+            (perSite ? QStringLiteral("the site record is not written: ") : QStringLiteral("not updated, the program goes on: ")) +
+            pf.path(file)))
             << log.all().toStdString();
+        EXPECT_EQ(f().PendingFiles.contains(pf.path(file)), perSite);
     }
 }
 
