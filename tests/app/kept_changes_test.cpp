@@ -376,3 +376,114 @@ TEST(KeptChanges, ThePerSiteFilesWaitWithTheSiteBase)
     EXPECT_EQ(lines(hosts), hostsAfter);
     EXPECT_EQ(lines(stats), statsAfter);
 }
+
+// The title typed and saved by the move to ШАБЛОНЫ; another program writes the news file with
+// another category; every write fails; В ЧС. The end for the site base saves the news (it takes
+// the other program's text) and that save's category list cannot be written either: the end
+// within the end's save asks nothing of its own, its change waits, and the end for the site base
+// asks once, naming the site base first and the category list among the files left unwritten.
+// "Нет" keeps the site in ЧС, waiting for the disk; "Да" ends with a failure status.
+TEST(KeptChanges, AnEndWithinTheEndsOwnSaveNamesTheFileThatFailedFirst)
+{
+    const QString baza = QStringLiteral("DateKP/Baza.kpb");
+    const QString black = QStringLiteral("DateKP/BlackBaza.kpb");
+    const QString cats = QStringLiteral("MyNews/NewsCategory.kph");
+    for (const int answer : {rt::vbNo, rt::vbYes}) {
+        SCOPED_TRACE(answer);
+        Typing w;
+        const QString site = QStringLiteral("relizy-portal.online");
+        app::PictCom_MouseDown(w.f, 2);   // ШАБЛОНЫ (saves the news)
+        ASSERT_TRUE(w.saved());
+        w.f.List7.setText(site);
+        ASSERT_EQ(w.f.List7.text(), site);
+        app_test::addNews(w.pf, 1, QStringLiteral("Чужой заголовок"), QStringLiteral("Видео"));
+        w.failAll({baza, black, cats, NewsFile});
+        const QByteArray blackBefore = w.pf.readBytes(black);
+        w.fake().boxes.clear();
+        w.fake().answers = {answer};
+        testing_support::LogCapture log;
+        if (answer == rt::vbYes) {
+            EXPECT_THROW(w.f.Command21.press(), platform::ProgramEnded);   // В ЧС
+            EXPECT_EQ(w.fake().exitStatus(), 1);
+        } else {
+            w.f.Command21.press();   // В ЧС
+            EXPECT_FALSE(w.fake().programEnded());
+        }
+        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+        const QString& question = w.fake().boxes[0].text;
+        EXPECT_TRUE(question.startsWith(damagedText(QStringLiteral("...\\DateKP\\Baza.kpb")) + QStringLiteral("\r\n\r\n") +
+                                        KeptLine))
+            << question.toStdString();
+        EXPECT_TRUE(question.endsWith(QStringLiteral("...\\MyNews\\NewsCategory.kph\r\n\r\nЗакрыть программу без "
+                                                     "сохранения этих изменений?")))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("Новость не сохранена"))) << question.toStdString();
+        EXPECT_TRUE(log.all().contains(QStringLiteral("the change waits with the others for the disk: ") +
+                                       w.pf.path(cats)))
+            << log.all().toStdString();
+        EXPECT_EQ(w.pf.readBytes(black), blackBefore);
+        if (answer == rt::vbNo) {
+            EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(baza)));
+            EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(cats)));
+            EXPECT_FALSE(w.f.List7.items().contains(site));
+            EXPECT_TRUE(w.f.List8.items().contains(site));
+            // Healed: Выход writes the site in ЧС.
+            w.fake().failingWrites.clear();
+            w.fake().boxes.clear();
+            EXPECT_THROW(w.exit({rt::vbYes}), platform::ProgramEnded);
+            EXPECT_EQ(w.fake().exitStatus(), 0);
+            EXPECT_TRUE(w.pf.readText(black).split(QStringLiteral("\r\n")).contains(site));
+        }
+    }
+}
+
+// Changes wait for a disk that still fails every write, and the news file holds what the editor
+// shows (saved before the disk failed): Выход and the title bar's close write no news and say
+// nothing of it; their question names the waiting file only. Typed again, the news is unsaved
+// once more, and the question says so.
+TEST(KeptChanges, TheExitsQuestionSaysTheNewsIsUnsavedOnlyWhenItsFileDiffers)
+{
+    for (const bool titleBar : {false, true}) {
+        SCOPED_TRACE(titleBar);
+        Typing w;
+        w.failAll({OptionsFile, NewsFile});
+        w.fake().answers = {rt::vbOK, rt::vbNo};
+        w.settings(0);
+        ASSERT_FALSE(w.f.PendingFiles.isEmpty());
+        w.fake().failingWrites.clear();
+        app::PictCom_MouseDown(w.f, 2);   // ШАБЛОНЫ writes the news
+        ASSERT_TRUE(w.saved());
+        ASSERT_TRUE(w.f.PendingFiles.contains(w.pf.path(OptionsFile)));
+        w.failAll({OptionsFile, NewsFile});
+        const auto stamp = w.fake().fileStamp(w.pf.path(NewsFile));
+        const QString waiting = QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:\r\n\r\n"
+                                               "...DateKP\\Options.kpb\r\n\r\nЗакрыть программу без сохранения ");
+        // Every box answered: the news' error box OK, the question "Нет".
+        auto leave = [&w, titleBar] {
+            if (!titleBar) return w.exit({rt::vbOK, rt::vbNo});
+            w.fake().answers = {rt::vbOK, rt::vbNo};
+            int cancel = 0;
+            app::Form_QueryUnload(w.f, cancel, 0);
+            EXPECT_EQ(cancel, 1);
+        };
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(typed);
+            if (typed) w.f.Text1.setText(Typed + QStringLiteral(" ещё"));
+            w.fake().boxes.clear();
+            testing_support::LogCapture log;
+            EXPECT_NO_THROW(leave()) << app_test::boxesShown(w.fake());
+            EXPECT_FALSE(w.fake().programEnded());
+            if (!typed) {
+                ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+                EXPECT_EQ(w.fake().boxes[0].text, waiting + QStringLiteral("этих изменений?"));
+                EXPECT_TRUE(w.fake().fileStamp(w.pf.path(NewsFile)) == stamp);
+                EXPECT_FALSE(log.all().contains(QStringLiteral("ComSaveNews"))) << log.all().toStdString();
+            } else {
+                ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+                EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Произошла ошибка № 19"));
+                EXPECT_EQ(w.fake().boxes[1].text, NewsLead + QStringLiteral("\r\n\r\n") + waiting +
+                                                      QStringLiteral("новости и этих изменений?"));
+            }
+        }
+    }
+}
