@@ -20,6 +20,8 @@
 #include "web/Form6.h"
 
 #include <QFile>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -485,5 +487,142 @@ TEST(KeptChanges, TheExitsQuestionSaysTheNewsIsUnsavedOnlyWhenItsFileDiffers)
                                                       QStringLiteral("новости и этих изменений?"));
             }
         }
+    }
+}
+
+namespace {
+
+// A handler that a category list that cannot be read unwinds: where the window is before it, what
+// the user does, and what must show after "Нет" (the end called off, the change still waiting).
+struct UnwoundHandler {
+    const char* name;
+    std::function<void(Typing&)> before;
+    std::deque<int> answers;   // the boxes before the end's question, which is answered "Нет"
+    std::function<void(Typing&)> act;
+    std::function<void(Typing&)> after;
+};
+
+void inEditor(Typing& w)
+{
+    w.f.List6.setListIndex(0);
+    app::PictCom_MouseDown(w.f, 1);   // РЕДАКТОР
+    ASSERT_TRUE(w.f.FrameNews.visible());
+}
+
+void newsRemovedOutside(Typing& w)
+{
+    inEditor(w);
+    ASSERT_TRUE(QFile::remove(w.pf.path(NewsFile)));
+}
+
+// The editor's page shows, its tab selected: a later click on any mode switches again.
+void editorKept(Typing& w)
+{
+    EXPECT_TRUE(w.f.FrameNews.visible());
+    EXPECT_FALSE(w.f.Frame10.visible());
+    EXPECT_TRUE(w.f.Option1.value());
+    EXPECT_FALSE(w.f.Option8.value());
+    EXPECT_FALSE(w.f.Option2.value());
+    EXPECT_TRUE(w.f.PictCom[1].picture() == app::PressedFace(w.f.Option1));
+    EXPECT_TRUE(w.f.PictCom[0].picture() == app::NormalFace(w.f.Option8));
+    EXPECT_TRUE(w.f.PictCom[2].picture() != app::PressedFace(w.f.Option2));
+}
+
+// No news current (its file gone): none selected, the buttons that need one off.
+void noneSelected(Typing& w)
+{
+    EXPECT_TRUE(w.f.CurrentNewsFile.isEmpty());
+    EXPECT_EQ(w.f.List6.listIndex(), -1);
+    EXPECT_FALSE(w.f.Command19.enabled());
+    EXPECT_FALSE(w.f.Option1.enabled());
+}
+
+} // namespace
+
+// A change waits for a file that still cannot be written, and the category list cannot be read:
+// each handler that reads it meets the end, which asks, and "Нет" calls the end off. What the
+// handler changed before the read is put back (a mode, its tab, a face) or, where the news it
+// acted on is gone, left whole (no news selected, its buttons off): nothing is left half done.
+// Once the list can be read again, НОВОСТИ shows the news list.
+TEST(KeptChanges, EveryHandlerAReadFaultUnwindsLeavesNothingHalfDone)
+{
+    const QString cats = QStringLiteral("MyNews/NewsCategory.kph");
+    const UnwoundHandler handlers[] = {
+        {"НОВОСТИ from the editor", inEditor, {}, [](Typing& w) { app::PictCom_MouseDown(w.f, 0); }, editorKept},
+        {"the menu's МОИ НОВОСТИ from the editor", inEditor, {}, [](Typing& w) { w.f.Edit_MyNews.Click(); },
+         editorKept},
+        {"НОВОСТИ from ПРОГРАММЫ", [](Typing& w) { app::PictCom_MouseDown(w.f, 3); }, {},
+         [](Typing& w) { app::PictCom_MouseDown(w.f, 0); },
+         [](Typing& w) {
+             EXPECT_TRUE(w.f.Frame5.visible());
+             EXPECT_TRUE(w.f.Option9.value());
+             EXPECT_FALSE(w.f.Option8.value());
+             EXPECT_TRUE(w.f.PictCom[3].picture() == app::PressedFace(w.f.Option9));
+             EXPECT_TRUE(w.f.PictCom[0].picture() == app::NormalFace(w.f.Option8));
+         }},
+        {"ШАБЛОНЫ, the news removed by another program", newsRemovedOutside, {},
+         [](Typing& w) { app::PictCom_MouseDown(w.f, 2); },
+         [](Typing& w) {
+             EXPECT_TRUE(w.f.FrameNews.visible());
+             EXPECT_TRUE(w.f.Option1.value());
+             EXPECT_FALSE(w.f.Option2.value());
+             noneSelected(w);
+         }},
+        {"Выход, the news removed by another program", newsRemovedOutside, {},
+         [](Typing& w) { app::PictCom_MouseDown(w.f, 7); },
+         [](Typing& w) {
+             EXPECT_TRUE(w.f.PictCom[7].picture() == app::NormalFace(w.f.Command1));
+             noneSelected(w);
+         }},
+        {"the removal of a news", [](Typing& w) { w.f.List6.setListIndex(1); }, {rt::vbYes},
+         [](Typing& w) { news::PictCom1_MouseDown(w.f, 2); },
+         [](Typing& w) {
+             EXPECT_FALSE(w.pf.exists(QStringLiteral("MyNews/0002.txt")));
+             noneSelected(w);
+             EXPECT_TRUE(w.f.PictCom1[2].picture() != app::PressedFace(w.f.Command19));
+         }},
+        {"the copy of a news", [](Typing& w) { w.f.List6.setListIndex(1); }, {},
+         [](Typing& w) { news::PictCom1_MouseDown(w.f, 1); },
+         [](Typing& w) {
+             EXPECT_EQ(w.f.CurrentNewsFile, QStringLiteral("0003.txt"));
+             EXPECT_EQ(w.f.List6.listIndex(), 2);
+             EXPECT_TRUE(w.f.Command19.enabled());
+         }},
+    };
+    for (const UnwoundHandler& h : handlers) {
+        SCOPED_TRACE(h.name);
+        Typing w(2);
+        w.failAll({OptionsFile, QStringLiteral("MyNews/0001.txt"), QStringLiteral("MyNews/0002.txt")});
+        w.fake().answers = {rt::vbOK, rt::vbNo};
+        app::ComSaveOptions(w.f);
+        ASSERT_TRUE(w.f.PendingFiles.contains(w.pf.path(OptionsFile)));
+        w.fake().failingWrites = {w.pf.path(OptionsFile)};
+        app::PictCom_MouseDown(w.f, 0);   // НОВОСТИ (saves the news)
+        ASSERT_TRUE(w.f.Frame10.visible());
+        h.before(w);
+        if (::testing::Test::HasFatalFailure()) return;
+        const QStringList filter = w.f.Combo3.items();
+        w.fake().failingReads.insert(w.pf.path(cats));
+        w.fake().boxes.clear();
+        w.fake().answers = h.answers;
+        w.fake().answers.push_back(rt::vbNo);
+        EXPECT_THROW(h.act(w), platform::EndCalledOff);
+        ASSERT_FALSE(w.fake().programEnded());
+        ASSERT_FALSE(w.fake().boxes.isEmpty());
+        EXPECT_TRUE(w.fake().boxes.last().text.startsWith(damagedText(QStringLiteral("...\\MyNews\\NewsCategory.kph"))))
+            << app_test::boxesShown(w.fake());
+        EXPECT_EQ(w.f.Combo3.items(), filter);
+        h.after(w);
+
+        // The list readable again (the other change still waiting): НОВОСТИ shows the news.
+        w.fake().failingReads.clear();
+        w.fake().boxes.clear();
+        app::PictCom_MouseDown(w.f, 0);
+        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+        EXPECT_TRUE(w.f.Frame10.visible());
+        EXPECT_FALSE(w.f.FrameNews.visible());
+        EXPECT_TRUE(w.f.Option8.value());
+        EXPECT_TRUE(w.f.PictCom[0].picture() == app::PressedFace(w.f.Option8));
+        EXPECT_TRUE(w.f.Edit_MyNews.checked());
     }
 }
