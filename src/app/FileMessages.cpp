@@ -114,9 +114,21 @@ void EndForFault(Form1& f, const QString& text)
     throw platform::EndCalledOff();
 }
 
+namespace {
+
+// The file whose failed write the end under way is for (EndForUnwrittenFile).
+QString endingFor;
+
+} // namespace
+
 void EndForUnwrittenFile(Form1& f, const QString& path, const QString& shownFile, const QString& text)
 {
     const auto keep = [&] { f.PendingFiles.insert(path, {text, shownFile}); };
+    if (f.EndingForFault && path == endingFor) {
+        // Within the save of the end for this very file: that end keeps its change, or drops it.
+        qCWarning(rt::lcFiles).noquote() << "not written, within the end for the same file:" << path;
+        return;
+    }
     if ((!f.PendingFiles.isEmpty() || f.EndingForFault) && f.StartUpDone && !f.platform().failing()) {
         // The user chose to go on while the disk fails, or an end for another file is under way
         // and asks about everything left unwritten once its save is done: this change waits
@@ -125,6 +137,7 @@ void EndForUnwrittenFile(Form1& f, const QString& path, const QString& shownFile
         qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the others for the disk:" << path;
         return;
     }
+    const QScopedValueRollback outer(endingFor, path);
     endedOrCalledOff(f, FileDamagedMessage(shownFile),
                      QStringLiteral("Если программа продолжит работу, она запишет изменение в этот файл, как только "
                                     "его удастся записать (не позже выхода)."));
