@@ -334,6 +334,23 @@ protected:
         return ::testing::AssertionFailure() << "the next start shows the first option otherwise";
     }
 
+    // A change waits for the disk: Настройки taken while every write fails (the news typed
+    // unsaved), the end called off with Enter, the settings closed if they stay; then the disk
+    // heals, the main window alone showing.
+    ::testing::AssertionResult changeWaitingOnHealedDisk(Running& program) const
+    {
+        QString dialog;
+        QImage ticked;
+        if (auto kept = settingsKeptWhileWritesFail(program, dialog, ticked); !kept) return kept;
+        if (program.windows().contains(dialog)) {
+            if (auto closed = closeWith(program, dialog, at.settingsClose); !closed) return closed;
+        }
+        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionFailure() << "the windows: " << windowTitles(program, x->display());
+        if (!disk.heal()) return ::testing::AssertionFailure() << "the disk cannot be healed";
+        return ::testing::AssertionSuccess();
+    }
+
     // Настройки opened and its first option, ticked, clicked: the dialog ("" when none shows)
     // and how the option looked ticked.
     ::testing::AssertionResult untickFirstOption(Running& program, QString& dialog, QImage& ticked) const
@@ -856,15 +873,7 @@ TEST_P(NewsEnd, NewsTabSwitchesAgainAfterAReadFaultsEndIsCalledOff)
     const QImage newsTabSelected = look(*program, program->main, at.newsTabFace);
     const QImage listAtStart = look(*program, program->main, at.newsList);
     ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
-    QString dialog;
-    QImage ticked;
-    ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
-    if (program->windows().contains(dialog)) {
-        ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
-    }
-    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << windowTitles(*program, x->display());
-    ASSERT_TRUE(disk.heal());
+    ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
     program->click(at.newsTab);
     ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
         << program->log().toStdString();
@@ -1113,15 +1122,7 @@ TEST_P(SiteChangeEnd, TheSiteShownIsTheSiteKept)
     ASSERT_TRUE(newsWithCategory(*program, install));
 
     // The settings taken while the disk fails: the end asks, Enter keeps the program.
-    QString dialog;
-    QImage ticked;
-    ASSERT_TRUE(settingsKeptWhileWritesFail(*program, dialog, ticked));
-    if (program->windows().contains(dialog)) {
-        ASSERT_TRUE(closeWith(*program, dialog, at.settingsClose));
-    }
-    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << windowTitles(*program, x->display());
-    ASSERT_TRUE(disk.heal());
+    ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
 
     ASSERT_TRUE(onSitePage(*program, install, change));
     const QStringList bazaBefore = linesOf(install, baza);
