@@ -581,6 +581,17 @@ TEST(KeptChanges, EveryHandlerAReadFaultUnwindsLeavesNothingHalfDone)
              noneSelected(w);
              EXPECT_TRUE(w.f.PictCom1[2].picture() != app::PressedFace(w.f.Command19));
          }},
+        {"the news list looked at again, its news rewritten by another program",
+         [](Typing& w) {
+             w.f.List6.setListIndex(0);
+             app_test::addNews(w.pf, 1, QStringLiteral("Чужой заголовок"), QStringLiteral("Игры"));
+         },
+         {}, [](Typing& w) { news::RefreshNewsList(w.f); },
+         [](Typing& w) {
+             EXPECT_EQ(w.f.CurrentNewsFile, QStringLiteral("0001.txt"));
+             EXPECT_EQ(w.f.List6.listIndex(), 0);
+             EXPECT_TRUE(w.f.Command19.enabled());
+         }},
         {"the copy of a news", [](Typing& w) { w.f.List6.setListIndex(1); }, {},
          [](Typing& w) { news::PictCom1_MouseDown(w.f, 1); },
          [](Typing& w) {
