@@ -44,17 +44,27 @@ void logEnd(const QString& text)
 bool endedOrCalledOff(Form1& f, const QString& text, const QString& kept)
 {
     auto& p = f.platform();
+    if (f.EndingForFault && f.StartUpDone && !p.failing()) {
+        // Another fault within the save of an end under way: that end goes on past its save and
+        // tells the file that failed first; this one is logged.
+        QString logged = text;
+        logged.replace(rt::CrLf, QStringLiteral(" "));
+        qCWarning(rt::lcErrors).noquote() << "within the save of the end under way:" << logged.simplified();
+        if (f.NewsSaveUnderWay) LogNewsSave(f, *f.NewsSaveUnderWay);
+        throw platform::EndCalledOff();
+    }
     logEnd(text);
+    news::NewsSaved saved = news::NewsSaved::Nothing;
     if (f.NewsSaveUnderWay) {
         // The end comes within the news' own save, past its file.
         LogNewsSave(f, *f.NewsSaveUnderWay);
+        f.EndingForFault = true;
     } else if (!f.StartUpDone) {
         qCInfo(rt::lcFiles).noquote() << "the start-up has not ended - no news to save";
     } else if (p.failing()) {
         qCInfo(rt::lcFiles).noquote() << "a fatal message shows already - nothing more is saved";
     } else {
         f.EndingForFault = true;
-        news::NewsSaved saved = news::NewsSaved::Nothing;
         if (news::NewsFileHoldsEditor(f)) {
             // Nothing the end could lose: the news is not written again.
             qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
@@ -62,12 +72,17 @@ bool endedOrCalledOff(Form1& f, const QString& text, const QString& kept)
         } else {
             // The user can still be asked: another program's edit of the news file is not
             // written over unasked.
-            {
+            try {
                 const QScopedValueRollback ending(f.SavingToEnd, true);
                 saved = news::SaveNews(f);
+                LogNewsSave(f, saved);
+            } catch (const platform::EndCalledOff&) {
+                // The save stopped at another fault (logged): what it wrote of the news is logged.
+                saved = news::NewsSaved::Nothing;
             }
-            LogNewsSave(f, saved);
         }
+    }
+    if (f.EndingForFault) {
         const bool newsLost = saved == news::NewsSaved::Failed || saved == news::NewsSaved::Refused;
         const QStringList files = WritePendingFiles(f);
         if (newsLost || !files.isEmpty()) {
@@ -100,15 +115,30 @@ void EndForFault(Form1& f, const QString& text)
     throw platform::EndCalledOff();
 }
 
+namespace {
+
+// The file whose failed write the end under way is for (EndForUnwrittenFile).
+QString endingFor;
+
+} // namespace
+
 void EndForUnwrittenFile(Form1& f, const QString& path, const QString& shownFile, const QString& text)
 {
     const auto keep = [&] { f.PendingFiles.insert(path, {text, shownFile}); };
-    if (!f.PendingFiles.isEmpty() && f.StartUpDone && !f.platform().failing()) {
-        // The user chose to go on while the disk fails: this change waits with the others.
+    if (f.EndingForFault && path == endingFor) {
+        // Within the save of the end for this very file: that end keeps its change, or drops it.
+        qCWarning(rt::lcFiles).noquote() << "not written, within the end for the same file:" << path;
+        return;
+    }
+    if ((!f.PendingFiles.isEmpty() || f.EndingForFault) && f.StartUpDone && !f.platform().failing()) {
+        // The user chose to go on while the disk fails, or an end for another file is under way
+        // and asks about everything left unwritten once its save is done: this change waits
+        // with the others.
         keep();
         qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the others for the disk:" << path;
         return;
     }
+    const QScopedValueRollback outer(endingFor, path);
     endedOrCalledOff(f, FileDamagedMessage(shownFile),
                      QStringLiteral("Если программа продолжит работу, она запишет изменение в этот файл, как только "
                                     "его удастся записать (не позже выхода)."));

@@ -17,6 +17,7 @@
 
 #include <QScopeGuard>
 #include <array>
+#include <utility>
 
 namespace app {
 
@@ -28,6 +29,8 @@ std::array<forms::OptionButton*, 4> modeOptions(Form1& f)
 {
     return {&f.Option8, &f.Option1, &f.Option2, &f.Option9};
 }
+
+std::array<forms::Frame*, 4> modePages(Form1& f) { return {&f.Frame10, &f.FrameNews, &f.Frame7, &f.Frame5}; }
 
 std::array<forms::MenuItem*, 4> modeItems(Form1& f)
 {
@@ -98,7 +101,7 @@ void showModePage(Form1& f, Mode mode)
 {
     // The revert button stays usable while the editor holds a news its save left unsaved.
     if (!f.NewsKeptInEditor) showRevertDisabled(f);
-    const std::array<forms::Frame*, 4> pages = {&f.Frame10, &f.FrameNews, &f.Frame7, &f.Frame5};
+    const auto pages = modePages(f);
     for (int i = 0; i < 4; ++i) pages[size_t(i)]->setVisible(i == mode);
     if (mode != Templates) post::ShowConstructorPanel(f, false);
     checkModeItem(f, mode);
@@ -125,6 +128,42 @@ bool savedForSwitch(Form1& f, Mode mode)
 void openSitePage(Form1& f, const QString& path)
 {
     web::OpenPage(f, ProgramSitePage(path));
+}
+
+// The mode whose page shows (the news list before any is shown).
+Mode shownMode(Form1& f)
+{
+    const auto pages = modePages(f);
+    for (int i = 0; i < 4; ++i)
+        if (pages[size_t(i)]->visible()) return Mode(i);
+    return News;
+}
+
+// Runs a mode switch. An end called off within it (a file it reads that cannot be read, the
+// user choosing to go on) leaves the mode whose page shows as it was: its option selected
+// (without a switch of its own), its tab's face and the others', its page, menu item and
+// colour, so that a later click on any mode switches again.
+template <class Switch>
+void switchOrPutBack(Form1& f, Switch&& change)
+{
+    const Mode shown = shownMode(f);
+    try {
+        change();
+    } catch (const platform::EndCalledOff&) {
+        forms::OptionButton& option = *modeOptions(f)[size_t(shown)];
+        const forms::Handler click = std::exchange(option.Click, {});
+        option.setValue(true);
+        option.Click = click;
+        showTabs(f, shown, EditorTabs::NormalOrDisabled);
+        const auto pages = modePages(f);
+        if (!pages[size_t(shown)]->visible()) {
+            for (int i = 0; i < 4; ++i) pages[size_t(i)]->setVisible(i == shown);
+            checkModeItem(f, shown);
+            enableEditorItems(f, shown == Editor);
+            colourModes(f, shown);
+        }
+        throw;
+    }
 }
 
 } // namespace
@@ -253,10 +292,10 @@ void PictCom_MouseDown(Form1& f, int index)
 
 void wireModes(Form1& f)
 {
-    f.Option8.Click = [&f] { Option8_Click(f); };
-    f.Option1.Click = [&f] { Option1_Click(f); };
-    f.Option2.Click = [&f] { Option2_Click(f); };
-    f.Option9.Click = [&f] { Option9_Click(f); };
+    f.Option8.Click = [&f] { switchOrPutBack(f, [&f] { Option8_Click(f); }); };
+    f.Option1.Click = [&f] { switchOrPutBack(f, [&f] { Option1_Click(f); }); };
+    f.Option2.Click = [&f] { switchOrPutBack(f, [&f] { Option2_Click(f); }); };
+    f.Option9.Click = [&f] { switchOrPutBack(f, [&f] { Option9_Click(f); }); };
     f.PictCom.MouseDown = [&f](int index, int, int, int, int) { PictCom_MouseDown(f, index); };
 
     // The modes check one of their items and uncheck the others: each shows its check box

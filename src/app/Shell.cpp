@@ -255,6 +255,18 @@ news::NewsSaved savedToEnd(Form1& f, Save&& save)
     return save();
 }
 
+// The news' save before the exit or the title bar's close: a news
+// file that holds just what the editor shows is not written again (a disk that fails could
+// only make it look unsaved).
+template <class Save>
+news::NewsSaved savedUnlessHeld(Form1& f, Save&& save)
+{
+    if (!news::NewsFileHoldsEditor(f)) return save();
+    qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
+                                  << f.CurrentNewsFile;
+    return news::NewsSaved::Nothing;
+}
+
 } // namespace
 
 bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files, bool news)
@@ -279,7 +291,11 @@ QString NotWrittenLead(news::NewsSaved saved)
 
 void Command1_Click(Form1& f)
 {
-    const news::NewsSaved saved = news::SaveNews(f);
+    // An end called off within the save (a file that cannot be read) leaves no pressed face.
+    const auto face = qScopeGuard([&f] {
+        if (f.PictCom.exists(7)) f.PictCom[7].setPicture(NormalFace(f.Command1));
+    });
+    const news::NewsSaved saved = savedUnlessHeld(f, [&f] { return news::SaveNews(f); });
     // Keep the current news selected after the save's refresh of the lists.
     ReselectCurrentNews(f);
     QStringList files;
@@ -291,7 +307,6 @@ void Command1_Click(Form1& f)
                                                rt::vbYesNo + rt::vbInformation, f.caption());
         if (answer == rt::vbYes) endAfterSave(f, saved);
     }
-    if (f.PictCom.exists(7)) f.PictCom[7].setPicture(NormalFace(f.Command1));
 }
 
 void Command2_Click(Form1& f) { f.setWindowState(forms::vbMinimized); }
@@ -309,7 +324,7 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode)
         cancel = 1;
         return;
     }
-    const news::NewsSaved saved = savedToEnd(f, [&f] { return news::SaveNews(f); });
+    const news::NewsSaved saved = savedUnlessHeld(f, [&f] { return savedToEnd(f, [&f] { return news::SaveNews(f); }); });
     QStringList files;
     if (leftUnwritten(f, saved, files)) {
         askToLeaveUnsaved(f, NotWrittenLead(saved), files, news::NotWritten(saved));
@@ -325,7 +340,8 @@ void Form_Unload(Form1& f)
     // Closing by the title bar keeps the news being edited (saved as the close was asked for),
     // then ends at once.
     news::NewsSaved saved = news::NewsSaved::Written;
-    if (!std::exchange(f.SavedByClose, false)) saved = savedToEnd(f, [&f] { return news::SaveNews(f); });
+    if (!std::exchange(f.SavedByClose, false))
+        saved = savedUnlessHeld(f, [&f] { return savedToEnd(f, [&f] { return news::SaveNews(f); }); });
     else if (std::exchange(f.SavedNotDurable, false)) saved = news::NewsSaved::WrittenNotDurable;
     WritePendingFiles(f);
     endAfterSave(f, saved);

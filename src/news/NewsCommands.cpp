@@ -223,7 +223,14 @@ void Command31_Click(Form1& f)
     const QString category = f.Combo2.text();
     addCategoryRow(f, fileName, category.isEmpty() ? QStringLiteral("-") : category);
     ComSaveNews(f);
-    RebuildCategoryFilter(f);
+    try {
+        RebuildCategoryFilter(f);
+    } catch (const platform::EndCalledOff&) {
+        // The filter stays as it was; the copy, made and saved, is the news selected.
+        EnableNewsButtons(f);
+        selectNewNews(f, fileName, false);
+        throw;
+    }
     const bool all = AllNewsShown(f);
     if (!all) {
         refillFilteredList(f);
@@ -252,7 +259,7 @@ void Command19_Click(Form1& f)
         // No news is current until one is selected: nothing may write its marks.
         SetCurrentNewsFile(f, QString());
         f.CurrentNewsName.clear();
-        RebuildCategoryFilter(f);
+        rebuildWithNoneCurrent(f);
         if (!AllNewsShown(f)) refillFilteredList(f);
         f.List6.setListIndex(-1);
         DisableNewsButtons(f);
@@ -275,7 +282,7 @@ void Command20_Click(Form1& f)
         ComLoadDirList(f);
         SetCurrentNewsFile(f, QString());
         f.CurrentNewsName.clear();
-        RebuildCategoryFilter(f);
+        rebuildWithNoneCurrent(f);
         DisableNewsButtons(f);
     });
 }

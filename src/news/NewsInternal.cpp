@@ -214,6 +214,17 @@ forms::ListBox& column(Form1& f, int index)
 
 void categoryFileDamaged(Form1& f) { app::ShowFileDamaged(f, ShownCategoryFile); }
 
+void rebuildWithNoneCurrent(Form1& f)
+{
+    try {
+        RebuildCategoryFilter(f);
+    } catch (const platform::EndCalledOff&) {
+        f.List6.setListIndex(-1);
+        DisableNewsButtons(f);
+        throw;
+    }
+}
+
 int rowForNewFile(const Form1& f, const QString& fileName)
 {
     const QStringList& names = f.File1.items();

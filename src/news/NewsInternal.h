@@ -99,6 +99,10 @@ inline const QString ShownCategoryFile = QStringLiteral("...\\MyNews\\NewsCatego
 // end the user may call off to keep a news it could not save). A write that fails keeps the
 // change instead (app::EndForUnwrittenFile).
 [[noreturn]] void categoryFileDamaged(Form1& f);
+// RebuildCategoryFilter once no news is current any more (removed, or gone): an end called off
+// within it (a category file that cannot be read) leaves the filter as it was, no news selected
+// and the buttons that need one off.
+void rebuildWithNoneCurrent(Form1& f);
 
 // The row that a file of that name takes in the news list (File1 is sorted by name).
 int rowForNewFile(const Form1& f, const QString& fileName);

@@ -326,7 +326,7 @@ void leaveGoneNews(Form1& f)
     SetCurrentNewsFile(f, QString());
     f.CurrentNewsName.clear();
     f.LastLoadedRow = -1;
-    RebuildCategoryFilter(f);
+    rebuildWithNoneCurrent(f);
     if (!AllNewsShown(f)) refillFilteredList(f);
     f.List6.setListIndex(-1);
     DisableNewsButtons(f);
@@ -578,7 +578,18 @@ void RefreshNewsList(Form1& f)
     ComLoadDirList(f);
     // The rebuild selects the newest news of the filter's choice; the current one is then
     // selected again, read anew (the list page holds no edits, and its file may have changed).
-    RebuildCategoryFilter(f);
+    // An end called off within the rebuild leaves the filter as it was and the current news
+    // selected again in the list the listing made.
+    try {
+        RebuildCategoryFilter(f);
+    } catch (const platform::EndCalledOff&) {
+        const int listed = int(f.File1.items().indexOf(current));
+        if (!current.isEmpty() && listed >= 0 && listed < f.List6.listCount()) {
+            f.LastLoadedRow = -1;
+            f.List6.setListIndex(listed);
+        }
+        throw;
+    }
     const int row = int(f.File1.items().indexOf(current));
     if (current.isEmpty() || row < 0 || row >= f.List6.listCount()) return;
     f.LastLoadedRow = -1;

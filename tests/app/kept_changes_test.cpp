@@ -785,3 +785,262 @@ TEST(SiteRecord, RandomChangesKeepTheFilesAsTheWindowLastWroteThem)
         ASSERT_TRUE(paired(onDisk(w.pf), w.hosts));
     }
 }
+
+// The title typed and saved by the move to ШАБЛОНЫ; another program writes the news file with
+// another category; every write fails; В ЧС. The end for the site base saves the news (it takes
+// the other program's text) and that save's category list cannot be written either: the end
+// within the end's save asks nothing of its own, its change waits, and the end for the site base
+// asks once, naming the site base first and the category list among the files left unwritten.
+// "Нет" keeps the site in ЧС, waiting for the disk; "Да" ends with a failure status.
+TEST(KeptChanges, AnEndWithinTheEndsOwnSaveNamesTheFileThatFailedFirst)
+{
+    const QString baza = QStringLiteral("DateKP/Baza.kpb");
+    const QString black = QStringLiteral("DateKP/BlackBaza.kpb");
+    const QString cats = QStringLiteral("MyNews/NewsCategory.kph");
+    for (const int answer : {rt::vbNo, rt::vbYes}) {
+        SCOPED_TRACE(answer);
+        Typing w;
+        const QString site = QStringLiteral("relizy-portal.online");
+        app::PictCom_MouseDown(w.f, 2);   // ШАБЛОНЫ (saves the news)
+        ASSERT_TRUE(w.saved());
+        w.f.List7.setText(site);
+        ASSERT_EQ(w.f.List7.text(), site);
+        app_test::addNews(w.pf, 1, QStringLiteral("Чужой заголовок"), QStringLiteral("Видео"));
+        w.failAll({baza, black, cats, NewsFile});
+        const QByteArray blackBefore = w.pf.readBytes(black);
+        w.fake().boxes.clear();
+        w.fake().answers = {answer};
+        testing_support::LogCapture log;
+        if (answer == rt::vbYes) {
+            EXPECT_THROW(w.f.Command21.press(), platform::ProgramEnded);   // В ЧС
+            EXPECT_EQ(w.fake().exitStatus(), 1);
+        } else {
+            w.f.Command21.press();   // В ЧС
+            EXPECT_FALSE(w.fake().programEnded());
+        }
+        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+        const QString& question = w.fake().boxes[0].text;
+        EXPECT_TRUE(question.startsWith(damagedText(QStringLiteral("...\\DateKP\\Baza.kpb")) + QStringLiteral("\r\n\r\n") +
+                                        KeptLine))
+            << question.toStdString();
+        EXPECT_TRUE(question.endsWith(QStringLiteral("...\\MyNews\\NewsCategory.kph\r\n\r\nЗакрыть программу без "
+                                                     "сохранения этих изменений?")))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("Новость не сохранена"))) << question.toStdString();
+        EXPECT_TRUE(log.all().contains(QStringLiteral("the change waits with the others for the disk: ") +
+                                       w.pf.path(cats)))
+            << log.all().toStdString();
+        EXPECT_EQ(w.pf.readBytes(black), blackBefore);
+        if (answer == rt::vbNo) {
+            EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(baza)));
+            EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(cats)));
+            EXPECT_FALSE(w.f.List7.items().contains(site));
+            EXPECT_TRUE(w.f.List8.items().contains(site));
+            // Healed: Выход writes the site in ЧС.
+            w.fake().failingWrites.clear();
+            w.fake().boxes.clear();
+            EXPECT_THROW(w.exit({rt::vbYes}), platform::ProgramEnded);
+            EXPECT_EQ(w.fake().exitStatus(), 0);
+            EXPECT_TRUE(w.pf.readText(black).split(QStringLiteral("\r\n")).contains(site));
+        }
+    }
+}
+
+// Changes wait for a disk that still fails every write, and the news file holds what the editor
+// shows (saved before the disk failed): Выход and the title bar's close write no news and say
+// nothing of it; their question names the waiting file only. Typed again, the news is unsaved
+// once more, and the question says so.
+TEST(KeptChanges, TheExitsQuestionSaysTheNewsIsUnsavedOnlyWhenItsFileDiffers)
+{
+    for (const bool titleBar : {false, true}) {
+        SCOPED_TRACE(titleBar);
+        Typing w;
+        w.failAll({OptionsFile, NewsFile});
+        w.fake().answers = {rt::vbOK, rt::vbNo};
+        w.settings(0);
+        ASSERT_FALSE(w.f.PendingFiles.isEmpty());
+        w.fake().failingWrites.clear();
+        app::PictCom_MouseDown(w.f, 2);   // ШАБЛОНЫ writes the news
+        ASSERT_TRUE(w.saved());
+        ASSERT_TRUE(w.f.PendingFiles.contains(w.pf.path(OptionsFile)));
+        w.failAll({OptionsFile, NewsFile});
+        const auto stamp = w.fake().fileStamp(w.pf.path(NewsFile));
+        const QString waiting = QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:\r\n\r\n"
+                                               "...DateKP\\Options.kpb\r\n\r\nЗакрыть программу без сохранения ");
+        // Every box answered: the news' error box OK, the question "Нет".
+        auto leave = [&w, titleBar] {
+            if (!titleBar) return w.exit({rt::vbOK, rt::vbNo});
+            w.fake().answers = {rt::vbOK, rt::vbNo};
+            int cancel = 0;
+            app::Form_QueryUnload(w.f, cancel, 0);
+            EXPECT_EQ(cancel, 1);
+        };
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(typed);
+            if (typed) w.f.Text1.setText(Typed + QStringLiteral(" ещё"));
+            w.fake().boxes.clear();
+            testing_support::LogCapture log;
+            EXPECT_NO_THROW(leave()) << app_test::boxesShown(w.fake());
+            EXPECT_FALSE(w.fake().programEnded());
+            if (!typed) {
+                ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+                EXPECT_EQ(w.fake().boxes[0].text, waiting + QStringLiteral("этих изменений?"));
+                EXPECT_TRUE(w.fake().fileStamp(w.pf.path(NewsFile)) == stamp);
+                EXPECT_FALSE(log.all().contains(QStringLiteral("ComSaveNews"))) << log.all().toStdString();
+            } else {
+                ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
+                EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Произошла ошибка № 19"));
+                EXPECT_EQ(w.fake().boxes[1].text, NewsLead + QStringLiteral("\r\n\r\n") + waiting +
+                                                      QStringLiteral("новости и этих изменений?"));
+            }
+        }
+    }
+}
+
+namespace {
+
+// A handler that a category list that cannot be read unwinds: where the window is before it, what
+// the user does, and what must show after "Нет" (the end called off, the change still waiting).
+struct UnwoundHandler {
+    const char* name;
+    std::function<void(Typing&)> before;
+    std::deque<int> answers;   // the boxes before the end's question, which is answered "Нет"
+    std::function<void(Typing&)> act;
+    std::function<void(Typing&)> after;
+};
+
+void inEditor(Typing& w)
+{
+    w.f.List6.setListIndex(0);
+    app::PictCom_MouseDown(w.f, 1);   // РЕДАКТОР
+    ASSERT_TRUE(w.f.FrameNews.visible());
+}
+
+void newsRemovedOutside(Typing& w)
+{
+    inEditor(w);
+    ASSERT_TRUE(QFile::remove(w.pf.path(NewsFile)));
+}
+
+// The editor's page shows, its tab selected: a later click on any mode switches again.
+void editorKept(Typing& w)
+{
+    EXPECT_TRUE(w.f.FrameNews.visible());
+    EXPECT_FALSE(w.f.Frame10.visible());
+    EXPECT_TRUE(w.f.Option1.value());
+    EXPECT_FALSE(w.f.Option8.value());
+    EXPECT_FALSE(w.f.Option2.value());
+    EXPECT_TRUE(w.f.PictCom[1].picture() == app::PressedFace(w.f.Option1));
+    EXPECT_TRUE(w.f.PictCom[0].picture() == app::NormalFace(w.f.Option8));
+    EXPECT_TRUE(w.f.PictCom[2].picture() != app::PressedFace(w.f.Option2));
+}
+
+// No news current (its file gone): none selected, the buttons that need one off.
+void noneSelected(Typing& w)
+{
+    EXPECT_TRUE(w.f.CurrentNewsFile.isEmpty());
+    EXPECT_EQ(w.f.List6.listIndex(), -1);
+    EXPECT_FALSE(w.f.Command19.enabled());
+    EXPECT_FALSE(w.f.Option1.enabled());
+}
+
+} // namespace
+
+// A change waits for a file that still cannot be written, and the category list cannot be read:
+// each handler that reads it meets the end, which asks, and "Нет" calls the end off. What the
+// handler changed before the read is put back (a mode, its tab, a face) or, where the news it
+// acted on is gone, left whole (no news selected, its buttons off): nothing is left half done.
+// Once the list can be read again, НОВОСТИ shows the news list.
+TEST(KeptChanges, EveryHandlerAReadFaultUnwindsLeavesNothingHalfDone)
+{
+    const QString cats = QStringLiteral("MyNews/NewsCategory.kph");
+    const UnwoundHandler handlers[] = {
+        {"НОВОСТИ from the editor", inEditor, {}, [](Typing& w) { app::PictCom_MouseDown(w.f, 0); }, editorKept},
+        {"the menu's МОИ НОВОСТИ from the editor", inEditor, {}, [](Typing& w) { w.f.Edit_MyNews.Click(); },
+         editorKept},
+        {"НОВОСТИ from ПРОГРАММЫ", [](Typing& w) { app::PictCom_MouseDown(w.f, 3); }, {},
+         [](Typing& w) { app::PictCom_MouseDown(w.f, 0); },
+         [](Typing& w) {
+             EXPECT_TRUE(w.f.Frame5.visible());
+             EXPECT_TRUE(w.f.Option9.value());
+             EXPECT_FALSE(w.f.Option8.value());
+             EXPECT_TRUE(w.f.PictCom[3].picture() == app::PressedFace(w.f.Option9));
+             EXPECT_TRUE(w.f.PictCom[0].picture() == app::NormalFace(w.f.Option8));
+         }},
+        {"ШАБЛОНЫ, the news removed by another program", newsRemovedOutside, {},
+         [](Typing& w) { app::PictCom_MouseDown(w.f, 2); },
+         [](Typing& w) {
+             EXPECT_TRUE(w.f.FrameNews.visible());
+             EXPECT_TRUE(w.f.Option1.value());
+             EXPECT_FALSE(w.f.Option2.value());
+             noneSelected(w);
+         }},
+        {"Выход, the news removed by another program", newsRemovedOutside, {},
+         [](Typing& w) { app::PictCom_MouseDown(w.f, 7); },
+         [](Typing& w) {
+             EXPECT_TRUE(w.f.PictCom[7].picture() == app::NormalFace(w.f.Command1));
+             noneSelected(w);
+         }},
+        {"the removal of a news", [](Typing& w) { w.f.List6.setListIndex(1); }, {rt::vbYes},
+         [](Typing& w) { news::PictCom1_MouseDown(w.f, 2); },
+         [](Typing& w) {
+             EXPECT_FALSE(w.pf.exists(QStringLiteral("MyNews/0002.txt")));
+             noneSelected(w);
+             EXPECT_TRUE(w.f.PictCom1[2].picture() != app::PressedFace(w.f.Command19));
+         }},
+        {"the news list looked at again, its news rewritten by another program",
+         [](Typing& w) {
+             w.f.List6.setListIndex(0);
+             app_test::addNews(w.pf, 1, QStringLiteral("Чужой заголовок"), QStringLiteral("Игры"));
+         },
+         {}, [](Typing& w) { news::RefreshNewsList(w.f); },
+         [](Typing& w) {
+             EXPECT_EQ(w.f.CurrentNewsFile, QStringLiteral("0001.txt"));
+             EXPECT_EQ(w.f.List6.listIndex(), 0);
+             EXPECT_TRUE(w.f.Command19.enabled());
+         }},
+        {"the copy of a news", [](Typing& w) { w.f.List6.setListIndex(1); }, {},
+         [](Typing& w) { news::PictCom1_MouseDown(w.f, 1); },
+         [](Typing& w) {
+             EXPECT_EQ(w.f.CurrentNewsFile, QStringLiteral("0003.txt"));
+             EXPECT_EQ(w.f.List6.listIndex(), 2);
+             EXPECT_TRUE(w.f.Command19.enabled());
+         }},
+    };
+    for (const UnwoundHandler& h : handlers) {
+        SCOPED_TRACE(h.name);
+        Typing w(2);
+        w.failAll({OptionsFile, QStringLiteral("MyNews/0001.txt"), QStringLiteral("MyNews/0002.txt")});
+        w.fake().answers = {rt::vbOK, rt::vbNo};
+        app::ComSaveOptions(w.f);
+        ASSERT_TRUE(w.f.PendingFiles.contains(w.pf.path(OptionsFile)));
+        w.fake().failingWrites = {w.pf.path(OptionsFile)};
+        app::PictCom_MouseDown(w.f, 0);   // НОВОСТИ (saves the news)
+        ASSERT_TRUE(w.f.Frame10.visible());
+        h.before(w);
+        if (::testing::Test::HasFatalFailure()) return;
+        const QStringList filter = w.f.Combo3.items();
+        w.fake().failingReads.insert(w.pf.path(cats));
+        w.fake().boxes.clear();
+        w.fake().answers = h.answers;
+        w.fake().answers.push_back(rt::vbNo);
+        EXPECT_THROW(h.act(w), platform::EndCalledOff);
+        ASSERT_FALSE(w.fake().programEnded());
+        ASSERT_FALSE(w.fake().boxes.isEmpty());
+        EXPECT_TRUE(w.fake().boxes.last().text.startsWith(damagedText(QStringLiteral("...\\MyNews\\NewsCategory.kph"))))
+            << app_test::boxesShown(w.fake());
+        EXPECT_EQ(w.f.Combo3.items(), filter);
+        h.after(w);
+
+        // The list readable again (the other change still waiting): НОВОСТИ shows the news.
+        w.fake().failingReads.clear();
+        w.fake().boxes.clear();
+        app::PictCom_MouseDown(w.f, 0);
+        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+        EXPECT_TRUE(w.f.Frame10.visible());
+        EXPECT_FALSE(w.f.FrameNews.visible());
+        EXPECT_TRUE(w.f.Option8.value());
+        EXPECT_TRUE(w.f.PictCom[0].picture() == app::PressedFace(w.f.Option8));
+        EXPECT_TRUE(w.f.Edit_MyNews.checked());
+    }
+}

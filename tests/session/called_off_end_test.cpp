@@ -54,6 +54,8 @@ struct Spots {
     QRect siteList;                     // the templates page's list of sites (КОНСТРУКТОР on)
     QPoint newsTab, editorTab;          // НОВОСТИ, РЕДАКТОР
     QRect deleteNews, newsList, filter;   // on the news page: the delete button, the list, the filter
+    QPoint programsTab;                   // ПРОГРАММЫ
+    QRect newsTabFace, programsTabFace;   // the middles of НОВОСТИ's and ПРОГРАММЫ's buttons
 };
 
 // Found on the program's own view in this process, its main window as large as the real one
@@ -71,6 +73,10 @@ Spots findSpots(QSize size)
     s.newsTab = at(f, f.PictCom[0]);
     s.editorTab = at(f, f.PictCom[1]);
     s.deleteNews = rect(f, f.PictCom1[2]);
+    auto middle = [](const QRect& r) { return r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4); };
+    s.newsTabFace = middle(rect(f, f.PictCom[0]));
+    s.programsTabFace = middle(rect(f, f.PictCom[3]));
+    s.programsTab = at(f, f.PictCom[3]);
     s.newsList = rect(f, f.List6);
     s.filter = rect(f, f.Combo3);
     s.settings = at(f, f.PictCom[5]);
@@ -332,6 +338,23 @@ protected:
         if (auto closed = closeWith(*next, dialog, at.settingsClose); !closed) return closed;
         if (alike) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the next start shows the first option otherwise";
+    }
+
+    // A change waits for the disk: Настройки taken while every write fails (the news typed
+    // unsaved), the end called off with Enter, the settings closed if they stay; then the disk
+    // heals, the main window alone showing.
+    ::testing::AssertionResult changeWaitingOnHealedDisk(Running& program) const
+    {
+        QString dialog;
+        QImage ticked;
+        if (auto kept = settingsKeptWhileWritesFail(program, dialog, ticked); !kept) return kept;
+        if (program.windows().contains(dialog)) {
+            if (auto closed = closeWith(program, dialog, at.settingsClose); !closed) return closed;
+        }
+        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionFailure() << "the windows: " << windowTitles(program, x->display());
+        if (!disk.heal()) return ::testing::AssertionFailure() << "the disk cannot be healed";
+        return ::testing::AssertionSuccess();
     }
 
     // Настройки opened and its first option, ticked, clicked: the dialog ("" when none shows)
@@ -842,6 +865,66 @@ TEST_P(NewsEnd, TheCategoryScanCountsTheNewsListed)
     newsPageKept(program, install);
 }
 
+// A change waits (Настройки taken while every write failed, the title typed unsaved, the end
+// called off with Enter); the disk heals, НОВОСТИ writes the news, the news is removed and the
+// user goes to ПРОГРАММЫ. Another program leaves a category list larger than any the program
+// reads, and every write fails again. НОВОСТИ reads the categories: the end asks (the waiting
+// change still cannot be written), and Enter calls it off. ПРОГРАММЫ stays shown with its own tab
+// selected, НОВОСТИ not; once the list can be read and the disk heals, a click on НОВОСТИ shows
+// the news list as the start showed it.
+TEST_P(NewsEnd, NewsTabSwitchesAgainAfterAReadFaultsEndIsCalledOff)
+{
+    Install install;
+    auto program = start(install);
+    const QImage newsTabSelected = look(*program, program->main, at.newsTabFace);
+    const QImage listAtStart = look(*program, program->main, at.newsList);
+    ASSERT_TRUE(typeTitle(*program, install, QStringLiteral("TT typed")));
+    ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
+    program->click(at.newsTab);
+    ASSERT_TRUE(waitFor([&] { return session_test::holds(install.news(), "TT typed"); }, Long))
+        << program->log().toStdString();
+    // The news removed ("Точно удалить выбранную новость?", Enter: Да).
+    program->click(at.deleteNews.center());
+    ASSERT_FALSE(session_test::answerBox(*program, {program->main}, QStringLiteral("Return")).isEmpty())
+        << program->log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !install.pf.exists(QStringLiteral("MyNews/0001.txt")); }, Long));
+    pointerAway(*program);
+    const QImage programsTabOff = steadyShot(program->main, at.programsTabFace);
+    program->click(at.programsTab);
+    pointerAway(*program);
+    ASSERT_TRUE(waitFor([&] { return shot(program->main, at.programsTabFace) != programsTabOff; }, Long));
+    const QImage programsTabSelected = steadyShot(program->main, at.programsTabFace);
+    const QImage newsTabOff = steadyShot(program->main, at.newsTabFace);
+    ASSERT_TRUE(newsTabOff != newsTabSelected);
+
+    ASSERT_TRUE(disk.fail());
+    QFile categories(install.pf.path(QStringLiteral("MyNews/NewsCategory.kph")));
+    ASSERT_TRUE(categories.resize(17 * 1024 * 1024));
+    const qsizetype calledOffBefore = program->log().count(CalledOff);
+    program->click(at.newsTab);
+    const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
+    ASSERT_EQ(program->process.state(), QProcess::Running) << boxes.join(u'|').toStdString() << "\n"
+                                                           << program->log().toStdString();
+    ASSERT_GT(program->log().count(CalledOff), calledOffBefore) << program->log().toStdString();
+    EXPECT_EQ(boxes, QStringList({Caption})) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(program->log().contains(QStringLiteral("NewsCategory.kph] повреждён"))) << program->log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+        << windowTitles(*program, x->display());
+    EXPECT_TRUE(look(*program, program->main, at.programsTabFace) == programsTabSelected)
+        << "ПРОГРАММЫ's tab is not shown selected after the end is called off";
+    EXPECT_TRUE(look(*program, program->main, at.newsTabFace) == newsTabOff)
+        << "НОВОСТИ's tab is shown selected though its page does not show";
+
+    ASSERT_TRUE(categories.resize(0));
+    ASSERT_TRUE(disk.heal());
+    program->click(at.newsTab);
+    pointerAway(*program);
+    EXPECT_TRUE(waitFor([&] { return shot(program->main, at.newsTabFace) == newsTabSelected; }, Long))
+        << "НОВОСТИ does not switch to the news list\n" << program->log().toStdString();
+    EXPECT_TRUE(comesToShow(*program, at.newsList, listAtStart)) << "the news list does not show";
+    EXPECT_EQ(program->windows(), QStringList{program->main}) << windowTitles(*program, x->display());
+}
+
 INSTANTIATE_TEST_SUITE_P(Display, NewsEnd, ::testing::Bool(), underName);
 
 namespace {
@@ -938,22 +1021,6 @@ protected:
         if (waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the category's list stays open";
-    }
-
-    // A change waits for the disk: Настройки taken while every write failed, the news typed
-    // unsaved, the end called off with Enter, the dialog closed; then the disk heals.
-    ::testing::AssertionResult changeWaiting(Running& program) const
-    {
-        QString dialog;
-        QImage ticked;
-        if (auto kept = settingsKeptWhileWritesFail(program, dialog, ticked); !kept) return kept;
-        if (program.windows().contains(dialog)) {
-            if (auto closed = closeWith(program, dialog, at.settingsClose); !closed) return closed;
-        }
-        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
-            return ::testing::AssertionFailure() << windowTitles(program, x->display());
-        if (!disk.heal()) return ::testing::AssertionFailure() << "the disk does not heal";
-        return ::testing::AssertionSuccess();
     }
 
     // The templates page (the move to it writes the news) with КОНСТРУКТОР on, and the site
@@ -1061,7 +1128,8 @@ TEST_P(SiteChangeEnd, TheSiteShownIsTheSiteKept)
     siteSpots(*program);
     ASSERT_TRUE(newsWithCategory(*program, install));
 
-    ASSERT_TRUE(changeWaiting(*program));
+    // The settings taken while the disk fails: the end asks, Enter keeps the program.
+    ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
 
     ASSERT_TRUE(onSitePage(*program, install, change));
     const QStringList bazaBefore = linesOf(install, baza);
@@ -1260,7 +1328,7 @@ TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
     siteSpots(*program);
     ASSERT_TRUE(newsWithCategory(*program, install));
     if (c.waitingFirst) {
-        ASSERT_TRUE(changeWaiting(*program));
+        ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
     }
     const SiteChange onPage{c.name, false, c.row, RecordSites[c.row - 4], c.button};
     ASSERT_TRUE(onSitePage(*program, install, onPage));
