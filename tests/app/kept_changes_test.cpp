@@ -865,7 +865,7 @@ TEST(KeptChanges, TheExitsQuestionSaysTheNewsIsUnsavedOnlyWhenItsFileDiffers)
         ASSERT_TRUE(w.f.PendingFiles.contains(w.pf.path(OptionsFile)));
         w.failAll({OptionsFile, NewsFile});
         const auto stamp = w.fake().fileStamp(w.pf.path(NewsFile));
-        const QString waiting = QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:\r\n\r\n"
+        const QString waiting = QStringLiteral("Изменения не сохранены: этот файл записать не удалось:\r\n\r\n"
                                                "...DateKP\\Options.kpb\r\n\r\nЗакрыть программу без сохранения ");
         // Every box answered: the news' error box OK, the question "Нет".
         auto leave = [&w, titleBar] {
