@@ -1,5 +1,6 @@
 #include "ScaleData.h"
 
+#include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 
 namespace scale {
@@ -125,6 +128,39 @@ void writeFolder(const QString& path, int sites, int news, bool withCategories)
         categories += (fields.category.isEmpty() ? QStringLiteral("-") : fields.category) + CrLf;
     }
     if (withCategories) writeCp1251(path + QStringLiteral("/MyNews/NewsCategory.kph"), categories + CrLf);
+}
+
+QString shortLines(qsizetype n)
+{
+    const QString line = QStringLiteral("Строка полной новости: описание, особенности и требования.\r\n");
+    QString text;
+    text.reserve(n);
+    while (text.size() + line.size() <= n) text += line;
+    text += QString(n - text.size(), u'x');
+    return text;
+}
+
+bool makeLargeNews(const QString& folder, qint64 kib, int number)
+{
+    news::NewsFields fields;
+    fields.title = QStringLiteral("Большая новость %1").arg(number);
+    fields.category = QStringLiteral("Игры");
+    fields.shortNews = QStringLiteral("Краткое описание.");
+    const qint64 room = platform::Platform::MaxReadBytes - news::detail::NewsFileSize(news::BuildNewsRecord(fields)) - 4096;
+    fields.fullNews = shortLines(std::min(kib * 1024, room));
+    QFile file(folder + QStringLiteral("/MyNews/") + news::NewsFileStem(number) + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QStringEncoder enc("windows-1251");
+    return file.write(enc.encode(news::BuildNewsRecord(fields) + CrLf)) > 0;
+}
+
+long statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 Folder::Folder(int sites, int news, bool withCategories) : sites_(sites), news_(news)

@@ -52,6 +52,16 @@ private:
 // Writes the data files of a program folder (used by Folder and by the memory run).
 void writeFolder(const QString& path, int sites, int news, bool withCategories = true);
 
+// Lines of about 60 characters with CR LF, n characters in all.
+QString shortLines(qsizetype n);
+
+// News number of a program folder made a large one: its full news of about kib KiB, within
+// what a news file may hold with room left for a few letters. False when it cannot be written.
+bool makeLargeNews(const QString& folder, qint64 kib, int number = 1);
+
+// This process's figure in kB from /proc/self/status (key: "VmRSS:", "VmHWM:"); -1 without one.
+long statusKb(const char* key);
+
 // KiporaKR started on a folder: the start-up ran, the window is shown and the view idle.
 class Program {
 public:

@@ -25,16 +25,7 @@
 
 namespace {
 
-// Lines of about 60 characters with CR LF, n characters in all.
-QString shortLines(qsizetype n)
-{
-    const QString line = QStringLiteral("Строка полной новости: описание, особенности и требования.\r\n");
-    QString text;
-    text.reserve(n);
-    while (text.size() + line.size() <= n) text += line;
-    text += QString(n - text.size(), u'x');
-    return text;
-}
+using scale::shortLines;
 
 // The editor of the full news, shown.
 view::TextEdit* fullNews(scale::Program& program)

@@ -20,14 +20,11 @@
 // pages touched for the first time per switch (on a virtual machine each costs microseconds).
 #include "ScaleData.h"
 
-#include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
 #include "view/Widgets.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
-#include <QStringEncoder>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -39,42 +36,8 @@
 
 namespace {
 
-// Lines of about 60 characters with CR LF, n characters in all.
-QString shortLines(qsizetype n)
-{
-    const QString line = QStringLiteral("Строка полной новости: описание, особенности и требования.\r\n");
-    QString text;
-    text.reserve(n);
-    while (text.size() + line.size() <= n) text += line;
-    text += QString(n - text.size(), u'x');
-    return text;
-}
-
-// The first news of a program folder made a large one: its full news of about kib KiB, within
-// what a news file may hold with room left for a few letters.
-bool makeLargeNews(const QString& folder, qint64 kib)
-{
-    news::NewsFields fields;
-    fields.title = QStringLiteral("Большая новость");
-    fields.category = QStringLiteral("Игры");
-    fields.shortNews = QStringLiteral("Краткое описание.");
-    const qint64 room = platform::Platform::MaxReadBytes - news::detail::NewsFileSize(news::BuildNewsRecord(fields)) - 4096;
-    fields.fullNews = shortLines(std::min(kib * 1024, room));
-    QFile file(folder + QStringLiteral("/MyNews/") + news::NewsFileStem(1) + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    QStringEncoder enc("windows-1251");
-    return file.write(enc.encode(news::BuildNewsRecord(fields) + QStringLiteral("\r\n"))) > 0;
-}
-
-// A figure in kB of this process from /proc/self/status ("VmHWM:"); -1 without one.
-long statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using scale::makeLargeNews;
+using scale::statusKb;
 
 // The row of the news list that shows the file.
 int rowOf(Form1& f, const QString& fileName) { return int(f.File1.items().indexOf(fileName)); }

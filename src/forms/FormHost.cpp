@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace forms {
 
@@ -55,35 +54,33 @@ namespace {
 // texts ever needs.
 constexpr qsizetype LongText = qsizetype(1) << 20;
 
-// The platforms whose program has a give-back of the free heap waiting for it to be idle.
-std::unordered_set<const platform::Platform*>& giveBacksWaiting()
+// By platform, how many long texts have left its boxes: a give-back waits for the last one.
+std::unordered_map<const platform::Platform*, quint64>& textsLeft()
 {
-    static std::unordered_set<const platform::Platform*> waiting;
-    return waiting;
+    static std::unordered_map<const platform::Platform*, quint64> left;
+    return left;
 }
 
 } // namespace
 
+bool longTextLeft(qsizetype before, qsizetype after) { return before >= LongText && after <= before / 4; }
+
 void textShrank(Form& form, qsizetype before, qsizetype after)
 {
-    if (before < LongText || after > before / 4) return;
+    if (!longTextLeft(before, after)) return;
     const platform::Platform* program = &form.platform();
-    if (!giveBacksWaiting().insert(program).second) return;
-    // The mark goes with the call, whether it runs or the program ends first.
-    struct Waiting {
-        const platform::Platform* program;
-        explicit Waiting(const platform::Platform* p) : program(p) {}
-        Waiting(const Waiting&) = delete;
-        Waiting& operator=(const Waiting&) = delete;
-        ~Waiting() { giveBacksWaiting().erase(program); }
-    };
-    // A long text still held (the news in the editor, where only the post laid out from it went)
-    // keeps the heap for its next copies.
-    runWhenIdle(form, [&form, waiting = std::make_shared<Waiting>(program)] {
+    const quint64 left = ++textsLeft()[program];
+    auto giveBack = [&form, program, left] {
+        // A long text left since then has a give-back of its own waiting.
+        if (textsLeft()[program] != left) return;
+        // A long text still held (the news in the editor, where only the post laid out from
+        // it went, or the news picked again) keeps the heap for its next copies.
         for (const Control* c : form.controls())
             if (c->kind() == Kind::TextBox && static_cast<const TextBox*>(c)->length() >= LongText) return;
         platform::giveBackFreeHeap();
-    });
+    };
+    if (FormHost* host = formHost(form.platform())) host->whenIdleAfter(form, GiveBackDelayMs, giveBack);
+    else giveBack();
 }
 
 void bringForward(Form& form)

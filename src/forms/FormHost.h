@@ -26,6 +26,13 @@ public:
     virtual void doEvents() = 0;
     // Runs call once no handler runs and no modal window is open.
     virtual void whenIdle(Form& form, std::function<void()> call) = 0;
+    // Runs call as whenIdle does, once ms milliseconds have passed, while the form is still
+    // there (never, when it has gone meanwhile). By default at the next idle moment.
+    virtual void whenIdleAfter(Form& form, int ms, std::function<void()> call)
+    {
+        (void)ms;
+        whenIdle(form, std::move(call));
+    }
     // Brings the form's window forward, as a click on its task-bar entry would: restored when
     // minimised (to the state it had then: a maximised window comes back maximised), raised and
     // activated.
@@ -42,13 +49,20 @@ void runWhenIdle(Form& form, std::function<void()> call);
 // A text of before characters in a box of form gave way to one of after (the box's own text,
 // or what the view shows of it). A text of a million characters or more that leaves at most a
 // quarter of itself is a news of megabytes left (another news loaded, a new one begun, the
-// news removed, its text deleted): once no handler runs, so that every copy of it has gone
-// too, and unless a box of the form still holds a long text (the news itself, where only the
-// post laid out from it went), the heap's free memory goes back to the system
-// (platform::giveBackFreeHeap); the program had kept it for that news' next copies. One give-back however many texts went
-// meanwhile. A text that shrinks less, or was short, changes nothing: typing in a long news,
-// its clean-up, save and post keep the heap their next copies take.
+// news removed, its text deleted, the post of a news no longer current emptied): once the
+// program has been idle for GiveBackDelayMs after the last such text left, so that every copy
+// of it has gone too and a quick return to it finds its pages still there, and unless a box of
+// the form then holds a long text (the news itself, where only the post laid out from it went,
+// or the news come back), the heap's free memory goes back to the system
+// (platform::giveBackFreeHeap); the program had kept it for that news' next copies. One
+// give-back however many texts went meanwhile. Without a host, at once. A text that shrinks
+// less, or was short, changes nothing: typing in a long news, its clean-up, save and post keep
+// the heap their next copies take.
+constexpr int GiveBackDelayMs = 10000;
 void textShrank(Form& form, qsizetype before, qsizetype after);
+// Whether a text of before characters giving way to one of after is a long text left, as
+// textShrank counts it.
+bool longTextLeft(qsizetype before, qsizetype after);
 
 // The form's window comes forward (FormHost::bringForward); without a host a minimised form
 // takes the state it had before it was minimised.

@@ -77,6 +77,9 @@ void SetCurrentNewsFile(Form1& f, const QString& fileName)
     if (fileName != f.CurrentNewsFile) {
         f.NewsCharactersReported.clear();
         f.NewsFileSeen = {};
+        // The post laid out from the news left belongs to none now ("ШАБЛОНЫ" lays the next
+        // one out afresh): a long one would keep its memory from going back.
+        post::ForgetPost(f);
     }
     f.CurrentNewsFile = fileName;
     f.CurrentNewsNumber = fileName.isEmpty() ? 0 : NewsNumberFromName(fileName);

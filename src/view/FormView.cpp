@@ -2,6 +2,9 @@
 
 #include "view/Widgets.h"
 
+#include "forms/Controls.h"
+#include "forms/FormHost.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QMetaObject>
@@ -268,6 +271,12 @@ void FormView::propertyChanged(forms::Control& c, Prop what)
     }
     if (cv->kind != Kind::Timer && cv->kind != Kind::Menu && !c.visible() && what != Prop::Visible) {
         cv->dirty = true;                  // hidden: brought up to date when shown
+        // Unless it still holds a long text the model let go of: that goes now, with its layout.
+        if (cv->kind == Kind::TextBox && what != Prop::Selection) {
+            auto* e = qobject_cast<QPlainTextEdit*>(cv->widget);
+            if (e && forms::longTextLeft(e->document()->characterCount(), static_cast<forms::TextBox&>(c).length()))
+                syncAll(*cv);
+        }
         return;
     }
     if (what == Prop::Visible && c.visible() && cv->dirty) {

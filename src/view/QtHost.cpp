@@ -228,6 +228,13 @@ void QtHost::whenIdle(forms::Form& form, std::function<void()> call)
     QMetaObject::invokeMethod(this, [this] { runIdleCalls(); }, Qt::QueuedConnection);
 }
 
+void QtHost::whenIdleAfter(forms::Form& form, int ms, std::function<void()> call)
+{
+    QTimer::singleShot(ms, this, [this, form = &form, call = std::move(call)]() mutable {
+        if (find(*form)) whenIdle(*form, std::move(call));
+    });
+}
+
 bool QtHost::idle() const { return callDepth_ == 0 && runningModalLoops_ == 0; }
 
 void QtHost::becameIdle()

@@ -65,6 +65,8 @@ public:
     // the modal window closes (nothing wakes the program meanwhile). Calls run in the order
     // asked. Nothing runs once the program has ended.
     void whenIdle(forms::Form& form, std::function<void()> call) override;
+    // As whenIdle, once ms milliseconds have passed, while the form still has its view here.
+    void whenIdleAfter(forms::Form& form, int ms, std::function<void()> call) override;
 
     // Runs a call into the model under the guard (for main: the start-up). False when an
     // exception stopped it.

@@ -67,6 +67,18 @@ void chooseNews(Form1& f, const QString& file)
 
 const std::function<void(LargeNewsOpen&)> Nothing = [](LargeNewsOpen&) {};
 
+// The large news' post laid out in "ШАБЛОНЫ", then the news list shown: the post holds a copy
+// of the large full news while the editor still holds the news itself.
+void postLaidOut(LargeNewsOpen& w)
+{
+    app::PictCom_MouseDown(w.f, 2);
+    ASSERT_TRUE(w.f.Frame7.visible()) << app_test::boxesShown(w.fake());
+    ASSERT_GE(w.f.Text7.length(), LargeChars / 2);
+    app::PictCom_MouseDown(w.f, 0);
+    // The same news, still current: its post stays.
+    ASSERT_GE(w.f.Text7.length(), LargeChars / 2);
+}
+
 const Step WaysOut[] = {
     {"another news chosen", Nothing, [](LargeNewsOpen& w) { chooseNews(w.f, QStringLiteral("0002.txt")); }},
     {"a new news begun", Nothing, [](LargeNewsOpen& w) { w.f.Command18.press(); }},
@@ -78,6 +90,14 @@ const Step WaysOut[] = {
     {"the next news in the templates", [](LargeNewsOpen& w) { app::PictCom_MouseDown(w.f, 2); },
      [](LargeNewsOpen& w) { w.f.Command8.press(); }},
     {"its text deleted", Nothing, [](LargeNewsOpen& w) { w.f.Text3.userReplaced(0, w.f.Text3.length(), {}, 0, 0); }},
+    // After its post was laid out: the post goes with the news.
+    {"another news chosen after its post", postLaidOut, [](LargeNewsOpen& w) { chooseNews(w.f, QStringLiteral("0002.txt")); }},
+    {"a new news begun after its post", postLaidOut, [](LargeNewsOpen& w) { w.f.Command18.press(); }},
+    {"the news removed after its post", postLaidOut,
+     [](LargeNewsOpen& w) {
+         w.fake().answers.push_back(rt::vbYes);   // "Точно удалить выбранную новость?"
+         w.f.Command19.press();
+     }},
 };
 
 const Step WaysOfStaying[] = {
@@ -114,6 +134,10 @@ TEST_P(LargeNewsLeft, GivesTheFreeHeapBack)
     const int given = platform::freeHeapGiveBacks();
     GetParam().act(w);
     EXPECT_FALSE(w.largeInEditor());
+    // No post of the large news is held either.
+    EXPECT_LT(w.f.Text7.length(), LargeChars / 2);
+    EXPECT_LT(w.f.sLastPost.size(), LargeChars / 2);
+    EXPECT_LT(w.f.List33.listCount(), 1000);
     EXPECT_GE(platform::freeHeapGiveBacks(), given + 1) << app_test::boxesShown(w.fake());
 }
 
@@ -133,3 +157,24 @@ TEST_P(LargeNewsKept, KeepsTheFreeHeapForItsNextCopies)
 
 INSTANTIATE_TEST_SUITE_P(LeftNews, LargeNewsKept, testing::ValuesIn(WaysOfStaying),
                          [](const testing::TestParamInfo<Step>& info) { return std::to_string(info.index); });
+
+// What "ШАБЛОНЫ" shows after the large news was left is the post of the news picked, and the
+// copy hot keys take their sections from it.
+TEST(LeftNewsPost, TheTemplatesShowThePostOfTheNewsPicked)
+{
+    LargeNewsOpen w;
+    ASSERT_TRUE(w.largeInEditor()) << app_test::boxesShown(w.fake());
+    postLaidOut(w);
+    chooseNews(w.f, QStringLiteral("0002.txt"));
+    app::PictCom_MouseDown(w.f, 2);
+    ASSERT_TRUE(w.f.Frame7.visible()) << app_test::boxesShown(w.fake());
+    EXPECT_TRUE(w.f.Text7.text().contains(QStringLiteral("Маленькая")));
+    EXPECT_LT(w.f.Text7.length(), 10000);
+    EXPECT_EQ(w.f.sLastPost, w.f.Text7.text());
+    EXPECT_GT(w.f.List33.listCount(), 0);
+    // Stepping back to the large news in the templates lays its post out again.
+    w.f.Command7.press();
+    EXPECT_TRUE(w.largeInEditor());
+    EXPECT_GE(w.f.Text7.length(), LargeChars / 2);
+    EXPECT_EQ(w.f.sLastPost, w.f.Text7.text());
+}

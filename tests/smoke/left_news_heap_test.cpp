@@ -1,10 +1,11 @@
 // The real program on the real Qt view (offscreen) and the C library's own allocator, set up
 // as the program's main sets it (large freed blocks kept): a news of megabytes, typed into,
-// then left for a small one, from the editor's full news or from its short news. Once the program is idle again, the heap the large news used is
+// then left for a small one, from the editor's full news or from its short news. Once the program has been idle a while, the heap the large news used is
 // no longer resident: the C library's own trim finds next to nothing left to hand back.
 #include "app/Form1.h"
 #include "app/Modes.h"
 #include "news/NewsRecord.h"
+#include "platform/Memory.h"
 #include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
@@ -109,6 +110,7 @@ TEST_P(LeftNewsHeap, ALargeNewsLeftForASmallOneLeavesNoFreeHeapResident)
             view_test::settle();
         }
 
+        const int given = platform::freeHeapGiveBacks();
         // The news list, the small news chosen there, back in the editor: one click after
         // another, the program idle between them (the editor, hidden while the small news is
         // chosen, lets go of the large one only when it is shown again).
@@ -123,10 +125,8 @@ TEST_P(LeftNewsHeap, ALargeNewsLeftForASmallOneLeavesNoFreeHeapResident)
         }
         ASSERT_LT(f.Text3.length(), 1000) << platform.messages.join("\n").toStdString();
         ASSERT_LT(edit->document()->characterCount(), 1000);
-        // Idle again: what waited for it has run.
-        bool idle = false;
-        host.whenIdle(f, [&idle] { idle = true; });
-        ASSERT_TRUE(view_test::waitFor([&idle] { return idle; }));
+        // The program left idle: the heap goes back once it has been idle a while.
+        ASSERT_TRUE(view_test::waitFor([given] { return platform::freeHeapGiveBacks() > given; }));
 
         const long resident = residentKb();
         ::malloc_trim(0);

@@ -98,6 +98,21 @@ void ComVIDEO(Form1& f)
     }
 }
 
+void ForgetPost(Form1& f)
+{
+    // Every build begins with the line indexes of the news it lays out and an emptied Text7,
+    // so nothing here is read again: this only lets go of a long news' copies.
+    for (forms::ListBox* index : {&f.List22, &f.List33, &f.List44, &f.List55, &f.ListK, &f.ListS})
+        if (index->listCount() > 0) index->clear();
+    f.sLastPost.clear();
+    f.sSqueezeText.clear();
+    f.sShortBody.clear();
+    if (f.Text7.length() > 0) {
+        f.Text7.startHistory();   // nor can an edit undo back into it
+        f.Text7.setText(QString());
+    }
+}
+
 void Command17(Form1& f)
 {
     try {

@@ -13,6 +13,9 @@
 //                        leaves the display name in sFOName and the normalised sFOHost and
 //                        sLink; makes CurrentSiteIndex follow List1's selection.
 //  ComVIDEO              splits Text4 into sInfoMain, sInfoRest and sInfoSize.
+//  ForgetPost            empties the post of a news that is no longer the current one: Text7,
+//                        sLastPost, the line indexes and the constructor's copies of the post
+//                        (the next build lays out the current news afresh, indexes first).
 //  Command17             writes Text7 to DateKP/News.txt, opens it in the text editor and
 //                        minimises the window. Shows "Произошла ошибка № 10" on failure.
 class Form1;
@@ -24,6 +27,7 @@ void TrimPostEnd(Form1& f);
 void ExpandForbiddenHosts(Form1& f);
 void ComFOvid(Form1& f);
 void ComVIDEO(Form1& f);
+void ForgetPost(Form1& f);
 void Command17(Form1& f);
 
 // Hides the post subsystem's hidden controls and connects the clicks of its hidden buttons
