@@ -192,17 +192,23 @@ QStringList answerWithDefaults(Running& program, const QString& display, const Q
     std::map<QString, QString> titleOfWindow;   // a window's title stays while it shows
     auto title = [&](const QString& id) {
         auto it = titleOfWindow.find(id);
-        if (it == titleOfWindow.end()) it = titleOfWindow.emplace(id, titleOf(display, id)).first;
-        return it->second;
+        if (it != titleOfWindow.end()) return it->second;
+        // A window gone before its title was read gives none, and is looked at again if it shows.
+        const QString read = titleOf(display, id);
+        if (!read.isEmpty()) titleOfWindow.emplace(id, read);
+        return read;
     };
     // The topmost window of the program that is neither the main window, one of the others nor
-    // the category scan's window; every window above it is named in above.
+    // the category scan's window; every window above it is named in above. A window without a
+    // title is none of the program's boxes: it went (the category scan's window is shown only
+    // for a moment) before its title could be read.
     QStringList above;
     auto topBox = [&] {
         QString box;
         above.clear();
         for (const QString& id : program.windows()) {
-            if (id != program.main && !others.contains(id) && title(id) != ScanCaption) {
+            const QString t = title(id);
+            if (id != program.main && !others.contains(id) && !t.isEmpty() && t != ScanCaption) {
                 box = id;
                 above.clear();
             } else if (!box.isEmpty()) {
