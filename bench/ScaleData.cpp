@@ -6,6 +6,7 @@
 #include "runtime/Runtime.h"
 
 #include <QApplication>
+#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -192,6 +193,15 @@ void Program::act(const std::function<void()>& call)
 {
     host_->guard(*f_, call);
     settle();
+}
+
+int runBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace scale

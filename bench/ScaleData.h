@@ -36,6 +36,8 @@ public:
 void ensureApp();
 // Lets the event loop run until the view has caught up with the model.
 void settle();
+// The benchmark program's own run of the benchmarks the command line selects; its exit status.
+int runBenchmarks(int argc, char** argv);
 
 // A generated program folder.
 class Folder {

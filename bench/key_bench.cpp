@@ -139,9 +139,5 @@ BENCHMARK(BM_UndoInOneLine)
 int main(int argc, char** argv)
 {
     scale::ensureApp();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return scale::runBenchmarks(argc, argv);
 }

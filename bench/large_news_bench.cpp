@@ -184,9 +184,5 @@ int main(int argc, char** argv)
         return makeLargeNews(folder, std::atoll(argv[3])) ? 0 : 1;
     }
     scale::ensureApp();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return scale::runBenchmarks(argc, argv);
 }

@@ -182,9 +182,5 @@ BENCHMARK(BM_LinkCheckLongLinePage)->Arg(1024)->Arg(1946)->Iterations(5)->UseMan
 int main(int argc, char** argv)
 {
     scale::ensureApp();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return scale::runBenchmarks(argc, argv);
 }

@@ -110,6 +110,19 @@ void report(benchmark::State& state, const TwoLargeNews& w, double restKb)
     if (restKb > 0) state.counters["rest_MB"] = benchmark::Counter(restKb / 1024.0, benchmark::Counter::kAvgIterations);
 }
 
+// The timed step of leaving a large news for the short one: the pick, and with range(1) the
+// wait for the heap's give-back; rest adds the memory at rest after it. False when the pick fails.
+bool leaveForShort(benchmark::State& state, TwoLargeNews& w, double& rest)
+{
+    const double before = w.ms;
+    const int given = platform::freeHeapGiveBacks();
+    if (!w.timedPick(Short)) return false;
+    w.idleUntilGivenBack(state.range(1), given);
+    state.SetIterationTime((w.ms - before) / 1e3);
+    rest += double(scale::statusKb("VmRSS:"));
+    return true;
+}
+
 void BM_LeaveLargeNews(benchmark::State& state)
 {
     scale::ensureApp();
@@ -118,12 +131,7 @@ void BM_LeaveLargeNews(benchmark::State& state)
     double rest = 0;
     for (auto _ : state) {
         w.pick(Large);
-        const double before = w.ms;
-        const int given = platform::freeHeapGiveBacks();
-        if (!w.timedPick(Short)) return state.SkipWithError("the short news is not picked");
-        w.idleUntilGivenBack(state.range(1), given);
-        state.SetIterationTime((w.ms - before) / 1e3);
-        rest += double(scale::statusKb("VmRSS:"));
+        if (!leaveForShort(state, w, rest)) return state.SkipWithError("the short news is not picked");
     }
     report(state, w, rest);
 }
@@ -176,12 +184,7 @@ void BM_TemplatesThenOtherNews(benchmark::State& state)
         w.program().act([&] { f.Option2.setValue(true); });   // "ШАБЛОНЫ": its post laid out
         if (!f.Frame7.visible()) return state.SkipWithError("the templates page is not shown");
         w.program().act([&] { f.Option8.setValue(true); });
-        const double before = w.ms;
-        const int given = platform::freeHeapGiveBacks();
-        if (!w.timedPick(Short)) return state.SkipWithError("the short news is not picked");
-        w.idleUntilGivenBack(state.range(1), given);
-        state.SetIterationTime((w.ms - before) / 1e3);
-        rest += double(scale::statusKb("VmRSS:"));
+        if (!leaveForShort(state, w, rest)) return state.SkipWithError("the short news is not picked");
     }
     report(state, w, rest);
 }
@@ -208,9 +211,5 @@ int main(int argc, char** argv)
         return scale::makeLargeNews(folder, kib, Large) && scale::makeLargeNews(folder, kib, OtherLarge) ? 0 : 1;
     }
     scale::ensureApp();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return scale::runBenchmarks(argc, argv);
 }

@@ -474,9 +474,5 @@ int main(int argc, char** argv)
         std::printf("%d\n", peakRss(QString::fromLocal8Bit(argv[2])));
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return scale::runBenchmarks(argc, argv);
 }
