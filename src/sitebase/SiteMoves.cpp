@@ -43,6 +43,8 @@ void savedThenSelected(forms::ListBox& list, int row, Saves saves)
 
 void moveSite(Form1& f, int d)
 {
+    // The arrow moves the row selected in the list shown, and only where that list offers it.
+    if (!moveOffered(f, d)) return;
     f.LastSelectedSite.clear();
     if (f.List7.visible()) {
         const int p = f.List7.listIndex();

@@ -412,6 +412,25 @@ void disableSiteTools(Form1& f)
     for (int k : {0, 1, 2, 3, 4, 5, 7}) setSiteTool(f, k, false);
 }
 
+bool moveOffered(Form1& f, int d)
+{
+    if (f.List7.visible()) {
+        const int p = f.List7.listIndex();
+        if (d < 0 ? p < 5 : p < 4 || f.List7.listCount() == p + 1) return false;
+    }
+    if (f.List8.visible()) {
+        const int p = f.List8.listIndex();
+        if (d < 0 ? p < 1 : f.List8.listCount() == p + 1) return false;
+    }
+    return true;
+}
+
+void withdrawMoves(Form1& f)
+{
+    if (!moveOffered(f, -1)) setSiteTool(f, 2, false);
+    if (!moveOffered(f, +1)) setSiteTool(f, 3, false);
+}
+
 void clearCurrentSite(Form1& f)
 {
     f.Text7.setText(QString());

@@ -163,6 +163,14 @@ forms::CommandButton& siteToolTwin(Form1& f, int k);
 void setSiteTool(Form1& f, int k, bool enabled);
 // Disables the site tools of a row that is no longer current (all but adding, 6).
 void disableSiteTools(Form1& f);
+// Whether the arrow up (d = -1) or down (+1) moves the row selected in the list shown: in the
+// working list never from or into its first rows (the templates and the two home sites, rows the
+// site base never writes, which every start puts first again) nor past its end; in the black list
+// not past either end.
+bool moveOffered(Form1& f, int d);
+// Greys the arrows that the list now shown does not offer: after a switch of the list, its own
+// selection is what they would move, not the row that was current in the other list.
+void withdrawMoves(Form1& f);
 // No site is shown: the post, the current-site label, the counter and the description are
 // emptied, the post box and the panels hidden, the open-site button greyed and the site tools
 // (but adding) disabled.

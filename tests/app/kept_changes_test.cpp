@@ -475,8 +475,9 @@ testing::AssertionResult paired(const Shown& s, const QMap<QString, QString>& ho
 }
 
 // Sites a1.ru, b2.ru, c3.ru, d4.ru (d4.ru in the black list), each with its own refused host and
-// statistics; a news typed in the editor whose file fails with the record, so that the question
-// of a file that cannot be written offers "Нет".
+// statistics (a host of the list to pick from, so that a save of the settings keeps it); a news
+// typed in the editor whose file fails with the record, so that the question of a file that
+// cannot be written offers "Нет".
 struct SiteRecord : Window {
     QMap<QString, QString> hosts;
     explicit SiteRecord()
@@ -486,10 +487,12 @@ struct SiteRecord : Window {
         QString baza, stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
                                              "publikator-soft.net, 0, П,\r\n");
         QString nofo = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
+        QString hostList = pf.readText(QStringLiteral("DateKP/NoFOlist.kpb"));
         for (int i = 0; i < sites.size(); ++i) {
             const QString& site = sites[i];
             baza += site + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
             nofo += ownHost(site) + QStringLiteral("\r\n");
+            hostList += QStringLiteral("\r\n") + ownHost(site).chopped(2);
             stats += site + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
             hosts.insert(site, ownHost(site));
         }
@@ -498,6 +501,7 @@ struct SiteRecord : Window {
         pf.writeText(BazaPath, baza);
         pf.writeText(HostsPath, nofo);
         pf.writeText(StatsPath, stats);
+        pf.writeText(QStringLiteral("DateKP/NoFOlist.kpb"), hostList);
         pf.writeText(BlackPath, QStringLiteral("d4.ru\r\n"));
         app_test::addNews(pf, 1, QStringLiteral("Новость 1"), QStringLiteral("Игры"));
         start();
@@ -730,13 +734,50 @@ TEST(SiteRecord, TheEndAndTheCheckpointWriteItAsAnyWriteDoes)
     }
 }
 
+// The site base as the next start loads it from files that hold what the window shows: the extra
+// site, removed, comes back at the end with no lines of its own.
+Shown asLoaded(Shown s)
+{
+    if (!s.rows.contains(Extra)) {
+        s.rows.append(Extra);
+        s.hosts.append(QStringLiteral("-"));
+        s.stats.append(QStringLiteral("-, 0, П,"));
+    }
+    return s;
+}
+
+// The next start of the program on the folder as it is now: what its window holds. The disk is
+// healthy for it and its boxes are not the running window's.
+Shown nextStart(SiteRecord& w)
+{
+    platform::FakePlatform& fake = w.fake();
+    const auto failing = fake.failingWrites;
+    const auto answers = fake.answers;
+    const auto boxes = fake.boxes;
+    fake.failingWrites.clear();
+    fake.answers.clear();
+    Shown shown;
+    {
+        Form1 next(fake);
+        app::StartUp(next);
+        shown = inWindow(next);
+    }
+    fake.failingWrites = failing;
+    fake.answers = answers;
+    fake.boxes = boxes;
+    return shown;
+}
+
 // Seeded random changes of the record on a disk whose record files fail and heal at random, "Нет"
-// to every question: after every step the files show exactly what the window showed at the last
-// write that succeeded, or, once nothing of the record waits, what it shows now.
+// to every question, made as the user makes them: a row clicked anywhere in the list shown (the
+// templates and the home sites too) and the arrows pressed, or pressed on the row the list keeps
+// selected; the list switched between ВСЕ САЙТЫ and ЧС; sites put in ЧС, taken out, removed. After
+// every step the files show exactly what the window showed at the last write that succeeded, or,
+// once nothing of the record waits, what it shows now, and the next start loads just that.
 TEST(SiteRecord, RandomChangesKeepTheFilesAsTheWindowLastWroteThem)
 {
     SiteRecord w;
-    std::mt19937 random(58);
+    std::mt19937 random(15);
     Shown written = onDisk(w.pf);
     ASSERT_EQ(written, inWindow(w.f));
     for (int step = 0; step < 150; ++step) {
@@ -748,16 +789,13 @@ TEST(SiteRecord, RandomChangesKeepTheFilesAsTheWindowLastWroteThem)
         for (int i = 0; i < 4; ++i) w.fake().answers.push_back(rt::vbNo);
         const QStringList working = w.f.List7.items().mid(4);
         const QStringList black = w.f.List8.items();
-        const int kind = int(random() % 5);
+        const int kind = int(random() % 6);
         QString what;
-        if (kind <= 1 && working.size() > 1) {
-            // Within the sites: the templates and the home sites stay above them (the site base
-            // does not hold those rows).
-            const int p = kind == 0 ? 1 + int(random() % (working.size() - 1)) : int(random() % (working.size() - 1));
-            const QString site = working[p];
-            what = (kind == 0 ? "up " : "down ") + site;
-            w.pick(site);
-            (kind == 0 ? w.f.Command10 : w.f.Command37).press();
+        if (kind <= 1) {
+            forms::ListBox& shown = w.f.List8.visible() ? w.f.List8 : w.f.List7;
+            if (shown.listCount() > 0 && random() % 2 == 0) shown.userSelected(int(random() % shown.listCount()));
+            what = (kind == 0 ? "up " : "down ") + shown.text() + (&shown == &w.f.List8 ? " in ЧС" : "");
+            sitebase::PictCom6_MouseDown(w.f, kind == 0 ? 2 : 3);
         } else if (kind == 2 && !working.isEmpty()) {
             const QString site = working[int(random() % working.size())];
             what = "В ЧС " + site;
@@ -775,13 +813,67 @@ TEST(SiteRecord, RandomChangesKeepTheFilesAsTheWindowLastWroteThem)
             w.fake().answers.push_front(rt::vbYes);
             w.pick(site);
             w.f.Command28.press();
+        } else if (kind == 5) {
+            const bool toBlack = random() % 2 == 0;
+            what = toBlack ? "ЧС shown" : "ВСЕ САЙТЫ shown";
+            sitebase::PictCom4_MouseDown(w.f, toBlack ? 4 : 3, 1);
         }
         SCOPED_TRACE(testing::Message() << "step " << step << ": " << what.toStdString());
         ASSERT_FALSE(w.fake().programEnded()) << app_test::boxesShown(w.fake());
         bool waits = false;
         for (const QString& file : RecordPaths) waits |= w.f.PendingFiles.contains(w.pf.path(file));
-        if (!waits) written = inWindow(w.f);
+        if (!waits) written = asLoaded(inWindow(w.f));
         ASSERT_EQ(onDisk(w.pf), written);
+        ASSERT_TRUE(paired(onDisk(w.pf), w.hosts));
+        ASSERT_EQ(nextStart(w), written);
+    }
+}
+
+// КОНСТРУКТОР on, c3.ru put in ЧС; a row clicked in ВСЕ САЙТЫ (the first site, a home site, a
+// template), then ЧС chosen and a site of it clicked whose arrow is offered there, then ВСЕ САЙТЫ
+// again: the list shows its own row selected, and the arrow that would carry it past the home
+// sites or the templates is greyed and moves nothing, pressed or run. The next start shows the
+// rows as the window shows them, each site with its own lines; the arrow still moves a site among
+// the sites.
+TEST(SiteRecord, TheArrowsNeverCarryASitePastTheHomeSites)
+{
+    struct Case {
+        const char* site;     // clicked in ВСЕ САЙТЫ
+        int arrow;            // PictCom6: 2 up, 3 down
+        int blackRow;         // clicked in ЧС: where that arrow is offered
+    };
+    const Case cases[] = {
+        {"a1.ru", 2, 1}, {"publikator-soft.net", 3, 0}, {"publikator-kr.net", 3, 0}, {"Vardel (ФШ)", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.site << (c.arrow == 2 ? " up" : " down"));
+        SiteRecord w;
+        w.pick(QStringLiteral("c3.ru"));
+        w.f.Command21.press();   // В ЧС
+        const QString site = QString::fromUtf8(c.site);
+        w.f.List7.userSelected(int(w.f.List7.items().indexOf(site)));
+        sitebase::PictCom4_MouseDown(w.f, 4, 1);   // ЧС
+        w.f.List8.userSelected(c.blackRow);
+        forms::CommandButton& twin = sitebase::siteToolTwin(w.f, c.arrow);
+        ASSERT_TRUE(twin.enabled());
+        sitebase::PictCom4_MouseDown(w.f, 3, 1);   // ВСЕ САЙТЫ
+        ASSERT_EQ(w.f.List7.text(), site);
+        ASSERT_FALSE(twin.enabled());
+        ASSERT_TRUE(w.f.PictCom6[c.arrow].picture() == app::DisabledFace(w.f, w.f.PictCom6, c.arrow));
+        const QStringList rows = w.f.List1.items();
+        const QStringList shown = w.f.List7.items();
+        sitebase::PictCom6_MouseDown(w.f, c.arrow);
+        twin.press();
+        ASSERT_EQ(w.f.List1.items(), rows);
+        ASSERT_EQ(w.f.List7.items(), shown);
+        ASSERT_EQ(nextStart(w), inWindow(w.f));
+        ASSERT_TRUE(paired(onDisk(w.pf), w.hosts));
+
+        w.f.List7.userSelected(5);   // b2.ru
+        ASSERT_TRUE(w.f.Command10.enabled());
+        sitebase::PictCom6_MouseDown(w.f, 2);
+        ASSERT_EQ(w.f.List7.items().mid(4, 2), (QStringList{QStringLiteral("b2.ru"), QStringLiteral("a1.ru")}));
+        ASSERT_EQ(nextStart(w), inWindow(w.f));
         ASSERT_TRUE(paired(onDisk(w.pf), w.hosts));
     }
 }
