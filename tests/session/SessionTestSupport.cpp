@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
@@ -223,6 +225,15 @@ bool running(const Running& program)
     const QByteArray text = stat.readAll();
     const qsizetype state = text.lastIndexOf(')') + 2;
     return state < text.size() && text[state] != 'Z' && text[state] != 'X';
+}
+
+QImage shot(const QString& window, const QRect& part)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(WId(window.toULongLong()), part.x(), part.y(), part.width(), part.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32)
+                  : QImage();
 }
 
 QString newBox(const Running& program, const QStringList& known)

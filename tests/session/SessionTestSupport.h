@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QMainWindow>
 #include <QPoint>
 #include <QProcess>
@@ -320,6 +321,10 @@ private:
 
 // The size of a window on the display, its frame left out.
 QSize sizeOf(const QString& display, const QString& window);
+
+// What a part of a window shows on the screen (the window not covered), from the window's
+// top-left corner.
+QImage shot(const QString& window, const QRect& part);
 
 // A window's title, as the display has it.
 QString titleOf(const QString& display, const QString& window);

@@ -30,6 +30,7 @@ using session_test::LayoutView;
 using session_test::Long;
 using session_test::newBox;
 using session_test::Running;
+using session_test::shot;
 using session_test::sizeOf;
 using session_test::titleOf;
 using wm_test::waitFor;
@@ -110,16 +111,6 @@ Spots findSpots(QSize size)
     if (s.settingsOk.isNull() || s.firstOption.isEmpty() || s.addingText.isNull() || s.addingOk.isNull())
         wm_test::stopTest("a dialog of the program in the test process did not show, to find where to click");
     return s;
-}
-
-// What a part of a window of the program shows on the screen (the window not covered).
-QImage shot(const QString& window, const QRect& part)
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(WId(window.toULongLong()), part.x(), part.y(), part.width(), part.height())
-                        .toImage()
-                        .convertToFormat(QImage::Format_RGB32)
-                  : QImage();
 }
 
 // What the part shows once it has stopped changing: two looks in a row alike.
