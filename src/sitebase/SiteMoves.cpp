@@ -103,9 +103,15 @@ void Command28(Form1& f)
     f.Label1.setCaption(QStringLiteral("САЙТ УДАЛЁН"));
     leaveSite(f);
     f.Text7.setVisible(false);
+    const QString removed = f.CurrentSiteIndex >= 0 ? f.List1.list(f.CurrentSiteIndex) : QString();
     if (f.CurrentSiteIndex >= 0) removeRow(f, f.CurrentSiteIndex);
+    // The list shown loses the removed site: its selected row, unless the lists were switched
+    // since the site was selected in the other one, which leaves its own row selected.
     forms::ListBox* shown = f.Option10.value() ? &f.List7 : f.Option11.value() ? &f.List8 : nullptr;
-    if (shown && shown->listIndex() >= 0) shown->removeItem(shown->listIndex());
+    if (shown && shown->listIndex() >= 0) {
+        const int row = shown->text() == removed ? shown->listIndex() : int(shown->items().indexOf(removed));
+        if (row >= 0) shown->removeItem(row);
+    }
     writtenTogether(f, [&f] {
         f.Command29.press();
         SaveForbiddenHosts(f);

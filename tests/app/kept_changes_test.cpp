@@ -878,6 +878,34 @@ TEST(SiteRecord, TheArrowsNeverCarryASitePastTheHomeSites)
     }
 }
 
+// КОНСТРУКТОР on: a1.ru clicked in ВСЕ САЙТЫ, then c3.ru in ЧС, then ВСЕ САЙТЫ again, and the
+// cross: the question names c3.ru, the current site, and "Да" removes it from the base; the list
+// keeps a1.ru, and the next start shows the sites and ЧС as the window shows them.
+TEST(SiteRecord, ARemovalAfterTheListsAreSwitchedTakesOnlyTheSiteRemoved)
+{
+    SiteRecord w;
+    w.pick(QStringLiteral("c3.ru"));
+    w.f.Command21.press();   // В ЧС
+    w.f.List7.userSelected(int(w.f.List7.items().indexOf(QStringLiteral("a1.ru"))));
+    sitebase::PictCom4_MouseDown(w.f, 4, 1);   // ЧС
+    w.f.List8.userSelected(int(w.f.List8.items().indexOf(QStringLiteral("c3.ru"))));
+    sitebase::PictCom4_MouseDown(w.f, 3, 1);   // ВСЕ САЙТЫ
+    ASSERT_EQ(w.f.List7.text(), QStringLiteral("a1.ru"));
+    w.fake().boxes.clear();
+    w.fake().answers = {rt::vbYes};
+    sitebase::PictCom6_MouseDown(w.f, 5);
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    ASSERT_TRUE(w.fake().boxes[0].title.endsWith(QStringLiteral("[c3.ru]"))) << w.fake().boxes[0].title.toStdString();
+    ASSERT_FALSE(w.f.List1.items().contains(QStringLiteral("c3.ru")));
+    const QStringList shown = w.f.List7.items();
+    ASSERT_TRUE(shown.contains(QStringLiteral("a1.ru")));
+    ASSERT_TRUE(paired(onDisk(w.pf), w.hosts));
+    ASSERT_EQ(nextStart(w), inWindow(w.f));
+    Form1 next(w.fake());
+    app::StartUp(next);
+    ASSERT_EQ(next.List7.items(), shown);
+}
+
 // The title typed and saved by the move to ШАБЛОНЫ; another program writes the news file with
 // another category; every write fails; В ЧС. The end for the site base saves the news (it takes
 // the other program's text) and that save's category list cannot be written either: the end
