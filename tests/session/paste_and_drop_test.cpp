@@ -668,11 +668,11 @@ class CharactersNotHeld : public ::testing::TestWithParam<bool> {};
 
 // A news with empty links and notes. Another program holds the display's selection, a letter
 // that no news file can hold between two that it can; the user pastes it into the links with
-// the middle button and clicks the notes tab. That tab's save tells of the letter in the
-// program's box, which holds every click on the main window meanwhile, the links tab's too.
-// Answered, the notes show; the next click on the links tab takes, and the end saves the
-// letter as "?".
-TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemAndOnceAnsweredTheNextTabClickTakes)
+// the middle button and clicks the notes tab. That tab's save tells of the letter in a notice
+// that holds up nothing: unanswered, it stays on screen below the tabs and tag buttons, the
+// next click on the links tab takes and the keys typed then land in the links. Closed, it does
+// not come back for the same letter; the end saves the letter as "?".
+TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClickTakesUnanswered)
 {
     const bool windowManager = GetParam();
     WM_SESSION(x);
@@ -688,7 +688,8 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemAndOnceAnsweredTheNextTabC
                           "\r\n++++++++++\r\nTab news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort\r\n"
                           "++++++++++\r\nFull\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n"
                           "\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n");
-    const QString pasted = QStringLiteral("A") + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("B");
+    const QString letter = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString pasted = QStringLiteral("A") + letter + QStringLiteral("B");
 
     Running program(install, display(*x));
     ASSERT_TRUE(program.started()) << program.log().toStdString();
@@ -705,24 +706,47 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemAndOnceAnsweredTheNextTabC
     ASSERT_TRUE(typedTextArrived(program, pasted));
 
     program.click(at.boxTab[4]);
-    const QString shown = program.box();
-    ASSERT_FALSE(shown.isEmpty()) << program.log().toStdString();
+    const QString notice = program.box();
+    ASSERT_FALSE(notice.isEmpty()) << program.log().toStdString();
+    EXPECT_TRUE(program.logs(QStringLiteral("Файл новости не может сохранить эти знаки:")));
+    // Unanswered, it holds up nothing: the click on the links tab takes, and the keys typed
+    // next land in the links, behind the pasted text.
     program.click(at.boxTab[3]);
-    EXPECT_TRUE(program.windows().contains(shown));   // the box holds the click
-    ASSERT_TRUE(program.answer(shown));
-    program.focus(windowManager);
+    program.type(QStringLiteral("L"));
+    EXPECT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
+    program.click(at.boxTab[4]);
     program.click(notes);
     program.type(QStringLiteral("N"));
-    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("N")));
+    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("N")));
+    EXPECT_EQ(program.windows(), (QStringList{program.main, notice}));   // told once, still shown
 
+    // It lies over the window's lower part, clear of the editor's tabs and tag buttons.
+    const QRect window = x->frameOf(program.main.toULongLong()), told = x->frameOf(notice.toULongLong());
+    EXPECT_TRUE(x->screen().contains(told)) << told.x() << "," << told.y() << " " << told.width() << "x" << told.height();
+    EXPECT_GT(told.top(), window.top() + at.boxArea[3].top()) << told.top() << " against the window at " << window.top();
+    // Its text as it shows: the box copies it to the clipboard.
+    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), notice});
+    QGuiApplication::clipboard()->clear();
+    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    QString copied;
+    EXPECT_TRUE(waitFor([&] {
+        copied = QGuiApplication::clipboard()->text();
+        return copied.contains(QStringLiteral("В файле они сохранены как знак \"?\"."));
+    }, Long)) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Файл новости не может сохранить эти знаки:"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(letter)) << copied.toStdString();
+    // The user closes it; the switches after it tell nothing again.
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitFor([&] { return !program.windows().contains(notice); }, Long));
+    program.focus(windowManager);
     program.click(at.boxTab[3]);
     program.click(links);
-    EXPECT_TRUE(typedTextArrived(program, pasted));
-    EXPECT_EQ(program.windows(), QStringList{program.main});   // told once
+    EXPECT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
+    EXPECT_EQ(program.windows(), QStringList{program.main});
 
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
-    EXPECT_TRUE(holds(install.news(), "A?B")) << install.news().toStdString();
+    EXPECT_TRUE(holds(install.news(), "A?BL")) << install.news().toStdString();
     EXPECT_TRUE(holds(install.news(), "N")) << install.news().toStdString();
 }
 
