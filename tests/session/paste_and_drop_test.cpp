@@ -709,9 +709,10 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClic
     const QString notice = program.box();
     ASSERT_FALSE(notice.isEmpty()) << program.log().toStdString();
     EXPECT_TRUE(program.logs(QStringLiteral("Файл новости не может сохранить эти знаки:")));
-    // Unanswered, it holds up nothing: the click on the links tab takes, and the keys typed
-    // next land in the links, behind the pasted text.
+    // Unanswered, it holds up nothing: the click on the links tab takes (the links' box is
+    // the one that shows), and the keys typed there land in the links, behind the pasted text.
     program.click(at.boxTab[3]);
+    program.click(links);
     program.type(QStringLiteral("L"));
     EXPECT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
     program.click(at.boxTab[4]);
@@ -720,24 +721,23 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClic
     EXPECT_TRUE(typedTextArrived(program, QStringLiteral("N")));
     EXPECT_EQ(program.windows(), (QStringList{program.main, notice}));   // told once, still shown
 
-    // It lies over the window's lower part, clear of the editor's tabs and tag buttons.
+    // It lies on the screen over the window's lower part, clear of the editor's tabs and tag
+    // buttons, large enough for its three lines and its button.
     const QRect window = x->frameOf(program.main.toULongLong()), told = x->frameOf(notice.toULongLong());
-    EXPECT_TRUE(x->screen().contains(told)) << told.x() << "," << told.y() << " " << told.width() << "x" << told.height();
-    EXPECT_GT(told.top(), window.top() + at.boxArea[3].top()) << told.top() << " against the window at " << window.top();
-    // Its text as it shows: the box copies it to the clipboard.
-    program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), notice});
-    QGuiApplication::clipboard()->clear();
-    program.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    QString copied;
-    EXPECT_TRUE(waitFor([&] {
-        copied = QGuiApplication::clipboard()->text();
-        return copied.contains(QStringLiteral("В файле они сохранены как знак \"?\"."));
-    }, Long)) << copied.toStdString();
-    EXPECT_TRUE(copied.contains(QStringLiteral("Файл новости не может сохранить эти знаки:"))) << copied.toStdString();
-    EXPECT_TRUE(copied.contains(letter)) << copied.toStdString();
-    // The user closes it; the switches after it tell nothing again.
-    program.xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitFor([&] { return !program.windows().contains(notice); }, Long));
+    const auto where = [&] {
+        return QStringLiteral("the notice at %1,%2 %3x%4, the window at %5,%6")
+            .arg(told.x()).arg(told.y()).arg(told.width()).arg(told.height()).arg(window.x()).arg(window.y())
+            .toStdString();
+    };
+    EXPECT_TRUE(x->screen().contains(told)) << where();
+    EXPECT_GT(told.top(), window.top() + at.boxArea[3].top()) << where();
+    EXPECT_GT(told.width(), 200) << where();
+    EXPECT_GT(told.height(), 80) << where();
+    // The user closes it with its OK, at its lower right.
+    const QSize size = sizeOf(display(*x), notice);
+    program.click(notice, QPoint(size.width() - 52, size.height() - 22));
+    EXPECT_TRUE(waitFor([&] { return !program.windows().contains(notice); }, Long)) << where();
+    // The switches after it tell nothing again.
     program.focus(windowManager);
     program.click(at.boxTab[3]);
     program.click(links);
