@@ -708,18 +708,19 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClic
     program.click(at.boxTab[4]);
     const QString notice = program.box();
     ASSERT_FALSE(notice.isEmpty()) << program.log().toStdString();
-    EXPECT_TRUE(program.logs(QStringLiteral("Файл новости не может сохранить эти знаки:")));
     // Unanswered, it holds up nothing: the click on the links tab takes (the links' box is
     // the one that shows), and the keys typed there land in the links, behind the pasted text.
     program.click(at.boxTab[3]);
     program.click(links);
     program.type(QStringLiteral("L"));
-    EXPECT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
+    ASSERT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
     program.click(at.boxTab[4]);
     program.click(notes);
     program.type(QStringLiteral("N"));
-    EXPECT_TRUE(typedTextArrived(program, QStringLiteral("N")));
-    EXPECT_EQ(program.windows(), (QStringList{program.main, notice}));   // told once, still shown
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("N")));
+    ASSERT_EQ(program.windows(), (QStringList{program.main, notice}));   // told once, still shown
+    ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Файл новости не может сохранить эти знаки:")))
+        << program.log().toStdString();
 
     // It lies on the screen over the window's lower part, clear of the editor's tabs and tag
     // buttons, large enough for its three lines and its button.
@@ -736,7 +737,7 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClic
     // The user closes it with its OK, at its lower right.
     const QSize size = sizeOf(display(*x), notice);
     program.click(notice, QPoint(size.width() - 52, size.height() - 22));
-    EXPECT_TRUE(waitFor([&] { return !program.windows().contains(notice); }, Long)) << where();
+    ASSERT_TRUE(waitFor([&] { return !program.windows().contains(notice); }, Long)) << where();
     // The switches after it tell nothing again.
     program.focus(windowManager);
     program.click(at.boxTab[3]);
