@@ -180,17 +180,18 @@ QStringList WritePendingFiles(Form1& f)
     return unwritten;
 }
 
-void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text)
+void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text, Telling telling)
 {
     QStringList fresh;
     for (const QString& c : platform::charactersOutsideWindows1251(text))
         if (!told.contains(c)) fresh.append(c);
     if (fresh.isEmpty()) return;
     told += fresh;
-    f.platform().msgBox(file + QStringLiteral(" не может сохранить эти знаки:") + rt::CrLf + rt::CrLf +
+    const QString message = file + QStringLiteral(" не может сохранить эти знаки:") + rt::CrLf + rt::CrLf +
                             fresh.join(u' ') + rt::CrLf + rt::CrLf +
-                            QStringLiteral("В файле они сохранены как знак \"?\"."),
-                        rt::vbOKOnly + rt::vbExclamation, f.caption());
+                            QStringLiteral("В файле они сохранены как знак \"?\".");
+    if (telling == Telling::Notice) f.platform().notice(message, rt::vbOKOnly + rt::vbExclamation, f.caption());
+    else f.platform().msgBox(message, rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
 QString NotDurableMessage(Moment moment, const QString& path)

@@ -71,8 +71,12 @@ QStringList WritePendingFiles(Form1& f);
 // After text was written to a data file in Windows-1251: tells the user which of its
 // characters the file cannot hold (they are stored as "?"), each character once as long as
 // told remembers it; told then holds them too. file names the file as the message begins
-// ("Файл новости", "Файл ...\DateKP\Baza.kpb").
-void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text);
+// ("Файл новости", "Файл ...\DateKP\Baza.kpb"). A save the user did not press (the news'
+// own, made by a switch of tab or mode) tells it in a notice that holds no click up
+// (Telling::Notice); a save that follows the user's OK, in a message box.
+enum class Telling { Box, Notice };
+void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text,
+                           Telling telling = Telling::Box);
 
 // The box of a write that put its file in place but whose folder the system could not sync,
 // path as the writer was given it, worded for the moment.

@@ -96,6 +96,11 @@ int FakePlatform::msgBox(const QString& text, int style, const QString& title)
     return answer;
 }
 
+void FakePlatform::notice(const QString& text, int style, const QString& title)
+{
+    notices.append({text, style, title, 0});
+}
+
 QString FakePlatform::inputBox(const QString& prompt, const QString& /*title*/, const QString& initial)
 {
     inputPrompts.append(prompt);

@@ -56,6 +56,7 @@ public:
     std::deque<int> answers;            // answers for the next boxes; default: the first button
     // Runs while a box is open, before it is answered: what timers do meanwhile.
     std::function<void(const RecordedBox& box)> duringBox;
+    QVector<RecordedBox> notices;       // every notice told (never a box: nothing answers one)
     QVector<QString> inputPrompts;
     std::deque<QString> inputAnswers;   // default: the initial text
     QString clipboard;
@@ -93,6 +94,7 @@ public:
     QString programFolder() override { return folder; }
     QString programFolderUnknownWhy() override { return folderUnknownWhy; }
     int msgBox(const QString& text, int style, const QString& title) override;
+    void notice(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override { return clipboard; }
     void setClipboardText(const QString& text) override { clipboard = text; }

@@ -46,10 +46,12 @@ void lockFailedNews(Form1& f)
 }
 
 // Tells the user, once per news, which of its characters the news file cannot hold (they are
-// stored as "?").
+// stored as "?"). Switches of tab and mode save the news unasked: the notice holds up no click
+// that follows.
 void reportCharactersNotHeld(Form1& f, const QString& record)
 {
-    app::TellCharactersNotHeld(f, f.NewsCharactersReported, QStringLiteral("Файл новости"), record);
+    app::TellCharactersNotHeld(f, f.NewsCharactersReported, QStringLiteral("Файл новости"), record,
+                               app::Telling::Notice);
 }
 
 // The relisting reads the named file again, whatever its stamp.

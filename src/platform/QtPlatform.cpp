@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -133,6 +134,9 @@ QString headWithEllipsis(const QString& text, qsizetype count)
 class ScreenFittingBox : public QMessageBox {
 public:
     explicit ScreenFittingBox(QWidget* owner) : QMessageBox(owner) {}
+    // Shown over the lower part of the window it belongs to, rather than centred on it: the
+    // controls at the window's top stay in sight and within reach.
+    void placeLow() { low_ = true; }
     void setWholeText(const QString& text)
     {
         whole_ = text;
@@ -153,10 +157,18 @@ protected:
         QMessageBox::showEvent(e);   // sizes the box to its text
         narrow();
         if (!fits()) shorten();
+        QPoint wanted = pos();
+        if (const QWidget* owner = parentWidget(); low_ && owner) {
+            // Centred across the window, its frame ending a little above the window's bottom,
+            // and no higher than the window's middle while the screen has room below.
+            const QRect o = owner->frameGeometry();
+            const int bottomAligned = o.bottom() + 1 - LowMargin - height() - frameHeight();
+            wanted = QPoint(o.center().x() - (width() + borderWidth()) / 2, std::max(o.center().y(), bottomAligned));
+        }
         // Placed while it was larger: moved onto the screen where it reaches beyond.
         const QRect r = room();
-        const QPoint at(std::clamp(x(), r.left(), std::max(r.left(), r.right() + 1 - width() - borderWidth())),
-                        std::clamp(y(), r.top(), std::max(r.top(), r.bottom() + 1 - height() - frameHeight())));
+        const QPoint at(std::clamp(wanted.x(), r.left(), std::max(r.left(), r.right() + 1 - width() - borderWidth())),
+                        std::clamp(wanted.y(), r.top(), std::max(r.top(), r.bottom() + 1 - height() - frameHeight())));
         if (at != pos()) move(at);
     }
 
@@ -198,11 +210,33 @@ private:
         narrow();
     }
 
+    static constexpr int LowMargin = 12;
     QString whole_;
+    bool low_ = false;
 };
 
+// A notice's window: it holds nothing up, so no message belongs to it.
+constexpr const char* NoticeProperty = "kiporaNotice";
+bool isNotice(const QWidget* w) { return w->property(NoticeProperty).toBool(); }
+
+// The box's title, text and icon, as style gives it.
+void dress(ScreenFittingBox& box, const QString& text, int style, const QString& title)
+{
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);   // messages may carry downloaded text
+    box.setWholeText(text);
+    switch (style & 0x70) {
+    case rt::vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case rt::vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case rt::vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case rt::vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+}
+
 // The window a message belongs to: the modal window on top, else the active one, else any of
-// the program's windows on the screen. Null when none shows (the message stands alone).
+// the program's windows on the screen (a notice never). Null when none shows (the message
+// stands alone).
 QWidget* ownerWindow()
 {
     auto shows = [](QWidget* w) {
@@ -212,10 +246,10 @@ QWidget* ownerWindow()
         return handle && handle->isExposed();
     };
     if (QWidget* w = QApplication::activeModalWidget(); shows(w)) return w;
-    if (QWidget* w = QApplication::activeWindow(); shows(w)) return w;
+    if (QWidget* w = QApplication::activeWindow(); shows(w) && !isNotice(w)) return w;
     QWidget* any = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!shows(w) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        if (!shows(w) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || isNotice(w)) continue;
         if (w->isModal()) return w;
         if (!any) any = w;
     }
@@ -259,16 +293,7 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
     }
     // Centred on the window that asks, and carrying its icon.
     ScreenFittingBox box(ownerWindow());
-    box.setWindowTitle(title);
-    box.setTextFormat(Qt::PlainText);   // messages may carry downloaded text
-    box.setWholeText(text);
-    switch (style & 0x70) {
-    case rt::vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case rt::vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case rt::vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case rt::vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
+    dress(box, text, style, title);
     QVector<QPushButton*> made;
     for (const B& b : buttons) made.append(box.addButton(b.caption, QMessageBox::AcceptRole));
     const int def = (style & rt::vbDefaultButton3) ? 2 : ((style & rt::vbDefaultButton2) ? 1 : 0);
@@ -280,6 +305,36 @@ int QtPlatform::msgBox(const QString& text, int style, const QString& title)
     for (int i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return buttons[i].answer;
     return unanswered;
+}
+
+void QtPlatform::notice(const QString& text, int style, const QString& title)
+{
+    if (programEnded()) throw ProgramEnded();
+    if (unattended_) {
+        // Nobody is there to read it any more: its text is kept in the log.
+        qCWarning(rt::lcErrors).noquote() << "notice not shown, the session ends:" << title << "-" << text;
+        return;
+    }
+    qCInfo(rt::lcErrors).noquote() << "notice:" << title << "-" << text;
+    // A newer notice takes the place of the one still open.
+    if (notice_) notice_->close();
+    auto* box = new ScreenFittingBox(ownerWindow());
+    box->setProperty(NoticeProperty, true);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The program's end does not wait for it, nor does its close end the program.
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    // It takes neither the keyboard nor the activation from the window the user works in; a
+    // click on its OK still closes it.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    box->setWindowModality(Qt::NonModal);
+    box->placeLow();
+    dress(*box, text, style, title);
+    QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    ok->setFocusPolicy(Qt::NoFocus);
+    box->setEscapeButton(ok);
+    notice_ = box;
+    box->show();
 }
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)

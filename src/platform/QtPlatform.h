@@ -3,6 +3,8 @@
 // default handlers and the real clock.
 #include "platform/Platform.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,6 +73,9 @@ public:
     // with another C library.
     static void keepLargeBlocks();
     int msgBox(const QString& text, int style, const QString& title) override;
+    // A message box without modality over the lower part of the window it belongs to, which
+    // keeps the keyboard; once the session ends it goes to the log instead.
+    void notice(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
@@ -114,6 +119,7 @@ private:
     bool sessionSaving_ = false;
     QList<Withheld> withheld_;   // while the session is saved
     bool displayGone_ = false;
+    QPointer<QWidget> notice_;   // the notice open now
 };
 
 } // namespace platform

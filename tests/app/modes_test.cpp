@@ -68,6 +68,47 @@ TEST(WindowModes, EachTabEntersItsModeAndSavesTheNewsFirst)
     EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
 }
 
+// Characters the news file cannot hold, saved by the switches of the editor's tabs and of the
+// modes (saves the user did not press): each is told once per news, in a notice that holds up
+// no click, never in a box.
+TEST(WindowModes, SwitchesSavingCharactersTheNewsCannotHoldTellThemOnceInANotice)
+{
+    Window w;
+    app_test::addNews(w.pf, 1, "Первая", "Игры");
+    app_test::addNews(w.pf, 2, "Вторая", "Игры");
+    w.start();
+    Form1& f = w.f;
+    const auto& notices = w.fake().notices;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    f.PictCom.MouseDown(1, 1, 0, 0, 0);   // РЕДАКТОР
+    const QString edited = f.CurrentNewsFile;
+    f.PictCom2.MouseDown(3, 1, 0, 0, 0);   // Ссылки
+    f.Text5.setText(QStringLiteral("A") + emoji + QStringLiteral("B"));
+    f.PictCom2.MouseDown(4, 1, 0, 0, 0);   // Заметки: its save tells
+    ASSERT_EQ(notices.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("Файл новости не может сохранить эти знаки:\r\n\r\n") + emoji))
+        << notices[0].text.toStdString();
+    EXPECT_EQ(notices[0].title, f.caption());
+    EXPECT_TRUE(f.Option7.value());
+    // Every switch after it saves the same character: nothing more is told.
+    f.PictCom2.MouseDown(3, 1, 0, 0, 0);
+    f.PictCom.MouseDown(2, 1, 0, 0, 0);   // ШАБЛОНЫ
+    EXPECT_TRUE(f.Frame7.visible());
+    f.PictCom.MouseDown(1, 1, 0, 0, 0);
+    f.PictCom.MouseDown(0, 1, 0, 0, 0);   // НОВОСТИ
+    EXPECT_TRUE(f.Frame10.visible());
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_TRUE(w.pf.readText(QStringLiteral("MyNews/") + edited).contains(QStringLiteral("A?B")));
+    // A fresh character of the same news, saved by a mode switch: told alone.
+    f.PictCom.MouseDown(1, 1, 0, 0, 0);
+    f.Text9.setText(QStringLiteral("한"));
+    f.PictCom.MouseDown(2, 1, 0, 0, 0);
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[1].text.contains(QStringLiteral("\r\n\r\n한\r\n\r\n"))) << notices[1].text.toStdString();
+    EXPECT_FALSE(notices[1].text.contains(emoji));
+    EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+}
+
 TEST(WindowModes, MenuItemsEnterTheSameModes)
 {
     Window w;

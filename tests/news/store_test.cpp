@@ -474,7 +474,7 @@ TEST(NewsStore, StartWithoutNews)
     }
 }
 
-TEST(NewsStore, CharactersTheFileCannotHoldAreToldOncePerNewsAndStoredVisibly)
+TEST(NewsStore, CharactersTheFileCannotHoldAreToldOncePerNewsInANoticeAndStoredVisibly)
 {
     NewsWindow w;
     Form1& f = w.f();
@@ -484,11 +484,14 @@ TEST(NewsStore, CharactersTheFileCannotHoldAreToldOncePerNewsAndStoredVisibly)
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // outside the basic plane
     f.Text1.setText(QStringLiteral("Игра ") + emoji + QStringLiteral(" 游戏 ") + emoji);
     news::ComSaveNews(f);
-    ASSERT_EQ(w.boxes().size(), 1);
-    EXPECT_EQ(w.boxes()[0], QStringLiteral("Файл новости не может сохранить эти знаки:\r\n\r\n") + emoji +
-                                QStringLiteral(" 游 戏\r\n\r\nВ файле они сохранены как знак \"?\"."));
-    EXPECT_EQ(w.platform().lastBox().style, rt::vbOKOnly + rt::vbExclamation);
-    EXPECT_EQ(w.platform().lastBox().title, f.caption());
+    // Told in a notice, which holds nothing up; never in a box, which would hold every click.
+    const auto& notices = w.platform().notices;
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Файл новости не может сохранить эти знаки:\r\n\r\n") + emoji +
+                                   QStringLiteral(" 游 戏\r\n\r\nВ файле они сохранены как знак \"?\"."));
+    EXPECT_EQ(notices[0].style, rt::vbOKOnly + rt::vbExclamation);
+    EXPECT_EQ(notices[0].title, f.caption());
+    EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(' ').toStdString();
     // Each character became one visible "?" in Windows-1251; no control character is stored.
     const QByteArray bytes = w.pf.readBytes(QStringLiteral("MyNews/0001.txt"));
     EXPECT_TRUE(bytes.contains(testing_support::cp1251(QStringLiteral("Игра ? ?? ?\r\n"))));
@@ -496,21 +499,22 @@ TEST(NewsStore, CharactersTheFileCannotHoldAreToldOncePerNewsAndStoredVisibly)
     // The list and a reload show the question marks.
     EXPECT_EQ(f.List6.list(0), fileRow(w, QStringLiteral("0001.txt"), QStringLiteral("Игра ? ?? ?")));
 
-    // Saved again, or with only characters already told of: no second message.
+    // Saved again, or with only characters already told of: no second notice.
     news::ComSaveNews(f);
     f.Text9.setText(QStringLiteral("游"));
     news::ComSaveNews(f);
-    EXPECT_EQ(w.boxes().size(), 1);
-    // A character not told of yet is told of.
+    EXPECT_EQ(notices.size(), 1);
+    // A character not told of yet is told of, alone.
     f.Text9.setText(QStringLiteral("한"));
     news::ComSaveNews(f);
-    ASSERT_EQ(w.boxes().size(), 2);
-    EXPECT_TRUE(w.boxes()[1].contains(QStringLiteral("\r\n\r\n한\r\n\r\n")));
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[1].text.contains(QStringLiteral("\r\n\r\n한\r\n\r\n")));
     // Another news is told afresh.
     f.List6.setListIndex(1);
     f.Text1.setText(QStringLiteral("游"));
     news::ComSaveNews(f);
-    EXPECT_EQ(w.boxes().size(), 3);
+    EXPECT_EQ(notices.size(), 3);
+    EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(' ').toStdString();
 }
 
 TEST(NewsStore, AFieldLineOfPlusesSurvivesSaveLoadAndScan)

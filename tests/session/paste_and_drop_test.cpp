@@ -668,11 +668,11 @@ class CharactersNotHeld : public ::testing::TestWithParam<bool> {};
 
 // A news with empty links and notes. Another program holds the display's selection, a letter
 // that no news file can hold between two that it can; the user pastes it into the links with
-// the middle button and clicks the notes tab. That tab's save tells of the letter in the
-// program's box, which holds every click on the main window meanwhile, the links tab's too.
-// Answered, the notes show; the next click on the links tab takes, and the end saves the
-// letter as "?".
-TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemAndOnceAnsweredTheNextTabClickTakes)
+// the middle button and clicks the notes tab. That tab's save tells of the letter in a notice
+// that holds up nothing: unanswered, it stays on screen below the tabs and tag buttons, the
+// next click on the links tab takes and the keys typed then land in the links. Closed, it does
+// not come back for the same letter; the end saves the letter as "?".
+TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClickTakesUnanswered)
 {
     const bool windowManager = GetParam();
     WM_SESSION(x);
@@ -688,7 +688,8 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemAndOnceAnsweredTheNextTabC
                           "\r\n++++++++++\r\nTab news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort\r\n"
                           "++++++++++\r\nFull\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n"
                           "\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n");
-    const QString pasted = QStringLiteral("A") + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("B");
+    const QString letter = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString pasted = QStringLiteral("A") + letter + QStringLiteral("B");
 
     Running program(install, display(*x));
     ASSERT_TRUE(program.started()) << program.log().toStdString();
@@ -705,24 +706,48 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemAndOnceAnsweredTheNextTabC
     ASSERT_TRUE(typedTextArrived(program, pasted));
 
     program.click(at.boxTab[4]);
-    const QString shown = program.box();
-    ASSERT_FALSE(shown.isEmpty()) << program.log().toStdString();
+    const QString notice = program.box();
+    ASSERT_FALSE(notice.isEmpty()) << program.log().toStdString();
+    // Unanswered, it holds up nothing: the click on the links tab takes (the links' box is
+    // the one that shows), and the keys typed there land in the links, behind the pasted text.
     program.click(at.boxTab[3]);
-    EXPECT_TRUE(program.windows().contains(shown));   // the box holds the click
-    ASSERT_TRUE(program.answer(shown));
-    program.focus(windowManager);
+    program.click(links);
+    program.type(QStringLiteral("L"));
+    ASSERT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
+    program.click(at.boxTab[4]);
     program.click(notes);
     program.type(QStringLiteral("N"));
     ASSERT_TRUE(typedTextArrived(program, QStringLiteral("N")));
+    ASSERT_EQ(program.windows(), (QStringList{program.main, notice}));   // told once, still shown
+    ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Файл новости не может сохранить эти знаки:")))
+        << program.log().toStdString();
 
+    // It lies on the screen over the window's lower part, clear of the editor's tabs and tag
+    // buttons, large enough for its three lines and its button.
+    const QRect window = x->frameOf(program.main.toULongLong()), told = x->frameOf(notice.toULongLong());
+    const auto where = [&] {
+        return QStringLiteral("the notice at %1,%2 %3x%4, the window at %5,%6")
+            .arg(told.x()).arg(told.y()).arg(told.width()).arg(told.height()).arg(window.x()).arg(window.y())
+            .toStdString();
+    };
+    EXPECT_TRUE(x->screen().contains(told)) << where();
+    EXPECT_GT(told.top(), window.top() + at.boxArea[3].top()) << where();
+    EXPECT_GT(told.width(), 200) << where();
+    EXPECT_GT(told.height(), 80) << where();
+    // The user closes it with its OK, at its lower right.
+    const QSize size = sizeOf(display(*x), notice);
+    program.click(notice, QPoint(size.width() - 52, size.height() - 22));
+    ASSERT_TRUE(waitFor([&] { return !program.windows().contains(notice); }, Long)) << where();
+    // The switches after it tell nothing again.
+    program.focus(windowManager);
     program.click(at.boxTab[3]);
     program.click(links);
-    EXPECT_TRUE(typedTextArrived(program, pasted));
-    EXPECT_EQ(program.windows(), QStringList{program.main});   // told once
+    EXPECT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
+    EXPECT_EQ(program.windows(), QStringList{program.main});
 
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
-    EXPECT_TRUE(holds(install.news(), "A?B")) << install.news().toStdString();
+    EXPECT_TRUE(holds(install.news(), "A?BL")) << install.news().toStdString();
     EXPECT_TRUE(holds(install.news(), "N")) << install.news().toStdString();
 }
 
