@@ -1459,7 +1459,8 @@ Record recordOf(const Install& install)
                          << expected.black.join(u' ').toStdString();
     for (const auto& [site, lines] : expected.lines) {
         const auto& [hosts, stats] = r.lines.at(site);
-        if (hosts != lines.first || (!lines.second.isEmpty() && stats != lines.second))
+        // (The statistics are written with a blank after each item's comma.)
+        if (hosts != lines.first || (!lines.second.isEmpty() && stats.trimmed() != lines.second.trimmed()))
             return failure() << site.toStdString() << " has the lines \"" << hosts.toStdString() << "\" and \""
                              << stats.toStdString() << "\", not its own \"" << lines.first.toStdString()
                              << "\" and \"" << lines.second.toStdString() << "\"";
@@ -1468,7 +1469,7 @@ Record recordOf(const Install& install)
 }
 
 // Sites a1.ru, b2.ru, c3.ru, and d4.ru, e5.ru in ЧС, each with its own refused host and
-// statistics line.
+// statistics line; then the program's own site.
 const QStringList EndSites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru"),
                            QStringLiteral("d4.ru"), QStringLiteral("e5.ru")};
 
@@ -1482,6 +1483,8 @@ void writeEndSites(const Install& install)
         hosts += EndSites[i].left(2) + QStringLiteral("-files.com, \r\n");
         stats += EndSites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
     }
+    // The site the program adds of itself when its base lacks it, last.
+    baza += QStringLiteral("relizy-portal.online, 0, ВИД UCOZ1 (Стандарт), 2, 1, 0, 1\r\n+++\r\n");
     install.pf.writeText(QStringLiteral("DateKP/Baza.kpb"), baza);
     install.pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), QStringLiteral("d4.ru\r\ne5.ru\r\n"));
     install.pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), hosts + QStringLiteral("-\r\n"));
@@ -1718,6 +1721,9 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
             << windowTitles(*program, x->display());
         ASSERT_EQ(program->process.state(), QProcess::Running) << program->log().toStdString();
         EXPECT_TRUE(siteFiles(install) == filesBefore) << "Выход on the failing disk wrote part of the record";
+        // A click elsewhere first: two clicks on Выход as close together as the test's make a
+        // double click.
+        program->click(sites.row(0));
         [[fallthrough]];
     }
     case RecordEndKind::ExitHealed: {
