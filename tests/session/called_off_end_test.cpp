@@ -1267,18 +1267,24 @@ namespace {
 // host and statistics line.
 const QStringList RecordSites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")};
 
-void writeRecordSites(const Install& install)
+// The site base given sites (their own lines as above), black-listed the ones given, and then
+// the sites given last with the lines the program gives a site of its own.
+void writeRecordSites(const Install& install, const QStringList& sites = RecordSites,
+                      const QStringList& blackListed = {}, const QStringList& last = {})
 {
     QString baza, hosts = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
     QString stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
                                    "publikator-soft.net, 0, П,\r\n");
-    for (int i = 0; i < RecordSites.size(); ++i) {
-        baza += RecordSites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
-        hosts += RecordSites[i].left(2) + QStringLiteral("-files.com, \r\n");
-        stats += RecordSites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
+    for (int i = 0; i < sites.size(); ++i) {
+        baza += sites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
+        hosts += sites[i].left(2) + QStringLiteral("-files.com, \r\n");
+        stats += sites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
     }
+    for (const QString& site : last) baza += site + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 0, 1\r\n+++\r\n");
+    QString black;
+    for (const QString& site : blackListed) black += site + QStringLiteral("\r\n");
     install.pf.writeText(QStringLiteral("DateKP/Baza.kpb"), baza);
-    install.pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), QString());
+    install.pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), black);
     install.pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), hosts + QStringLiteral("-\r\n"));
     install.pf.writeText(QStringLiteral("DateKP/Stat.kpb"), stats + QStringLiteral("relizy-portal.online, 0, П,\r\n"));
 }
@@ -1331,10 +1337,12 @@ const RecordCase RecordCases[] = {
 
 class SiteRecordEnd : public SiteChangeEnd {};
 
-std::string siteRecordEndName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
+// A case's name, under openbox or bare.
+template <const auto& Cases>
+std::string caseName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
 {
     const auto& [windowManager, c] = info.param;
-    return std::string(RecordCases[c].name) + (windowManager ? "_openbox" : "_bare");
+    return std::string(Cases[c].name) + (windowManager ? "_openbox" : "_bare");
 }
 
 } // namespace
@@ -1411,7 +1419,7 @@ TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
 
 INSTANTIATE_TEST_SUITE_P(Display, SiteRecordEnd,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(RecordCases)))),
-                         siteRecordEndName);
+                         caseName<RecordCases>);
 
 // ---- The site record's ends -------------------------------------------------------------
 namespace {
@@ -1468,28 +1476,10 @@ Record recordOf(const Install& install)
     return ::testing::AssertionSuccess();
 }
 
-// Sites a1.ru, b2.ru, c3.ru, and d4.ru, e5.ru in ЧС, each with its own refused host and
-// statistics line; then the program's own site.
+// Sites a1.ru, b2.ru, c3.ru, and d4.ru, e5.ru to be black-listed.
 const QStringList EndSites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru"),
                            QStringLiteral("d4.ru"), QStringLiteral("e5.ru")};
 
-void writeEndSites(const Install& install)
-{
-    QString baza, hosts = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
-    QString stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
-                                   "publikator-soft.net, 0, П,\r\n");
-    for (int i = 0; i < EndSites.size(); ++i) {
-        baza += EndSites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
-        hosts += EndSites[i].left(2) + QStringLiteral("-files.com, \r\n");
-        stats += EndSites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
-    }
-    // The site the program adds of itself when its base lacks it, last.
-    baza += QStringLiteral("relizy-portal.online, 0, ВИД UCOZ1 (Стандарт), 2, 1, 0, 1\r\n+++\r\n");
-    install.pf.writeText(QStringLiteral("DateKP/Baza.kpb"), baza);
-    install.pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), QStringLiteral("d4.ru\r\ne5.ru\r\n"));
-    install.pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), hosts + QStringLiteral("-\r\n"));
-    install.pf.writeText(QStringLiteral("DateKP/Stat.kpb"), stats + QStringLiteral("relizy-portal.online, 0, П,\r\n"));
-}
 
 // What the user does to the record on the templates page (КОНСТРУКТОР on).
 enum class RecordAction { Removal, ToBlackList, FromBlackList, Adding, RefusedHosts };
@@ -1524,7 +1514,7 @@ const RecordEndCase RecordEndCases[] = {
     {"toBlackList_BlackBaza_term", RecordAction::ToBlackList, {Black}, RecordEndKind::Term},
     {"fromBlackList_BazaBlackBaza_exitRefused", RecordAction::FromBlackList, {Baza, Black},
      RecordEndKind::ExitRefusedThenHealed},
-    {"fromBlackList_BlackBaza_exitWithout", RecordAction::FromBlackList, {Black}, RecordEndKind::ExitWithout},
+    {"fromBlackList_Baza_exitWithout", RecordAction::FromBlackList, {Baza}, RecordEndKind::ExitWithout},
     {"adding_NoFO_checkpointKill", RecordAction::Adding, {Hosts}, RecordEndKind::CheckpointKill},
     {"adding_BazaNoFO_term", RecordAction::Adding, {Baza, Hosts}, RecordEndKind::Term},
     {"refusedHosts_all_exitHealed", RecordAction::RefusedHosts, {Baza, Black, Hosts, Stats},
@@ -1629,11 +1619,6 @@ protected:
     }
 };
 
-std::string recordEndsName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
-{
-    const auto& [windowManager, c] = info.param;
-    return std::string(RecordEndCases[c].name) + (windowManager ? "_openbox" : "_bare");
-}
 
 } // namespace
 
@@ -1653,7 +1638,8 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
     const RecordEndCase& c = RecordEndCases[std::get<1>(GetParam())];
     const bool windowManager = std::get<0>(GetParam());
     Install install;
-    writeEndSites(install);
+    writeRecordSites(install, EndSites, {QStringLiteral("d4.ru"), QStringLiteral("e5.ru")},
+                     {QStringLiteral("relizy-portal.online")});
     testing_support::TestFolder home;
     std::unique_ptr<session_test::Xsm> xsm;
     std::unique_ptr<Running> program;
@@ -1798,4 +1784,4 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
 
 INSTANTIATE_TEST_SUITE_P(Display, SiteRecordEnds,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(RecordEndCases)))),
-                         recordEndsName);
+                         caseName<RecordEndCases>);
