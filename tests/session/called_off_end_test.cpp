@@ -1480,7 +1480,6 @@ Record recordOf(const Install& install)
 const QStringList EndSites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru"),
                            QStringLiteral("d4.ru"), QStringLiteral("e5.ru")};
 
-
 // What the user does to the record on the templates page (КОНСТРУКТОР on).
 enum class RecordAction { Removal, ToBlackList, FromBlackList, Adding, RefusedHosts };
 
