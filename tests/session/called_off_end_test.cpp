@@ -7,6 +7,7 @@
 // does; then the disk heals, Выход ends the program, and the next start must show what the user
 // saw before Выход: what the program showed as taken reached its file.
 #include "SessionTestSupport.h"
+#include "Xsm.h"
 
 #include "app/Form1.h"
 #include "app/Form3.h"
@@ -932,8 +933,15 @@ struct SiteSpots {
     QPoint firstRow;   // the middle of the list's first row
     int rowHeight = 0;
     QPoint toBlackList, moveUp, moveDown, blackListed;   // В ЧС, the arrows up and down, ЧС
+    QPoint removeSite, saveSettings;   // the red cross, the floppy disk
+    QPoint allSites;                   // ВСЕ САЙТЫ, beside ЧС
     QRect blackList;   // the list of ЧС
+    QRect hosts;       // the refused hosts of the site's settings (an ordinary site picked)
+    QPoint firstHost;  // the middle of their first row
     QPoint row(int n) const { return firstRow + QPoint(0, n * rowHeight); }
+    // The first row of ЧС, where the site list's first row is.
+    QPoint blackRow(int n) const { return row(n) + blackList.topLeft() - sitesTopLeft; }
+    QPoint sitesTopLeft;
 };
 
 SiteSpots findSiteSpots(QSize size)
@@ -963,6 +971,18 @@ SiteSpots findSiteSpots(QSize size)
     s.firstRow = sites->viewport()->mapTo(layout.window(), first.center());
     s.rowHeight = sites->visualItemRect(sites->item(1)).top() - first.top();
     if (s.rowHeight <= 0) wm_test::stopTest("the rows of the site list in the test process have no height");
+    s.sitesTopLeft = layout.placeOf(f, f.List7).topLeft();
+    s.removeSite = at(f, f.PictCom6[5]);
+    s.saveSettings = at(f, f.PictCom6[4]);
+    s.allSites = at(f, f.PictCom4[3]);
+    // An ordinary site picked (the first after the templates and the home sites): its settings show.
+    host.guard(f, [&f] { f.List7.setListIndex(4); });
+    host.window(f);
+    s.hosts = layout.placeOf(f, f.ListNoFO);
+    auto* hosts = qobject_cast<QListWidget*>(host.widget(f.ListNoFO));
+    if (!hosts || hosts->count() < 1 || s.hosts.isEmpty())
+        wm_test::stopTest("the refused hosts of the program in the test process show no row, to find where to click");
+    s.firstHost = hosts->viewport()->mapTo(layout.window(), hosts->visualItemRect(hosts->item(0)).center());
     return s;
 }
 
@@ -1238,18 +1258,24 @@ namespace {
 // host and statistics line.
 const QStringList RecordSites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")};
 
-void writeRecordSites(const Install& install)
+// The site base given sites (their own lines as above), black-listed the ones given, and then
+// the sites given last with the lines the program gives a site of its own.
+void writeRecordSites(const Install& install, const QStringList& sites = RecordSites,
+                      const QStringList& blackListed = {}, const QStringList& last = {})
 {
     QString baza, hosts = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
     QString stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
                                    "publikator-soft.net, 0, П,\r\n");
-    for (int i = 0; i < RecordSites.size(); ++i) {
-        baza += RecordSites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
-        hosts += RecordSites[i].left(2) + QStringLiteral("-files.com, \r\n");
-        stats += RecordSites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
+    for (int i = 0; i < sites.size(); ++i) {
+        baza += sites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
+        hosts += sites[i].left(2) + QStringLiteral("-files.com, \r\n");
+        stats += sites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
     }
+    for (const QString& site : last) baza += site + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 0, 1\r\n+++\r\n");
+    QString black;
+    for (const QString& site : blackListed) black += site + QStringLiteral("\r\n");
     install.pf.writeText(QStringLiteral("DateKP/Baza.kpb"), baza);
-    install.pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), QString());
+    install.pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), black);
     install.pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), hosts + QStringLiteral("-\r\n"));
     install.pf.writeText(QStringLiteral("DateKP/Stat.kpb"), stats + QStringLiteral("relizy-portal.online, 0, П,\r\n"));
 }
@@ -1302,10 +1328,12 @@ const RecordCase RecordCases[] = {
 
 class SiteRecordEnd : public SiteChangeEnd {};
 
-std::string siteRecordEndName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
+// A case's name, under openbox or bare.
+template <const auto& Cases>
+std::string caseName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info)
 {
     const auto& [windowManager, c] = info.param;
-    return std::string(RecordCases[c].name) + (windowManager ? "_openbox" : "_bare");
+    return std::string(Cases[c].name) + (windowManager ? "_openbox" : "_bare");
 }
 
 } // namespace
@@ -1382,4 +1410,368 @@ TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
 
 INSTANTIATE_TEST_SUITE_P(Display, SiteRecordEnd,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(RecordCases)))),
-                         siteRecordEndName);
+                         caseName<RecordCases>);
+
+// ---- The site record's ends -------------------------------------------------------------
+namespace {
+
+// The record as its files hold it: the sites of the base in their order, each with its line of
+// the refused hosts and of the statistics (paired by position), and ЧС.
+struct Record {
+    QStringList order;
+    std::map<QString, std::pair<QString, QString>> lines;   // by site: refused hosts, statistics
+    QStringList black;
+};
+
+Record recordOf(const Install& install)
+{
+    Record r;
+    const QStringList baza = linesOf(install, QStringLiteral("DateKP/Baza.kpb"));
+    for (int i = 0; i + 1 < baza.size(); i += 2)
+        if (!baza[i].isEmpty()) r.order.append(baza[i].section(u',', 0, 0));
+    const QStringList hosts = linesOf(install, QStringLiteral("DateKP/NoFO.kpb"));
+    const QStringList stats = linesOf(install, QStringLiteral("DateKP/Stat.kpb"));
+    // The lines of the templates and the home sites come first.
+    for (int k = 0; k < r.order.size(); ++k) r.lines[r.order[k]] = {hosts.value(4 + k), stats.value(4 + k)};
+    for (const QString& site : linesOf(install, QStringLiteral("DateKP/BlackBaza.kpb")))
+        if (!site.isEmpty()) r.black.append(site);
+    return r;
+}
+
+// The files hold the record expected: the same sites in the same order, each site expected with
+// its own lines (a site added has no statistics line before the table is saved with it), and ЧС.
+::testing::AssertionResult holdsRecord(const Install& install, const Record& expected)
+{
+    const Record r = recordOf(install);
+    auto failure = [&] {
+        return ::testing::AssertionFailure()
+               << "\nBaza.kpb:\n" << install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).toStdString()
+               << "NoFO.kpb:\n" << install.pf.readText(QStringLiteral("DateKP/NoFO.kpb")).toStdString()
+               << "Stat.kpb:\n" << install.pf.readText(QStringLiteral("DateKP/Stat.kpb")).toStdString()
+               << "BlackBaza.kpb:\n" << install.pf.readText(QStringLiteral("DateKP/BlackBaza.kpb")).toStdString();
+    };
+    if (r.order != expected.order)
+        return failure() << "the sites: " << r.order.join(u' ').toStdString() << ", not "
+                         << expected.order.join(u' ').toStdString();
+    if (r.black != expected.black)
+        return failure() << "ЧС: " << r.black.join(u' ').toStdString() << ", not "
+                         << expected.black.join(u' ').toStdString();
+    for (const auto& [site, lines] : expected.lines) {
+        const auto& [hosts, stats] = r.lines.at(site);
+        // (The statistics are written with a blank after each item's comma.)
+        if (hosts != lines.first || (!lines.second.isEmpty() && stats.trimmed() != lines.second.trimmed()))
+            return failure() << site.toStdString() << " has the lines \"" << hosts.toStdString() << "\" and \""
+                             << stats.toStdString() << "\", not its own \"" << lines.first.toStdString()
+                             << "\" and \"" << lines.second.toStdString() << "\"";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Sites a1.ru, b2.ru, c3.ru, and d4.ru, e5.ru to be black-listed.
+const QStringList EndSites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru"),
+                           QStringLiteral("d4.ru"), QStringLiteral("e5.ru")};
+
+// What the user does to the record on the templates page (КОНСТРУКТОР on).
+enum class RecordAction { Removal, ToBlackList, FromBlackList, Adding, RefusedHosts };
+
+// How the program ends once the change waits: the disk healed and Выход; Выход on the failing
+// disk answered "Нет" (the program goes on), then the disk healed and Выход; Выход answered "Да"
+// to the question whether to close without the changes; SIGTERM; a kill; the session manager's
+// checkpoint on the healed disk, then a kill.
+enum class RecordEndKind { ExitHealed, ExitRefusedThenHealed, ExitWithout, Term, Kill, CheckpointKill };
+
+bool writes(RecordEndKind e)
+{
+    return e == RecordEndKind::ExitHealed || e == RecordEndKind::ExitRefusedThenHealed ||
+           e == RecordEndKind::CheckpointKill;
+}
+
+struct RecordEndCase {
+    const char* name;
+    RecordAction action;
+    QStringList refused;   // the files whose renames fail
+    RecordEndKind end;
+};
+
+const QString Baza = QStringLiteral("Baza.kpb"), Black = QStringLiteral("BlackBaza.kpb"),
+              Hosts = QStringLiteral("NoFO.kpb"), Stats = QStringLiteral("Stat.kpb");
+
+const RecordEndCase RecordEndCases[] = {
+    {"removal_NoFO_exitHealed", RecordAction::Removal, {Hosts}, RecordEndKind::ExitHealed},
+    {"removal_BazaStat_kill", RecordAction::Removal, {Baza, Stats}, RecordEndKind::Kill},
+    {"toBlackList_all_checkpointKill", RecordAction::ToBlackList, {Baza, Black, Hosts, Stats},
+     RecordEndKind::CheckpointKill},
+    {"toBlackList_BlackBaza_term", RecordAction::ToBlackList, {Black}, RecordEndKind::Term},
+    {"fromBlackList_BazaBlackBaza_exitRefused", RecordAction::FromBlackList, {Baza, Black},
+     RecordEndKind::ExitRefusedThenHealed},
+    {"fromBlackList_Baza_exitWithout", RecordAction::FromBlackList, {Baza}, RecordEndKind::ExitWithout},
+    {"adding_NoFO_checkpointKill", RecordAction::Adding, {Hosts}, RecordEndKind::CheckpointKill},
+    {"adding_BazaNoFO_term", RecordAction::Adding, {Baza, Hosts}, RecordEndKind::Term},
+    {"refusedHosts_all_exitHealed", RecordAction::RefusedHosts, {Baza, Black, Hosts, Stats},
+     RecordEndKind::ExitHealed},
+    {"refusedHosts_NoFO_kill", RecordAction::RefusedHosts, {Hosts}, RecordEndKind::Kill},
+};
+
+// The record a disk that writes everything keeps after the action.
+Record afterAction(Record r, RecordAction action)
+{
+    switch (action) {
+    case RecordAction::Removal:
+        r.order.removeAll(QStringLiteral("b2.ru"));
+        r.lines.erase(QStringLiteral("b2.ru"));
+        break;
+    case RecordAction::ToBlackList: r.black.append(QStringLiteral("c3.ru")); break;
+    case RecordAction::FromBlackList: r.black.removeAll(QStringLiteral("d4.ru")); break;
+    case RecordAction::Adding:
+        r.order.append(QStringLiteral("newsite.ru"));
+        r.lines[QStringLiteral("newsite.ru")] = {QStringLiteral("-"), QString()};
+        break;
+    case RecordAction::RefusedHosts:
+        // The first host of the list picked, its own one (not in the list) gone.
+        r.lines[QStringLiteral("b2.ru")].first = QStringLiteral("fayloteka.com, ");
+        break;
+    }
+    return r;
+}
+
+class SiteRecordEnds : public SiteChangeEnd {
+protected:
+    // The program started in a session of xsm (its address given), over the failing disk.
+    std::unique_ptr<Running> startInSession(const Install& install, session_test::Xsm& xsm)
+    {
+        auto program = std::make_unique<Running>(Running::NotYet{}, install, x->display());
+        QProcessEnvironment env = disk.env();
+        if (auto address = xsm.clientEnvironment(&env); !address) wm_test::stopTest(address.message());
+        program->start(env);
+        if (auto joined = session_test::joined(*program); !joined) wm_test::stopTest(joined.message());
+        if (!spotsFound) {
+            at = findSpots(sizeOf(x->display(), program->main));
+            spotsFound = true;
+        }
+        return program;
+    }
+
+    // ЧС as it shows once chosen, its first site selected; rows: how many sites it holds.
+    QImage blackListOf(Running& program, int rows) const
+    {
+        program.click(sites.blackListed);
+        return firstRowSelected(program, sites.blackList, rows > 1);
+    }
+
+    // The refused hosts of b2.ru as its settings show them once it is picked.
+    QImage hostsOfB2(Running& program) const
+    {
+        program.click(sites.row(5));
+        pointerAway(program);
+        waitFor([&] { return showsRows(shot(program.main, sites.hosts)); }, Long);
+        return steadyShot(program.main, sites.hosts);
+    }
+
+    // Does the action as the user does, on the templates page with КОНСТРУКТОР on.
+    ::testing::AssertionResult act(Running& program, RecordAction action) const
+    {
+        switch (action) {
+        case RecordAction::Removal: {
+            program.click(sites.row(5));   // b2.ru
+            program.click(sites.removeSite);
+            // "Точно удалить сайт из базы", Enter: Да.
+            const QString question = newBox(program, {program.main});
+            if (question.isEmpty()) return ::testing::AssertionFailure() << "the removal asks nothing";
+            if (titleOf(x->display(), question) != Caption + QStringLiteral(" [b2.ru]"))
+                return ::testing::AssertionFailure() << "the removal's question is titled "
+                                                     << titleOf(x->display(), question).toStdString();
+            if (!program.answer(question)) return ::testing::AssertionFailure() << "the question stays";
+            return ::testing::AssertionSuccess();
+        }
+        case RecordAction::ToBlackList:
+            program.click(sites.row(6));   // c3.ru
+            program.click(sites.toBlackList);
+            return ::testing::AssertionSuccess();
+        case RecordAction::FromBlackList:
+            program.click(sites.blackListed);
+            program.click(sites.blackRow(0));   // d4.ru
+            program.click(sites.toBlackList);   // Перенести в БС
+            return ::testing::AssertionSuccess();
+        case RecordAction::Adding: {
+            const QString adding = SitePaths[0].act(program, at);
+            if (adding.isEmpty()) return ::testing::AssertionFailure() << "no adding dialog";
+            const QString told = newBox(program, {program.main, adding});   // "Добавлено в базу сайтов"
+            if (told.isEmpty() || !program.answer(told)) return ::testing::AssertionFailure() << "no box tells the site added";
+            return ::testing::AssertionSuccess();
+        }
+        case RecordAction::RefusedHosts:
+            program.click(sites.row(5));   // b2.ru
+            program.click(sites.firstHost);
+            program.click(sites.saveSettings);
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure();
+    }
+};
+
+
+} // namespace
+
+// Sites a1.ru, b2.ru, c3.ru and, in ЧС, d4.ru and e5.ru, each with its own refused host and
+// statistics. A change waits (Настройки taken while every write failed, the end called off);
+// with only the named files of the site record refused, the user removes b2.ru (the red cross,
+// "Да" to its question), puts c3.ru in ЧС, takes d4.ru out of it, adds a site (the green plus),
+// or picks another refused host for b2.ru and saves its settings (the floppy disk): nothing asks,
+// nothing of the change reaches any file. An end that writes (Выход once the disk heals, also
+// after a Выход the user called off while it failed; a checkpoint of the session manager, then a
+// kill) writes all of it, and the next start shows the site list, ЧС and b2.ru's refused hosts as
+// the window showed them before the end; an end that drops it ("Да" to the question whether to
+// close without the changes, SIGTERM, a kill) drops all of it, and the next start shows them as
+// before the change.
+TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
+{
+    const RecordEndCase& c = RecordEndCases[std::get<1>(GetParam())];
+    const bool windowManager = std::get<0>(GetParam());
+    Install install;
+    writeRecordSites(install, EndSites, {QStringLiteral("d4.ru"), QStringLiteral("e5.ru")},
+                     {QStringLiteral("relizy-portal.online")});
+    testing_support::TestFolder home;
+    std::unique_ptr<session_test::Xsm> xsm;
+    std::unique_ptr<Running> program;
+    if (c.end == RecordEndKind::CheckpointKill) {
+        ASSERT_TRUE(session_test::xsmInstalled()) << "xsm is not installed (scripts/setup.sh installs x11-session-utils)";
+        xsm = std::make_unique<session_test::Xsm>(x->display(), home.path(), windowManager);
+        ASSERT_TRUE(xsm->shows()) << xsm->log().toStdString();
+        program = startInSession(install, *xsm);
+    } else {
+        program = start(install);
+    }
+    siteSpots(*program);
+    ASSERT_TRUE(newsWithCategory(*program, install));
+    ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
+    const SiteChange page{c.name, false, 4, QString(), nullptr};
+    ASSERT_TRUE(onSitePage(*program, install, page));
+    const Record before = recordOf(install);
+    ASSERT_EQ(before.order.mid(0, 5), EndSites) << install.pf.readText(SiteFiles[0]).toStdString();
+    ASSERT_TRUE(holdsRecord(install, before));
+    const std::vector<QByteArray> filesBefore = siteFiles(install);
+    const bool black = c.action == RecordAction::ToBlackList || c.action == RecordAction::FromBlackList;
+    const bool hosts = c.action == RecordAction::RefusedHosts;
+    // What the window shows before the change.
+    QImage hostsBefore, sitesBefore, blackBefore;
+    if (hosts) hostsBefore = hostsOfB2(*program);
+    sitesBefore = siteList(*program);
+    if (black) {
+        blackBefore = blackListOf(*program, 2);
+        program->click(sites.allSites);
+    }
+
+    ASSERT_TRUE(disk.failOnly(c.refused));
+    const qsizetype notWrittenBefore = program->log().count(QStringLiteral("the site record is not written"));
+    ASSERT_TRUE(act(*program, c.action)) << program->log().toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return program->log().count(QStringLiteral("the site record is not written")) > notWrittenBefore;
+    }, Long)) << "the change was written on a disk that refuses " << c.refused.join(u' ').toStdString() << "\n"
+              << program->log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+        << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
+    ASSERT_EQ(program->process.state(), QProcess::Running) << program->log().toStdString();
+    EXPECT_TRUE(siteFiles(install) == filesBefore) << "a file of the site record was written ahead of the others"
+                                                   << holdsRecord(install, before).message();
+    // What the window shows once the change is done.
+    QImage hostsShown, sitesShown, blackShown;
+    if (c.action == RecordAction::FromBlackList) program->click(sites.allSites);
+    if (hosts) hostsShown = hostsOfB2(*program);
+    sitesShown = siteList(*program);
+    if (black) blackShown = blackListOf(*program, c.action == RecordAction::ToBlackList ? 3 : 1);
+    if (hosts) {
+        EXPECT_TRUE(hostsShown != hostsBefore) << "b2.ru's refused hosts show as before the change";
+    } else if (black) {
+        EXPECT_TRUE(blackShown != blackBefore) << "ЧС shows as before the change";
+    } else {
+        EXPECT_TRUE(sitesShown != sitesBefore) << "the site list shows as before the change";
+    }
+
+    switch (c.end) {
+    case RecordEndKind::ExitRefusedThenHealed: {
+        program->click(at.exit);
+        const QString question = newBox(*program, {program->main});
+        ASSERT_FALSE(question.isEmpty()) << program->log().toStdString();
+        ASSERT_TRUE(program->answer(question)) << "Enter (Нет) does not close the question";
+        ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
+            << windowTitles(*program, x->display());
+        ASSERT_EQ(program->process.state(), QProcess::Running) << program->log().toStdString();
+        EXPECT_TRUE(siteFiles(install) == filesBefore) << "Выход on the failing disk wrote part of the record";
+        // A click elsewhere first: two clicks on Выход as close together as the test's make a
+        // double click.
+        program->click(sites.row(0));
+        [[fallthrough]];
+    }
+    case RecordEndKind::ExitHealed: {
+        ASSERT_TRUE(disk.heal());
+        const QStringList boxes = exitWithDefaults(*program);
+        EXPECT_TRUE(program->endsWith(0)) << program->process.exitStatus() << " " << program->process.exitCode() << " "
+                                          << boxes.join(u'|').toStdString() << "\n" << program->log().toStdString();
+        break;
+    }
+    case RecordEndKind::ExitWithout: {
+        program->click(at.exit);
+        const QString question = newBox(*program, {program->main});
+        ASSERT_FALSE(question.isEmpty()) << program->log().toStdString();
+        // "Да", the button before the default "Нет".
+        program->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+        program->xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("space")});
+        EXPECT_TRUE(program->endsWith(1)) << program->process.exitStatus() << " " << program->process.exitCode()
+                                          << "\n" << program->log().toStdString();
+        break;
+    }
+    case RecordEndKind::Term:
+        program->signal(SIGTERM);
+        EXPECT_TRUE(program->endsWith(1)) << program->log().toStdString();
+        break;
+    case RecordEndKind::Kill:
+        program->signal(SIGKILL);
+        EXPECT_TRUE(session_test::finished(program->process));
+        break;
+    case RecordEndKind::CheckpointKill: {
+        ASSERT_TRUE(disk.heal());
+        const qsizetype writtenBefore =
+            program->log().count(QStringLiteral("the change that waited for the disk is written"));
+        ASSERT_TRUE(xsm->checkpoint(QStringLiteral("Local")));
+        ASSERT_TRUE(waitFor([&] {
+            return program->log().count(QStringLiteral("the change that waited for the disk is written")) > writtenBefore &&
+                   siteFiles(install) != filesBefore;
+        }, Long)) << program->log().toStdString();
+        EXPECT_EQ(program->windows(), QStringList{program->main}) << "the checkpoint asked: "
+                                                                  << windowTitles(*program, x->display());
+        program->signal(SIGKILL);
+        EXPECT_TRUE(session_test::finished(program->process));
+        break;
+    }
+    }
+    if (writes(c.end)) {
+        EXPECT_TRUE(holdsRecord(install, afterAction(before, c.action)));
+    } else {
+        EXPECT_TRUE(siteFiles(install) == filesBefore) << "the end wrote part of the site record"
+                                                       << holdsRecord(install, before).message();
+    }
+    program.reset();
+    disk.heal();
+
+    // The next start shows what the window showed before the end (or before the change).
+    auto next = start(install);
+    next->click(at.templatesTab);
+    next->click(at.constructor);
+    if (hosts) {
+        next->click(sites.row(5));
+        EXPECT_TRUE(comesToShow(*next, sites.hosts, writes(c.end) ? hostsShown : hostsBefore))
+            << "the next start shows b2.ru's refused hosts otherwise";
+    }
+    next->click(sites.row(0));
+    EXPECT_TRUE(comesToShow(*next, at.siteList, writes(c.end) ? sitesShown : sitesBefore))
+        << "the next start shows the sites otherwise";
+    if (black) {
+        next->click(sites.blackListed);
+        EXPECT_TRUE(comesToShow(*next, sites.blackList, writes(c.end) ? blackShown : blackBefore))
+            << "the next start shows ЧС otherwise";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, SiteRecordEnds,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(RecordEndCases)))),
+                         caseName<RecordEndCases>);
