@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -65,6 +66,39 @@ constexpr qsizetype LargeChars = qsizetype(4) << 20;
     pf.writeText(QStringLiteral("MyNews/0002.txt"), news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
 }
 
+// The program on a folder of the large news and the small one, its allocator set as the
+// program's main sets it (large freed blocks kept), started and shown on the real view.
+struct KeptLargeBlocks {
+    KeptLargeBlocks()
+    {
+        platform::QtPlatform::keepLargeBlocks();
+        view_test::app();
+    }
+};
+
+struct HeapProgram : KeptLargeBlocks {
+    HeapProgram()
+    {
+        writeLargeNews(pf);
+        platform.folder = pf.path();
+        forms::setFormHost(platform, &host);
+        Form1& f = form.emplace(platform);
+        host.guard(f, [&f] { if (f.Load) f.Load(); });
+        if (!host.ended()) host.guard(f, [&f] { f.show(); });
+    }
+    ~HeapProgram()
+    {
+        form.reset();
+        view_test::settle();
+    }
+    std::string messages() const { return platform.messages.join("\n").toStdString(); }
+
+    testing_support::ProgramFolder pf;
+    HeapPlatform platform;
+    view::QtHost host{platform};
+    std::optional<Form1> form;
+};
+
 // The editor's tab the large news is left from: its full news (shown), or its short news (the
 // full news' box hidden, which lets go of the large text only once it is shown again).
 class LeftNewsHeap : public testing::TestWithParam<bool> {};
@@ -77,19 +111,12 @@ TEST_P(LeftNewsHeap, ALargeNewsLeftForASmallOneLeavesNoFreeHeapResident)
     GTEST_SKIP() << "the heap here is not the C library's own";
 #else
     const bool fromShortNews = GetParam();
-    platform::QtPlatform::keepLargeBlocks();   // as the program's main does
-    view_test::app();
-    testing_support::ProgramFolder pf;
-    writeLargeNews(pf);
-    HeapPlatform platform;
-    platform.folder = pf.path();
-    view::QtHost host(platform);
-    forms::setFormHost(platform, &host);
+    HeapProgram p;
+    ASSERT_FALSE(p.host.ended()) << p.messages();
+    view::QtHost& host = p.host;
+    HeapPlatform& platform = p.platform;
+    Form1& f = *p.form;
     {
-        Form1 f(platform);
-        host.guard(f, [&f] { if (f.Load) f.Load(); });
-        ASSERT_FALSE(host.ended()) << platform.messages.join("\n").toStdString();
-        host.guard(f, [&f] { f.show(); });
         // The large news chosen in the news list, its full news in the editor.
         host.guard(f, [&f] { f.List6.setListIndex(int(f.File1.items().indexOf(QStringLiteral("0001.txt")))); });
         host.guard(f, [&f] { app::PictCom_MouseDown(f, 1); });
@@ -134,7 +161,6 @@ TEST_P(LeftNewsHeap, ALargeNewsLeftForASmallOneLeavesNoFreeHeapResident)
         EXPECT_LT(left, 4096) << "kB of free heap still resident, of " << resident;
         EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("\n").toStdString();
     }
-    view_test::settle();
 #endif
 }
 
@@ -168,19 +194,12 @@ TEST_P(LeftNewsPostHeap, ThePostOfALargeNewsLeftGoesWithItsHeap)
     GTEST_SKIP() << "the heap here is not the C library's own";
 #else
     const bool templatesAtOnce = GetParam();
-    platform::QtPlatform::keepLargeBlocks();   // as the program's main does
-    view_test::app();
-    testing_support::ProgramFolder pf;
-    writeLargeNews(pf);
-    HeapPlatform platform;
-    platform.folder = pf.path();
-    view::QtHost host(platform);
-    forms::setFormHost(platform, &host);
+    HeapProgram p;
+    ASSERT_FALSE(p.host.ended()) << p.messages();
+    view::QtHost& host = p.host;
+    HeapPlatform& platform = p.platform;
+    Form1& f = *p.form;
     {
-        Form1 f(platform);
-        host.guard(f, [&f] { if (f.Load) f.Load(); });
-        ASSERT_FALSE(host.ended()) << platform.messages.join("\n").toStdString();
-        host.guard(f, [&f] { f.show(); });
         auto pick = [&](const char* file) {
             host.guard(f, [&f] { app::PictCom_MouseDown(f, 0); });
             view_test::settle();
@@ -223,7 +242,6 @@ TEST_P(LeftNewsPostHeap, ThePostOfALargeNewsLeftGoesWithItsHeap)
         EXPECT_TRUE(post->toPlainText().contains(QStringLiteral("Маленькая")));
         EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("\n").toStdString();
     }
-    view_test::settle();
 #endif
 }
 
