@@ -73,6 +73,10 @@ void textShrank(Form& form, qsizetype before, qsizetype after)
     auto giveBack = [&form, program, left] {
         // A long text left since then has a give-back of its own waiting.
         if (textsLeft()[program] != left) return;
+        if (FormHost* host = formHost(form.platform())) {
+            host->letGoOfLeftTexts(form);
+            ++textsLeft()[program];   // the texts that left the windows now go back here
+        }
         // A long text still held (the news in the editor, where only the post laid out from
         // it went, or the news picked again) keeps the heap for its next copies.
         for (const Control* c : form.controls())

@@ -33,6 +33,10 @@ public:
         (void)ms;
         whenIdle(form, std::move(call));
     }
+    // The form's windows let go of the long texts their boxes still show where the model let
+    // go of them and the box does not show (its page hidden): they keep them until it shows
+    // or the heap is given back (textShrank), so that leaving a news costs no layout's release.
+    virtual void letGoOfLeftTexts(Form& form) { (void)form; }
     // Brings the form's window forward, as a click on its task-bar entry would: restored when
     // minimised (to the state it had then: a maximised window comes back maximised), raised and
     // activated.
@@ -51,7 +55,8 @@ void runWhenIdle(Form& form, std::function<void()> call);
 // quarter of itself is a news of megabytes left (another news loaded, a new one begun, the
 // news removed, its text deleted, the post of a news no longer current emptied): once the
 // program has been idle for GiveBackDelayMs after the last such text left, so that every copy
-// of it has gone too and a quick return to it finds its pages still there, and unless a box of
+// of it has gone too and a quick return to it finds its pages still there (the windows let go
+// of what their hidden boxes still show then: FormHost::letGoOfLeftTexts), and unless a box of
 // the form then holds a long text (the news itself, where only the post laid out from it went,
 // or the news come back), the heap's free memory goes back to the system
 // (platform::giveBackFreeHeap); the program had kept it for that news' next copies. One

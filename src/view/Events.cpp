@@ -395,6 +395,10 @@ bool EventRouter::eventFilter(QObject* watched, QEvent* e)
     if (type == QEvent::Show && watched == cv->widget && cv->dirty && !cv->inUserCall && ListPush::isList(cv->kind) &&
         c->visible())
         v_.syncListContent(*cv);
+    // So does a text box whose widget kept a long text the model let go of.
+    if (type == QEvent::Show && watched == cv->widget && cv->dirty && !cv->inUserCall && c->visible() &&
+        v_.holdsTextLeft(*cv))
+        v_.syncAll(*cv);
     if (type == QEvent::FocusIn && watched == cv->widget && !v_.pushing()) {
         if (v_.form()->activeControl() != c) v_.call([&] { v_.form()->setActiveControl(c); });
     }

@@ -271,12 +271,6 @@ void FormView::propertyChanged(forms::Control& c, Prop what)
     }
     if (cv->kind != Kind::Timer && cv->kind != Kind::Menu && !c.visible() && what != Prop::Visible) {
         cv->dirty = true;                  // hidden: brought up to date when shown
-        // Unless it still holds a long text the model let go of: that goes now, with its layout.
-        if (cv->kind == Kind::TextBox && what != Prop::Selection) {
-            auto* e = qobject_cast<QPlainTextEdit*>(cv->widget);
-            if (e && forms::longTextLeft(e->document()->characterCount(), static_cast<forms::TextBox&>(c).length()))
-                syncAll(*cv);
-        }
         return;
     }
     if (what == Prop::Visible && c.visible() && cv->dirty) {
@@ -316,7 +310,10 @@ void FormView::flushDirty()
     std::vector<ControlView*> due, lists;
     for (auto& [c, cv] : views_) {
         if (!cv->dirty || cv->inUserCall) continue;
-        if (cv->kind == Kind::TextBox && c->visible()) due.push_back(cv.get());
+        // A box on a hidden page keeps a long text the model let go of until it shows or the
+        // heap is given back (letGoOfLeftTexts): its layout's release would hold the change up.
+        if (cv->kind == Kind::TextBox && c->visible() && (shownInModel(*c) || !holdsTextLeft(*cv)))
+            due.push_back(cv.get());
         // A list hidden in the model waits for its own Visible; one in a hidden frame, for
         // its widget's Show.
         else if (ListPush::isList(cv->kind) && c->visible() && shownInModel(*c)) lists.push_back(cv.get());
@@ -324,6 +321,19 @@ void FormView::flushDirty()
     for (ControlView* cv : due) syncAll(*cv);
     for (ControlView* cv : lists)
         if (cv->dirty) syncListContent(*cv);
+}
+
+bool FormView::holdsTextLeft(const ControlView& cv) const
+{
+    if (cv.kind != Kind::TextBox) return false;
+    auto* e = qobject_cast<QPlainTextEdit*>(cv.widget);
+    return e && forms::longTextLeft(e->document()->characterCount(), static_cast<forms::TextBox*>(cv.control)->length());
+}
+
+void FormView::letGoOfLeftTexts()
+{
+    for (auto& [c, cv] : views_)
+        if (cv->dirty && !cv->inUserCall && holdsTextLeft(*cv)) syncAll(*cv);
 }
 
 void FormView::syncListContent(ControlView& cv)

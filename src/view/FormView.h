@@ -112,6 +112,11 @@ public:
     void flushPending();
     // Brings up to date the text boxes and the lists that show whose changes wait.
     void flushDirty();
+    // Whether a text box's widget still shows a long text the model let go of (a page hidden
+    // then: it waits until it shows or the heap is given back).
+    bool holdsTextLeft(const ControlView& cv) const;
+    // The hidden text boxes let go of such texts (forms::FormHost::letGoOfLeftTexts).
+    void letGoOfLeftTexts();
     // The control's view with every change applied, widget made and list filled.
     ControlView* ready(const forms::Control& c);
     void pushWindowGeometry();

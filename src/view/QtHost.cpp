@@ -235,6 +235,11 @@ void QtHost::whenIdleAfter(forms::Form& form, int ms, std::function<void()> call
     });
 }
 
+void QtHost::letGoOfLeftTexts(forms::Form& form)
+{
+    if (FormView* view = find(form)) view->letGoOfLeftTexts();
+}
+
 bool QtHost::idle() const { return callDepth_ == 0 && runningModalLoops_ == 0; }
 
 void QtHost::becameIdle()

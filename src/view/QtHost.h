@@ -67,6 +67,7 @@ public:
     void whenIdle(forms::Form& form, std::function<void()> call) override;
     // As whenIdle, once ms milliseconds have passed, while the form still has its view here.
     void whenIdleAfter(forms::Form& form, int ms, std::function<void()> call) override;
+    void letGoOfLeftTexts(forms::Form& form) override;
 
     // Runs a call into the model under the guard (for main: the start-up). False when an
     // exception stopped it.

@@ -75,8 +75,9 @@ void postLaidOut(LargeNewsOpen& w)
     ASSERT_TRUE(w.f.Frame7.visible()) << app_test::boxesShown(w.fake());
     ASSERT_GE(w.f.Text7.length(), LargeChars / 2);
     app::PictCom_MouseDown(w.f, 0);
-    // The same news, still current: its post stays.
+    // The same news, still current: its post stays, and the full news copied while it was laid out.
     ASSERT_GE(w.f.Text7.length(), LargeChars / 2);
+    ASSERT_GE(w.f.sFullText.size(), LargeChars / 2);
 }
 
 const Step WaysOut[] = {
@@ -138,6 +139,9 @@ TEST_P(LargeNewsLeft, GivesTheFreeHeapBack)
     EXPECT_LT(w.f.Text7.length(), LargeChars / 2);
     EXPECT_LT(w.f.sLastPost.size(), LargeChars / 2);
     EXPECT_LT(w.f.List33.listCount(), 1000);
+    // Nor the builders' copies of its parts.
+    for (const QString* copy : {&w.f.sShortText, &w.f.sFullText, &w.f.sInfoMain, &w.f.sInfoRest, &w.f.sSqueezeText, &w.f.sShortBody})
+        EXPECT_LT(copy->size(), LargeChars / 2);
     EXPECT_GE(platform::freeHeapGiveBacks(), given + 1) << app_test::boxesShown(w.fake());
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -65,6 +66,39 @@ constexpr qsizetype LargeChars = qsizetype(4) << 20;
     pf.writeText(QStringLiteral("MyNews/0002.txt"), news::BuildNewsRecord(fields) + QStringLiteral("\r\n"));
 }
 
+// The program on a folder of the large news and the small one, its allocator set as the
+// program's main sets it (large freed blocks kept), started and shown on the real view.
+struct KeptLargeBlocks {
+    KeptLargeBlocks()
+    {
+        platform::QtPlatform::keepLargeBlocks();
+        view_test::app();
+    }
+};
+
+struct HeapProgram : KeptLargeBlocks {
+    HeapProgram()
+    {
+        writeLargeNews(pf);
+        platform.folder = pf.path();
+        forms::setFormHost(platform, &host);
+        Form1& f = form.emplace(platform);
+        host.guard(f, [&f] { if (f.Load) f.Load(); });
+        if (!host.ended()) host.guard(f, [&f] { f.show(); });
+    }
+    ~HeapProgram()
+    {
+        form.reset();
+        view_test::settle();
+    }
+    std::string messages() const { return platform.messages.join("\n").toStdString(); }
+
+    testing_support::ProgramFolder pf;
+    HeapPlatform platform;
+    view::QtHost host{platform};
+    std::optional<Form1> form;
+};
+
 // The editor's tab the large news is left from: its full news (shown), or its short news (the
 // full news' box hidden, which lets go of the large text only once it is shown again).
 class LeftNewsHeap : public testing::TestWithParam<bool> {};
@@ -77,19 +111,12 @@ TEST_P(LeftNewsHeap, ALargeNewsLeftForASmallOneLeavesNoFreeHeapResident)
     GTEST_SKIP() << "the heap here is not the C library's own";
 #else
     const bool fromShortNews = GetParam();
-    platform::QtPlatform::keepLargeBlocks();   // as the program's main does
-    view_test::app();
-    testing_support::ProgramFolder pf;
-    writeLargeNews(pf);
-    HeapPlatform platform;
-    platform.folder = pf.path();
-    view::QtHost host(platform);
-    forms::setFormHost(platform, &host);
+    HeapProgram p;
+    ASSERT_FALSE(p.host.ended()) << p.messages();
+    view::QtHost& host = p.host;
+    HeapPlatform& platform = p.platform;
+    Form1& f = *p.form;
     {
-        Form1 f(platform);
-        host.guard(f, [&f] { if (f.Load) f.Load(); });
-        ASSERT_FALSE(host.ended()) << platform.messages.join("\n").toStdString();
-        host.guard(f, [&f] { f.show(); });
         // The large news chosen in the news list, its full news in the editor.
         host.guard(f, [&f] { f.List6.setListIndex(int(f.File1.items().indexOf(QStringLiteral("0001.txt")))); });
         host.guard(f, [&f] { app::PictCom_MouseDown(f, 1); });
@@ -134,11 +161,91 @@ TEST_P(LeftNewsHeap, ALargeNewsLeftForASmallOneLeavesNoFreeHeapResident)
         EXPECT_LT(left, 4096) << "kB of free heap still resident, of " << resident;
         EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("\n").toStdString();
     }
-    view_test::settle();
 #endif
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftNewsHeap, LeftNewsHeap, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "FromTheShortNews" : "FromTheFullNews");
+                         });
+
+namespace {
+
+// The heap this process has in use, in bytes: its blocks on the heap and those mapped alone.
+[[maybe_unused]] long long heapInUse()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 info = ::mallinfo2();
+    return (long long)(info.uordblks + info.hblkhd);
+#else
+    return -1;
+#endif
+}
+
+// The large news' post laid out in "ШАБЛОНЫ", then the small news picked in the news list: the
+// templates shown again at once (before the heap is given back), or only after it.
+class LeftNewsPostHeap : public testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(LeftNewsPostHeap, ThePostOfALargeNewsLeftGoesWithItsHeap)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the heap here is not the C library's own";
+#else
+    const bool templatesAtOnce = GetParam();
+    HeapProgram p;
+    ASSERT_FALSE(p.host.ended()) << p.messages();
+    view::QtHost& host = p.host;
+    HeapPlatform& platform = p.platform;
+    Form1& f = *p.form;
+    {
+        auto pick = [&](const char* file) {
+            host.guard(f, [&f] { app::PictCom_MouseDown(f, 0); });
+            view_test::settle();
+            host.guard(f, [&] { f.List6.setListIndex(int(f.File1.items().indexOf(QString::fromLatin1(file)))); });
+            view_test::settle();
+        };
+        auto templates = [&] {
+            host.guard(f, [&f] { app::PictCom_MouseDown(f, 2); });
+            view_test::settle();
+        };
+        auto* post = qobject_cast<QPlainTextEdit*>(host.widget(f.Text7));
+        ASSERT_NE(post, nullptr);
+        // What the program holds with the small news' post shown, then the heap given back.
+        pick("0002.txt");
+        templates();
+        ASSERT_TRUE(f.Frame7.visible()) << platform.messages.join("\n").toStdString();
+        pick("0002.txt");
+        platform::giveBackFreeHeap();
+        const long long small = heapInUse();
+
+        pick("0001.txt");
+        templates();
+        ASSERT_GE(post->document()->characterCount(), LargeChars) << platform.messages.join("\n").toStdString();
+        const int given = platform::freeHeapGiveBacks();
+        pick("0002.txt");
+        ASSERT_LT(f.Text7.length(), 1000);
+        if (templatesAtOnce) {
+            // The small news' post, not the large one's the page kept while hidden.
+            templates();
+            EXPECT_TRUE(post->toPlainText().contains(QStringLiteral("Маленькая")));
+            EXPECT_LT(post->document()->characterCount(), 10000);
+            pick("0002.txt");
+        }
+        ASSERT_TRUE(view_test::waitFor([given] { return platform::freeHeapGiveBacks() > given; }));
+        EXPECT_LT(post->document()->characterCount(), 10000);
+        // Nothing of the large news is held any more: not its post, nor the builders' copies,
+        // nor the page's layout of it (each of them alone holds twice its characters in bytes).
+        EXPECT_LT(heapInUse() - small, LargeChars) << "bytes in use more than with the small news alone";
+        templates();
+        EXPECT_TRUE(post->toPlainText().contains(QStringLiteral("Маленькая")));
+        EXPECT_TRUE(platform.messages.isEmpty()) << platform.messages.join("\n").toStdString();
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftNewsHeap, LeftNewsPostHeap, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TemplatesAtOnce" : "TemplatesAfterTheGiveBack");
                          });

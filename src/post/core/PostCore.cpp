@@ -105,8 +105,9 @@ void ForgetPost(Form1& f)
     for (forms::ListBox* index : {&f.List22, &f.List33, &f.List44, &f.List55, &f.ListK, &f.ListS})
         if (index->listCount() > 0) index->clear();
     f.sLastPost.clear();
-    f.sSqueezeText.clear();
-    f.sShortBody.clear();
+    // The builders' copies of the news' parts, each emptied by the build that fills it.
+    for (QString* copy : {&f.sShortText, &f.sFullText, &f.sInfoMain, &f.sInfoRest, &f.sSqueezeText, &f.sShortBody})
+        *copy = QString();
     if (f.Text7.length() > 0) {
         f.Text7.startHistory();   // nor can an edit undo back into it
         f.Text7.setText(QString());

@@ -14,8 +14,9 @@
 //                        sLink; makes CurrentSiteIndex follow List1's selection.
 //  ComVIDEO              splits Text4 into sInfoMain, sInfoRest and sInfoSize.
 //  ForgetPost            empties the post of a news that is no longer the current one: Text7,
-//                        sLastPost, the line indexes and the constructor's copies of the post
-//                        (the next build lays out the current news afresh, indexes first).
+//                        sLastPost, the line indexes and the builders' copies of the news'
+//                        parts (the next build lays out the current news afresh, indexes
+//                        first).
 //  Command17             writes Text7 to DateKP/News.txt, opens it in the text editor and
 //                        minimises the window. Shows "Произошла ошибка № 10" on failure.
 class Form1;
