@@ -908,9 +908,12 @@ TEST_P(NewsEnd, NewsTabSwitchesAgainAfterAReadFaultsEndIsCalledOff)
     EXPECT_TRUE(program->log().contains(QStringLiteral("NewsCategory.kph] повреждён"))) << program->log().toStdString();
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
         << windowTitles(*program, x->display());
-    EXPECT_TRUE(look(*program, program->main, at.programsTabFace) == programsTabSelected)
+    // The faces are put back after the box has gone, and a program kept from the processor can
+    // show its old faces through two shots in a row: wait until they show, as a user would look.
+    pointerAway(*program);
+    EXPECT_TRUE(waitFor([&] { return shot(program->main, at.programsTabFace) == programsTabSelected; }, Long))
         << "ПРОГРАММЫ's tab is not shown selected after the end is called off";
-    EXPECT_TRUE(look(*program, program->main, at.newsTabFace) == newsTabOff)
+    EXPECT_TRUE(waitFor([&] { return shot(program->main, at.newsTabFace) == newsTabOff; }, Long))
         << "НОВОСТИ's tab is shown selected though its page does not show";
 
     ASSERT_TRUE(categories.resize(0));
