@@ -1108,6 +1108,14 @@ TEST(KeptChanges, EveryHandlerAReadFaultUnwindsLeavesNothingHalfDone)
              noneSelected(w);
              EXPECT_TRUE(w.f.PictCom1[2].picture() != app::PressedFace(w.f.Command19));
          }},
+        {"the removal of every news", [](Typing& w) { w.f.List6.setListIndex(1); }, {rt::vbYes},
+         [](Typing& w) { news::PictCom1_MouseDown(w.f, 3); },
+         [](Typing& w) {
+             EXPECT_FALSE(w.pf.exists(QStringLiteral("MyNews/0001.txt")));
+             EXPECT_FALSE(w.pf.exists(QStringLiteral("MyNews/0002.txt")));
+             noneSelected(w);
+             EXPECT_TRUE(w.f.PictCom1[3].picture() != app::PressedFace(w.f.Command20));
+         }},
         {"the news list looked at again, its news rewritten by another program",
          [](Typing& w) {
              w.f.List6.setListIndex(0);
