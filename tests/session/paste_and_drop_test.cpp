@@ -734,8 +734,25 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClic
     EXPECT_GT(told.top(), window.top() + at.boxArea[3].top()) << where();
     EXPECT_GT(told.width(), 200) << where();
     EXPECT_GT(told.height(), 80) << where();
-    // The user closes it with its OK, at its lower right.
+    // A second start on the same folder brings the window forward, and the notice stays above
+    // it. Without a window manager only the program keeps it there: the window is first raised
+    // over it, as any raise of the window would put it.
     const QSize size = sizeOf(display(*x), notice);
+    {
+        const QRect face(QPoint(0, 0), size);
+        const QImage shown = shot(notice, face);
+        if (!windowManager) {
+            program.xdotool({QStringLiteral("windowraise"), program.main});
+            ASSERT_TRUE(waitFor([&] { return shot(notice, face) != shown; }, Long)) << "the window does not cover it";
+        }
+        Running second(install, display(*x));
+        ASSERT_TRUE(second.showsWindows(1)) << second.log().toStdString();
+        ASSERT_TRUE(second.answer(second.windows().first()));
+        ASSERT_TRUE(second.endsWith(1)) << second.process.exitStatus() << " " << second.process.exitCode();
+        ASSERT_TRUE(waitFor([&] { return shot(notice, face) == shown; }, Long))
+            << "the notice stays behind the window brought forward";
+    }
+    // The user closes it with its OK, at its lower right.
     program.click(notice, QPoint(size.width() - 52, size.height() - 22));
     ASSERT_TRUE(waitFor([&] { return !program.windows().contains(notice); }, Long)) << where();
     // The switches after it tell nothing again.
