@@ -7,11 +7,13 @@
 // A news with three pictures: the short news' first (S1) and a further one right after it
 // (S2), and one in the middle of the full news (F1). A cell of the pictures table is
 // "left out" (the address is nowhere in the post), "not copied" (in the post, in no key's
-// section), or one or more "Fn: `form`" joined by " and ": the key whose section holds the
-// picture, in that form ("…" stands for the address, a `$IMAGEn$` mark stands in place of a
-// picture), with ", at the top" when nothing but pictures comes before it in that section.
+// section), or "`form` in Fn[ and Fm][, at the top]": the keys whose sections hold the picture
+// in that form ("…" stands for the address; a `$IMAGEn$` mark stands in place of the picture),
+// "at the top" when nothing but pictures comes before it in each of them. The marks cannot
+// be told apart by address: each key's section must hold just the marks the cells name.
 #include "post/constructor/ConstructorRig.h"
 #include "post/core/PostConstants.h"
+#include "post/core/Skeleton.h"
 #include "post/core/ViewTables.h"
 #include "post/ucoz/UcozSites.h"
 #include "runtime/Runtime.h"
@@ -104,75 +106,93 @@ QString unquoted(QString s)
 std::optional<QStringList> settingValues(const QString& layout, const QString& cell)
 {
     if (layout == Konstruktor) {
-        const QString item = unquoted(cell);
-        if (!post::OptionItems(0).contains(item) || !post::OptionItems(29).contains(item)) return std::nullopt;
-        return QStringList{item};
+        QStringList items;
+        for (const QString& quoted : cell.split(QStringLiteral(" or "))) {
+            const QString item = unquoted(quoted);
+            if (!post::OptionItems(0).contains(item) || !post::OptionItems(29).contains(item)) return std::nullopt;
+            items << item;
+        }
+        return items;
     }
-    if (cell == QStringLiteral("САЙТ")) return QStringList{QStringLiteral("1")};
-    if (cell == QStringLiteral("host")) {
-        QStringList values;
-        for (int v = 0; v < post::PictureModeItems().size(); ++v)
-            if (v != 1) values << QString::number(v);
-        return values;
-    }
-    return std::nullopt;
+    QStringList values;
+    for (int v = 0; v < post::PictureModeItems().size(); ++v)
+        if (cell == QStringLiteral("any") || (cell == QStringLiteral("host")) == (v != 1)) values << QString::number(v);
+    if (cell != QStringLiteral("any") && cell != QStringLiteral("host") && cell != QStringLiteral("САЙТ")) return std::nullopt;
+    return values;
 }
 
 // A post built for one layout, setting and site, with what each key copied.
 struct Built {
     QString post;
     std::map<QString, QString> copies;   // key → text copied; Untouched when nothing
+    std::map<QString, QString> boxes;    // key → the text of a message box it showed
 };
 
-Built build(const QString& view, const QString& setting, const QString& site, bool tags)
-{
-    ConstructorRig rig;
-    Form1& f = rig.f();
-    Site s;
-    s.name = site;
-    s.view = view;
-    s.picture = view == Konstruktor ? QStringLiteral("1") : setting;
-    const int row = rig.addSite(s);
-    if (view == Konstruktor) {
-        f.Combo[0].setText(setting);
-        f.Combo[29].setText(setting);
-    }
-    Draft d;
-    d.title = QStringLiteral("Title words");
-    if (tags) d.tags = QStringLiteral("tag words");
-    d.shortNews = {Pictures[0].address, Pictures[1].address, ShortText};
-    d.fullNews = {FullText, Pictures[2].address, QStringLiteral("More words.")};
-    d.info = {QStringLiteral("Size: 1 GB")};
-    d.links = {QStringLiteral("http://files.test/get/1")};
-    rig.setDraft(d);
-    // The builder the site selection runs for the layout; the constructor's runs after it.
-    const sitebase::ViewBuilder builder = view == Konstruktor ? post::ComVIDk : sitebase::BuilderOfView(view);
-    EXPECT_NE(builder, nullptr) << view.toStdString();
-    if (!builder) return {};
-    rig.build(row, builder);
-    f.sLastPost = f.Text7.text();
+// One main window for every build of a test: each site a row of its own, each build setting
+// the row's layout and picture setting first, as the site settings store them.
+class Sweep {
+public:
+    Built build(const QString& view, const QString& setting, const QString& site, bool tags)
+    {
+        Form1& f = rig_.f();
+        if (!rows_.count(site)) {
+            Site s;
+            s.name = site;
+            rows_[site] = rig_.addSite(s);
+        }
+        const int row = rows_[site];
+        f.ListBAZA[post::ColViewName].setList(row, view);
+        f.ListBAZA[post::ColPictureMode].setList(row, view == Konstruktor ? QStringLiteral("1") : setting);
+        if (view == Konstruktor) {
+            // The constructor's other options as the start-up sets them.
+            for (int option = 0; option < post::OptionCount; ++option)
+                f.Combo[option].setText(post::OptionItems(option).at(post::OptionDefault(option)));
+            f.Combo[0].setText(setting);
+            f.Combo[29].setText(setting);
+        }
+        Draft d;
+        d.title = QStringLiteral("Title words");
+        if (tags) d.tags = QStringLiteral("tag words");
+        d.shortNews = {Pictures[0].address, Pictures[1].address, ShortText};
+        d.fullNews = {FullText, Pictures[2].address, QStringLiteral("More words.")};
+        d.info = {QStringLiteral("Size: 1 GB")};
+        d.links = {QStringLiteral("http://files.test/get/1")};
+        rig_.setDraft(d);
+        // The builder the site selection runs for the layout; the constructor's runs after it.
+        const sitebase::ViewBuilder builder = view == Konstruktor ? post::ComVIDk : sitebase::BuilderOfView(view);
+        EXPECT_NE(builder, nullptr) << view.toStdString();
+        if (!builder) return {};
+        rig_.BuildRig::build(row, builder);
+        f.sLastPost = f.Text7.text();
 
-    // The keys as the user presses them in ШАБЛОНЫ.
-    f.vHotKeys1 = rt::vk::F5;
-    f.vHotKeys2 = rt::vk::F6;
-    f.vHotKeys3 = rt::vk::F7;
-    f.vHotKeys4 = rt::vk::F8;
-    f.vHotKeys5 = rt::vk::F9;
-    f.vHotKeysHELP = QStringLiteral("112");
-    f.Option2.Click = nullptr;
-    f.Option2.setEnabled(true);
-    f.Option2.setValue(true);
-    Built b;
-    b.post = f.Text7.text();
-    for (const Key& k : Keys) {
-        rig.platform().clipboard = Untouched;
-        int code = k.code;
-        f.KeyUp(code, 0);
-        b.copies[k.name] = rig.platform().clipboard;
-        EXPECT_EQ(f.Text7.text(), b.post) << "a key rebuilt the post";
+        // The keys as the user presses them in ШАБЛОНЫ.
+        f.vHotKeys1 = rt::vk::F5;
+        f.vHotKeys2 = rt::vk::F6;
+        f.vHotKeys3 = rt::vk::F7;
+        f.vHotKeys4 = rt::vk::F8;
+        f.vHotKeys5 = rt::vk::F9;
+        f.vHotKeysHELP = QStringLiteral("112");
+        f.Option2.Click = nullptr;
+        f.Option2.setEnabled(true);
+        f.Option2.setValue(true);
+        Built b;
+        b.post = f.Text7.text();
+        platform::FakePlatform& p = rig_.platform();
+        for (const Key& k : Keys) {
+            p.clipboard = Untouched;
+            const qsizetype shown = p.boxes.size();
+            f.keyUp(&f.Text7, k.code, 0);
+            b.copies[k.name] = p.clipboard;
+            if (p.boxes.size() > shown) b.boxes[k.name] = p.boxes.back().text;
+            EXPECT_EQ(f.Text7.text(), b.post) << "a key rebuilt the post";
+        }
+        return b;
     }
-    return b;
-}
+
+private:
+    ConstructorRig rig_;
+    std::map<QString, int> rows_;
+};
 
 // The bracket tags right around text[from, to): "[center][img]" before, "[/img][/center]" after.
 std::pair<qsizetype, qsizetype> wrapped(const QString& text, qsizetype from, qsizetype to)
@@ -203,9 +223,46 @@ bool atTheTop(const QString& copy, qsizetype at)
     return before.trimmed().isEmpty();
 }
 
+// One place of a picture: "Fn: `form`[, at the top]".
 QString item(const QString& key, const QString& form, bool top)
 {
     return key + QStringLiteral(": `") + form + QStringLiteral("`") + (top ? QStringLiteral(", at the top") : QString());
+}
+
+const QRegularExpression CellPattern(QStringLiteral("^`([^`]*)` in (F\\d)(?: and (F\\d))?(, at the top)?$"));
+
+// A table cell's places, as items; "left out" and "not copied" stay whole.
+QStringList cellItems(const QString& cell)
+{
+    if (cell == QStringLiteral("left out") || cell == QStringLiteral("not copied")) return {cell};
+    QStringList items;
+    for (const QString& part : cell.split(QStringLiteral("; "))) {
+        const auto m = CellPattern.match(part);
+        if (!m.hasMatch()) return {QStringLiteral("unreadable cell: ") + part};
+        for (int k : {2, 3})
+            if (!m.captured(k).isEmpty()) items << item(m.captured(k), m.captured(1), !m.captured(4).isEmpty());
+    }
+    return items;
+}
+
+// Items worded as a cell: one form in one or two keys, at the top in both or neither.
+QString cellWording(const QStringList& items)
+{
+    static const QRegularExpression itemPattern(QStringLiteral("^(F\\d): `([^`]*)`(, at the top)?$"));
+    QStringList parts;
+    for (int i = 0; i < items.size(); ++i) {
+        const auto m = itemPattern.match(items[i]);
+        QString part = QStringLiteral("`") + m.captured(2) + QStringLiteral("` in ") + m.captured(1);
+        if (i + 1 < items.size()) {
+            const auto n = itemPattern.match(items[i + 1]);
+            if (n.captured(2) == m.captured(2) && n.captured(3) == m.captured(3)) {
+                part += QStringLiteral(" and ") + n.captured(1);
+                ++i;
+            }
+        }
+        parts << part + m.captured(3);
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 // What each key's section holds of the pictures: items "Fn: `form`[, at the top]", an
@@ -231,18 +288,11 @@ std::map<QString, QStringList> picturesIn(const Built& b)
     return found;
 }
 
-// A table cell's items, split at " and "; "left out" and "not copied" stay whole.
-QStringList cellItems(const QString& cell)
-{
-    if (cell == QStringLiteral("left out") || cell == QStringLiteral("not copied")) return {cell};
-    return cell.split(QStringLiteral(" and "));
-}
-
 // What the layout gives for one picture, worded as a cell of the table (marks apart).
 QString cellOf(const Built& b, const std::map<QString, QStringList>& found, const Picture& p)
 {
     const auto it = found.find(p.name);
-    if (it != found.end()) return it->second.join(QStringLiteral(" and "));
+    if (it != found.end()) return cellWording(it->second);
     return b.post.contains(p.address) ? QStringLiteral("not copied") : QStringLiteral("left out");
 }
 
@@ -268,6 +318,7 @@ TEST(ReadmePictures, TheTableIsWhereTheLayoutsPutEachPicture)
 {
     const QString text = readme();
     ASSERT_FALSE(text.isEmpty());
+    Sweep sweep;
     const auto rows = tableAfter(text, QStringLiteral("### Where the pictures go"));
     ASSERT_FALSE(rows.empty()) << "no table under the heading";
 
@@ -295,17 +346,20 @@ TEST(ReadmePictures, TheTableIsWhereTheLayoutsPutEachPicture)
                         const std::string where = (view + QStringLiteral(" / ") + r[2] + QStringLiteral(" = ") + value +
                                                    QStringLiteral(" / ") + site)
                                                       .toStdString();
-                        const Built b = build(view, value, site, true);
+                        const Built b = sweep.build(view, value, site, true);
                         const auto found = picturesIn(b);
                         QStringList marks;
                         for (int i = 0; i < 3; ++i) {
+                            // A picture the table shows as marks leaves no address in the post.
                             QStringList addressItems;
                             for (const QString& c : cellItems(r[3 + i])) {
                                 if (c.contains(u'$')) marks << c;
                                 else addressItems << c;
                             }
-                            if (addressItems.isEmpty()) addressItems << QStringLiteral("left out");
-                            const QString expected = addressItems.join(QStringLiteral(" and "));
+                            const QString expected = addressItems.isEmpty() ? QStringLiteral("left out")
+                                                     : addressItems.size() == 1 && !addressItems[0].contains(u'`')
+                                                         ? addressItems[0]
+                                                         : cellWording(addressItems);
                             EXPECT_EQ(cellOf(b, found, Pictures[i]), expected)
                                 << where << ", " << Pictures[i].name.toStdString() << "\n"
                                 << visible(b.post).toStdString();
@@ -328,51 +382,63 @@ TEST(ReadmePictures, TheTableIsWhereTheLayoutsPutEachPicture)
     }
 }
 
-// What a key copies, in the words of the table without tags.
-QString contentOf(const QString& copy)
+// What a key copies, in the words of the keys' table.
+QString contentOf(const Built& b, const QString& key)
 {
+    const auto box = b.boxes.find(key);
+    if (box != b.boxes.end()) return QStringLiteral("the box \"") + box->second.section(u'\n', -1) + QStringLiteral("\"");
+    const QString copy = b.copies.at(key);
     if (copy == Untouched || copy.trimmed().isEmpty()) return QStringLiteral("nothing");
-    const bool s = copy.contains(ShortText), full = copy.contains(FullText);
-    if (s && full) return QStringLiteral("the whole news");
-    if (s) return QStringLiteral("the short news");
-    if (full) return QStringLiteral("the full news");
+    // The full news' part holds the short news' words again in most layouts.
+    if (copy.contains(FullText)) return QStringLiteral("the full news");
+    if (copy.contains(ShortText)) return QStringLiteral("the short news");
+    if (copy.trimmed() == Pictures[0].address) return QStringLiteral("the short news' first picture");
     if (copy.contains(QStringLiteral("files.test"))) return QStringLiteral("the links");
     if (copy.contains(QStringLiteral("tag words"))) return QStringLiteral("the tags");
     if (copy.contains(QStringLiteral("Title words"))) return QStringLiteral("the title");
     return QStringLiteral("something else");
 }
 
-TEST(ReadmePictures, WithoutTagsTheKeysCopyWhatTheTableSays)
+// The keys' table in step 3 holds for every layout and news the table of other keys does not
+// name: F5 the title, F6 the tags (nothing without tags), F7 the short news, F8 the full news,
+// F9 the links or, where a layout has them in no part of their own, nothing.
+TEST(ReadmePictures, TheKeysCopyWhatTheTablesSay)
 {
-    const auto rows = tableAfter(readme(), QStringLiteral("### A news without tags"));
+    const auto rows = tableAfter(readme(), QStringLiteral("### Layouts whose keys copy other parts"));
+    Sweep sweep;
     ASSERT_FALSE(rows.empty()) << "no table under the heading";
-    // layout | F6 | F7 | F8 | F9
-    std::map<QString, QStringList> listed;
+    // layout | tags | F6 | F7 | F8 | F9
+    std::map<std::pair<QString, bool>, QStringList> listed;
     for (const QStringList& r : rows) {
-        ASSERT_EQ(r.size(), 5) << r.join(u'|').toStdString();
+        ASSERT_EQ(r.size(), 6) << r.join(u'|').toStdString();
+        ASSERT_TRUE(r[1] == QStringLiteral("with") || r[1] == QStringLiteral("without")) << r[1].toStdString();
         for (const QString& family : r[0].split(QStringLiteral(", "))) {
             const QStringList views = variantsOf(family);
             ASSERT_FALSE(views.isEmpty()) << "no layout " << family.toStdString();
-            for (const QString& v : views) listed[v] = r.mid(1);
+            for (const QString& v : views) listed[{v, r[1] == QStringLiteral("with")}] = r.mid(2);
         }
     }
     for (const QString& view : post::SettingsViewNames()) {
         if (view == QStringLiteral("-")) continue;
-        for (const QString& setting : {QStringLiteral("1"), QStringLiteral("2")}) {
-            const QString value = view == Konstruktor ? post::OptionItems(0).at(setting.toInt()) : setting;
-            const Built with = build(view, value, AnySite, true);
-            const Built without = build(view, value, AnySite, false);
-            QStringList expected, got;
-            for (int k = 1; k <= 4; ++k) {
-                got << contentOf(without.copies.at(Keys[k].name));
-                // A layout left out of the table: F6 copies nothing, the others what they copy
-                // with tags.
-                expected << (listed.count(view) ? listed[view][k - 1]
-                             : k == 1           ? QStringLiteral("nothing")
-                                                : contentOf(with.copies.at(Keys[k].name)));
+        for (const QString& setting : {QStringLiteral("1"), QStringLiteral("2")})
+            for (const bool tags : {true, false}) {
+                const QString value = view == Konstruktor ? post::OptionItems(0).at(setting.toInt()) : setting;
+                const Built b = sweep.build(view, value, AnySite, tags);
+                EXPECT_EQ(contentOf(b, QStringLiteral("F5")), QStringLiteral("the title")) << view.toStdString();
+                QStringList got;
+                for (int k = 1; k <= 4; ++k) got << contentOf(b, Keys[k].name);
+                const auto it = listed.find({view, tags});
+                QStringList expected;
+                if (it != listed.end()) {
+                    expected = it->second;
+                } else {
+                    expected = {tags ? QStringLiteral("the tags") : QStringLiteral("nothing"),
+                                QStringLiteral("the short news"), QStringLiteral("the full news"),
+                                got[3] == QStringLiteral("nothing") ? got[3] : QStringLiteral("the links")};
+                }
+                EXPECT_EQ(got, expected) << view.toStdString() << " / " << value.toStdString()
+                                         << (tags ? " / with tags" : " / without tags");
             }
-            EXPECT_EQ(got, expected) << view.toStdString() << " / " << value.toStdString();
-        }
     }
 }
 
