@@ -1,8 +1,9 @@
-// The README's tables of where a news' pictures go and of what the keys copy without tags,
-// checked against the layouts themselves: every row is built through the builder the site
-// selection runs for that layout, for every variant of it, every picture setting the row
+// The README's tables of where a news' pictures go and of the layouts whose keys copy other
+// parts, checked against the layouts themselves: every row is built through the builder the
+// site selection runs for that layout, for every variant of it, every picture setting the row
 // stands for and every site it covers, and its sections are taken with the copy keys as the
-// user presses them. A change of either the tables or a layout fails here.
+// user presses them. A change of either the tables or a layout fails here, and so does a
+// layout or picture setting that no row covers.
 //
 // A news with three pictures: the short news' first (S1) and a further one right after it
 // (S2), and one in the middle of the full news (F1). A cell of the pictures table is
