@@ -288,18 +288,22 @@ bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files
     QString question = files.isEmpty() ? QStringLiteral("Закрыть программу без сохранения новости?")
                        : news         ? QStringLiteral("Закрыть программу без сохранения новости и этих изменений?")
                                       : QStringLiteral("Закрыть программу без сохранения этих изменений?");
-    // A write of the site record that left its files apart on the disk: the next start puts
-    // them back as they were before it.
-    if (platform::filesApart(recordFolder(f)))
-        question = QStringLiteral("Файлы базы сайтов на диске записаны не до конца: при следующем запуске программа "
-                                  "вернёт их к прежнему виду.") +
-                   nl + nl + question;
+    const QString apart = RecordApartNote(f);
+    if (!apart.isEmpty()) question = apart + nl + nl + question;
     if (!files.isEmpty())
         question = (files.size() == 1 ? QStringLiteral("Изменения не сохранены: этот файл записать не удалось:")
                                       : QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:")) +
                    nl + nl + files.join(nl) + nl + nl + question;
     return f.platform().msgBox(lead.isEmpty() ? question : lead + nl + nl + question,
                                rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption()) == rt::vbYes;
+}
+
+QString RecordApartNote(const Form1& f)
+{
+    // The next start puts them back as they were before that write.
+    if (!platform::filesApart(recordFolder(f))) return QString();
+    return QStringLiteral("Файлы базы сайтов на диске записаны не до конца: при следующем запуске программа вернёт "
+                          "их к прежнему виду.");
 }
 
 QString NotWrittenLead(news::NewsSaved saved)

@@ -693,7 +693,8 @@ bool mendTogether(const QByteArray& folder)
     return true;
 }
 
-// The names in folder of the files a whole journal there names: the sweep of leftovers keeps them.
+// The names (last parts) of the files a whole journal in folder names: the sweep of leftovers
+// keeps them.
 QSet<QByteArray> namedByJournal(const QByteArray& folder)
 {
     QSet<QByteArray> names;
@@ -701,7 +702,7 @@ QSet<QByteArray> namedByJournal(const QByteArray& folder)
     if (readJournal(folder, entries) != JournalFound::Whole) return names;
     for (const JournalEntry& entry : entries)
         for (const QByteArray* name : {&entry.temporary, &entry.kept})
-            if (!name->isEmpty() && folderOf(*name) == folder) names.insert(nameIn(*name));
+            if (!name->isEmpty()) names.insert(nameIn(*name));
     return names;
 }
 

@@ -353,7 +353,8 @@ namespace {
 // the editor after ШАБЛОНЫ saved it (so that a question of a file that cannot be written offers
 // "Нет" while the news file fails too), a1.ru picked in КОНСТРУКТОР's list of sites.
 struct MovingSite : app_test::Window {
-    MovingSite()
+    // typedAfterSave false: the news file holds what the editor shows.
+    explicit MovingSite(bool typedAfterSave = true)
     {
         const QString record = QStringLiteral("%1, 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
         pf.writeText(QStringLiteral("DateKP/Baza.kpb"), record.arg(QStringLiteral("a1.ru")) +
@@ -372,7 +373,7 @@ struct MovingSite : app_test::Window {
         f.Text2.setText(f.Text2.text() + Typed);
         f.Option2.setValue(true);       // ШАБЛОНЫ (saves the news)
         f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
-        f.Text2.setText(f.Text2.text() + Typed);
+        if (typedAfterSave) f.Text2.setText(f.Text2.text() + Typed);
         f.List7.setText(QStringLiteral("a1.ru"));
         fake().boxes.clear();
     }
@@ -431,9 +432,37 @@ const QString ApartNote = QStringLiteral("Файлы базы сайтов на 
 
 } // namespace
 
+namespace {
+
+// From the rename onto BlackBaza.kpb on, the stand-in refuses every rename onto the site
+// record's files and onto the news file: the disk goes bad in the middle of the record's write.
+void badFromBlackBaza()
+{
+    platform::writeHolds().beforeFolderSync = [](const QString& path) {
+        if (!path.endsWith(QStringLiteral("/BlackBaza.kpb"))) return;
+        QFile flag(qEnvironmentVariable(RenamesVariable));
+        if (flag.open(QIODevice::WriteOnly))
+            flag.write((TogetherNames.join(u'\n') + QStringLiteral("\n0002.txt")).toLocal8Bit());
+        platform::writeHolds().beforeFolderSync = nullptr;
+    };
+}
+
+// What the next start finds: the record as expected, whole, nothing of the writer's own beside it.
+void expectNextStart(MovingSite& w, const QStringList& record)
+{
+    const QString dateKP = w.pf.path(QStringLiteral("DateKP"));
+    durable_test::NextStart next(w.pf.path());
+    EXPECT_TRUE(next.p.boxes.isEmpty()) << next.p.boxes.first().text.toStdString();
+    EXPECT_EQ(w.record(), record);
+    EXPECT_FALSE(platform::filesApart(dateKP));
+    EXPECT_TRUE(writerFiles(dateKP).isEmpty()) << writerFiles(dateKP).join(u' ').toStdString();
+    EXPECT_TRUE(durable_test::sitesPaired(*next.f));
+}
+
+} // namespace
+
 // The disk goes bad in the middle of a move's write: Baza.kpb and BlackBaza.kpb have their new
-// files, the rename onto NoFO.kpb fails, and so do the renames that would put the first two back
-// (the stand-in refuses every rename onto the record's files and the news file from then on).
+// files, the rename onto NoFO.kpb fails, and so do the renames that would put the first two back.
 // The question says that the files on the disk are left apart; "Нет" keeps the program and the
 // move. Выход then either finds the disk as bad (its question says it again; "Да" ends with a
 // failure, and the next start puts the files back as they were before the move, sweeping nothing
@@ -445,16 +474,10 @@ TEST_F(DiskFails, AMoveWhosePutBackIsRefusedIsMendedByTheNextWriteOrStart)
         SCOPED_TRACE(heals ? "the disk heals before Выход" : "the disk stays bad");
         MovingSite w;
         const QStringList before = w.record();
-        const QString dateKP = w.pf.path(QStringLiteral("DateKP"));
         WritesFail fails;
         fails.off();
         const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
-        platform::writeHolds().beforeFolderSync = [](const QString& path) {
-            if (!path.endsWith(QStringLiteral("/BlackBaza.kpb"))) return;
-            QFile flag(qEnvironmentVariable(RenamesVariable));
-            if (flag.open(QIODevice::WriteOnly)) flag.write((TogetherNames.join(u'\n') + QStringLiteral("\n0002.txt")).toLocal8Bit());
-            platform::writeHolds().beforeFolderSync = nullptr;
-        };
+        badFromBlackBaza();
         w.fake().answers = {rt::vbOK, rt::vbNo};
         w.f.Command37.press();   // down
         ASSERT_FALSE(w.fake().programEnded());
@@ -467,7 +490,7 @@ TEST_F(DiskFails, AMoveWhosePutBackIsRefusedIsMendedByTheNextWriteOrStart)
         const QStringList apart = w.record();
         EXPECT_NE(apart[0], before[0]);
         EXPECT_EQ(apart[2], before[2]);
-        EXPECT_TRUE(platform::filesApart(dateKP));
+        EXPECT_TRUE(platform::filesApart(w.pf.path(QStringLiteral("DateKP"))));
 
         w.fake().boxes.clear();
         if (heals) {
@@ -491,12 +514,25 @@ TEST_F(DiskFails, AMoveWhosePutBackIsRefusedIsMendedByTheNextWriteOrStart)
             EXPECT_EQ(w.record(), apart);
             fails.off();
         }
-        const QStringList after = w.record();
-        durable_test::NextStart next(w.pf.path());
-        EXPECT_TRUE(next.p.boxes.isEmpty()) << next.p.boxes.first().text.toStdString();
-        EXPECT_EQ(w.record(), heals ? after : before);
-        EXPECT_FALSE(platform::filesApart(dateKP));
-        EXPECT_TRUE(writerFiles(dateKP).isEmpty()) << writerFiles(dateKP).join(u' ').toStdString();
-        EXPECT_TRUE(durable_test::sitesPaired(*next.f));
+        expectNextStart(w, heals ? w.record() : before);
     }
+}
+
+// The same with the news in its file: the end has nothing to ask, and its box, before the program
+// closes, says that the files on the disk are left apart; the next start puts them back.
+TEST_F(DiskFails, AnEndWithoutAQuestionSaysTheSiteFilesAreLeftApart)
+{
+    MovingSite w(false);
+    const QStringList before = w.record();
+    WritesFail fails;
+    fails.off();
+    const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+    badFromBlackBaza();
+    EXPECT_THROW(w.f.Command37.press(), platform::ProgramEnded);   // down
+    EXPECT_EQ(w.fake().exitStatus(), 1);
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[0].text, damaged("...\\DateKP\\NoFO.kpb") + QStringLiteral("\r\n\r\n") + ApartNote);
+    EXPECT_NE(w.record(), before);
+    fails.off();
+    expectNextStart(w, before);
 }
