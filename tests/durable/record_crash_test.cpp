@@ -8,6 +8,7 @@
 // site.
 #include "SiteRecordChecks.h"
 
+#include "app/AppTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ extern char** environ;
 namespace {
 
 // Sites a1.ru, b2.ru, c3.ru and d4.ru (d4.ru in ЧС), each with its own refused host and its own
-// statistics line.
+// statistics line, and a news to lay out.
 void writeSiteRecord(const testing_support::ProgramFolder& pf)
 {
     const QStringList sites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru"),
@@ -44,6 +45,7 @@ void writeSiteRecord(const testing_support::ProgramFolder& pf)
     pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), nofo + QStringLiteral("-\r\n"));
     pf.writeText(QStringLiteral("DateKP/Stat.kpb"), stats + QStringLiteral("relizy-portal.online, 9, П,\r\n"));
     pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), QStringLiteral("d4.ru\r\n"));
+    app_test::addNews(pf, 1, QStringLiteral("Новость 1"), QStringLiteral("Игры"));
 }
 
 // How the program of the tests ended, and what it printed.
@@ -95,17 +97,14 @@ Ended changeRecord(const QString& folder, const char* action, int killAt)
     return ended;
 }
 
-struct Change {
-    const char* action;
-};
-
-class KilledRecordWrite : public ::testing::TestWithParam<Change> {};
+// The change made: "move" (a1.ru down), "remove" (b2.ru), "blacklist" (c3.ru into ЧС).
+class KilledRecordWrite : public ::testing::TestWithParam<const char*> {};
 
 } // namespace
 
 TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
 {
-    const char* action = GetParam().action;
+    const char* action = GetParam();
     // The change made whole: the record as it is before and after.
     testing_support::ProgramFolder made;
     writeSiteRecord(made);
@@ -147,5 +146,5 @@ TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, KilledRecordWrite,
-                         ::testing::Values(Change{"move"}, Change{"remove"}, Change{"blacklist"}),
-                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.action); });
+                         ::testing::Values("move", "remove", "blacklist"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

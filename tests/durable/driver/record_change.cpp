@@ -38,6 +38,7 @@ int main(int argc, char** argv)
         app::RemoveLeftoverTemporaries(p);
         Form1 f(p);
         app::StartUp(f);
+        f.List6.setListIndex(0);        // the news
         app::PictCom_MouseDown(f, 2);   // ШАБЛОНЫ
         f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
         if (action == QLatin1String("move")) {
