@@ -840,16 +840,15 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files)
     }
     journalMade = false;
     durable = syncFolders({journalFolder}) && durable;
-    // 6. The old files go; where a folder could not be synced they stay for the next start's
-    //    sweep, in case a power cut brings the journal back.
+    // 6. The old files go.
+    for (TogetherFile& file : all)
+        if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
     if (!durable) {
         for (const TogetherFile& file : all)
             qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
                                              << "- its folder could not be synced";
         throw NotDurable(files.first().first, {true, Platform::FileStamp{}, 0});
     }
-    for (TogetherFile& file : all)
-        if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
     for (const TogetherFile& file : all)
         if (holds.afterRename) holds.afterRename(file.path);
 }
