@@ -519,7 +519,9 @@ TEST_F(DiskFails, AMoveWhosePutBackIsRefusedIsMendedByTheNextWriteOrStart)
 }
 
 // The same with the news in its file: the end has nothing to ask, and its box, before the program
-// closes, says that the files on the disk are left apart; the next start puts them back.
+// closes, says that the files on the disk are left apart. A start on the disk that still refuses
+// every rename cannot put them back: it says so and ends before it reads them, the files and the
+// journal as they were. The start on the healed disk puts them back.
 TEST_F(DiskFails, AnEndWithoutAQuestionSaysTheSiteFilesAreLeftApart)
 {
     MovingSite w(false);
@@ -532,7 +534,24 @@ TEST_F(DiskFails, AnEndWithoutAQuestionSaysTheSiteFilesAreLeftApart)
     EXPECT_EQ(w.fake().exitStatus(), 1);
     ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
     EXPECT_EQ(w.fake().boxes[0].text, damaged("...\\DateKP\\NoFO.kpb") + QStringLiteral("\r\n\r\n") + ApartNote);
-    EXPECT_NE(w.record(), before);
+    const QStringList apart = w.record();
+    EXPECT_NE(apart, before);
+
+    fails.on();
+    {
+        platform::FakePlatform p;
+        p.folder = w.pf.path();
+        app::RemoveLeftoverTemporaries(p);
+        Form1 f(p);
+        EXPECT_THROW(app::StartUp(f), platform::ProgramEnded);
+        EXPECT_EQ(p.exitStatus(), 1);
+        ASSERT_EQ(p.boxes.size(), 1) << app_test::boxesShown(p);
+        EXPECT_TRUE(p.boxes[0].text.startsWith(QStringLiteral("Запуск программы прерван: файлы базы сайтов (...\\DateKP) "
+                                                              "остались записанными не до конца")))
+            << p.boxes[0].text.toStdString();
+        EXPECT_EQ(w.record(), apart);
+        EXPECT_TRUE(platform::filesApart(w.pf.path(QStringLiteral("DateKP"))));
+    }
     fails.off();
     expectNextStart(w, before);
 }
