@@ -101,7 +101,9 @@ bool endedOrCalledOff(Form1& f, const QString& text, const QString& kept)
             return true;
         }
     }
-    p.failProgram(text, rt::vbOKOnly + rt::vbCritical, f.caption() + QStringLiteral(" - Критическая ошибка"));
+    const QString apart = f.StartUpDone ? RecordApartNote(f) : QString();
+    p.failProgram(apart.isEmpty() ? text : text + rt::CrLf + rt::CrLf + apart, rt::vbOKOnly + rt::vbCritical,
+                  f.caption() + QStringLiteral(" - Критическая ошибка"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/Setup.h"
 #include "news/NewsStore.h"
+#include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 #include "post/constructor/ConstructorPanel.h"
 #include "programs/ProgramsPanel.h"
@@ -18,6 +19,7 @@
 #include "web/UpdateCheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <exception>
@@ -52,6 +54,9 @@ constexpr InstallItem RequiredFiles[] = {
 {
     EndForFault(f, MissingInstallMessage(kind, f.sAdress + item));
 }
+
+// The folder of the site record's files, where a write of them keeps its journal.
+QString recordFolder(const Form1& f) { return QFileInfo(f.sAdress + sitebase::BazaFile).path(); }
 
 } // namespace
 
@@ -197,6 +202,14 @@ void StartUp(Form1& f)
     // 6: the installation must be complete.
     CheckDataFolders(f);
     CheckDataFiles(f);
+    // A write of the site record that did not end (the program killed, a put-back the disk
+    // refused, a power cut) is put back before anything reads the record: its files are all as
+    // they were before that write.
+    if (!platform::mendFilesTogether(recordFolder(f)))
+        stopStartUp(f,
+                    QStringLiteral("файлы базы сайтов (...\\DateKP) остались записанными не до конца, и вернуть их "
+                                   "к прежнему виду не удалось"),
+                    QStringLiteral("the files of the site record are apart and cannot be put back"));
 
     try {
         startUpSteps(f);
@@ -275,12 +288,22 @@ bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files
     QString question = files.isEmpty() ? QStringLiteral("Закрыть программу без сохранения новости?")
                        : news         ? QStringLiteral("Закрыть программу без сохранения новости и этих изменений?")
                                       : QStringLiteral("Закрыть программу без сохранения этих изменений?");
+    const QString apart = RecordApartNote(f);
+    if (!apart.isEmpty()) question = apart + nl + nl + question;
     if (!files.isEmpty())
         question = (files.size() == 1 ? QStringLiteral("Изменения не сохранены: этот файл записать не удалось:")
                                       : QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:")) +
                    nl + nl + files.join(nl) + nl + nl + question;
     return f.platform().msgBox(lead.isEmpty() ? question : lead + nl + nl + question,
                                rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption()) == rt::vbYes;
+}
+
+QString RecordApartNote(const Form1& f)
+{
+    // The next start puts them back as they were before that write.
+    if (!platform::filesApart(recordFolder(f))) return QString();
+    return QStringLiteral("Файлы базы сайтов на диске записаны не до конца: при следующем запуске программа вернёт "
+                          "их к прежнему виду.");
 }
 
 QString NotWrittenLead(news::NewsSaved saved)

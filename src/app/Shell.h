@@ -65,8 +65,12 @@ QString NotWrittenLead(news::NewsSaved saved);
 // "...без сохранения этих изменений?" or "...без сохранения новости и этих изменений?"; lead
 // before it all where not ""), "Нет"
 // (going back to the program) the default for Enter as for Escape. news: the news is among
-// what would be lost. True when the answer is "Да".
+// what would be lost. True when the answer is "Да". While the site record's files are apart on
+// the disk, RecordApartNote goes before the question.
 bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files = {}, bool news = true);
+// While a write of the site record has left its files apart on the disk (a put-back the disk
+// refused; platform/FilesTogether.h), what the end tells of them; "" while they are whole.
+QString RecordApartNote(const Form1& f);
 // The end of the desktop session (a signal, the session manager, a lost display) is the title
 // bar's close. While a fatal message shows, it ends the program as that message's OK does:
 // nothing more is saved (EndForFault, app/FileMessages, saved the news before it), and the

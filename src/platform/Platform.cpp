@@ -1,10 +1,12 @@
 #include "platform/Platform.h"
 
+#include "platform/FilesTogether.h"
 #include "platform/FolderJournal.h"
 
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -496,8 +498,9 @@ struct TogetherFile {
 };
 
 // Keeps the file at name under a name of its own beside it, so that it can be put back: a
-// second link to it, or, where the file system has none, a copy of its bytes. The system's
-// reason when it cannot be kept, "" when it is.
+// second link to it, or, where the file system has none, a copy of its bytes, synced, since the
+// journal may name it after a kill or a power cut. The system's reason when it cannot be kept, ""
+// when it is.
 QString keepAside(TogetherFile& file)
 {
     if (madeBeside(file.folderName, file.kept,
@@ -513,15 +516,7 @@ QString keepAside(TogetherFile& file)
     QByteArray name;
     const int fd = openTemporaryBeside(file.folderName, 0600, name);
     if (fd < 0) return rt::systemErrorText(errno);
-    // Only this run of the program needs the copy: it is not synced.
-    QString reason;
-    for (qsizetype at = 0; reason.isEmpty() && at < old.size();) {
-        const ssize_t n = ::write(fd, old.constData() + at, size_t(old.size() - at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) reason = rt::systemErrorText(n < 0 ? errno : ENOSPC);
-        else at += n;
-    }
-    reason = closeChecked(fd, reason);
+    const QString reason = closeChecked(fd, writeAndSync(fd, old));
     if (!reason.isEmpty()) {
         ::unlink(name.constData());
         return reason;
@@ -530,17 +525,224 @@ QString keepAside(TogetherFile& file)
     return QString();
 }
 
+// ---- The journal of a write together ------------------------------------------------------
+// A write together names, in a journal beside its first file, every new file and every old file
+// it kept aside, before its first rename; the journal's removal, once every rename is made and
+// synced, is the write's commit. A journal found later (the program killed, a put-back refused,
+// a power cut) puts every old file back: the files are all old again, never apart.
+
+constexpr char JournalName[] = ".kp-journal";
+constexpr char JournalFirstLine[] = "KiporaKR files written together 1";
+
+QByteArray journalPath(const QByteArray& folder) { return folder + '/' + JournalName; }
+
+QByteArray folderOf(const QByteArray& name) { return name.left(std::max<qsizetype>(name.lastIndexOf('/'), 1)); }
+
+QByteArray nameIn(const QByteArray& name) { return name.mid(name.lastIndexOf('/') + 1); }
+
+bool present(const QByteArray& name)
+{
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0;
+}
+
+// One file a journal names: its target, the new file beside it, the old file kept aside (empty
+// where there was none).
+struct JournalEntry {
+    QByteArray target, temporary, kept;
+};
+
+QByteArray journalDigest(const QByteArray& body)
+{
+    return QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex();
+}
+
+// The journal's text: a first line, a line per file (its three names, each percent-encoded, "-"
+// for no old file), and an end line with their number and the digest of all before it, so that
+// a journal cut short while it was written is told from a whole one.
+QByteArray journalText(const std::vector<TogetherFile>& all)
+{
+    QByteArray body = QByteArray(JournalFirstLine) + '\n';
+    for (const TogetherFile& file : all)
+        body += file.finalName.toPercentEncoding("/") + ' ' + file.temporary.toPercentEncoding("/") + ' ' +
+                (file.existed ? file.kept.toPercentEncoding("/") : QByteArray("-")) + '\n';
+    return body + "end " + QByteArray::number(qint64(all.size())) + ' ' + journalDigest(body) + '\n';
+}
+
+enum class JournalFound { None, Torn, Whole, Unreadable };
+
+// The journal in folder, its files in entries when it is whole.
+JournalFound readJournal(const QByteArray& folder, std::vector<JournalEntry>& entries)
+{
+    const QByteArray path = journalPath(folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? JournalFound::None : JournalFound::Unreadable;
+    QByteArray text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return JournalFound::Unreadable;
+        }
+        if (n == 0 || text.size() > 1024 * 1024) break;
+        text.append(buffer, n);
+    }
+    ::close(fd);
+    const qsizetype endAt = text.lastIndexOf("\nend ");
+    if (endAt < 0 || !text.endsWith('\n')) return JournalFound::Torn;
+    const QByteArray body = text.left(endAt + 1);
+    const QList<QByteArray> end = text.mid(endAt + 1).chopped(1).split(' ');
+    if (end.size() != 3 || end[2] != journalDigest(body)) return JournalFound::Torn;
+    QList<QByteArray> lines = body.split('\n');
+    lines.removeLast();
+    if (lines.isEmpty() || lines.takeFirst() != JournalFirstLine || QByteArray::number(lines.size()) != end[1])
+        return JournalFound::Torn;
+    entries.clear();
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> names = line.split(' ');
+        if (names.size() != 3) return JournalFound::Torn;
+        entries.push_back({QByteArray::fromPercentEncoding(names[0]), QByteArray::fromPercentEncoding(names[1]),
+                           names[2] == "-" ? QByteArray() : QByteArray::fromPercentEncoding(names[2])});
+    }
+    return JournalFound::Whole;
+}
+
+// Puts back what a whole journal names: each target its old file (no file where there was
+// none), the new files that never got their names gone; the folders it touched in folders. Each
+// step looks first, so that a mend cut short runs again to the same end. False when a step
+// failed.
+bool putBackAsJournalled(const std::vector<JournalEntry>& entries, QSet<QByteArray>& folders)
+{
+    bool whole = true;
+    for (const JournalEntry& entry : entries) {
+        folders.insert(folderOf(entry.target));
+        const QString target = QFile::decodeName(entry.target);
+        if (!entry.kept.isEmpty()) {
+            if (present(entry.kept) && ::rename(entry.kept.constData(), entry.target.constData()) != 0) {
+                qCCritical(rt::lcFiles).noquote() << "cannot put back" << target << "- its old file stays as"
+                                                  << QFile::decodeName(entry.kept) << "-" << rt::systemErrorText(errno);
+                whole = false;
+            } else if (present(entry.kept)) {
+                // A target never renamed over is still the kept file's other name, and a rename
+                // between two names of one file leaves both.
+                ::unlink(entry.kept.constData());
+            }
+        } else if (present(entry.target) && !present(entry.temporary)) {
+            // There was no file: the one there is the new one.
+            if (::unlink(entry.target.constData()) != 0) {
+                qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << target << "-"
+                                                  << rt::systemErrorText(errno);
+                whole = false;
+            }
+        }
+        if (present(entry.temporary)) ::unlink(entry.temporary.constData());
+    }
+    return whole;
+}
+
+// Syncs each folder; false (each logged) when one could not be synced.
+bool syncFolders(const QSet<QByteArray>& folders)
+{
+    bool all = true;
+    for (const QByteArray& name : folders) {
+        FolderSync folder(name);
+        const QString reason = folder.isOpen() ? folder.sync() : rt::systemErrorText(errno);
+        if (reason.isEmpty()) continue;
+        qCWarning(rt::lcFiles).noquote() << "cannot sync the folder" << QFile::decodeName(name) << "-" << reason;
+        all = false;
+    }
+    return all;
+}
+
+// Mends what a write together left in folder (mendFilesTogether). True when no journal is left.
+bool mendTogether(const QByteArray& folder)
+{
+    std::vector<JournalEntry> entries;
+    const QString shown = QFile::decodeName(journalPath(folder));
+    switch (readJournal(folder, entries)) {
+    case JournalFound::None:
+        return true;
+    case JournalFound::Unreadable:
+        qCCritical(rt::lcFiles).noquote() << "cannot read the journal of a write together" << shown << "-"
+                                          << rt::systemErrorText(errno);
+        return false;
+    case JournalFound::Torn:
+        // Cut short while it was written: no rename had begun, and its files are leftovers.
+        qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
+                                         << shown;
+        break;
+    case JournalFound::Whole: {
+        QSet<QByteArray> folders{folder};
+        if (!putBackAsJournalled(entries, folders) || !syncFolders(folders)) {
+            qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as" << shown << "names them";
+            return false;
+        }
+        for (const JournalEntry& entry : entries)
+            qCWarning(rt::lcFiles).noquote() << "put back as it was before a write together that did not end:"
+                                             << QFile::decodeName(entry.target);
+        break;
+    }
+    }
+    if (::unlink(journalPath(folder).constData()) != 0) {
+        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << shown << "-" << rt::systemErrorText(errno);
+        return false;
+    }
+    syncFolders({folder});
+    return true;
+}
+
+// The names (last parts) of the files a whole journal in folder names: the sweep of leftovers
+// keeps them.
+QSet<QByteArray> namedByJournal(const QByteArray& folder)
+{
+    QSet<QByteArray> names;
+    std::vector<JournalEntry> entries;
+    if (readJournal(folder, entries) != JournalFound::Whole) return names;
+    for (const JournalEntry& entry : entries)
+        for (const QByteArray* name : {&entry.temporary, &entry.kept})
+            if (!name->isEmpty()) names.insert(nameIn(*name));
+    return names;
+}
+
+// Writes text to a new journal at path, synced; the system's reason when it cannot, "" when it is
+// written. made: whether the file was made (it goes again on failure).
+QString writeJournal(const QByteArray& path, const QByteArray& text, bool& made)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return rt::systemErrorText(errno);
+    made = true;
+    return closeChecked(fd, writeAndSync(fd, text));
+}
+
 } // namespace
+
+bool mendFilesTogether(const QString& folder) { return mendTogether(QFile::encodeName(folder)); }
+
+bool filesApart(const QString& folder) { return present(journalPath(QFile::encodeName(folder))); }
 
 void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files)
 {
+    if (files.isEmpty()) return;
+    const QByteArray journalFolder = QFile::encodeName(QFileInfo(files.first().first).absolutePath());
+    const QByteArray journal = journalPath(journalFolder);
+    // An earlier write whose files were left apart is mended first: written over, they could
+    // never be put back.
+    if (!mendTogether(journalFolder)) {
+        qCWarning(rt::lcFiles).noquote() << "cannot write" << files.first().first
+                                         << "- the files of an earlier write together are still apart";
+        throw FilesApart(files.first().first);
+    }
     std::vector<TogetherFile> all(size_t(files.size()));
-    // However the write ends, nothing of the writer's own stays behind.
-    const auto removeOwn = [&all] {
+    bool journalMade = false;
+    // However the write ends before its first rename, nothing of the writer's own stays behind.
+    const auto removeOwn = [&] {
         for (TogetherFile& file : all) {
             if (!file.temporary.isEmpty() && !file.renamed) ::unlink(file.temporary.constData());
             if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
         }
+        if (std::exchange(journalMade, false)) ::unlink(journal.constData());
     };
     const auto fail = [&](const QString& path, const QString& reason) {
         removeOwn();
@@ -559,7 +761,7 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files)
             if (depth > 0) finalPath = linked.filePath();
         }
         const QFileInfo target(finalPath);
-        file.finalName = QFile::encodeName(finalPath);
+        file.finalName = QFile::encodeName(target.absoluteFilePath());
         file.folderName = QFile::encodeName(target.absolutePath());
         struct stat existing {};
         file.existed = ::stat(file.finalName.constData(), &existing) == 0;
@@ -576,52 +778,77 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files)
         reason = closeChecked(fd, reason);
         if (!reason.isEmpty()) fail(file.path, reason);
     }
-    // 2. Each old file is kept aside, so that a rename refused part-way can be undone.
+    // 2. Each old file is kept aside, so that the renames can be undone.
     for (TogetherFile& file : all) {
         if (!file.existed) continue;
         const QString reason = keepAside(file);
         if (!reason.isEmpty()) fail(file.path, QStringLiteral("the old file cannot be kept aside: ") + reason);
     }
-    // 3. The renames, back to back, in the order given. One that fails puts back every target
-    //    renamed before it (the old file, or no file where there was none).
+    // 3. The journal, and every name made so far, reach the disk before the first rename. A
+    //    folder that cannot be synced leaves a power cut's outcome open, as after the renames: the
+    //    write goes on and ends not durable.
+    QSet<QByteArray> folders{journalFolder};
+    for (const TogetherFile& file : all) folders.insert(file.folderName);
+    const QString reason = writeJournal(journal, journalText(all), journalMade);
+    if (!reason.isEmpty()) fail(files.first().first, QStringLiteral("its journal cannot be written: ") + reason);
+    bool durable = syncFolders(folders);
+    // 4. The renames, back to back, in the order given. One that fails puts back every target
+    //    renamed before it (the old file, or no file where there was none); a put-back refused
+    //    leaves the journal, which puts them back at the next write or start.
     const WriteHolds& holds = writeHolds();
     for (TogetherFile& file : all) {
         if (::rename(file.temporary.constData(), file.finalName.constData()) != 0) {
-            const QString reason = rt::systemErrorText(errno);
+            const QString why = rt::systemErrorText(errno);
+            bool apart = false;
             for (TogetherFile& done : all) {
                 if (!done.renamed) continue;
                 const bool back = done.existed ? ::rename(done.kept.constData(), done.finalName.constData()) == 0
                                                : ::unlink(done.finalName.constData()) == 0;
-                if (!back)
+                if (!back) {
                     qCCritical(rt::lcFiles).noquote() << "cannot put back" << done.path << "- its old file stays as"
                                                       << QFile::decodeName(done.kept) << "-"
                                                       << rt::systemErrorText(errno);
-                // Put back, the old file has its name again; else it stays where it is.
+                    apart = true;
+                    continue;
+                }
+                // Put back, the old file has its name again.
                 done.kept.clear();
+                done.renamed = false;
+                done.temporary.clear();
             }
-            for (TogetherFile& done : all)
-                if (done.renamed) FolderSync(done.folderName).sync();
-            fail(file.path, reason);
+            syncFolders(folders);
+            if (!apart) fail(file.path, why);
+            // Left as the journal names them, the files are put back at the next write together
+            // here or at the next start.
+            for (TogetherFile& left : all)
+                if (!left.renamed && !left.temporary.isEmpty()) ::unlink(left.temporary.constData());
+            qCCritical(rt::lcFiles).noquote() << "cannot write" << file.path << "-" << why
+                                              << "- the files written with it are left apart until"
+                                              << QFile::decodeName(journal) << "puts them back";
+            throw FilesApart(file.path);
         }
         file.renamed = true;
         if (holds.beforeFolderSync) holds.beforeFolderSync(file.path);
     }
-    removeOwn();
-    // 4. Each folder synced once, after all of its renames.
-    QString notSynced;
-    QMap<QByteArray, QString> reasons;   // by folder: why it could not be synced, "" when it was
-    for (const TogetherFile& file : all) {
-        if (!reasons.contains(file.folderName)) {
-            FolderSync folder(file.folderName);
-            reasons.insert(file.folderName, folder.isOpen() ? folder.sync() : rt::systemErrorText(errno));
-        }
-        const QString& reason = reasons[file.folderName];
-        if (reason.isEmpty()) continue;
-        qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
-                                         << "- its folder could not be synced:" << reason;
-        if (notSynced.isEmpty()) notSynced = file.path;
+    // 5. Every rename on the disk, then the journal's removal: the commit.
+    durable = syncFolders(folders) && durable;
+    if (::unlink(journal.constData()) != 0) {
+        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << QFile::decodeName(journal) << "-"
+                                          << rt::systemErrorText(errno) << "- the files written go back at the next"
+                                          << "write or start";
+        throw FilesApart(files.first().first);
     }
-    if (!notSynced.isEmpty()) throw NotDurable(notSynced, {true, Platform::FileStamp{}, 0});
+    journalMade = false;
+    durable = syncFolders({journalFolder}) && durable;
+    // 6. The old files go.
+    for (TogetherFile& file : all)
+        if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
+    if (!durable) {
+        for (const TogetherFile& file : all)
+            qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
+                                             << "- its folder could not be synced";
+        throw NotDurable(files.first().first, {true, Platform::FileStamp{}, 0});
+    }
     for (const TogetherFile& file : all)
         if (holds.afterRename) holds.afterRename(file.path);
 }
@@ -870,9 +1097,12 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
     QStringList looked;
     std::vector<QByteArray> entries;
     std::vector<char> linked, usable;
+    // The files a journal of a write together names are not leftovers: it puts them back.
+    const QSet<QByteArray> journalled = sweep ? namedByJournal(QFile::encodeName(folder)) : QSet<QByteArray>();
     while (const dirent* e = ::readdir(dir.get())) {
         if (e->d_name[0] == '.') {
-            if (sweep && isWriterTemporaryName(e->d_name)) removeTemporary(::dirfd(dir.get()), e->d_name, folder);
+            if (sweep && isWriterTemporaryName(e->d_name) && !journalled.contains(QByteArray(e->d_name)))
+                removeTemporary(::dirfd(dir.get()), e->d_name, folder);
             continue;
         }
         const bool look = stamps || e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
@@ -917,9 +1147,13 @@ int removeLeftoverTemporaries(const QString& folder)
 {
     const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
     if (!dir) return 0;
+    // The files a journal of a write together names are not leftovers: it puts them back.
+    const QSet<QByteArray> journalled = namedByJournal(QFile::encodeName(folder));
     int removed = 0;
     while (const dirent* e = ::readdir(dir.get()))
-        if (isWriterTemporaryName(e->d_name) && removeTemporary(::dirfd(dir.get()), e->d_name, folder)) ++removed;
+        if (isWriterTemporaryName(e->d_name) && !journalled.contains(QByteArray(e->d_name)) &&
+            removeTemporary(::dirfd(dir.get()), e->d_name, folder))
+            ++removed;
     return removed;
 }
 

@@ -299,14 +299,14 @@ public:
     Platform::Replacement done;
 };
 
-// Writes several files as one change: each new file is written and synced beside its target
-// first (a disk that refuses one leaves every target as it was), each old file is kept aside
-// (a second link, or a copy), then the new files are renamed over their targets back to back
-// in the order given, and each folder is synced once. A rename that fails puts back every
-// target renamed before it. Raises run-time error 75 naming the file that failed, nothing
-// changed; NotDurable (naming the first such file) when all are in place but a folder could not
-// be synced. Only a program killed between two renames leaves the first targets new and the
-// others old: callers give the order in which such a prefix does the least harm.
+// Writes several files as one transaction, all or none however the program ends (a kill, a
+// power cut, a put-back the disk refuses): a journal beside the first file names the new files
+// and the old ones kept aside, and its removal, once every rename is made and synced, commits the
+// write; platform/FilesTogether.h says how a journal found later puts the old files back. A
+// rename that fails puts back every target renamed before it. Raises run-time error 75 naming the
+// file that failed, nothing changed; FilesApart when the files are left apart until they are
+// mended; NotDurable (naming the first file) when all are in place but a folder could not be
+// synced. The renames run in the order given, back to back.
 void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files);
 
 // Three points in every whole write where a test lets another program act on the target (its
@@ -331,8 +331,8 @@ bool isWriterTemporaryName(const char* name);
 
 // Removes from folder the temporary files of writes cut short (the process killed between
 // making a write's temporary file and giving it the target's name): the user's own regular
-// files named as writeFileWhole and writeFileNew name theirs; nothing else. Only for a folder
-// no write is under way in (the program holds its folder). The number of files removed.
+// files named as the writers name theirs, save those a journal of files written together names.
+// Only for a folder no write is under way in (the program holds it). The number removed.
 int removeLeftoverTemporaries(const QString& folder);
 
 // Tells the user, in one message box titled title, which entries the listings left out for

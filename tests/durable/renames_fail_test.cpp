@@ -6,12 +6,14 @@
 // be written; once the disk writes again, a save writes the news, and the exit the change.
 // With the news already in its file, nothing would be lost: the end goes without a question.
 #include "app/AppTestSupport.h"
+#include "SiteRecordChecks.h"
 #include "StandInFlag.h"
 
 #include "app/Form1.h"
 #include "app/Form3.h"
 #include "app/Modes.h"
 #include "app/Shell.h"
+#include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 #include "sitebase/Form5.h"
@@ -21,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -344,6 +347,56 @@ TEST_F(DiskFails, FilesWrittenTogetherAreAllOrNone)
     EXPECT_TRUE(writerFiles(folder).isEmpty());
 }
 
+namespace {
+
+// Sites a1.ru, b2.ru and c3.ru, each with its own refused hosts and statistics; a news typed in
+// the editor after ШАБЛОНЫ saved it (so that a question of a file that cannot be written offers
+// "Нет" while the news file fails too), a1.ru picked in КОНСТРУКТОР's list of sites.
+struct MovingSite : app_test::Window {
+    // typedAfterSave false: the news file holds what the editor shows.
+    explicit MovingSite(bool typedAfterSave = true)
+    {
+        const QString record = QStringLiteral("%1, 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
+        pf.writeText(QStringLiteral("DateKP/Baza.kpb"), record.arg(QStringLiteral("a1.ru")) +
+                                                            record.arg(QStringLiteral("b2.ru")) +
+                                                            record.arg(QStringLiteral("c3.ru")));
+        pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), QStringLiteral("-\r\n-\r\n-\r\n-\r\na1-files.com, \r\n"
+                                                                       "b2-files.com, \r\nc3-files.com, \r\n-\r\n"));
+        pf.writeText(QStringLiteral("DateKP/Stat.kpb"),
+                     QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
+                                    "publikator-soft.net, 0, П,\r\na1.ru, 1, A,\r\nb2.ru, 2, B,\r\nc3.ru, 3, C,\r\n"
+                                    "relizy-portal.online, 0, П,\r\n"));
+        app_test::addNews(pf, 2, QStringLiteral("Новость 2"), QStringLiteral("Игры"));
+        start();
+        f.List6.setListIndex(0);
+        app::PictCom_MouseDown(f, 1);   // РЕДАКТОР
+        f.Text2.setText(f.Text2.text() + Typed);
+        f.Option2.setValue(true);       // ШАБЛОНЫ (saves the news)
+        f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
+        if (typedAfterSave) f.Text2.setText(f.Text2.text() + Typed);
+        f.List7.setText(QStringLiteral("a1.ru"));
+        fake().boxes.clear();
+    }
+    QStringList record() const
+    {
+        QStringList texts;
+        for (const QString& name : TogetherNames) texts.append(pf.readText(QStringLiteral("DateKP/") + name));
+        return texts;
+    }
+    // The move of a1.ru below b2.ru, whole in the files.
+    void expectMoved() const
+    {
+        const QString base = pf.readText(QStringLiteral("DateKP/Baza.kpb"));
+        EXPECT_LT(base.indexOf(QStringLiteral("b2.ru,")), base.indexOf(QStringLiteral("a1.ru,")));
+        const QStringList hosts = pf.readText(QStringLiteral("DateKP/NoFO.kpb")).split(QStringLiteral("\r\n"));
+        const QStringList stats = pf.readText(QStringLiteral("DateKP/Stat.kpb")).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(hosts.mid(4, 3), (QStringList{"b2-files.com, ", "a1-files.com, ", "c3-files.com, "}));
+        EXPECT_EQ(stats.mid(4, 3), (QStringList{"b2.ru, 2, B, ", "a1.ru, 1, A, ", "c3.ru, 3, C, "}));
+    }
+};
+
+} // namespace
+
 // A move of a site in the real window's model, with the real writer, while the disk refuses only
 // NoFO.kpb, only Stat.kpb or only Baza.kpb: the question names that file, "Нет" leaves all four
 // files as they were (every site with its own refused hosts and statistics), and Выход on the
@@ -352,29 +405,8 @@ TEST_F(DiskFails, AMoveWithOneFileOfTheSiteRecordRefusedWaitsWhole)
 {
     for (const QString& refusedName : {QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb"), QStringLiteral("Baza.kpb")}) {
         SCOPED_TRACE(refusedName.toStdString());
-        app_test::Window w;
-        const QString record = QStringLiteral("%1, 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
-        w.pf.writeText(QStringLiteral("DateKP/Baza.kpb"), record.arg(QStringLiteral("a1.ru")) +
-                                                              record.arg(QStringLiteral("b2.ru")) +
-                                                              record.arg(QStringLiteral("c3.ru")));
-        w.pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), QStringLiteral("-\r\n-\r\n-\r\n-\r\na1-files.com, \r\n"
-                                                                         "b2-files.com, \r\nc3-files.com, \r\n-\r\n"));
-        w.pf.writeText(QStringLiteral("DateKP/Stat.kpb"),
-                       QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
-                                      "publikator-soft.net, 0, П,\r\na1.ru, 1, A,\r\nb2.ru, 2, B,\r\nc3.ru, 3, C,\r\n"
-                                      "relizy-portal.online, 0, П,\r\n"));
-        app_test::addNews(w.pf, 2, QStringLiteral("Новость 2"), QStringLiteral("Игры"));
-        w.start();
-        w.f.List6.setListIndex(0);
-        app::PictCom_MouseDown(w.f, 1);   // РЕДАКТОР
-        w.f.Text2.setText(w.f.Text2.text() + Typed);
-        w.f.Option2.setValue(true);       // ШАБЛОНЫ (saves the news)
-        w.f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
-        w.f.Text2.setText(w.f.Text2.text() + Typed);
-        w.f.List7.setText(QStringLiteral("a1.ru"));
-        QStringList before;
-        for (const QString& name : TogetherNames) before.append(w.pf.readText(QStringLiteral("DateKP/") + name));
-        w.fake().boxes.clear();
+        MovingSite w;
+        const QStringList before = w.record();
         {
             OnlyOnto onto({refusedName, QStringLiteral("0002.txt")});
             w.fake().answers = {rt::vbOK, rt::vbNo};
@@ -383,18 +415,143 @@ TEST_F(DiskFails, AMoveWithOneFileOfTheSiteRecordRefusedWaitsWhole)
             EXPECT_TRUE(w.fake().lastBox().text.startsWith(
                 QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\") + refusedName + u']'))
                 << app_test::boxesShown(w.fake());
-            for (int i = 0; i < TogetherNames.size(); ++i)
-                EXPECT_EQ(w.pf.readText(QStringLiteral("DateKP/") + TogetherNames[i]), before[i]) << TogetherNames[i].toStdString();
+            EXPECT_EQ(w.record(), before);
             EXPECT_TRUE(writerFiles(w.pf.path(QStringLiteral("DateKP"))).isEmpty());
         }
         w.fake().answers = {rt::vbYes};
         EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
         EXPECT_EQ(w.fake().exitStatus(), 0);
-        const QString base = w.pf.readText(QStringLiteral("DateKP/Baza.kpb"));
-        EXPECT_LT(base.indexOf(QStringLiteral("b2.ru,")), base.indexOf(QStringLiteral("a1.ru,")));
-        const QStringList hosts = w.pf.readText(QStringLiteral("DateKP/NoFO.kpb")).split(QStringLiteral("\r\n"));
-        const QStringList stats = w.pf.readText(QStringLiteral("DateKP/Stat.kpb")).split(QStringLiteral("\r\n"));
-        EXPECT_EQ(hosts.mid(4, 3), (QStringList{"b2-files.com, ", "a1-files.com, ", "c3-files.com, "}));
-        EXPECT_EQ(stats.mid(4, 3), (QStringList{"b2.ru, 2, B, ", "a1.ru, 1, A, ", "c3.ru, 3, C, "}));
+        w.expectMoved();
     }
+}
+
+namespace {
+
+const QString ApartNote = QStringLiteral("Файлы базы сайтов на диске записаны не до конца: при следующем запуске "
+                                         "программа вернёт их к прежнему виду.");
+
+} // namespace
+
+namespace {
+
+// From the rename onto BlackBaza.kpb on, the stand-in refuses every rename onto the site
+// record's files and onto the news file: the disk goes bad in the middle of the record's write.
+void badFromBlackBaza()
+{
+    platform::writeHolds().beforeFolderSync = [](const QString& path) {
+        if (!path.endsWith(QStringLiteral("/BlackBaza.kpb"))) return;
+        QFile flag(qEnvironmentVariable(RenamesVariable));
+        if (flag.open(QIODevice::WriteOnly))
+            flag.write((TogetherNames.join(u'\n') + QStringLiteral("\n0002.txt")).toLocal8Bit());
+        platform::writeHolds().beforeFolderSync = nullptr;
+    };
+}
+
+// What the next start finds: the record as expected, whole, nothing of the writer's own beside it.
+void expectNextStart(MovingSite& w, const QStringList& record)
+{
+    const QString dateKP = w.pf.path(QStringLiteral("DateKP"));
+    durable_test::NextStart next(w.pf.path());
+    EXPECT_TRUE(next.p.boxes.isEmpty()) << next.p.boxes.first().text.toStdString();
+    EXPECT_EQ(w.record(), record);
+    EXPECT_FALSE(platform::filesApart(dateKP));
+    EXPECT_TRUE(writerFiles(dateKP).isEmpty()) << writerFiles(dateKP).join(u' ').toStdString();
+    EXPECT_TRUE(durable_test::sitesPaired(*next.f));
+}
+
+} // namespace
+
+// The disk goes bad in the middle of a move's write: Baza.kpb and BlackBaza.kpb have their new
+// files, the rename onto NoFO.kpb fails, and so do the renames that would put the first two back.
+// The question says that the files on the disk are left apart; "Нет" keeps the program and the
+// move. Выход then either finds the disk as bad (its question says it again; "Да" ends with a
+// failure, and the next start puts the files back as they were before the move, sweeping nothing
+// they need) or healed (it mends them and writes the move whole; "Вы точно хотите выйти?"). Either
+// way the next start finds every site with its own refused hosts and statistics.
+TEST_F(DiskFails, AMoveWhosePutBackIsRefusedIsMendedByTheNextWriteOrStart)
+{
+    for (const bool heals : {false, true}) {
+        SCOPED_TRACE(heals ? "the disk heals before Выход" : "the disk stays bad");
+        MovingSite w;
+        const QStringList before = w.record();
+        WritesFail fails;
+        fails.off();
+        const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+        badFromBlackBaza();
+        w.fake().answers = {rt::vbOK, rt::vbNo};
+        w.f.Command37.press();   // down
+        ASSERT_FALSE(w.fake().programEnded());
+        const QString asked = w.fake().lastBox().text;
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFO.kpb]")))
+            << app_test::boxesShown(w.fake());
+        EXPECT_TRUE(asked.endsWith(ApartNote + QStringLiteral("\r\n\r\nЗакрыть программу без сохранения новости?")))
+            << asked.toStdString();
+        // Apart on the disk: the site base has the move, the refused hosts not.
+        const QStringList apart = w.record();
+        EXPECT_NE(apart[0], before[0]);
+        EXPECT_EQ(apart[2], before[2]);
+        EXPECT_TRUE(platform::filesApart(w.pf.path(QStringLiteral("DateKP"))));
+
+        w.fake().boxes.clear();
+        if (heals) {
+            fails.off();
+            w.fake().answers = {rt::vbYes};
+            EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
+            EXPECT_EQ(w.fake().exitStatus(), 0);
+            ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+            EXPECT_EQ(w.fake().boxes[0].text, QStringLiteral("Вы точно хотите выйти?"));
+            w.expectMoved();
+        } else {
+            w.fake().answers = {rt::vbOK, rt::vbYes};
+            EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
+            EXPECT_EQ(w.fake().exitStatus(), 1);
+            const QString question = w.fake().lastBox().text;
+            EXPECT_TRUE(question.contains(QStringLiteral("...\\DateKP\\NoFO.kpb"))) << question.toStdString();
+            EXPECT_TRUE(question.endsWith(ApartNote +
+                                          QStringLiteral("\r\n\r\nЗакрыть программу без сохранения новости и этих "
+                                                         "изменений?")))
+                << question.toStdString();
+            EXPECT_EQ(w.record(), apart);
+            fails.off();
+        }
+        expectNextStart(w, heals ? w.record() : before);
+    }
+}
+
+// The same with the news in its file: the end has nothing to ask, and its box, before the program
+// closes, says that the files on the disk are left apart. A start on the disk that still refuses
+// every rename cannot put them back: it says so and ends before it reads them, the files and the
+// journal as they were. The start on the healed disk puts them back.
+TEST_F(DiskFails, AnEndWithoutAQuestionSaysTheSiteFilesAreLeftApart)
+{
+    MovingSite w(false);
+    const QStringList before = w.record();
+    WritesFail fails;
+    fails.off();
+    const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+    badFromBlackBaza();
+    EXPECT_THROW(w.f.Command37.press(), platform::ProgramEnded);   // down
+    EXPECT_EQ(w.fake().exitStatus(), 1);
+    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+    EXPECT_EQ(w.fake().boxes[0].text, damaged("...\\DateKP\\NoFO.kpb") + QStringLiteral("\r\n\r\n") + ApartNote);
+    const QStringList apart = w.record();
+    EXPECT_NE(apart, before);
+
+    fails.on();
+    {
+        platform::FakePlatform p;
+        p.folder = w.pf.path();
+        app::RemoveLeftoverTemporaries(p);
+        Form1 f(p);
+        EXPECT_THROW(app::StartUp(f), platform::ProgramEnded);
+        EXPECT_EQ(p.exitStatus(), 1);
+        ASSERT_EQ(p.boxes.size(), 1) << app_test::boxesShown(p);
+        EXPECT_TRUE(p.boxes[0].text.startsWith(QStringLiteral("Запуск программы прерван: файлы базы сайтов (...\\DateKP) "
+                                                              "остались записанными не до конца")))
+            << p.boxes[0].text.toStdString();
+        EXPECT_EQ(w.record(), apart);
+        EXPECT_TRUE(platform::filesApart(w.pf.path(QStringLiteral("DateKP"))));
+    }
+    fails.off();
+    expectNextStart(w, before);
 }

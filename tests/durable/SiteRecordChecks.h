@@ -1,0 +1,88 @@
+#pragma once
+// The site record (DateKP/Baza.kpb, BlackBaza.kpb, NoFO.kpb, Stat.kpb) as the next start finds it,
+// for the tests of its write cut short: the program started again on a folder as KiporaKR starts,
+// and whether every site of the form "a1.ru" shows with its own refused hosts ("a1-files.com, ")
+// and its own statistics ("a1.ru, …") and every name in ЧС is a site of the base.
+#include "app/Form1.h"
+#include "app/Shell.h"
+#include "fake/FakePlatform.h"
+#include "sitebase/SiteTable.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace durable_test {
+
+inline const QStringList RecordNames{QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"),
+                                     QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")};
+
+// The site's own refused host, as the fixtures give it.
+inline QString ownHost(const QString& site) { return site.left(2) + QStringLiteral("-files.com, "); }
+
+// The bytes of the four files in the program folder, "(none)" for one that is not there.
+inline QList<QByteArray> recordBytes(const QString& programFolder)
+{
+    QList<QByteArray> all;
+    for (const QString& name : RecordNames) {
+        QFile file(programFolder + QStringLiteral("/DateKP/") + name);
+        all.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)"));
+    }
+    return all;
+}
+
+// What a write of the program's own left in DateKP: its journal, its temporary and kept files.
+inline QStringList writerLeftovers(const QString& programFolder)
+{
+    QStringList own;
+    for (const QString& name : QDir(programFolder + QStringLiteral("/DateKP")).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(QStringLiteral(".kp-"))) own.append(name);
+    return own;
+}
+
+// The program started again on programFolder as KiporaKR starts: the leftovers of cut writes
+// swept, then the start-up. Its boxes are in p.boxes.
+struct NextStart {
+    explicit NextStart(const QString& programFolder)
+    {
+        p.folder = programFolder;
+        app::RemoveLeftoverTemporaries(p);
+        f = std::make_unique<Form1>(p);
+        app::StartUp(*f);
+    }
+    platform::FakePlatform p;
+    std::unique_ptr<Form1> f;
+};
+
+// Every site named as "a1.ru" with its own refused hosts and statistics in the window the start
+// made, and every name in ЧС a site of the base.
+inline testing::AssertionResult sitesPaired(Form1& f)
+{
+    const QStringList rows = f.List1.items();
+    const QStringList hosts = f.ListBAZA[sitebase::ColForbidden].items();
+    const QStringList stats = f.ListBAZA[sitebase::ColStat].items();
+    const auto shown = [&] {
+        return "\nrows  " + rows.join(u'|').toStdString() + "\nhosts " + hosts.join(u'|').toStdString() + "\nstats " +
+               stats.join(u'|').toStdString() + "\nЧС    " + f.List8.items().join(u'|').toStdString();
+    };
+    if (hosts.size() != rows.size() || stats.size() != rows.size())
+        return testing::AssertionFailure() << "lines and rows differ in number:" << shown();
+    static const QRegularExpression fixtureSite(QStringLiteral("^[a-z][0-9]\\.ru$"));
+    for (int k = 0; k < rows.size(); ++k) {
+        if (!fixtureSite.match(rows[k]).hasMatch()) continue;
+        if (hosts[k] != ownHost(rows[k]))
+            return testing::AssertionFailure() << rows[k].toStdString() << " has the refused hosts of another:" << shown();
+        if (!stats[k].startsWith(rows[k] + u','))
+            return testing::AssertionFailure() << rows[k].toStdString() << " has the statistics of another:" << shown();
+    }
+    for (const QString& black : f.List8.items())
+        if (!rows.contains(black))
+            return testing::AssertionFailure() << black.toStdString() << " is in ЧС without a site:" << shown();
+    return testing::AssertionSuccess();
+}
+
+} // namespace durable_test

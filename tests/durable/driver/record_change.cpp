@@ -1,0 +1,63 @@
+// A program of the tests: starts the main window headless on a program folder as KiporaKR starts
+// (the leftovers of cut writes swept, then the start-up, which mends the site record), makes one
+// change of the site record as the user makes it, and ends. The crash tests run it with a
+// stand-in preloaded that kills it at each step of that change's write.
+// Usage: kipora_record_change <program folder> <move|remove|blacklist>
+// Status 0 when the change was made and nothing was shown, 2 for wrong arguments, 3 otherwise
+// (what was shown is printed).
+#include "app/Form1.h"
+#include "app/Modes.h"
+#include "app/Shell.h"
+#include "fake/FakePlatform.h"
+#include "runtime/Runtime.h"
+#include "support/TestSupport.h"
+
+#include <QString>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// The site picked in the list of all sites, as a click on it picks it.
+void pick(Form1& f, const QString& site)
+{
+    f.Option10.setValue(true);
+    f.List7.setText(site);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) return 2;
+    testing_support::coreApplication();
+    const QString action = QString::fromLocal8Bit(argv[2]);
+    platform::FakePlatform p;
+    p.folder = QString::fromLocal8Bit(argv[1]);
+    try {
+        app::RemoveLeftoverTemporaries(p);
+        Form1 f(p);
+        app::StartUp(f);
+        f.List6.setListIndex(0);        // the news
+        app::PictCom_MouseDown(f, 2);   // ШАБЛОНЫ
+        f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
+        if (action == QLatin1String("move")) {
+            pick(f, QStringLiteral("a1.ru"));
+            f.Command37.press();   // down
+        } else if (action == QLatin1String("remove")) {
+            pick(f, QStringLiteral("b2.ru"));
+            p.answers = {rt::vbYes};
+            f.Command28.press();
+        } else if (action == QLatin1String("blacklist")) {
+            pick(f, QStringLiteral("c3.ru"));
+            f.Command21.press();   // В ЧС
+        } else {
+            return 2;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ended by %s\n", e.what());
+        return 3;
+    }
+    for (const auto& box : p.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+    return p.boxes.size() == (action == QLatin1String("remove") ? 1 : 0) ? 0 : 3;
+}

@@ -1,0 +1,132 @@
+// The journal of files written together, on the real file system: a write cut short after any of
+// its renames is put back whole by the next start's mend (a target that had no file loses the
+// new one), the sweep of leftovers keeps what the journal needs until then, and a journal cut
+// short while it was written (no rename had begun) puts nothing back.
+#include "FileChecks.h"
+
+#include "platform/FilesTogether.h"
+#include "platform/Platform.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QVector>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using platform_test::bytesOf;
+using platform_test::entries;
+
+namespace {
+
+const QStringList Names{QStringLiteral("first.kpb"), QStringLiteral("second.kpb"), QStringLiteral("third.kpb")};
+const QString Journal = QStringLiteral(".kp-journal");
+
+// The three targets: the first and the third hold old files, the second has none yet.
+struct Targets {
+    testing_support::TestFolder dir;
+    Targets()
+    {
+        for (const QString& name : {Names[0], Names[2]}) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::WriteOnly)) file.write("old " + name.toLatin1());
+        }
+    }
+    QVector<QPair<QString, QByteArray>> newFiles() const
+    {
+        QVector<QPair<QString, QByteArray>> files;
+        for (const QString& name : Names) files.append({dir.filePath(name), "new " + name.toLatin1()});
+        return files;
+    }
+    QStringList contents() const
+    {
+        QStringList all;
+        for (const QString& name : Names)
+            all.append(QFile::exists(dir.filePath(name)) ? QString::fromLatin1(bytesOf(dir.filePath(name)))
+                                                         : QStringLiteral("(none)"));
+        return all;
+    }
+};
+
+// Ends the write where a kill would: at the n-th of its renames, once made, nothing after it runs.
+struct CutAfterRename : std::runtime_error {
+    CutAfterRename() : std::runtime_error("cut") {}
+};
+
+class HoldsReset : public ::testing::Test {
+protected:
+    void TearDown() override { platform::writeHolds().beforeFolderSync = nullptr; }
+};
+
+} // namespace
+
+TEST_F(HoldsReset, AWriteCutAfterAnyRenameIsPutBackWholeAtTheNextStart)
+{
+    for (int cutAt = 1; cutAt <= Names.size(); ++cutAt) {
+        SCOPED_TRACE(cutAt);
+        Targets t;
+        const QStringList before = t.contents();
+        int renames = 0;
+        platform::writeHolds().beforeFolderSync = [&](const QString&) {
+            if (++renames == cutAt) throw CutAfterRename();
+        };
+        EXPECT_THROW(platform::writeFilesTogether(t.newFiles()), CutAfterRename);
+        platform::writeHolds().beforeFolderSync = nullptr;
+        ASSERT_NE(t.contents(), before);
+        EXPECT_TRUE(platform::filesApart(t.dir.path()));
+        // The sweep at the start comes first: it leaves every file the journal names.
+        const QStringList left = entries(t.dir.path());
+        EXPECT_EQ(platform::removeLeftoverTemporaries(t.dir.path()), 0);
+        EXPECT_EQ(entries(t.dir.path()), left);
+
+        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path()));
+        EXPECT_EQ(t.contents(), before);
+        EXPECT_FALSE(platform::filesApart(t.dir.path()));
+        EXPECT_EQ(entries(t.dir.path()), (QStringList{Names[0], Names[2]}));
+    }
+}
+
+// Whatever was left in the folder, a write together mends it first, and then writes whole.
+TEST_F(HoldsReset, TheNextWriteTogetherMendsFirst)
+{
+    Targets t;
+    platform::writeHolds().beforeFolderSync = [](const QString&) { throw CutAfterRename(); };
+    EXPECT_THROW(platform::writeFilesTogether(t.newFiles()), CutAfterRename);
+    platform::writeHolds().beforeFolderSync = nullptr;
+    auto again = t.newFiles();
+    again[0].second = "again";
+    again.removeLast();
+    platform::writeFilesTogether(again);
+    EXPECT_EQ(t.contents(), (QStringList{"again", "new second.kpb", "old third.kpb"}));
+    EXPECT_EQ(entries(t.dir.path()), Names);
+}
+
+// A journal that a kill cut short while it was written, at any length: no rename had begun, so
+// the mend leaves every target as it is (here: all new, the second made) and takes the journal
+// away; the same for a journal whose bytes differ from what was written.
+TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
+{
+    Targets t;
+    QByteArray journal;
+    platform::writeHolds().beforeFolderSync = [&](const QString&) {
+        if (journal.isEmpty()) journal = bytesOf(t.dir.filePath(Journal));
+    };
+    platform::writeFilesTogether(t.newFiles());
+    platform::writeHolds().beforeFolderSync = nullptr;
+    ASSERT_TRUE(journal.endsWith('\n')) << journal.toStdString();
+    const QStringList written = t.contents();
+    QList<QByteArray> torn;
+    for (qsizetype length = 0; length < journal.size(); ++length) torn.append(journal.left(length));
+    QByteArray changed = journal;
+    changed[changed.indexOf("second") + 1] = 'x';
+    torn.append(changed);
+    for (const QByteArray& bytes : torn) {
+        SCOPED_TRACE(bytes.toStdString());
+        QFile file(t.dir.filePath(Journal));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path()));
+        EXPECT_EQ(t.contents(), written);
+        EXPECT_EQ(entries(t.dir.path()), Names);
+    }
+}
