@@ -2,15 +2,18 @@
 
 #include "news/NewsInternal.h"
 #include "news/NewsRecord.h"
+#include "platform/Memory.h"
 #include "platform/QtPlatform.h"
 #include "runtime/Runtime.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -98,6 +101,18 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+bool idleUntilGivenBack(int since)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (platform::freeHeapGiveBacks() == since) {
+        if (waited.elapsed() >= 30000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 void writeFolder(const QString& path, int sites, int news, bool withCategories)

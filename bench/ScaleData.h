@@ -36,6 +36,9 @@ public:
 void ensureApp();
 // Lets the event loop run until the view has caught up with the model.
 void settle();
+// Lets the program sit idle, its event loop running, until the heap has been given back since
+// `since` (platform::freeHeapGiveBacks() then); false when that has not come within 30 seconds.
+bool idleUntilGivenBack(int since);
 // The benchmark program's own run of the benchmarks the command line selects; its exit status.
 int runBenchmarks(int argc, char** argv);
 

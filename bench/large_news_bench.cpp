@@ -4,12 +4,12 @@
 //
 // BM_LargeNewsPeakMemory: the peak resident size of the program through those steps, in a
 // process of its own (`large_news_bench --peak FOLDER [0]` runs them on a program folder and
-// prints the peak in kB after each step, then the resident size once the program is idle
-// after the switch, in kB, and the processor time of the switch, in ms; with 0 no letter is
-// typed). The first argument is the full news' length in KiB of characters (16383: as large as
+// prints the peak in kB after each step, then the resident size once the program, idle after
+// the switch, has given the heap back (it waits for that), in kB, and the processor time of the
+// switch, in ms; with 0 no letter is typed). The first argument is the full news' length in KiB of characters (16383: as large as
 // the rest of the news lets it be), the second 1 to type the letter, 0 not to. The counters are
 // the peaks after the load, the letter, the save and the switch, the resident size at rest
-// after the switch (rest_MB), in MB, and the processor time of the whole program (all its
+// once the heap has been given back after the switch (rest_MB), in MB, and the processor time of the whole program (all its
 // threads) from the switch until it is idle (switch_ms). `large_news_bench --make FOLDER KIB`
 // writes such a program folder, for a look at the steps with a memory profiler.
 //
@@ -21,6 +21,7 @@
 #include "ScaleData.h"
 
 #include "news/NewsRecord.h"
+#include "platform/Memory.h"
 #include "view/Widgets.h"
 
 #include <QCoreApplication>
@@ -86,10 +87,15 @@ int peakSteps(const QString& folder, bool typed)
         program.act([&] { f.Option8.setValue(true); });   // "МОИ НОВОСТИ": the save
         save = statusKb("VmHWM:");
         const double before = scale::processCpuMs();
+        const int given = platform::freeHeapGiveBacks();
         program.act([&] { f.List6.setListIndex(rowOf(f, news::NewsFileStem(2) + QStringLiteral(".txt"))); });
         program.act([&] { f.Option1.setValue(true); });
         switchMs = scale::processCpuMs() - before;
         other = statusKb("VmHWM:");
+        if (!scale::idleUntilGivenBack(given)) {
+            std::fprintf(stderr, "the heap was not given back after the switch\n");
+            return 1;
+        }
         rest = statusKb("VmRSS:");
         if (f.Text3.text().size() > 65536) {
             std::fprintf(stderr, "the other news is not in the editor\n");

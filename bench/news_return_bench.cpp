@@ -20,8 +20,6 @@
 #include "platform/Memory.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -83,12 +81,7 @@ public:
         if (!wait) return;
         const long faults0 = minorFaults();
         const double cpu0 = scale::processCpuMs();
-        QElapsedTimer waited;
-        waited.start();
-        while (platform::freeHeapGiveBacks() == since && waited.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(20);
-        }
+        scale::idleUntilGivenBack(since);
         ms += scale::processCpuMs() - cpu0;
         faults += minorFaults() - faults0;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The heap's free memory handed back to the system.
 //
-// The program keeps large freed blocks in its heap (QtPlatform::keepLargeBlocks), so that a
-// news of megabytes is saved, cleaned up and laid out again and again in pages already
-// touched. Once such a news is gone from the program that memory serves nothing: it is given
-// back here, once a long text has left a box (forms::textShrank).
+// The program may keep large freed blocks in its heap, so that a news of megabytes is saved,
+// cleaned up and laid out again and again in pages already touched. Once such a news is gone
+// from the program that memory serves nothing: the layers above call this once a long text
+// has left them.
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The services the program takes from its surroundings: data files, folders, message boxes,
-// the clipboard, the shell and the clock. One interface with a real
-// implementation (QtPlatform) and a scriptable one for tests (FakePlatform).
+// the clipboard, the shell and the clock. One interface: the programs' main files give it its
+// real implementation, the tests a scriptable one.
 #include "runtime/Runtime.h"
 
 #include <QDate>

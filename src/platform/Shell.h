@@ -2,7 +2,7 @@
 // The user's shell as an installer needs it: special folders, environment variables, the
 // drives a folder can be chosen on, and shortcuts. On this system a shortcut is a
 // freedesktop launcher file ("<name>.desktop"); special folders come from Qt's standard
-// locations. FakeShell (FakeShell.h) stands in for it in tests.
+// locations. The tests put a scriptable stand-in in its place.
 #include <QString>
 #include <QStringList>
 

@@ -104,10 +104,20 @@ InputOrder::Scene InputOrder::scene(quint64 modelChanges)
     return s;
 }
 
+bool InputOrder::late(quint32 time) const
+{
+    // The window system's clock is 32 bits of milliseconds: it wraps after some 49 days, and
+    // between two inputs of a program left open for weeks it may have run on by any amount. A
+    // press is held back by seconds, so only one older than the latest input that acted by at
+    // most a short bound is late; an "older" time beyond it is the clock having run on.
+    constexpr quint32 heldBackAtMost = 60 * 1000;
+    const quint32 older = latest_ - time;
+    return seen_ && older != 0 && older <= heldBackAtMost;
+}
+
 void InputOrder::acted(quint32 time)
 {
-    // The window system's clock is 32 bits of milliseconds: it wraps after some 49 days.
-    if (!seen_ || qint32(time - latest_) > 0) latest_ = time;
+    if (!late(time)) latest_ = time;
     seen_ = true;
 }
 
@@ -142,7 +152,7 @@ bool InputOrder::eventFilter(QObject* watched, QEvent* event)
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (seen_ && qint32(time - latest_) < 0) return true;
+        if (late(time)) return true;
         acted(time);
         return false;
     case QEvent::KeyRelease: {

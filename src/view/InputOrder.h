@@ -8,7 +8,9 @@
 // has already acted on, would act after it: a tab chosen before the typing would switch the
 // editor after it, and the keys and drags that follow would go into a part the user has left.
 // It is dropped before Qt gives it a receiver, with the double click it makes; the moves and
-// the release that follow it then find no pressed widget and reach nothing.
+// the release that follow it then find no pressed widget and reach nothing. A press is held back
+// by seconds: one older by more than a minute is the window system's clock having run on (it
+// wraps), and is carried out.
 //
 // Only input that acts makes a press older: a button's press that was carried out, and a key's
 // press other than a modifier (Shift, Ctrl, Alt, Meta, AltGr, the locks, Super, Hyper). A key
@@ -57,6 +59,8 @@ private:
         bool operator==(const Scene&) const = default;
     };
     static Scene scene(quint64 modelChanges);
+    // Whether input at the window system's time is older than the latest input that acted.
+    bool late(quint32 time) const;
     // Input at the window system's time has acted.
     void acted(quint32 time);
     // The repeated key press waiting to be judged, once its handling is done: whether it acted.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -218,13 +219,22 @@ QByteArray newsBelowTheBound(const QByteArray& shortNews)
     return news;
 }
 
-bool running(const Running& program)
+ProcessUse processUse(const Running& program)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(program.pid()));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
+    if (!stat.open(QIODevice::ReadOnly)) return {};
     const QByteArray text = stat.readAll();
-    const qsizetype state = text.lastIndexOf(')') + 2;
-    return state < text.size() && text[state] != 'Z' && text[state] != 'X';
+    // The fields after the command's closing parenthesis: state is the first, utime the 12th,
+    // stime the 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13 || fields[0].isEmpty()) return {};
+    return {fields[0][0], fields[11].toLongLong() + fields[12].toLongLong()};
+}
+
+bool running(const Running& program)
+{
+    const char state = processUse(program).state;
+    return state != 0 && state != 'Z' && state != 'X';
 }
 
 QImage shot(const QString& window, const QRect& part)
@@ -234,6 +244,32 @@ QImage shot(const QString& window, const QRect& part)
                         .toImage()
                         .convertToFormat(QImage::Format_RGB32)
                   : QImage();
+}
+
+QImage settledShot(const Running& program, const QString& window, const QRect& part)
+{
+    // As long as a user's eye takes to see a picture as still.
+    constexpr int QuietMs = 250;
+    ProcessUse last = processUse(program);
+    QElapsedTimer quiet;
+    quiet.start();
+    QImage lastLook, now;
+    waitFor([&] {
+        const ProcessUse use = processUse(program);
+        // Asleep, waiting for input ('S'); one that has ended draws nothing more. Running or
+        // waiting for the processor, stopped or in the disk's hands, it is not done.
+        const bool ended = use.state == 0 || use.state == 'Z' || use.state == 'X';
+        if (!ended && (use.ticks != last.ticks || use.state != 'S')) {
+            last = use;
+            quiet.restart();
+            lastLook = QImage();
+            return false;
+        }
+        if (!ended && quiet.elapsed() < QuietMs) return false;
+        now = shot(window, part);
+        return std::exchange(lastLook, now) == now;
+    }, Long);
+    return now;
 }
 
 QString newBox(const Running& program, const QStringList& known)

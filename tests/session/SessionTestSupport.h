@@ -326,6 +326,12 @@ QSize sizeOf(const QString& display, const QString& window);
 // top-left corner.
 QImage shot(const QString& window, const QRect& part);
 
+// What a part of a window of the program shows once it has settled: the program has used no
+// processor time for a moment, its main thread asleep, and then two looks in a row are alike. (On
+// a busy machine a program kept from the processor shows a half-drawn picture through any
+// number of looks: only its use of the processor tells that it has done its drawing.)
+QImage settledShot(const Running& program, const QString& window, const QRect& part);
+
 // A window's title, as the display has it.
 QString titleOf(const QString& display, const QString& window);
 
@@ -392,6 +398,15 @@ QByteArray newsBelowTheBound(const QByteArray& shortNews);
 
 // The process runs still (it has not ended, whether or not it was waited for).
 bool running(const Running& program);
+
+// What /proc tells of the process: its main thread's state ('R' running or waiting for the
+// processor, 'S' asleep, 'Z' ended, ...) and the processor time all its threads have used, in
+// clock ticks; state 0 when it has gone.
+struct ProcessUse {
+    char state = 0;
+    long long ticks = -1;
+};
+ProcessUse processUse(const Running& program);
 
 // The message box that shows now, other than those given (the main window, a box answered):
 // "" when none came.

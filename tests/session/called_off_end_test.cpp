@@ -114,17 +114,6 @@ Spots findSpots(QSize size)
     return s;
 }
 
-// What the part shows once it has stopped changing: two looks in a row alike.
-QImage steadyShot(const QString& window, const QRect& part)
-{
-    QImage last = shot(window, part), now;
-    waitFor([&] {
-        now = shot(window, part);
-        return std::exchange(last, now) == now;
-    }, Long);
-    return now;
-}
-
 // Whether a list shows rows: something inside its frame other than its background. (The view
 // fills a list some time after its page is drawn.)
 bool showsRows(const QImage& list)
@@ -313,7 +302,7 @@ protected:
     QImage look(Running& program, const QString& window, const QRect& part) const
     {
         pointerAway(program, window);
-        return steadyShot(window, part);
+        return settledShot(program, window, part);
     }
 
     // On the next start, a part of the main window (a list) comes to show as expected; when it
@@ -452,16 +441,16 @@ protected:
     QImage openConstructor(Running& program) const
     {
         pointerAway(program);
-        const QImage elsewhere = steadyShot(program.main, at.constructorFace);
+        const QImage elsewhere = settledShot(program, program.main, at.constructorFace);
         program.click(at.templatesTab);
         pointerAway(program);
         waitFor([&] { return shot(program.main, at.constructorFace) != elsewhere; }, Long);
-        const QImage off = steadyShot(program.main, at.constructorFace);
+        const QImage off = settledShot(program, program.main, at.constructorFace);
         program.click(at.constructor);
         pointerAway(program);
         waitFor([&] { return shot(program.main, at.constructorFace) != off; }, Long);
         waitFor([&] { return showsRows(shot(program.main, at.siteList)); }, Long);
-        return steadyShot(program.main, at.siteList);
+        return settledShot(program, program.main, at.siteList);
     }
 
     // Closes a dialog with a click on the given spot of it: it goes, the main window alone
@@ -887,12 +876,12 @@ TEST_P(NewsEnd, NewsTabSwitchesAgainAfterAReadFaultsEndIsCalledOff)
         << program->log().toStdString();
     ASSERT_TRUE(waitFor([&] { return !install.pf.exists(QStringLiteral("MyNews/0001.txt")); }, Long));
     pointerAway(*program);
-    const QImage programsTabOff = steadyShot(program->main, at.programsTabFace);
+    const QImage programsTabOff = settledShot(*program, program->main, at.programsTabFace);
     program->click(at.programsTab);
     pointerAway(*program);
     ASSERT_TRUE(waitFor([&] { return shot(program->main, at.programsTabFace) != programsTabOff; }, Long));
-    const QImage programsTabSelected = steadyShot(program->main, at.programsTabFace);
-    const QImage newsTabOff = steadyShot(program->main, at.newsTabFace);
+    const QImage programsTabSelected = settledShot(*program, program->main, at.programsTabFace);
+    const QImage newsTabOff = settledShot(*program, program->main, at.newsTabFace);
     ASSERT_TRUE(newsTabOff != newsTabSelected);
 
     ASSERT_TRUE(disk.fail());
@@ -1095,7 +1084,7 @@ protected:
                 for (int x = 0; x < row.width() && !named; ++x) named = row.pixel(x, y) != blank;
             return named == secondRow;
         }, Long);
-        return steadyShot(program.main, list);
+        return settledShot(program, program.main, list);
     }
 
     // The site list as it shows with its first row (a template) clicked, so that no selection
@@ -1567,7 +1556,7 @@ protected:
         program.click(sites.row(5));
         pointerAway(program);
         waitFor([&] { return showsRows(shot(program.main, sites.hosts)); }, Long);
-        return steadyShot(program.main, sites.hosts);
+        return settledShot(program, program.main, sites.hosts);
     }
 
     // Does the action as the user does, on the templates page with КОНСТРУКТОР on.

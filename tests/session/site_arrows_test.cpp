@@ -147,12 +147,7 @@ protected:
     {
         program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, QStringLiteral("2"),
                          QStringLiteral("2")});
-        QImage last = shot(program.main, part), now;
-        waitFor([&] {
-            now = shot(program.main, part);
-            return std::exchange(last, now) == now;
-        }, Long);
-        return now;
+        return settledShot(program, program.main, part);
     }
 
     // Whether the part comes to show the picture, the pointer away from it.

@@ -123,13 +123,8 @@ INSTANTIATE_TEST_SUITE_P(SaveTypes, UnderXsm,
 // The processor time the process has used so far, in seconds.
 double cpuSeconds(const Running& program)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(program.pid()));
-    if (!stat.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray text = stat.readAll();
-    // The fields after the command's closing parenthesis: state is the first, utime the 12th.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+    const long long ticks = processUse(program).ticks;
+    return ticks < 0 ? -1 : double(ticks) / double(::sysconf(_SC_CLK_TCK));
 }
 
 struct GoneCase {

@@ -77,6 +77,7 @@ public:
 // keyboard, and a button the late press is aimed at. F2 in the box changes the form; F3 is
 // handled and changes nothing.
 struct Shown {
+    QApplication& app = view_test::app();   // before the host, whose input order watches it
     platform::FakePlatform platform;
     view::QtHost host{platform};
     std::unique_ptr<OrderForm> form;
@@ -86,7 +87,6 @@ struct Shown {
 
     Shown()
     {
-        view_test::app();
         forms::setFormHost(platform, &host);
         form = std::make_unique<OrderForm>(platform);
         form->Command1.Click = [this] { ++clicks; };
@@ -255,6 +255,69 @@ TEST(InputOrder, APressWithoutATimeIsCarriedOut)
     settle();
     EXPECT_EQ(s.clicks, 1);
     EXPECT_EQ(s.box->toPlainText(), QStringLiteral("abcz"));
+}
+
+// The window system's clock over a program left open for weeks: a press held back by seconds
+// behind a typed key is dropped, while a press whose time reads as older by more than a minute
+// is the 32-bit clock having run on past 2^31 ms, or wrapped, and is carried out; the input that
+// acts after it is then what later presses are measured against.
+TEST(InputOrder, TheClockRunningOnForWeeksLeavesPressesTheirPlace)
+{
+    struct Step {
+        enum Kind { Typed, Click } kind;
+        quint32 time;
+        bool carriedOut = true;   // of a click
+    };
+    struct ClockCase {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const quint32 past31 = 0x80000000u;   // 2^31 ms: some 24.8 days
+    const quint32 top = 0xFFFFFFFFu;
+    const ClockCase clockCases[] = {
+        {"a press held back by seconds behind a typed key",
+         {{Step::Typed, 1000000}, {Step::Click, 1000000 - 5000, false}, {Step::Click, 1000000 - 59000, false},
+          {Step::Click, 1000000 + 3000}}},
+        {"a press older by over a minute", {{Step::Typed, 10000000}, {Step::Click, 10000000 - 61000}}},
+        {"a press 2^31 ms and more after the last key that acted",
+         {{Step::Typed, 1000}, {Step::Click, 1000 + past31}, {Step::Click, 1000 + past31 + 9000},
+          {Step::Typed, 1000 + past31 + 20000}, {Step::Click, 1000 + past31 + 17000, false},
+          {Step::Click, 1000 + past31 + 25000}}},
+        {"a key typed 2^31 ms and more after the last key, then a press after it",
+         {{Step::Typed, 1000}, {Step::Typed, 1000 + past31 + 10}, {Step::Click, 1000 + past31 + 5, false},
+          {Step::Click, 1000 + past31 + 3000}}},
+        {"a press 2^31 ms and more after a press, then one held back behind a key",
+         {{Step::Click, 40000}, {Step::Click, 40000 + past31 + 1}, {Step::Typed, 40000 + past31 + 8000},
+          {Step::Click, 40000 + past31 + 7000, false}}},
+        {"the clock wrapping past 0 between a key and a press",
+         {{Step::Typed, top - 2000}, {Step::Click, 3000}, {Step::Typed, 9000}, {Step::Click, 8000, false},
+          {Step::Click, 12000}}},
+        {"a press held back across the wrap", {{Step::Typed, 500}, {Step::Click, top - 1500, false}}},
+        {"the clock wrapping and running on past 2^31 ms",
+         {{Step::Typed, top - 2000}, {Step::Click, top - 2000 + past31 + 4000}, {Step::Click, top - 2000 + past31 + 9000}}},
+    };
+    // A case stops at its first step otherwise than expected; the next case goes on.
+    const auto run = [](const ClockCase& c) {
+        SCOPED_TRACE(c.what);
+        Shown s;
+        int expected = 0;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(::testing::Message() << (step.kind == Step::Typed ? "typed at " : "click at ") << step.time);
+            if (step.kind == Step::Typed) {
+                keyAt(s.window, QEvent::KeyPress, Qt::Key_F3, QString(), step.time);
+                keyAt(s.window, QEvent::KeyRelease, Qt::Key_F3, QString(), step.time + 5);
+            } else {
+                mouseAt(s.window, QEvent::MouseButtonPress, s.button(), Qt::LeftButton, step.time);
+                mouseAt(s.window, QEvent::MouseButtonRelease, s.button(), Qt::LeftButton, step.time + 5);
+                // Away from the button, so that no two clicks make a double click.
+                mouseAt(s.window, QEvent::MouseMove, middleOf(s.box), Qt::NoButton, step.time + 6);
+                if (step.carriedOut) ++expected;
+            }
+            settle();
+            ASSERT_EQ(s.clicks, expected);
+        }
+    };
+    for (const ClockCase& c : clockCases) run(c);
 }
 
 // The program's dialogs that the platform shows: once one is up, dialogs runs what the user does
