@@ -90,8 +90,8 @@ std::string differences(const Files& expected, const Files& left)
     return said;
 }
 
-class EveryEnd : public ::testing::Test {
-protected:
+class EveryEndInTheWindow : public ::testing::Test {
+public:
     void SetUp() override
     {
         x = wm_test::XSession::get();
@@ -156,7 +156,7 @@ protected:
 // A session of the user's in the real window, up to the end.
 struct Scripted {
     const char* name;
-    std::function<void(EveryEnd&, Running&, const Install&)> act;
+    std::function<void(Running&, const Install&)> act;
     // What the files each end leaves must show besides being alike (the session's own work).
     std::function<void(const Files&)> check;
 };
@@ -165,18 +165,18 @@ struct Scripted {
 
 // The sessions and the ends are one table each: every session is ended every way, and every end
 // must leave the files the first one (Выход, "Да") left.
-TEST_F(EveryEnd, LeavesTheFilesEveryOtherEndLeaves)
+TEST_F(EveryEndInTheWindow, LeavesTheFilesEveryOtherEndLeaves)
 {
     const QByteArray packagePrograms = [] {
         QFile file(QStringLiteral(KIPORA_PACKAGE_DIR "/DateKP/Programs.kpb"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     ASSERT_FALSE(packagePrograms.isEmpty());
-    EveryEnd& t = *this;
+    EveryEndInTheWindow& t = *this;
     const Scripted sessions[] = {
         // The switch to ПРОГРАММЫ saves the news: at the end its file holds what the editor shows.
         {"a typed news, then a slot ticked in the programs panel's edit mode",
-         [&t](EveryEnd&, Running& program, const Install& install) {
+         [&t](Running& program, const Install& install) {
              ASSERT_TRUE(t.typeNews(program, install, QStringLiteral("MyNews/0001.txt"), QStringLiteral("Title ends"),
                                     QStringLiteral("Short ends")));
              program.click(t.at.programsTab);
@@ -193,13 +193,15 @@ TEST_F(EveryEnd, LeavesTheFilesEveryOtherEndLeaves)
                  << "the slot box does not change when clicked";
          },
          [&packagePrograms](const Files& files) {
-             EXPECT_NE(files.at(QStringLiteral("DateKP/Programs.kpb")), packagePrograms)
+             // Five lines a slot, the first slot's shown flag the fifth.
+             EXPECT_NE(files.at(QStringLiteral("DateKP/Programs.kpb")).split('\n').value(4),
+                       packagePrograms.split('\n').value(4))
                  << "the slot ticked did not reach Programs.kpb";
              EXPECT_TRUE(session_test::holds(files.at(QStringLiteral("MyNews/0001.txt")), "Title ends"));
          }},
         // The first news saved by НОВОСТИ; a second one typed and left in the editor unsaved.
         {"two news, the second typed and unsaved",
-         [&t](EveryEnd&, Running& program, const Install& install) {
+         [&t](Running& program, const Install& install) {
              ASSERT_TRUE(t.typeNews(program, install, QStringLiteral("MyNews/0001.txt"), QStringLiteral("First ends"),
                                     QStringLiteral("Short first")));
              program.click(t.at.newsTab);
@@ -228,7 +230,7 @@ TEST_F(EveryEnd, LeavesTheFilesEveryOtherEndLeaves)
         {
             Install install;
             auto program = start(install);
-            scripted.act(*this, *program, install);
+            scripted.act(*program, install);
             if (HasFatalFailure()) return;
             program->click(at.exit);
             const QString question = program->box();
@@ -240,7 +242,7 @@ TEST_F(EveryEnd, LeavesTheFilesEveryOtherEndLeaves)
         {
             Install install;
             auto program = start(install);
-            scripted.act(*this, *program, install);
+            scripted.act(*program, install);
             if (HasFatalFailure()) return;
             x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), program->main});
             ASSERT_TRUE(program->endsWith(0)) << program->log().toStdString();
@@ -249,7 +251,7 @@ TEST_F(EveryEnd, LeavesTheFilesEveryOtherEndLeaves)
         {
             Install install;
             auto program = start(install);
-            scripted.act(*this, *program, install);
+            scripted.act(*program, install);
             if (HasFatalFailure()) return;
             program->signal(SIGTERM);
             ASSERT_TRUE(program->endsWith(0)) << program->log().toStdString();
@@ -260,7 +262,7 @@ TEST_F(EveryEnd, LeavesTheFilesEveryOtherEndLeaves)
             testing_support::TestFolder home;
             session_test::Xsm xsm(x->display(), home.path(), true);
             auto program = start(install, &xsm);
-            scripted.act(*this, *program, install);
+            scripted.act(*program, install);
             if (HasFatalFailure()) return;
             const qsizetype logged = program->log().size();
             ASSERT_TRUE(xsm.checkpoint(QStringLiteral("Both")));
