@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 using session_test::Install;
 using session_test::LayoutView;
@@ -216,63 +217,71 @@ TEST_F(EveryEndInTheWindow, LeavesTheFilesEveryOtherEndLeaves)
          }},
     };
 
+    // Each way out, given the program (under xsm where it needs the session manager) and a look
+    // at the files at that moment, named.
+    struct WayOut {
+        const char* name;
+        bool underXsm;
+        std::function<void(Running&, session_test::Xsm*, const std::function<void(const char*)>&)> end;
+    };
+    const WayOut ways[] = {
+        {"Выход", false,
+         [&t](Running& program, session_test::Xsm*, const std::function<void(const char*)>& look) {
+             program.click(t.at.exit);
+             const QString question = program.box();
+             ASSERT_FALSE(question.isEmpty()) << "no question after Выход\n" << program.log().toStdString();
+             ASSERT_TRUE(program.answer(question));   // Enter: "Да", the default
+             ASSERT_TRUE(program.endsWith(0)) << program.log().toStdString();
+             look("Выход, Да");
+         }},
+        {"the title bar's close", false,
+         [&t](Running& program, session_test::Xsm*, const std::function<void(const char*)>& look) {
+             t.x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), program.main});
+             ASSERT_TRUE(program.endsWith(0)) << program.log().toStdString();
+             look("the title bar's close");
+         }},
+        {"SIGTERM", false,
+         [](Running& program, session_test::Xsm*, const std::function<void(const char*)>& look) {
+             program.signal(SIGTERM);
+             ASSERT_TRUE(program.endsWith(0)) << program.log().toStdString();
+             look("SIGTERM");
+         }},
+        // The files looked at once the checkpoint's save is done, the program running on.
+        {"a checkpoint, then the session's end", true,
+         [](Running& program, session_test::Xsm* xsm, const std::function<void(const char*)>& look) {
+             const qsizetype logged = program.log().size();
+             ASSERT_TRUE(xsm->checkpoint(QStringLiteral("Both")));
+             ASSERT_TRUE(waitFor([&] {
+                 return program.log().mid(logged).contains(QStringLiteral("the news being edited is saved"));
+             }, Long)) << program.log().toStdString();
+             look("a checkpoint");
+             ASSERT_TRUE(xsm->shutdown());
+             ASSERT_TRUE(program.endsWith(0)) << program.log().toStdString();
+             look("the session's end");
+         }},
+    };
+
     for (const Scripted& scripted : sessions) {
         SCOPED_TRACE(scripted.name);
         Files first;
-        // Each end's files: the first end's are those every other end must leave.
-        auto compare = [&](const char* end, const Install& install) {
-            SCOPED_TRACE(end);
-            const Files left = dataOf(install);
-            scripted.check(left);
-            if (first.empty()) first = left;
-            else EXPECT_EQ(differences(first, left), "");
-        };
-        {
-            Install install;
-            auto program = start(install);
-            scripted.act(*program, install);
-            if (HasFatalFailure()) return;
-            program->click(at.exit);
-            const QString question = program->box();
-            ASSERT_FALSE(question.isEmpty()) << "no question after Выход\n" << program->log().toStdString();
-            ASSERT_TRUE(program->answer(question));   // Enter: "Да", the default
-            ASSERT_TRUE(program->endsWith(0)) << program->log().toStdString();
-            compare("Выход, Да", install);
-        }
-        {
-            Install install;
-            auto program = start(install);
-            scripted.act(*program, install);
-            if (HasFatalFailure()) return;
-            x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), program->main});
-            ASSERT_TRUE(program->endsWith(0)) << program->log().toStdString();
-            compare("the title bar's close", install);
-        }
-        {
-            Install install;
-            auto program = start(install);
-            scripted.act(*program, install);
-            if (HasFatalFailure()) return;
-            program->signal(SIGTERM);
-            ASSERT_TRUE(program->endsWith(0)) << program->log().toStdString();
-            compare("SIGTERM", install);
-        }
-        {
+        for (const WayOut& way : ways) {
+            SCOPED_TRACE(way.name);
             Install install;
             testing_support::TestFolder home;
-            session_test::Xsm xsm(x->display(), home.path(), true);
-            auto program = start(install, &xsm);
+            std::optional<session_test::Xsm> xsm;
+            if (way.underXsm) xsm.emplace(x->display(), home.path(), true);
+            auto program = start(install, xsm ? &*xsm : nullptr);
             scripted.act(*program, install);
             if (HasFatalFailure()) return;
-            const qsizetype logged = program->log().size();
-            ASSERT_TRUE(xsm.checkpoint(QStringLiteral("Both")));
-            ASSERT_TRUE(waitFor([&] {
-                return program->log().mid(logged).contains(QStringLiteral("the news being edited is saved"));
-            }, Long)) << program->log().toStdString();
-            compare("a checkpoint", install);
-            ASSERT_TRUE(xsm.shutdown());
-            ASSERT_TRUE(program->endsWith(0)) << program->log().toStdString();
-            compare("the session's end", install);
+            // The files at that moment: the first end's are those every other end must leave.
+            way.end(*program, xsm ? &*xsm : nullptr, [&](const char* moment) {
+                SCOPED_TRACE(moment);
+                const Files left = dataOf(install);
+                scripted.check(left);
+                if (first.empty()) first = left;
+                else EXPECT_EQ(differences(first, left), "");
+            });
+            if (HasFatalFailure()) return;
         }
     }
 }
