@@ -65,21 +65,16 @@ bool endedOrCalledOff(Form1& f, const QString& text, const QString& kept)
         qCInfo(rt::lcFiles).noquote() << "a fatal message shows already - nothing more is saved";
     } else {
         f.EndingForFault = true;
-        if (news::NewsFileHoldsEditor(f)) {
-            // Nothing the end could lose: the news is not written again.
-            qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
-                                          << f.CurrentNewsFile;
-        } else {
-            // The user can still be asked: another program's edit of the news file is not
-            // written over unasked.
-            try {
-                const QScopedValueRollback ending(f.SavingToEnd, true);
-                saved = news::SaveNews(f);
-                LogNewsSave(f, saved);
-            } catch (const platform::EndCalledOff&) {
-                // The save stopped at another fault (logged): what it wrote of the news is logged.
-                saved = news::NewsSaved::Nothing;
-            }
+        // The user can still be asked: another program's edit of the news file is not written
+        // over unasked. A news file that holds what the editor shows is not written again
+        // (nothing the end could lose there), and the rest of the save runs all the same.
+        try {
+            const QScopedValueRollback ending(f.SavingToEnd, true);
+            saved = news::SaveNews(f, false, news::OutsideEdit::Ask, news::HeldFile::Skip);
+            LogNewsSave(f, saved);
+        } catch (const platform::EndCalledOff&) {
+            // The save stopped at another fault (logged): what it wrote of the news is logged.
+            saved = news::NewsSaved::Nothing;
         }
     }
     if (f.EndingForFault) {

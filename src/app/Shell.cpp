@@ -268,16 +268,14 @@ news::NewsSaved savedToEnd(Form1& f, Save&& save)
     return save();
 }
 
-// The news' save before the exit or the title bar's close: a news
-// file that holds just what the editor shows is not written again (a disk that fails could
-// only make it look unsaved).
-template <class Save>
-news::NewsSaved savedUnlessHeld(Form1& f, Save&& save)
+// The news' save before the exit or the title bar's close: a news file that holds just what the
+// editor shows is not written again (a disk that fails could only make it look unsaved); the rest
+// of the save runs as ever (the programs panel leaves its edit mode and writes its file).
+news::NewsSaved savedUnlessHeld(Form1& f)
 {
-    if (!news::NewsFileHoldsEditor(f)) return save();
-    qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
-                                  << f.CurrentNewsFile;
-    return news::NewsSaved::Nothing;
+    const news::NewsSaved saved = news::SaveNews(f, false, news::OutsideEdit::Ask, news::HeldFile::Skip);
+    if (saved == news::NewsSaved::Held) LogNewsSave(f, saved);
+    return saved;
 }
 
 } // namespace
@@ -318,7 +316,7 @@ void Command1_Click(Form1& f)
     const auto face = qScopeGuard([&f] {
         if (f.PictCom.exists(7)) f.PictCom[7].setPicture(NormalFace(f.Command1));
     });
-    const news::NewsSaved saved = savedUnlessHeld(f, [&f] { return news::SaveNews(f); });
+    const news::NewsSaved saved = savedUnlessHeld(f);
     // Keep the current news selected after the save's refresh of the lists.
     ReselectCurrentNews(f);
     QStringList files;
@@ -347,7 +345,7 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode)
         cancel = 1;
         return;
     }
-    const news::NewsSaved saved = savedUnlessHeld(f, [&f] { return savedToEnd(f, [&f] { return news::SaveNews(f); }); });
+    const news::NewsSaved saved = savedToEnd(f, [&f] { return savedUnlessHeld(f); });
     QStringList files;
     if (leftUnwritten(f, saved, files)) {
         askToLeaveUnsaved(f, NotWrittenLead(saved), files, news::NotWritten(saved));
@@ -364,7 +362,7 @@ void Form_Unload(Form1& f)
     // then ends at once.
     news::NewsSaved saved = news::NewsSaved::Written;
     if (!std::exchange(f.SavedByClose, false))
-        saved = savedUnlessHeld(f, [&f] { return savedToEnd(f, [&f] { return news::SaveNews(f); }); });
+        saved = savedToEnd(f, [&f] { return savedUnlessHeld(f); });
     else if (std::exchange(f.SavedNotDurable, false)) saved = news::NewsSaved::WrittenNotDurable;
     WritePendingFiles(f);
     endAfterSave(f, saved);
@@ -383,6 +381,10 @@ void LogNewsSave(const Form1& f, news::NewsSaved saved)
         break;
     case news::NewsSaved::Nothing:
         qCInfo(rt::lcFiles).noquote() << "no news to save";
+        break;
+    case news::NewsSaved::Held:
+        qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
+                                      << f.CurrentNewsFile;
         break;
     case news::NewsSaved::Taken:
         qCInfo(rt::lcFiles).noquote() << "the news file keeps the text another program wrote:" << f.CurrentNewsFile;

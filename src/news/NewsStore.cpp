@@ -131,7 +131,7 @@ void leaveGoneNews(Form1& f);
 
 } // namespace
 
-NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
+NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside, HeldFile heldFile)
 {
     f.NewsKeptInEditor = false;
     // A news whose load failed is not written over: the editor does not hold it.
@@ -139,17 +139,23 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
     AtFile done = AtFile::Written;
     bool asTaken = false;
     bool durable = true;
+    // A file that already holds the news skips only its own write and what belongs to that
+    // write alone (another program's edit asked about, its row read afresh, its notices); the
+    // rest of the save below runs.
+    const bool held = heldFile == HeldFile::Skip && NewsFileHoldsEditor(f);
     try {
         f.CurrentNewsName = NewsStemOfFile(f.CurrentNewsFile);
-        const QString record = DraftRecord(f);
-        asTaken = f.NewsFileSeen.taken && !typedSince(f, record);
-        forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
-        try {
-            done = writeCurrentNews(f, record, outside);
-        } catch (const platform::NotDurable&) {
-            durable = false;   // written all the same
+        if (!held) {
+            const QString record = DraftRecord(f);
+            asTaken = f.NewsFileSeen.taken && !typedSince(f, record);
+            forgetListedRow(f, f.CurrentNewsFile);   // read afresh by the relisting, whatever its stamp
+            try {
+                done = writeCurrentNews(f, record, outside);
+            } catch (const platform::NotDurable&) {
+                durable = false;   // written all the same
+            }
+            if (done == AtFile::Written) reportCharactersNotHeld(f, record);
         }
-        if (done == AtFile::Written) reportCharactersNotHeld(f, record);
     } catch (const rt::RuntimeError&) {
         showNumberedError(f, 19, "ComSaveNews");   // logged as the save command
         return NewsSaved::Failed;
@@ -184,7 +190,8 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
     // An end of the program in the rest of the save (its category list cannot be written) tells
     // by this what became of the news.
     const QScopedValueRollback underWay(
-        f.NewsSaveUnderWay, std::optional<NewsSaved>(done == AtFile::Take ? NewsSaved::Taken
+        f.NewsSaveUnderWay, std::optional<NewsSaved>(held                 ? NewsSaved::Held
+                                                     : done == AtFile::Take ? NewsSaved::Taken
                                                      : !durable           ? NewsSaved::WrittenNotDurable
                                                      : asTaken            ? NewsSaved::WrittenAsTaken
                                                                           : NewsSaved::Written));
@@ -213,6 +220,7 @@ NewsSaved SaveNews(Form1& f, bool keepWindow, OutsideEdit outside)
         cats.setList(row, category.isEmpty() ? QStringLiteral("-") : category);
     }
     SaveNewsCategories(f);
+    if (held) return NewsSaved::Held;
     if (done == AtFile::Take) return NewsSaved::Taken;
     if (!durable) return NewsSaved::WrittenNotDurable;
     return asTaken ? NewsSaved::WrittenAsTaken : NewsSaved::Written;

@@ -53,8 +53,11 @@ enum class OutsideEdit { Ask, Leave, Replace };
 // as by ComSaveNews, but the window stays as the user left it: the programs panel keeps its
 // edit mode (its file is written as leaving that mode writes it), and the news list's
 // selection is not touched by the relisting.
+// Held (only with HeldFile::Skip): the news file already held what the editor shows and was
+// not written again; every other step of the save ran.
 enum class NewsSaved {
     Nothing,
+    Held,
     Written,
     WrittenAsTaken,
     Taken,
@@ -67,7 +70,13 @@ enum class NewsSaved {
     Unreadable,
     WrittenNotDurable
 };
-NewsSaved SaveNews(Form1& f, bool keepWindow = false, OutsideEdit outside = OutsideEdit::Ask);
+// What a save does with a news file that holds just what the editor shows (NewsFileHoldsEditor):
+// Rewrite writes it again as any save does; Skip leaves that file alone (a disk that fails could
+// only make a news already kept look unsaved) and runs the rest of the save all the same: the
+// relisting, the programs panel's edit mode switched off (which writes its file), the category.
+enum class HeldFile { Rewrite, Skip };
+NewsSaved SaveNews(Form1& f, bool keepWindow = false, OutsideEdit outside = OutsideEdit::Ask,
+                   HeldFile held = HeldFile::Rewrite);
 // Whether a save left another program's edit or removal of the news file, and the editor's
 // text, both as they are (still to be settled with the user).
 inline bool OutsideEditLeft(NewsSaved saved) { return saved == NewsSaved::Kept || saved == NewsSaved::KeptRemoved; }
