@@ -1344,9 +1344,10 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info
 // Sites a1.ru, b2.ru, c3.ru, each with its own refused host and statistics. With only one or two
 // of the site record's files refused, a site is moved with the arrow or put in ЧС. Nothing of the
 // change reaches any file while one of them cannot be written (a kill now keeps every site with
-// its own lines). A change waiting already, it joins it without a word; then the healed Выход
-// writes all of it (status 0), while SIGTERM or a kill on the failing disk leaves all four files
-// as they were. Nothing waiting, the end's box comes and the program ends, the files as they were.
+// its own lines). A change waiting already, it joins it without a word; nothing waiting, a box
+// tells that it waits, naming the file, and the program goes on, as the saves of the statistics
+// and the refused hosts go on. Then the healed Выход writes all of it (status 0), while SIGTERM
+// or a kill on the failing disk leaves all four files as they were.
 TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
 {
     const RecordCase& c = RecordCases[std::get<1>(GetParam())];
@@ -1368,13 +1369,17 @@ TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
     program->click(sites.row(c.row));
     ASSERT_TRUE(disk.failOnly(c.refused));
     program->click(sites.*c.button);
-    if (!c.waitingFirst) {
-        const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
-        endedWithItsBox(*program, boxes);
-        EXPECT_TRUE(siteFiles(install) == filesBefore) << "the site record's files changed";
-        return;
-    }
     ASSERT_TRUE(program->logs(QStringLiteral("the site record is not written"))) << program->log().toStdString();
+    if (!c.waitingFirst) {
+        // The first change to wait: a box says so, naming the file, and the program goes on.
+        const QString told = newBox(*program, {program->main});
+        ASSERT_FALSE(told.isEmpty()) << "nothing tells that the change waits\n" << program->log().toStdString();
+        EXPECT_EQ(titleOf(x->display(), told), Caption);
+        ASSERT_TRUE(program->answer(told));
+        ASSERT_TRUE(program->logs(QStringLiteral("the user is told that a change waits for the disk: ") +
+                                  install.pf.path(QStringLiteral("DateKP/") + c.refused.first())))
+            << program->log().toStdString();
+    }
     pointerAway(*program);
     EXPECT_EQ(program->windows(), QStringList{program->main})
         << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
@@ -1494,6 +1499,8 @@ struct RecordEndCase {
     RecordAction action;
     QStringList refused;   // the files whose renames fail
     RecordEndKind end;
+    // Nothing waits before the change: the first change to wait is told in a box.
+    bool firstToWait = false;
 };
 
 const QString Baza = QStringLiteral("Baza.kpb"), Black = QStringLiteral("BlackBaza.kpb"),
@@ -1513,6 +1520,8 @@ const RecordEndCase RecordEndCases[] = {
     {"refusedHosts_all_exitHealed", RecordAction::RefusedHosts, {Baza, Black, Hosts, Stats},
      RecordEndKind::ExitHealed},
     {"refusedHosts_NoFO_kill", RecordAction::RefusedHosts, {Hosts}, RecordEndKind::Kill},
+    {"adding_NoFO_firstToWait_exitHealed", RecordAction::Adding, {Hosts}, RecordEndKind::ExitHealed, true},
+    {"removal_NoFO_firstToWait_term", RecordAction::Removal, {Hosts}, RecordEndKind::Term, true},
 };
 
 // The record a disk that writes everything keeps after the action.
@@ -1646,7 +1655,7 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
     }
     siteSpots(*program);
     ASSERT_TRUE(newsWithCategory(*program, install));
-    ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
+    if (!c.firstToWait) ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
     const SiteChange page{c.name, false, 4, QString(), nullptr};
     ASSERT_TRUE(onSitePage(*program, install, page));
     const Record before = recordOf(install);
@@ -1671,11 +1680,30 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
         return program->log().count(QStringLiteral("the site record is not written")) > notWrittenBefore;
     }, Long)) << "the change was written on a disk that refuses " << c.refused.join(u' ').toStdString() << "\n"
               << program->log().toStdString();
+    if (c.firstToWait) {
+        // Only the refused hosts fail: the box says that the change waits, naming the file, and
+        // the program goes on once it is read.
+        const QString told = newBox(*program, {program->main});
+        ASSERT_FALSE(told.isEmpty()) << "nothing tells that the change waits\n" << program->log().toStdString();
+        EXPECT_EQ(titleOf(x->display(), told), Caption);
+        ASSERT_TRUE(program->answer(told));
+        ASSERT_TRUE(program->logs(QStringLiteral("the user is told that a change waits for the disk: ") +
+                                  install.pf.path(QStringLiteral("DateKP/NoFO.kpb"))))
+            << program->log().toStdString();
+    }
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
         << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
     ASSERT_EQ(program->process.state(), QProcess::Running) << program->log().toStdString();
-    EXPECT_TRUE(siteFiles(install) == filesBefore) << "a file of the site record was written ahead of the others"
-                                                   << holdsRecord(install, before).message();
+    // Sites added go to the site base ahead of their refused hosts: every site keeps its own lines.
+    const bool ahead = c.action == RecordAction::Adding && !c.refused.contains(Baza) && !c.refused.contains(Black);
+    if (ahead) {
+        Record added = afterAction(before, c.action);
+        added.lines.erase(QStringLiteral("newsite.ru"));
+        EXPECT_TRUE(holdsRecord(install, added));
+    } else {
+        EXPECT_TRUE(siteFiles(install) == filesBefore) << "a file of the site record was written ahead of the others"
+                                                       << holdsRecord(install, before).message();
+    }
     // What the window shows once the change is done.
     QImage hostsShown, sitesShown, blackShown;
     if (c.action == RecordAction::FromBlackList) program->click(sites.allSites);
