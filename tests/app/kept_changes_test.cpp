@@ -539,9 +539,10 @@ struct RecordAction {
     const char* name;
     std::function<void(SiteRecord&)> act;
     std::deque<int> answers = {};
-    // The change only appends sites: its site base and black list keep every site with its own
-    // lines also when the refused hosts and the statistics stay behind.
-    bool appends = false;
+    // The change keeps every row of the site base where it was (it changes a site's settings or
+    // appends sites): its site base and black list keep every site with its own lines also when
+    // the refused hosts and the statistics stay behind.
+    bool keepsRows = false;
 };
 
 const RecordAction RecordActions[] = {
@@ -560,7 +561,9 @@ const RecordAction RecordActions[] = {
          w.pick(QStringLiteral("b2.ru"));
          for (int i = 0; i < w.f.ListNoFO.listCount(); ++i) w.f.ListNoFO.setSelected(i, i == 1);
          w.f.Command26.press();
-     }},
+     },
+     {},
+     true},
     {"adding sites",
      [](SiteRecord& w) {
          w.fake().modalScript().push_back([](forms::Form& form) {
@@ -603,8 +606,9 @@ Reference referenceOf(const RecordAction& action)
 
 // Each change of the record with one, two or all of its files failing: nothing of it reaches the
 // disk (a kill now leaves the record as it was, every site with its own lines), except the site
-// base and the black list of sites added, which keep every site with its own lines when only the
-// refused hosts or the statistics fail. The box names the file that failed: a site base or a
+// base and the black list of a change that keeps every row where it was (sites added, a site's
+// settings), which keep every site with its own lines when only the refused hosts or the
+// statistics fail. The box names the file that failed: a site base or a
 // black list that fails asks as its save ends the program, and "Нет" keeps the whole change
 // waiting; refused hosts or statistics that fail only tell that the change waits, the program
 // going on. Healed, Выход writes all of it, as a disk that never failed would have; "Да" drops
@@ -634,13 +638,16 @@ TEST(SiteRecord, AChangeIsWrittenWholeOrWaitsWhole)
                 for (int k = 0; k < RecordPaths.size(); ++k)
                     if (failing.contains(RecordPaths[k]) && done.texts[k] != before[k]) touched = true;
                 const bool siteBaseFails = failing.contains(BazaPath) || failing.contains(BlackPath);
-                const bool ahead = touched && action.appends && !siteBaseFails;
+                const bool ahead = touched && action.keepsRows && !siteBaseFails;
                 QStringList kept = touched ? before : done.texts;
                 if (ahead) kept[0] = done.texts[0], kept[1] = done.texts[1];
                 // A kill now.
                 EXPECT_EQ(w.texts(), kept);
-                EXPECT_TRUE(paired(onDisk(w.pf), touched && !ahead ? w.hosts : done.hosts));
-                if (ahead) EXPECT_EQ(onDisk(w.pf), done.disk);
+                EXPECT_TRUE(paired(onDisk(w.pf), touched ? w.hosts : done.hosts));
+                if (ahead) {
+                    EXPECT_EQ(onDisk(w.pf).rows, done.disk.rows);
+                    EXPECT_EQ(onDisk(w.pf).black, done.disk.black);
+                }
                 if (touched) {
                     const auto& box = w.fake().lastBox();
                     EXPECT_TRUE(box.text.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\")))
@@ -669,7 +676,7 @@ TEST(SiteRecord, AChangeIsWrittenWholeOrWaitsWhole)
                 EXPECT_EQ(w.fake().exitStatus(), healed ? 0 : 1);
                 EXPECT_EQ(w.texts(), healed ? done.texts : kept);
                 const Shown next = onDisk(w.pf);
-                EXPECT_TRUE(paired(next, healed || !touched || ahead ? done.hosts : w.hosts));
+                EXPECT_TRUE(paired(next, healed || !touched ? done.hosts : w.hosts));
                 if (healed) {
                     // (Rows added get their statistics at the next start, as ever.)
                     EXPECT_EQ(next, done.disk);
@@ -728,7 +735,7 @@ TEST(SiteRecord, TheEndAndTheCheckpointWriteItAsAnyWriteDoes)
         const QByteArray damaged = w.pf.readBytes(BazaPath);
         w.f.DamagedSiteFiles.append(BazaPath);   // as the load of a damaged file leaves it
         w.pf.remove(BazaPath + QStringLiteral(".bak"));
-        w.fake().failingWrites = {w.pf.path(NewsFile), w.pf.path(HostsPath)};
+        w.fake().failingWrites = {w.pf.path(NewsFile), w.pf.path(BazaPath)};
         w.fake().answers = {rt::vbOK, rt::vbNo, rt::vbNo, rt::vbNo};
         w.pick(QStringLiteral("b2.ru"));
         w.f.Text10.setText(QStringLiteral("+++заметка ☺"));   // a character the code page lacks

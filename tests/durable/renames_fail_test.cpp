@@ -361,6 +361,9 @@ struct ThreeSites : app_test::Window {
                      QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
                                     "publikator-soft.net, 0, П,\r\na1.ru, 1, A,\r\nb2.ru, 2, B,\r\nc3.ru, 3, C,\r\n"
                                     "relizy-portal.online, 0, П,\r\n"));
+        // Their refused hosts among those to pick from: a save of a site's settings keeps them.
+        const QString hostList = QStringLiteral("DateKP/NoFOlist.kpb");
+        pf.writeText(hostList, pf.readText(hostList) + QStringLiteral("\r\na1-files.com\r\nb2-files.com\r\nc3-files.com"));
         app_test::addNews(pf, 2, QStringLiteral("Новость 2"), QStringLiteral("Игры"));
         start();
         f.List6.setListIndex(0);
@@ -399,14 +402,16 @@ TEST_F(DiskFails, AMoveWithOneFileOfTheSiteRecordRefusedWaitsWhole)
         const QStringList before = w.texts();
         {
             OnlyOnto onto({refusedName, QStringLiteral("0002.txt")});
-            w.fake().answers = {rt::vbNo};
+            // The site base asks after the news' save fails (its error box, then the question).
+            const bool asks = refusedName == QStringLiteral("Baza.kpb");
+            w.fake().answers = {rt::vbOK, rt::vbNo};
             w.f.Command37.press();   // down
             ASSERT_FALSE(w.fake().programEnded());
-            ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+            ASSERT_EQ(w.fake().boxes.size(), asks ? 2 : 1) << app_test::boxesShown(w.fake());
             EXPECT_TRUE(w.fake().lastBox().text.startsWith(
                 QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\") + refusedName + u']'))
                 << app_test::boxesShown(w.fake());
-            EXPECT_EQ(w.fake().lastBox().buttons(), refusedName == QStringLiteral("Baza.kpb") ? rt::vbYesNo : rt::vbOKOnly);
+            EXPECT_EQ(w.fake().lastBox().buttons(), asks ? rt::vbYesNo : rt::vbOKOnly);
             EXPECT_EQ(w.texts(), before);
             EXPECT_TRUE(writerFiles(w.pf.path(QStringLiteral("DateKP"))).isEmpty());
         }
@@ -477,6 +482,6 @@ TEST_F(DiskFails, SitesAddedReachTheSiteBaseWhileTheirLinesCannotBeWritten)
         EXPECT_EQ(w.fake().exitStatus(), 0);
         EXPECT_EQ(w.lines(QStringLiteral("NoFO.kpb")).mid(4, 3),
                   (QStringList{"a1-files.com, ", "b2-files.com, ", "c3-files.com, "}));
-        EXPECT_EQ(w.lines(QStringLiteral("NoFO.kpb")).size(), 8 + 2 + 1);
+        EXPECT_EQ(w.lines(QStringLiteral("NoFO.kpb")).mid(8), (QStringList{"-", "-", "", ""}));
     }
 }
