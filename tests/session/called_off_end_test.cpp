@@ -1655,7 +1655,9 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
     }
     siteSpots(*program);
     ASSERT_TRUE(newsWithCategory(*program, install));
-    if (!c.firstToWait) ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
+    if (!c.firstToWait) {
+        ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
+    }
     const SiteChange page{c.name, false, 4, QString(), nullptr};
     ASSERT_TRUE(onSitePage(*program, install, page));
     const Record before = recordOf(install);
