@@ -1372,9 +1372,9 @@ TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
     ASSERT_TRUE(program->logs(QStringLiteral("the site record is not written"))) << program->log().toStdString();
     if (!c.waitingFirst) {
         // The first change to wait: a box says so, naming the file, and the program goes on.
-        const QString told = newBox(*program, {program->main});
+        // (The adding dialog, once its count is answered, may still be going.)
+        const QString told = program->box(Caption);
         ASSERT_FALSE(told.isEmpty()) << "nothing tells that the change waits\n" << program->log().toStdString();
-        EXPECT_EQ(titleOf(x->display(), told), Caption);
         ASSERT_TRUE(program->answer(told));
         ASSERT_TRUE(program->logs(QStringLiteral("the user is told that a change waits for the disk: ") +
                                   install.pf.path(QStringLiteral("DateKP/") + c.refused.first())))
@@ -1629,12 +1629,14 @@ protected:
 // with only the named files of the site record refused, the user removes b2.ru (the red cross,
 // "Да" to its question), puts c3.ru in ЧС, takes d4.ru out of it, adds a site (the green plus),
 // or picks another refused host for b2.ru and saves its settings (the floppy disk): nothing asks,
-// nothing of the change reaches any file. An end that writes (Выход once the disk heals, also
-// after a Выход the user called off while it failed; a checkpoint of the session manager, then a
-// kill) writes all of it, and the next start shows the site list, ЧС and b2.ru's refused hosts as
-// the window showed them before the end; an end that drops it ("Да" to the question whether to
-// close without the changes, SIGTERM, a kill) drops all of it, and the next start shows them as
-// before the change.
+// nothing of the change reaches any file, but for the site base of a change that keeps every row
+// where it was (the adding, the floppy) when only the refused hosts are refused. Nothing waiting
+// before, a box tells that the change waits, naming the file, and the program goes on. An end
+// that writes (Выход once the disk heals, also after a Выход the user called off while it failed;
+// a checkpoint of the session manager, then a kill) writes all of it, and the next start shows
+// the site list, ЧС and b2.ru's refused hosts as the window showed them before the end; an end
+// that drops it ("Да" to the question whether to close without the changes, SIGTERM, a kill)
+// drops all that waits, and the next start shows them as before the change.
 TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
 {
     const RecordEndCase& c = RecordEndCases[std::get<1>(GetParam())];
@@ -1685,9 +1687,9 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
     if (c.firstToWait) {
         // Only the refused hosts fail: the box says that the change waits, naming the file, and
         // the program goes on once it is read.
-        const QString told = newBox(*program, {program->main});
+        // (The adding dialog, once its count is answered, may still be going.)
+        const QString told = program->box(Caption);
         ASSERT_FALSE(told.isEmpty()) << "nothing tells that the change waits\n" << program->log().toStdString();
-        EXPECT_EQ(titleOf(x->display(), told), Caption);
         ASSERT_TRUE(program->answer(told));
         ASSERT_TRUE(program->logs(QStringLiteral("the user is told that a change waits for the disk: ") +
                                   install.pf.path(QStringLiteral("DateKP/NoFO.kpb"))))
@@ -1696,12 +1698,18 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
         << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
     ASSERT_EQ(program->process.state(), QProcess::Running) << program->log().toStdString();
-    // Sites added go to the site base ahead of their refused hosts: every site keeps its own lines.
-    const bool ahead = c.action == RecordAction::Adding && !c.refused.contains(Baza) && !c.refused.contains(Black);
+    // A change that keeps every row where it was (sites added, a site's settings saved) goes to
+    // the site base ahead of the refused hosts that cannot be written: every site keeps its own
+    // lines, those on the disk.
+    const bool ahead = (c.action == RecordAction::Adding || c.action == RecordAction::RefusedHosts) &&
+                       !c.refused.contains(Baza) && !c.refused.contains(Black);
+    Record writtenAhead = before;
+    if (c.action == RecordAction::Adding) {
+        writtenAhead = afterAction(before, c.action);
+        writtenAhead.lines.erase(QStringLiteral("newsite.ru"));
+    }
     if (ahead) {
-        Record added = afterAction(before, c.action);
-        added.lines.erase(QStringLiteral("newsite.ru"));
-        EXPECT_TRUE(holdsRecord(install, added));
+        EXPECT_TRUE(holdsRecord(install, writtenAhead));
     } else {
         EXPECT_TRUE(siteFiles(install) == filesBefore) << "a file of the site record was written ahead of the others"
                                                        << holdsRecord(install, before).message();
@@ -1779,6 +1787,8 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
     }
     if (writes(c.end)) {
         EXPECT_TRUE(holdsRecord(install, afterAction(before, c.action)));
+    } else if (ahead) {
+        EXPECT_TRUE(holdsRecord(install, writtenAhead));
     } else {
         EXPECT_TRUE(siteFiles(install) == filesBefore) << "the end wrote part of the site record"
                                                        << holdsRecord(install, before).message();

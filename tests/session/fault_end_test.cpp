@@ -155,7 +155,10 @@ TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenReachesTheSiteBase)
     ASSERT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
     ASSERT_TRUE(session_test::running(program)) << program.log().toStdString();
     const QString baza = install.pf.readText(QStringLiteral("DateKP/Baza.kpb"));
-    EXPECT_TRUE(baza.startsWith(bazaBefore) && baza.contains(QStringLiteral("newsite.ru, "))) << baza.toStdString();
+    // The sites before it first (the program's own extra site, absent from the package's file,
+    // is written with it).
+    EXPECT_TRUE(baza.startsWith(bazaBefore.trimmed()) && baza.contains(QStringLiteral("\r\n+++\r\nnewsite.ru, ")))
+        << baza.toStdString();
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/NoFO.kpb")), hostsBefore);
     program.signal(SIGTERM);
     ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();

@@ -172,6 +172,20 @@ protected:
         return waitFor([&] { return shot(program.main, part) == picture; }, Long);
     }
 
+    // A new news with the first category chosen: the templates page lays its post out.
+    ::testing::AssertionResult newNews(Running& program, const Install& install) const
+    {
+        program.click(at.newNews);
+        if (!waitFor([&] { return !install.news().isEmpty(); }, Long))
+            return ::testing::AssertionFailure() << "no news\n" << program.log().toStdString();
+        program.click(at.category);
+        program.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
+                         QStringLiteral("Return")});
+        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionFailure() << "the category's list stays open";
+        return ::testing::AssertionSuccess();
+    }
+
     // ШАБЛОНЫ with КОНСТРУКТОР on, the first row of the site list clicked: the list as it shows.
     QImage sitePage(Running& program) const
     {
@@ -212,13 +226,7 @@ TEST_P(SiteArrows, TheArrowMovesNoSitePastTheHomeSitesAfterTheListsAreSwitched)
     Install install;
     writeSites(install);
     auto program = start(install);
-    program->click(at.newNews);
-    ASSERT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program->log().toStdString();
-    program->click(at.category);
-    program->xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
-                      QStringLiteral("Return")});
-    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << "the category's list stays open";
+    ASSERT_TRUE(newNews(*program, install));
     const QImage sitesBefore = sitePage(*program);
     const QImage greyed = look(*program, at.upFace);   // a template is current: the arrow up is greyed
 
@@ -255,13 +263,7 @@ TEST_P(SiteArrows, ASiteRemovedLeavesTheBlackList)
     Install install;
     writeSites(install);
     auto program = start(install);
-    program->click(at.newNews);
-    ASSERT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program->log().toStdString();
-    program->click(at.category);
-    program->xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
-                      QStringLiteral("Return")});
-    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << "the category's list stays open";
+    ASSERT_TRUE(newNews(*program, install));
     sitePage(*program);   // a template is current: the cross and the arrow up are greyed
     const QImage crossGreyed = look(*program, at.removeFace);
     const QImage upGreyed = look(*program, at.upFace);
