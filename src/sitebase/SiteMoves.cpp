@@ -9,6 +9,8 @@
 #include "sitebase/SiteTable.h"
 #include "post/constructor/Preview.h"
 
+#include <algorithm>
+
 namespace sitebase {
 
 namespace {
@@ -122,8 +124,8 @@ void Command28(Form1& f)
     const QString removed = f.CurrentSiteIndex >= 0 ? f.List1.list(f.CurrentSiteIndex) : QString();
     if (f.CurrentSiteIndex >= 0) {
         // Rows of one name (only an edited file has them) stand in List7 in row order.
-        int sameNameBefore = 0;
-        for (int i = 0; i < f.CurrentSiteIndex; ++i) sameNameBefore += f.List1.list(i) == removed;
+        const QStringList& rows = f.List1.items();
+        const int sameNameBefore = int(std::count(rows.cbegin(), rows.cbegin() + f.CurrentSiteIndex, removed));
         removeRow(f, f.CurrentSiteIndex);
         forgetRemovedSite(f, removed, sameNameBefore);
     }
