@@ -119,30 +119,62 @@ QString endingFor;
 
 } // namespace
 
-void EndForUnwrittenFile(Form1& f, const QString& path, const QString& shownFile, const QString& text)
+void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString& failedPath,
+                 const QString& failedShown, WhenUnwritten when)
 {
-    const auto keep = [&] { f.PendingFiles.insert(path, {text, shownFile}); };
-    if (f.EndingForFault && path == endingFor) {
+    // The changes wait; joining: with others, or for an end under way that names them.
+    const auto keep = [&](bool withFailed, bool joining) {
+        for (const WaitingChange& change : changes) {
+            if (!withFailed && change.path == failedPath) continue;
+            const bool others = joining || !f.PendingFiles.isEmpty();
+            f.PendingFiles.insert(change.path, {change.text, change.shown});
+            qCWarning(rt::lcFiles).noquote()
+                << (others ? "not written, the change waits with the others for the disk:"
+                           : "not written, the change waits for the disk:")
+                << change.path;
+        }
+    };
+    if (f.EndingForFault && failedPath == endingFor) {
         // Within the save of the end for this very file: that end keeps its change, or drops it.
-        qCWarning(rt::lcFiles).noquote() << "not written, within the end for the same file:" << path;
+        qCWarning(rt::lcFiles).noquote() << "not written, within the end for the same file:" << failedPath;
+        keep(false, true);
         return;
     }
-    if ((!f.PendingFiles.isEmpty() || f.EndingForFault) && f.StartUpDone && !f.platform().failing()) {
+    // The user has been told of the changes that wait (each began to wait with a box, and they
+    // are forgotten only once written), or an end under way asks about them, or names them.
+    const bool told = !f.PendingFiles.isEmpty() || f.EndingForFault;
+    if (when == WhenUnwritten::GoesOn) {
+        keep(true, told);
+        if (told || MomentOf(f) == Moment::Ending || f.platform().failing()) return;
+        qCWarning(rt::lcFiles).noquote() << "the user is told that a change waits for the disk:" << failedPath;
+        const QString then = MomentOf(f) == Moment::StartUp ? QStringLiteral("Программа продолжает запуск")
+                                                             : QStringLiteral("Программа продолжает работу");
+        f.platform().msgBox(FileDamagedMessage(failedShown) + rt::CrLf + rt::CrLf + then +
+                                QStringLiteral(" и запишет изменение в этот файл, как только его удастся записать "
+                                               "(не позже выхода)."),
+                            rt::vbOKOnly + rt::vbExclamation, f.caption());
+        return;
+    }
+    if (told && f.StartUpDone && !f.platform().failing()) {
         // The user chose to go on while the disk fails, or an end for another file is under way
-        // and asks about everything left unwritten once its save is done: this change waits
+        // and asks about everything left unwritten once its save is done: these changes wait
         // with the others.
-        keep();
-        qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the others for the disk:" << path;
+        keep(true, true);
         return;
     }
-    const QScopedValueRollback outer(endingFor, path);
-    endedOrCalledOff(f, FileDamagedMessage(shownFile),
+    const QScopedValueRollback outer(endingFor, failedPath);
+    endedOrCalledOff(f, FileDamagedMessage(failedShown),
                      QStringLiteral("Если программа продолжит работу, она запишет изменение в этот файл, как только "
                                     "его удастся записать (не позже выхода)."));
-    keep();
+    keep(true, false);
     qCWarning(rt::lcErrors).noquote()
         << "the end is called off by the user - the program goes on with the news in the editor;"
-        << "the change waits to be written to" << path;
+        << "the change waits to be written to" << failedPath;
+}
+
+void EndForUnwrittenFile(Form1& f, const QString& path, const QString& shownFile, const QString& text)
+{
+    ChangesWait(f, {{path, text, shownFile}}, path, shownFile, WhenUnwritten::Ends);
 }
 
 void WriteKeptFile(Form1& f, const QString& path, const QString& text)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <optional>
 
 class Form1;
@@ -44,17 +45,34 @@ QString FileDamagedMessage(const QString& shownFile);
 // program closes: until the question is answered it may still go on.
 [[noreturn]] void EndForFault(Form1& f, const QString& text);
 
-// A file the program keeps up to date with the user's changes (the options, the site base, the
-// news' categories) could not be written: path as the writer was given it, shownFile as the
-// damaged-file message names it, text what the file is to hold. The end goes as EndForFault's,
-// but "Нет" keeps the change: the call returns, the caller goes on as after a write that
-// succeeded, and the text waits in PendingFiles for the file's next write that succeeds (any
-// write of it: it holds the program's state then) or for the program's end, which writes it
-// and asks when it still cannot (WritePendingFiles).
-// While changes wait (the user chose to go on with a disk that fails, and not all of them have
-// been written since), a further such failure asks nothing: its text joins them, and the log
-// says so. So one action writing two files (the site base, then the black list) asks once, and
-// the question comes again only at the program's end, where nothing can go on unwritten.
+// A change of a file the program keeps that the disk did not take: the file's path as the
+// writer was given it, the text the file is to hold, the file as the messages name it.
+struct WaitingChange {
+    QString path;
+    QString text;
+    QString shown;
+};
+// What the program does when the write of a file it keeps fails: it ends (the options, the site
+// base, the black list, the news' categories: the user is asked, "Нет" goes on) or it goes on
+// (the refused hosts, the statistics).
+enum class WhenUnwritten { Ends, GoesOn };
+// The one rule of changes that begin to wait for the disk (PendingFiles): changes could not be
+// written, the write of failedPath (named failedShown) failing. Each waits for its file's next
+// write that succeeds (any write of it: it holds the program's state then) or for the program's
+// end, which writes it and asks when it still cannot (WritePendingFiles).
+// The first time anything begins to wait the user is told, naming the file that failed: where
+// the program ends (Ends), the end goes as EndForFault's, but "Нет" keeps the changes and the
+// call returns, the caller going on as after a write that succeeded; where it goes on (GoesOn),
+// a box says that the change waits. While changes wait (the user has been told of them and not
+// all have been written since), or an end is under way that asks about everything left
+// unwritten once its save is done (or names it in the log), a further change joins them
+// without a box, and the log says so. So one action writing two files asks once, and the
+// question comes again only at the program's end, where nothing can go on unwritten.
+void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString& failedPath,
+                 const QString& failedShown, WhenUnwritten when);
+// A file the program keeps up to date with the user's changes, and whose failed write ends the
+// program (the options, the news' categories), could not be written: ChangesWait for that one
+// change, Ends.
 void EndForUnwrittenFile(Form1& f, const QString& path, const QString& shownFile, const QString& text);
 // Writes text to path, a file the program keeps up to date (platform writeText): a write done
 // (made durable or not, told as TellNotDurable tells) leaves nothing waiting for that file.

@@ -66,10 +66,11 @@ public:
     // The save under way is an end's (the title bar's close, the session's end, an end for a
     // file): once it has written the news, the program closes (app::MomentOf).
     bool SavingToEnd = false;
-    // Changes the user made and kept although their file could not be written (the end for it
-    // called off, app::EndForUnwrittenFile): by the file's path, the text the file is to hold
-    // (as the writer was given it) and the file's name as the messages show it. The next write
-    // of that file that succeeds, or the program's end (app::WritePendingFiles), writes it.
+    // Changes the user made and kept although their file could not be written (app::ChangesWait:
+    // the user told, the end for it called off or the program going on): by the file's path, the
+    // text the file is to hold (as the writer was given it) and the file's name as the messages
+    // show it. The next write of that file that succeeds, or the program's end
+    // (app::WritePendingFiles), writes it.
     struct PendingFile { QString text; QString shown; };
     QMap<QString, PendingFile> PendingFiles;
     // The news being edited.

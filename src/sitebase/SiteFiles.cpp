@@ -11,6 +11,7 @@
 #include "sitebase/SiteTable.h"
 
 #include <QSet>
+#include <iterator>
 #include <optional>
 
 namespace sitebase {
@@ -77,7 +78,44 @@ QString bazaText(Form1& f)
     return text;
 }
 
+// The names of the sites a text of DateKP/Baza.kpb holds, as the loader takes them.
+QStringList bazaNames(const QString& text)
+{
+    QStringList names;
+    RecordReader in(text);
+    SiteRecord r;
+    while (readRecord(in, false, r)) names.append(strippedBazaName(r.name));
+    return names;
+}
+
+int nonBlankLines(const QString& text)
+{
+    int n = 0;
+    for (const QString& line : splitLinesAnyEnding(text))
+        if (!line.isEmpty() && line != QStringLiteral(" ")) ++n;
+    return n;
+}
+
 } // namespace
+
+bool OnlyAppendsSites(Form1& f, const QString& bazaText)
+{
+    try {
+        const QString path = dataPath(f, BazaFile);
+        const QStringList onDisk = f.platform().exists(path) ? bazaNames(f.platform().readText(path)) : QStringList();
+        const QStringList written = bazaNames(bazaText);
+        if (written.size() < onDisk.size() || written.mid(0, onDisk.size()) != onDisk) return false;
+        // The rows the loader makes of the file on the disk.
+        const qsizetype rows = qsizetype(std::size(FixedRows)) + onDisk.size() + (onDisk.contains(ExtraSite) ? 0 : 1);
+        for (const QString& file : {NoFOFile, StatFile}) {
+            const QString perSite = dataPath(f, file);
+            if (f.platform().exists(perSite) && nonBlankLines(f.platform().readText(perSite)) > rows) return false;
+        }
+        return true;
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+}
 
 void Command16(Form1& f)
 {

@@ -9,6 +9,8 @@
 #include "sitebase/SiteTable.h"
 #include "post/constructor/Preview.h"
 
+#include <algorithm>
+
 namespace sitebase {
 
 namespace {
@@ -83,6 +85,22 @@ void leaveSite(Form1& f)
     disableSiteTools(f);
 }
 
+// The site removed leaves both lists, whichever shows and whichever it was picked in (the lists
+// may have been switched since): List7 loses the item of its row; the black list loses its name
+// once no row of that name is left, so that every name in it is a site of the base.
+void forgetRemovedSite(Form1& f, const QString& removed, int sameNameBefore)
+{
+    const bool shownInAll = f.Option10.value() && f.List7.listIndex() >= 0 && f.List7.text() == removed;
+    int row = shownInAll ? f.List7.listIndex() : -1;
+    for (int i = 0, seen = 0; row < 0 && i < f.List7.listCount(); ++i)
+        if (f.List7.list(i) == removed && seen++ == sameNameBefore) row = i;
+    if (row >= 0) f.List7.removeItem(row);
+    if (!f.List1.items().contains(removed)) {
+        for (int i = f.List8.listCount() - 1; i >= 0; --i)
+            if (f.List8.list(i) == removed) f.List8.removeItem(i);
+    }
+}
+
 } // namespace
 
 void Command10(Form1& f) { moveSite(f, -1); }
@@ -104,13 +122,12 @@ void Command28(Form1& f)
     leaveSite(f);
     f.Text7.setVisible(false);
     const QString removed = f.CurrentSiteIndex >= 0 ? f.List1.list(f.CurrentSiteIndex) : QString();
-    if (f.CurrentSiteIndex >= 0) removeRow(f, f.CurrentSiteIndex);
-    // The list shown loses the removed site: its selected row, unless the lists were switched
-    // since the site was selected in the other one, which leaves its own row selected.
-    forms::ListBox* shown = f.Option10.value() ? &f.List7 : f.Option11.value() ? &f.List8 : nullptr;
-    if (shown && shown->listIndex() >= 0) {
-        const int row = shown->text() == removed ? shown->listIndex() : int(shown->items().indexOf(removed));
-        if (row >= 0) shown->removeItem(row);
+    if (f.CurrentSiteIndex >= 0) {
+        // Rows of one name (only an edited file has them) stand in List7 in row order.
+        const QStringList& rows = f.List1.items();
+        const int sameNameBefore = int(std::count(rows.cbegin(), rows.cbegin() + f.CurrentSiteIndex, removed));
+        removeRow(f, f.CurrentSiteIndex);
+        forgetRemovedSite(f, removed, sameNameBefore);
     }
     writtenTogether(f, [&f] {
         f.Command29.press();
@@ -155,6 +172,8 @@ void Command21(Form1& f)
     f.Label1.setCaption(QString());
     f.Command21.setEnabled(false);
     setOpenSiteFace(f, true);
+    // The site picked in the list above to move it made it current again: now no site is.
+    leaveSite(f);
 }
 
 } // namespace sitebase

@@ -161,18 +161,18 @@ const QStringList& recordFiles()
     return files;
 }
 
-// Writes change whole, with every file of the record that waits for the disk joined to it: all
-// of them or none. A damaged file is first kept as "<file>.bak"; the characters the site base and
-// the black list cannot hold are told once written. Raises the writer's error, the file that
-// failed in failed; nothing is written then and nothing stops waiting.
-void writeRecordWhole(Form1& f, RecordChange& change, QString* failed)
+// Writes change whole, with every file of the record among files that waits for the disk joined
+// to it: all of them or none. A damaged file is first kept as "<file>.bak"; the characters the
+// site base and the black list cannot hold are told once written. Raises the writer's error, the
+// file that failed in failed; nothing is written then and nothing stops waiting.
+void writeRecordWhole(Form1& f, RecordChange& change, QString* failed, const QStringList& files = recordFiles())
 {
-    for (const QString& file : recordFiles()) {
+    for (const QString& file : files) {
         const auto waiting = f.PendingFiles.constFind(dataPath(f, file));
         if (waiting != f.PendingFiles.cend() && !change.parts.contains(file))
             change.parts.insert(file, {waiting->text, WriteFailure::PassOver});
     }
-    QVector<QPair<QString, QString>> files;
+    QVector<QPair<QString, QString>> written;
     for (const QString& file : recordFiles()) {
         const auto part = change.parts.constFind(file);
         if (part == change.parts.cend()) continue;
@@ -183,18 +183,18 @@ void writeRecordWhole(Form1& f, RecordChange& change, QString* failed)
                 app::WriteTellingNotDurable(f, [&] { f.platform().copyFile(path, path + QStringLiteral(".bak")); });
             f.DamagedSiteFiles.removeAll(file);
         }
-        files.append({path, part->text});
+        written.append({path, part->text});
     }
     try {
-        app::WriteTellingNotDurable(f, [&] { f.platform().writeTextsTogether(files); });
+        app::WriteTellingNotDurable(f, [&] { f.platform().writeTextsTogether(written); });
     } catch (const rt::RuntimeError& e) {
         for (const QString& file : change.parts.keys())
             if (e.detail() == dataPath(f, file)) *failed = file;
         throw;
     }
-    for (const auto& written : files)
-        if (f.PendingFiles.remove(written.first) > 0)
-            qCInfo(rt::lcFiles).noquote() << "the change that waited for the disk is written:" << written.first;
+    for (const auto& file : written)
+        if (f.PendingFiles.remove(file.first) > 0)
+            qCInfo(rt::lcFiles).noquote() << "the change that waited for the disk is written:" << file.first;
     // Site names, notes and the black list are the user's own text: the characters the code page
     // lacks are told of.
     for (const QString& file : {BazaFile, BlackBazaFile}) {
@@ -205,34 +205,59 @@ void writeRecordWhole(Form1& f, RecordChange& change, QString* failed)
     }
 }
 
-// Writes a change of the site record as one. When it cannot be written the whole record waits
-// for the disk (a start-up write that its caller handles leaves nothing waiting): a change of the
-// site base or the black list asks as for any file the program keeps (app::EndForUnwrittenFile),
-// naming the file that failed, and "Нет" keeps every file of the change waiting; a change of the
-// refused hosts or the statistics alone waits without a word, as their saves pass failures over.
+// The refused hosts or the statistics could not be written: the site base and the black list of
+// change go to the disk ahead of them where that keeps every site with its own lines, that is
+// where they only append sites (the per-site files that stay behind are then shorter than the
+// site base, and the next start gives the new rows lines of their own). Whether they went; the
+// file that failed in failed when they could not.
+bool wroteSiteBaseAhead(Form1& f, RecordChange& change, QString* failed)
+{
+    const auto baza = change.parts.constFind(BazaFile);
+    if (baza == change.parts.cend() || !OnlyAppendsSites(f, baza->text)) return false;
+    RecordChange ahead;
+    for (const QString& file : {BazaFile, BlackBazaFile})
+        if (change.parts.contains(file)) ahead.parts.insert(file, change.parts.value(file));
+    try {
+        writeRecordWhole(f, ahead, failed, {BazaFile, BlackBazaFile});
+    } catch (const rt::RuntimeError& e) {
+        qCWarning(rt::lcFiles).noquote() << "the site base is not written either:" << dataPath(f, *failed) << "-"
+                                         << e.what();
+        return false;
+    }
+    qCInfo(rt::lcFiles).noquote() << "the site base is written ahead of the refused hosts and the statistics:"
+                                  << dataPath(f, BazaFile);
+    for (const QString& file : {BazaFile, BlackBazaFile}) change.parts.remove(file);
+    return true;
+}
+
+// Writes a change of the site record as one. When it cannot be written, it waits for the disk
+// (a start-up write that its caller handles leaves nothing waiting) by the one rule of waiting
+// changes (app::ChangesWait), naming the file that failed: a failed site base or black list ends
+// the program as its save does, unless the user says "Нет"; failed refused hosts or statistics
+// let the program go on, as their saves do. What waits is what would part a site from its lines
+// if written alone: the whole change, or where the site base only gains sites, the refused hosts
+// and the statistics alone.
 void writeRecord(Form1& f, RecordChange& change)
 {
     QString failed;
     try {
         writeRecordWhole(f, change, &failed);
+        return;
     } catch (const rt::RuntimeError& e) {
         for (const RecordChange::Part& part : change.parts)
             if (part.failure == WriteFailure::ToCaller) throw;
-        const QString path = dataPath(f, failed);
-        qCWarning(rt::lcFiles).noquote() << "the site record is not written:" << path << "-" << e.what();
-        bool asks = false;
-        for (const RecordChange::Part& part : change.parts) asks |= part.failure == WriteFailure::EndProgram;
-        // Only the refused hosts or the statistics changed: those saves go on without a word, the
-        // change waiting (the program's end asks while it still cannot be written).
-        if (asks) app::EndForUnwrittenFile(f, path, shownFile(failed), change.parts.value(failed).text);
-        if (f.platform().programEnded()) return;
-        for (auto part = change.parts.cbegin(); part != change.parts.cend(); ++part) {
-            if (asks && part.key() == failed) continue;
-            f.PendingFiles.insert(dataPath(f, part.key()), {part->text, shownFile(part.key())});
-            qCWarning(rt::lcFiles).noquote() << "not written, the change waits with the others for the disk:"
-                                             << dataPath(f, part.key());
-        }
+        qCWarning(rt::lcFiles).noquote() << "the site record is not written:" << dataPath(f, failed) << "-"
+                                         << e.what();
     }
+    const bool perSite = failed == NoFOFile || failed == StatFile;
+    const QString perSiteFailed = failed;
+    if (perSite && wroteSiteBaseAhead(f, change, &failed)) failed = perSiteFailed;
+    const bool ends = change.parts.value(failed).failure == WriteFailure::EndProgram;
+    QVector<app::WaitingChange> waiting;
+    for (auto part = change.parts.cbegin(); part != change.parts.cend(); ++part)
+        waiting.append({dataPath(f, part.key()), part->text, shownFile(part.key())});
+    app::ChangesWait(f, waiting, dataPath(f, failed), shownFile(failed),
+                     ends ? app::WhenUnwritten::Ends : app::WhenUnwritten::GoesOn);
 }
 
 } // namespace

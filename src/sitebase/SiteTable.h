@@ -113,6 +113,12 @@ bool IsRecordPath(Form1& f, const QString& path);
 // Runs saves, a run of writes of the site record's files, and writes what they gave as one
 // change once they end (also when they end by an error). Within another such run it adds to it.
 void writtenTogether(Form1& f, const std::function<void()>& saves);
+// Whether DateKP/Baza.kpb with bazaText, written while DateKP/NoFO.kpb and DateKP/Stat.kpb stay
+// as they are on the disk, keeps every site with its own lines there: its sites are those of the
+// file on the disk, in their order, followed by sites added, and neither per-site file has lines
+// beyond the rows of the site base on the disk (the next start gives the added rows lines of
+// their own). False too when a file cannot be read.
+bool OnlyAppendsSites(Form1& f, const QString& bazaText);
 // The end writes the files of the record that wait for the disk, as one: the names (as the
 // messages show them) of those still unwritten, each logged.
 QStringList WriteWaitingRecord(Form1& f);

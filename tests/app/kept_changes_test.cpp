@@ -458,6 +458,15 @@ Shown inWindow(Form1& f)
     return s;
 }
 
+// Every name in ЧС is a site of the base.
+testing::AssertionResult blackListsOnlySites(const Shown& s)
+{
+    for (const QString& name : s.black)
+        if (!s.rows.contains(name))
+            return testing::AssertionFailure() << name.toStdString() << " is in ЧС without a site:\n" << s;
+    return testing::AssertionSuccess();
+}
+
 // Every row of the files with its own refused hosts and statistics: a site of the fixture keeps
 // its own host (or one the user gave it: hosts), every statistics line names its row.
 testing::AssertionResult paired(const Shown& s, const QMap<QString, QString>& hosts)
@@ -530,6 +539,10 @@ struct RecordAction {
     const char* name;
     std::function<void(SiteRecord&)> act;
     std::deque<int> answers = {};
+    // The change keeps every row of the site base where it was (it changes a site's settings or
+    // appends sites): its site base and black list keep every site with its own lines also when
+    // the refused hosts and the statistics stay behind.
+    bool keepsRows = false;
 };
 
 const RecordAction RecordActions[] = {
@@ -548,7 +561,9 @@ const RecordAction RecordActions[] = {
          w.pick(QStringLiteral("b2.ru"));
          for (int i = 0; i < w.f.ListNoFO.listCount(); ++i) w.f.ListNoFO.setSelected(i, i == 1);
          w.f.Command26.press();
-     }},
+     },
+     {},
+     true},
     {"adding sites",
      [](SiteRecord& w) {
          w.fake().modalScript().push_back([](forms::Form& form) {
@@ -557,7 +572,9 @@ const RecordAction RecordActions[] = {
              d.Pict5Com[1].MouseDown(1, 0, 0, 0);
          });
          w.f.Command27.press();
-     }},
+     },
+     {},
+     true},
 };
 
 const QStringList FailingSets[] = {
@@ -588,9 +605,14 @@ Reference referenceOf(const RecordAction& action)
 } // namespace
 
 // Each change of the record with one, two or all of its files failing: nothing of it reaches the
-// disk (a kill now leaves the record as it was, every site with its own lines), the question names
-// the file that failed and "Нет" keeps the whole change waiting. Healed, Выход writes all of it, as
-// a disk that never failed would have; "Да" drops all of it.
+// disk (a kill now leaves the record as it was, every site with its own lines), except the site
+// base and the black list of a change that keeps every row where it was (sites added, a site's
+// settings), which keep every site with its own lines when only the refused hosts or the
+// statistics fail. The box names the file that failed: a site base or a
+// black list that fails asks as its save ends the program, and "Нет" keeps the whole change
+// waiting; refused hosts or statistics that fail only tell that the change waits, the program
+// going on. Healed, Выход writes all of it, as a disk that never failed would have; "Да" drops
+// all that waits.
 TEST(SiteRecord, AChangeIsWrittenWholeOrWaitsWhole)
 {
     for (const RecordAction& action : RecordActions) {
@@ -610,23 +632,33 @@ TEST(SiteRecord, AChangeIsWrittenWholeOrWaitsWhole)
                 action.act(w);
                 ASSERT_FALSE(w.fake().programEnded()) << app_test::boxesShown(w.fake());
                 EXPECT_EQ(inWindow(w.f), done.shown);
-                // What the change writes: if any of it failed, nothing.
+                // What the change writes: if any of it failed, nothing, or the site base of sites
+                // added ahead of their lines.
                 bool touched = false;
                 for (int k = 0; k < RecordPaths.size(); ++k)
                     if (failing.contains(RecordPaths[k]) && done.texts[k] != before[k]) touched = true;
+                const bool siteBaseFails = failing.contains(BazaPath) || failing.contains(BlackPath);
+                const bool ahead = touched && action.keepsRows && !siteBaseFails;
+                QStringList kept = touched ? before : done.texts;
+                if (ahead) kept[0] = done.texts[0], kept[1] = done.texts[1];
                 // A kill now.
-                EXPECT_EQ(w.texts(), touched ? before : done.texts);
+                EXPECT_EQ(w.texts(), kept);
                 EXPECT_TRUE(paired(onDisk(w.pf), touched ? w.hosts : done.hosts));
+                if (ahead) {
+                    EXPECT_EQ(onDisk(w.pf).rows, done.disk.rows);
+                    EXPECT_EQ(onDisk(w.pf).black, done.disk.black);
+                }
                 if (touched) {
-                    const QString question = w.fake().lastBox().text;
-                    EXPECT_TRUE(question.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\")))
-                        << question.toStdString();
+                    const auto& box = w.fake().lastBox();
+                    EXPECT_TRUE(box.text.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\")))
+                        << box.text.toStdString();
                     bool namesFailed = false;
                     for (const QString& file : failing)
-                        namesFailed |= question.contains(file.mid(7) + QStringLiteral("]"));
-                    EXPECT_TRUE(namesFailed) << question.toStdString();
+                        namesFailed |= box.text.contains(file.mid(7) + QStringLiteral("]"));
+                    EXPECT_TRUE(namesFailed) << box.text.toStdString();
+                    EXPECT_EQ(box.buttons(), siteBaseFails ? rt::vbYesNo : rt::vbOKOnly) << box.text.toStdString();
                     for (int k = 0; k < RecordPaths.size(); ++k) {
-                        if (done.texts[k] != before[k]) {
+                        if (done.texts[k] != kept[k]) {
                             EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(RecordPaths[k])))
                                 << RecordPaths[k].toStdString();
                         }
@@ -642,7 +674,7 @@ TEST(SiteRecord, AChangeIsWrittenWholeOrWaitsWhole)
                 }
                 EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
                 EXPECT_EQ(w.fake().exitStatus(), healed ? 0 : 1);
-                EXPECT_EQ(w.texts(), healed || !touched ? done.texts : before);
+                EXPECT_EQ(w.texts(), healed ? done.texts : kept);
                 const Shown next = onDisk(w.pf);
                 EXPECT_TRUE(paired(next, healed || !touched ? done.hosts : w.hosts));
                 if (healed) {
@@ -703,7 +735,7 @@ TEST(SiteRecord, TheEndAndTheCheckpointWriteItAsAnyWriteDoes)
         const QByteArray damaged = w.pf.readBytes(BazaPath);
         w.f.DamagedSiteFiles.append(BazaPath);   // as the load of a damaged file leaves it
         w.pf.remove(BazaPath + QStringLiteral(".bak"));
-        w.fake().failingWrites = {w.pf.path(NewsFile), w.pf.path(HostsPath)};
+        w.fake().failingWrites = {w.pf.path(NewsFile), w.pf.path(BazaPath)};
         w.fake().answers = {rt::vbOK, rt::vbNo, rt::vbNo, rt::vbNo};
         w.pick(QStringLiteral("b2.ru"));
         w.f.Text10.setText(QStringLiteral("+++заметка ☺"));   // a character the code page lacks
@@ -789,7 +821,7 @@ TEST(SiteRecord, RandomChangesKeepTheFilesAsTheWindowLastWroteThem)
         for (int i = 0; i < 4; ++i) w.fake().answers.push_back(rt::vbNo);
         const QStringList working = w.f.List7.items().mid(4);
         const QStringList black = w.f.List8.items();
-        const int kind = int(random() % 6);
+        const int kind = int(random() % 8);
         QString what;
         if (kind <= 1) {
             forms::ListBox& shown = w.f.List8.visible() ? w.f.List8 : w.f.List7;
@@ -817,6 +849,19 @@ TEST(SiteRecord, RandomChangesKeepTheFilesAsTheWindowLastWroteThem)
             const bool toBlack = random() % 2 == 0;
             what = toBlack ? "ЧС shown" : "ВСЕ САЙТЫ shown";
             sitebase::PictCom4_MouseDown(w.f, toBlack ? 4 : 3, 1);
+        } else if (kind == 6 && !black.isEmpty()) {
+            const QString site = black[int(random() % black.size())];
+            what = "removal in ЧС " + site;
+            w.fake().answers.push_front(rt::vbYes);
+            sitebase::PictCom4_MouseDown(w.f, 4, 1);   // ЧС
+            w.f.List8.userSelected(int(w.f.List8.items().indexOf(site)));
+            sitebase::PictCom6_MouseDown(w.f, 5);
+        } else if (kind == 7) {
+            // The cross as it stands, on whatever site is current (after a switch of the lists, a
+            // site of the other list; after В ЧС or Из ЧС, none: it is greyed).
+            what = "the cross on " + w.f.Text6.caption();
+            w.fake().answers.push_front(rt::vbYes);
+            sitebase::PictCom6_MouseDown(w.f, 5);
         }
         SCOPED_TRACE(testing::Message() << "step " << step << ": " << what.toStdString());
         ASSERT_FALSE(w.fake().programEnded()) << app_test::boxesShown(w.fake());
@@ -825,6 +870,8 @@ TEST(SiteRecord, RandomChangesKeepTheFilesAsTheWindowLastWroteThem)
         if (!waits) written = asLoaded(inWindow(w.f));
         ASSERT_EQ(onDisk(w.pf), written);
         ASSERT_TRUE(paired(onDisk(w.pf), w.hosts));
+        ASSERT_TRUE(blackListsOnlySites(inWindow(w.f)));
+        ASSERT_TRUE(blackListsOnlySites(onDisk(w.pf)));
         ASSERT_EQ(nextStart(w), written);
     }
 }
@@ -878,9 +925,63 @@ TEST(SiteRecord, TheArrowsNeverCarryASitePastTheHomeSites)
     }
 }
 
+// The refused hosts or the statistics cannot be written (leaving the site settings, the floppy):
+// the program goes on, and the user is told once, in a box naming the file, that the change
+// waits. A later file that fails (the options, the site base) joins the waiting changes without a
+// box; Выход names them all, and "Да" ends with a failure status.
+TEST(SiteRecord, TheFirstChangeToWaitIsToldAndTheOthersJoinIt)
+{
+    struct Case {
+        const char* name;
+        QString failing;
+        std::function<void(SiteRecord&)> act;
+    };
+    const Case cases[] = {
+        {"leaving the site settings", StatsPath, [](SiteRecord& w) { w.f.Check20.setValue(0); }},
+        {"the floppy", HostsPath,
+         [](SiteRecord& w) {
+             w.pick(QStringLiteral("b2.ru"));
+             for (int i = 0; i < w.f.ListNoFO.listCount(); ++i) w.f.ListNoFO.setSelected(i, i == 1);
+             sitebase::PictCom6_MouseDown(w.f, 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SiteRecord w;
+        w.fake().failingWrites = {w.pf.path(NewsFile), w.pf.path(c.failing)};
+        c.act(w);
+        ASSERT_FALSE(w.fake().programEnded());
+        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+        const QString shown = QStringLiteral("...\\") + QString(c.failing).replace(u'/', u'\\');
+        EXPECT_EQ(w.fake().boxes[0].text,
+                  damagedText(shown) + QStringLiteral("\r\n\r\nПрограмма продолжает работу и запишет изменение в этот "
+                                                      "файл, как только его удастся записать (не позже выхода)."));
+        EXPECT_EQ(w.fake().boxes[0].buttons(), rt::vbOKOnly);
+        EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(c.failing)));
+
+        w.fake().boxes.clear();
+        w.fake().failingWrites.insert(w.pf.path(OptionsFile));
+        w.fake().failingWrites.insert(w.pf.path(BazaPath));
+        app::ComSaveOptions(w.f);
+        w.pick(QStringLiteral("c3.ru"));
+        w.f.Command21.press();   // В ЧС
+        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+        for (const QString& file : {OptionsFile, BazaPath, BlackPath, c.failing})
+            EXPECT_TRUE(w.f.PendingFiles.contains(w.pf.path(file))) << file.toStdString();
+
+        w.fake().answers = {rt::vbYes};
+        EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
+        EXPECT_EQ(w.fake().exitStatus(), 1);
+        const QString question = w.fake().lastBox().text;
+        for (const QString& file : {OptionsFile, BazaPath, c.failing})
+            EXPECT_TRUE(question.contains(QString(file).replace(u'/', u'\\'))) << question.toStdString();
+    }
+}
+
 // КОНСТРУКТОР on: a1.ru clicked in ВСЕ САЙТЫ, then c3.ru in ЧС, then ВСЕ САЙТЫ again, and the
-// cross: the question names c3.ru, the current site, and "Да" removes it from the base; the list
-// keeps a1.ru, and the next start shows the sites and ЧС as the window shows them.
+// cross: the question names c3.ru, the current site, and "Да" removes it from the base and from
+// ЧС, in the window, in BlackBaza.kpb and at the next start; the list keeps a1.ru, and the next
+// start shows the sites and ЧС as the window shows them.
 TEST(SiteRecord, ARemovalAfterTheListsAreSwitchedTakesOnlyTheSiteRemoved)
 {
     SiteRecord w;
@@ -899,11 +1000,66 @@ TEST(SiteRecord, ARemovalAfterTheListsAreSwitchedTakesOnlyTheSiteRemoved)
     ASSERT_FALSE(w.f.List1.items().contains(QStringLiteral("c3.ru")));
     const QStringList shown = w.f.List7.items();
     ASSERT_TRUE(shown.contains(QStringLiteral("a1.ru")));
+    EXPECT_EQ(w.f.List8.items(), QStringList{QStringLiteral("d4.ru")});
+    EXPECT_EQ(onDisk(w.pf).black, QStringList{QStringLiteral("d4.ru")});
     ASSERT_TRUE(paired(onDisk(w.pf), w.hosts));
     ASSERT_EQ(nextStart(w), inWindow(w.f));
     Form1 next(w.fake());
     app::StartUp(next);
     ASSERT_EQ(next.List7.items(), shown);
+    ASSERT_EQ(next.List8.items(), QStringList{QStringLiteral("d4.ru")});
+}
+
+// В ЧС and Из ЧС leave no site current: the arrows, the floppy and the cross are greyed and do
+// nothing, pressed or run, and the settings panel is hidden, until a site is picked; then the
+// cross removes that site, from ЧС too.
+TEST(SiteRecord, AfterABlackListChangeNoSiteIsCurrent)
+{
+    for (const bool toBlack : {true, false}) {
+        SCOPED_TRACE(toBlack ? "В ЧС" : "Из ЧС");
+        SiteRecord w;
+        if (toBlack) {
+            w.pick(QStringLiteral("c3.ru"));
+        } else {
+            sitebase::PictCom4_MouseDown(w.f, 4, 1);   // ЧС
+            w.f.List8.userSelected(0);
+        }
+        ASSERT_TRUE(w.f.Command28.enabled());
+        ASSERT_TRUE(w.f.Frame17.visible());
+        w.f.Command21.press();
+        const QStringList rows = w.f.List1.items();
+        const QStringList black = w.f.List8.items();
+        for (int k : {2, 3, 4, 5}) {
+            EXPECT_FALSE(sitebase::siteToolTwin(w.f, k).enabled()) << k;
+            EXPECT_TRUE(w.f.PictCom6[k].picture() == app::DisabledFace(w.f, w.f.PictCom6, k)) << k;
+        }
+        EXPECT_FALSE(w.f.Frame17.visible());
+        EXPECT_TRUE(w.f.Text6.caption().isEmpty());
+        w.fake().boxes.clear();
+        w.fake().answers = {rt::vbYes};
+        sitebase::PictCom6_MouseDown(w.f, 5);
+        EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+        EXPECT_EQ(w.f.List1.items(), rows);
+        EXPECT_EQ(w.f.List8.items(), black);
+
+        // The site moved, picked where it is now.
+        const QString site = toBlack ? QStringLiteral("c3.ru") : QStringLiteral("d4.ru");
+        if (toBlack) {
+            sitebase::PictCom4_MouseDown(w.f, 4, 1);   // ЧС
+            w.f.List8.userSelected(int(w.f.List8.items().indexOf(site)));
+        } else {
+            sitebase::PictCom4_MouseDown(w.f, 3, 1);   // ВСЕ САЙТЫ
+            w.f.List7.userSelected(int(w.f.List7.items().indexOf(site)));
+        }
+        ASSERT_EQ(w.f.Text6.caption(), site);
+        w.fake().answers = {rt::vbYes};
+        sitebase::PictCom6_MouseDown(w.f, 5);
+        EXPECT_FALSE(w.f.List1.items().contains(site));
+        EXPECT_FALSE(w.f.List7.items().contains(site));
+        EXPECT_FALSE(w.f.List8.items().contains(site));
+        EXPECT_TRUE(blackListsOnlySites(onDisk(w.pf)));
+        EXPECT_EQ(nextStart(w), inWindow(w.f));
+    }
 }
 
 // The title typed and saved by the move to ШАБЛОНЫ; another program writes the news file with

@@ -366,6 +366,9 @@ struct MovingSite : app_test::Window {
                      QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
                                     "publikator-soft.net, 0, П,\r\na1.ru, 1, A,\r\nb2.ru, 2, B,\r\nc3.ru, 3, C,\r\n"
                                     "relizy-portal.online, 0, П,\r\n"));
+        // Their refused hosts among those to pick from: a save of a site's settings keeps them.
+        const QString hostList = QStringLiteral("DateKP/NoFOlist.kpb");
+        pf.writeText(hostList, pf.readText(hostList) + QStringLiteral("\r\na1-files.com\r\nb2-files.com\r\nc3-files.com"));
         app_test::addNews(pf, 2, QStringLiteral("Новость 2"), QStringLiteral("Игры"));
         start();
         f.List6.setListIndex(0);
@@ -393,14 +396,19 @@ struct MovingSite : app_test::Window {
         EXPECT_EQ(hosts.mid(4, 3), (QStringList{"b2-files.com, ", "a1-files.com, ", "c3-files.com, "}));
         EXPECT_EQ(stats.mid(4, 3), (QStringList{"b2.ru, 2, B, ", "a1.ru, 1, A, ", "c3.ru, 3, C, "}));
     }
+    QStringList lines(const QString& name) const
+    {
+        return pf.readText(QStringLiteral("DateKP/") + name).split(QStringLiteral("\r\n"));
+    }
 };
 
 } // namespace
 
 // A move of a site in the real window's model, with the real writer, while the disk refuses only
-// NoFO.kpb, only Stat.kpb or only Baza.kpb: the question names that file, "Нет" leaves all four
-// files as they were (every site with its own refused hosts and statistics), and Выход on the
-// healed disk writes the move whole.
+// NoFO.kpb, only Stat.kpb or only Baza.kpb: the box names that file (for the site base, the
+// question whether to end, "Нет" going on; for the others, that the change waits, as their saves
+// go on), all four files stay as they were (every site with its own refused hosts and
+// statistics), and Выход on the healed disk writes the move whole.
 TEST_F(DiskFails, AMoveWithOneFileOfTheSiteRecordRefusedWaitsWhole)
 {
     for (const QString& refusedName : {QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb"), QStringLiteral("Baza.kpb")}) {
@@ -409,12 +417,16 @@ TEST_F(DiskFails, AMoveWithOneFileOfTheSiteRecordRefusedWaitsWhole)
         const QStringList before = w.record();
         {
             OnlyOnto onto({refusedName, QStringLiteral("0002.txt")});
+            // The site base asks after the news' save fails (its error box, then the question).
+            const bool asks = refusedName == QStringLiteral("Baza.kpb");
             w.fake().answers = {rt::vbOK, rt::vbNo};
             w.f.Command37.press();   // down
             ASSERT_FALSE(w.fake().programEnded());
+            ASSERT_EQ(w.fake().boxes.size(), asks ? 2 : 1) << app_test::boxesShown(w.fake());
             EXPECT_TRUE(w.fake().lastBox().text.startsWith(
                 QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\") + refusedName + u']'))
                 << app_test::boxesShown(w.fake());
+            EXPECT_EQ(w.fake().lastBox().buttons(), asks ? rt::vbYesNo : rt::vbOKOnly);
             EXPECT_EQ(w.record(), before);
             EXPECT_TRUE(writerFiles(w.pf.path(QStringLiteral("DateKP"))).isEmpty());
         }
@@ -422,6 +434,65 @@ TEST_F(DiskFails, AMoveWithOneFileOfTheSiteRecordRefusedWaitsWhole)
         EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
         EXPECT_EQ(w.fake().exitStatus(), 0);
         w.expectMoved();
+    }
+}
+
+// Sites added with the green plus, with the real writer, while the disk refuses only NoFO.kpb:
+// the program goes on, with the sites in the list; they reach Baza.kpb at once (the refused-hosts
+// file, shorter, keeps every site with its own line, and the next start gives the new sites lines
+// of their own), the user is told once that the refused hosts wait, naming the file, and Выход on
+// the healed disk writes them. Only Stat.kpb refused, the adding writes everything (it never
+// writes the statistics) and tells nothing.
+TEST_F(DiskFails, SitesAddedReachTheSiteBaseWhileTheirLinesCannotBeWritten)
+{
+    for (const QString& refusedName : {QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")}) {
+        SCOPED_TRACE(refusedName.toStdString());
+        MovingSite w;
+        const QStringList before = w.record();
+        const bool hostsRefused = refusedName == QStringLiteral("NoFO.kpb");
+        {
+            OnlyOnto onto({refusedName, QStringLiteral("0002.txt")});
+            w.fake().modalScript().push_back([](forms::Form& form) {
+                auto& d = static_cast<Form5&>(form);
+                d.Text1.setText(QStringLiteral("newsite.ru\r\nother-new.ru"));
+                d.Pict5Com[1].MouseDown(1, 0, 0, 0);
+            });
+            w.f.Command27.press();   // the green plus
+            ASSERT_FALSE(w.fake().programEnded()) << app_test::boxesShown(w.fake());
+            EXPECT_TRUE(w.f.List7.items().contains(QStringLiteral("other-new.ru")));
+            const QString base = w.pf.readText(QStringLiteral("DateKP/Baza.kpb"));
+            EXPECT_TRUE(base.startsWith(before[0])) << base.toStdString();
+            EXPECT_TRUE(base.contains(QStringLiteral("newsite.ru,")) && base.contains(QStringLiteral("other-new.ru,")));
+            EXPECT_EQ(w.record()[3], before[3]);
+            EXPECT_EQ(w.record()[2] == before[2], hostsRefused);
+            // "Добавлено в базу сайтов", and the refused hosts that wait.
+            ASSERT_EQ(w.fake().boxes.size(), hostsRefused ? 2 : 1) << app_test::boxesShown(w.fake());
+            if (hostsRefused) {
+                EXPECT_TRUE(w.fake().lastBox().text.startsWith(
+                    QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFO.kpb]")))
+                    << app_test::boxesShown(w.fake());
+                EXPECT_EQ(w.fake().lastBox().buttons(), rt::vbOKOnly);
+            }
+        }
+        {
+            // A kill now: the next start pairs every site with its own lines.
+            const auto boxes = w.fake().boxes;
+            Form1 next(w.fake());
+            app::StartUp(next);
+            const QStringList hosts = next.ListBAZA[10].items();
+            EXPECT_EQ(next.List1.items().mid(4, 3), (QStringList{"a1.ru", "b2.ru", "c3.ru"}));
+            EXPECT_EQ(hosts.mid(4, 3), (QStringList{"a1-files.com, ", "b2-files.com, ", "c3-files.com, "}));
+            const int added = int(next.List1.items().indexOf(QStringLiteral("other-new.ru")));
+            ASSERT_GT(added, 0);
+            EXPECT_EQ(hosts.value(added), QStringLiteral("-"));
+            w.fake().boxes = boxes;
+        }
+        w.fake().answers = {rt::vbYes};
+        EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
+        EXPECT_EQ(w.fake().exitStatus(), 0);
+        EXPECT_EQ(w.lines(QStringLiteral("NoFO.kpb")).mid(4, 3),
+                  (QStringList{"a1-files.com, ", "b2-files.com, ", "c3-files.com, "}));
+        EXPECT_EQ(w.lines(QStringLiteral("NoFO.kpb")).mid(8), (QStringList{"-", "-", "", ""}));
     }
 }
 

@@ -1333,9 +1333,10 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<bool, int>>& info
 // Sites a1.ru, b2.ru, c3.ru, each with its own refused host and statistics. With only one or two
 // of the site record's files refused, a site is moved with the arrow or put in ЧС. Nothing of the
 // change reaches any file while one of them cannot be written (a kill now keeps every site with
-// its own lines). A change waiting already, it joins it without a word; then the healed Выход
-// writes all of it (status 0), while SIGTERM or a kill on the failing disk leaves all four files
-// as they were. Nothing waiting, the end's box comes and the program ends, the files as they were.
+// its own lines). A change waiting already, it joins it without a word; nothing waiting, a box
+// tells that it waits, naming the file, and the program goes on, as the saves of the statistics
+// and the refused hosts go on. Then the healed Выход writes all of it (status 0), while SIGTERM
+// or a kill on the failing disk leaves all four files as they were.
 TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
 {
     const RecordCase& c = RecordCases[std::get<1>(GetParam())];
@@ -1357,13 +1358,17 @@ TEST_P(SiteRecordEnd, TheRecordIsWrittenWholeOrLeftWhole)
     program->click(sites.row(c.row));
     ASSERT_TRUE(disk.failOnly(c.refused));
     program->click(sites.*c.button);
-    if (!c.waitingFirst) {
-        const QStringList boxes = answerWithDefaults(*program, x->display(), {}, true);
-        endedWithItsBox(*program, boxes);
-        EXPECT_TRUE(siteFiles(install) == filesBefore) << "the site record's files changed";
-        return;
-    }
     ASSERT_TRUE(program->logs(QStringLiteral("the site record is not written"))) << program->log().toStdString();
+    if (!c.waitingFirst) {
+        // The first change to wait: a box says so, naming the file, and the program goes on.
+        // (The adding dialog, once its count is answered, may still be going.)
+        const QString told = program->box(Caption);
+        ASSERT_FALSE(told.isEmpty()) << "nothing tells that the change waits\n" << program->log().toStdString();
+        ASSERT_TRUE(program->answer(told));
+        ASSERT_TRUE(program->logs(QStringLiteral("the user is told that a change waits for the disk: ") +
+                                  install.pf.path(QStringLiteral("DateKP/") + c.refused.first())))
+            << program->log().toStdString();
+    }
     pointerAway(*program);
     EXPECT_EQ(program->windows(), QStringList{program->main})
         << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
@@ -1483,6 +1488,8 @@ struct RecordEndCase {
     RecordAction action;
     QStringList refused;   // the files whose renames fail
     RecordEndKind end;
+    // Nothing waits before the change: the first change to wait is told in a box.
+    bool firstToWait = false;
 };
 
 const QString Baza = QStringLiteral("Baza.kpb"), Black = QStringLiteral("BlackBaza.kpb"),
@@ -1502,6 +1509,8 @@ const RecordEndCase RecordEndCases[] = {
     {"refusedHosts_all_exitHealed", RecordAction::RefusedHosts, {Baza, Black, Hosts, Stats},
      RecordEndKind::ExitHealed},
     {"refusedHosts_NoFO_kill", RecordAction::RefusedHosts, {Hosts}, RecordEndKind::Kill},
+    {"adding_NoFO_firstToWait_exitHealed", RecordAction::Adding, {Hosts}, RecordEndKind::ExitHealed, true},
+    {"removal_NoFO_firstToWait_term", RecordAction::Removal, {Hosts}, RecordEndKind::Term, true},
 };
 
 // The record a disk that writes everything keeps after the action.
@@ -1609,12 +1618,14 @@ protected:
 // with only the named files of the site record refused, the user removes b2.ru (the red cross,
 // "Да" to its question), puts c3.ru in ЧС, takes d4.ru out of it, adds a site (the green plus),
 // or picks another refused host for b2.ru and saves its settings (the floppy disk): nothing asks,
-// nothing of the change reaches any file. An end that writes (Выход once the disk heals, also
-// after a Выход the user called off while it failed; a checkpoint of the session manager, then a
-// kill) writes all of it, and the next start shows the site list, ЧС and b2.ru's refused hosts as
-// the window showed them before the end; an end that drops it ("Да" to the question whether to
-// close without the changes, SIGTERM, a kill) drops all of it, and the next start shows them as
-// before the change.
+// nothing of the change reaches any file, but for the site base of a change that keeps every row
+// where it was (the adding, the floppy) when only the refused hosts are refused. Nothing waiting
+// before, a box tells that the change waits, naming the file, and the program goes on. An end
+// that writes (Выход once the disk heals, also after a Выход the user called off while it failed;
+// a checkpoint of the session manager, then a kill) writes all of it, and the next start shows
+// the site list, ЧС and b2.ru's refused hosts as the window showed them before the end; an end
+// that drops it ("Да" to the question whether to close without the changes, SIGTERM, a kill)
+// drops all that waits, and the next start shows them as before the change.
 TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
 {
     const RecordEndCase& c = RecordEndCases[std::get<1>(GetParam())];
@@ -1635,7 +1646,9 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
     }
     siteSpots(*program);
     ASSERT_TRUE(newsWithCategory(*program, install));
-    ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
+    if (!c.firstToWait) {
+        ASSERT_TRUE(changeWaitingOnHealedDisk(*program));
+    }
     const SiteChange page{c.name, false, 4, QString(), nullptr};
     ASSERT_TRUE(onSitePage(*program, install, page));
     const Record before = recordOf(install);
@@ -1660,11 +1673,36 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
         return program->log().count(QStringLiteral("the site record is not written")) > notWrittenBefore;
     }, Long)) << "the change was written on a disk that refuses " << c.refused.join(u' ').toStdString() << "\n"
               << program->log().toStdString();
+    if (c.firstToWait) {
+        // Only the refused hosts fail: the box says that the change waits, naming the file, and
+        // the program goes on once it is read.
+        // (The adding dialog, once its count is answered, may still be going.)
+        const QString told = program->box(Caption);
+        ASSERT_FALSE(told.isEmpty()) << "nothing tells that the change waits\n" << program->log().toStdString();
+        ASSERT_TRUE(program->answer(told));
+        ASSERT_TRUE(program->logs(QStringLiteral("the user is told that a change waits for the disk: ") +
+                                  install.pf.path(QStringLiteral("DateKP/NoFO.kpb"))))
+            << program->log().toStdString();
+    }
     ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
         << "a box shows, though a change waits already: " << windowTitles(*program, x->display());
     ASSERT_EQ(program->process.state(), QProcess::Running) << program->log().toStdString();
-    EXPECT_TRUE(siteFiles(install) == filesBefore) << "a file of the site record was written ahead of the others"
-                                                   << holdsRecord(install, before).message();
+    // A change that keeps every row where it was (sites added, a site's settings saved) goes to
+    // the site base ahead of the refused hosts that cannot be written: every site keeps its own
+    // lines, those on the disk.
+    const bool ahead = (c.action == RecordAction::Adding || c.action == RecordAction::RefusedHosts) &&
+                       !c.refused.contains(Baza) && !c.refused.contains(Black);
+    Record writtenAhead = before;
+    if (c.action == RecordAction::Adding) {
+        writtenAhead = afterAction(before, c.action);
+        writtenAhead.lines.erase(QStringLiteral("newsite.ru"));
+    }
+    if (ahead) {
+        EXPECT_TRUE(holdsRecord(install, writtenAhead));
+    } else {
+        EXPECT_TRUE(siteFiles(install) == filesBefore) << "a file of the site record was written ahead of the others"
+                                                       << holdsRecord(install, before).message();
+    }
     // What the window shows once the change is done.
     QImage hostsShown, sitesShown, blackShown;
     if (c.action == RecordAction::FromBlackList) program->click(sites.allSites);
@@ -1738,6 +1776,8 @@ TEST_P(SiteRecordEnds, EveryEndWritesTheWholeChangeOrNoneOfIt)
     }
     if (writes(c.end)) {
         EXPECT_TRUE(holdsRecord(install, afterAction(before, c.action)));
+    } else if (ahead) {
+        EXPECT_TRUE(holdsRecord(install, writtenAhead));
     } else {
         EXPECT_TRUE(siteFiles(install) == filesBefore) << "the end wrote part of the site record"
                                                        << holdsRecord(install, before).message();

@@ -108,11 +108,12 @@ std::string underName(const ::testing::TestParamInfo<bool>& info) { return info.
 } // namespace
 
 // NoFO.kpb and Stat.kpb cannot be written (immutable): the site typed into the adding dialog of
-// the site-settings mode is added, and the site base is written with its refused hosts as one
-// record, so it cannot be written either: the end's box names NoFO.kpb (the news, saved by the
-// move to the templates, has nothing to ask), and the program ends with a failure status. The
-// site base and the refused hosts stay as they were, every site with its own line.
-TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenLeavesTheRecordWhole)
+// the site-settings mode is added and reaches Baza.kpb at once, after the sites already there
+// (the refused hosts, shorter, still give every site its own line); a box titled with the caption
+// names NoFO.kpb and says that its change waits, and the program goes on, as the saves of the
+// refused hosts go on. Ended by SIGTERM with that change still unwritten, it ends with a failure
+// status, the refused hosts as they were and the news kept.
+TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenReachesTheSiteBase)
 {
     Install install;
     const QString nofo = install.pf.path(QStringLiteral("DateKP/NoFO.kpb"));
@@ -145,13 +146,23 @@ TEST_P(PerSiteFiles, ASiteAddedWhileTheyCannotBeWrittenLeavesTheRecordWhole)
     ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
     EXPECT_EQ(titleOf(x->display(), box), QStringLiteral("Kipora KR v 2.7.1"));
     ASSERT_TRUE(program.answer(box));
-    const QString end = newBox(program, {program.main, dialog, box});
-    ASSERT_FALSE(end.isEmpty()) << program.log().toStdString();
-    EXPECT_EQ(titleOf(x->display(), end), QStringLiteral("Kipora KR v 2.7.1 - Критическая ошибка"));
+    const QString told = newBox(program, {program.main, dialog, box});
+    ASSERT_FALSE(told.isEmpty()) << program.log().toStdString();
+    EXPECT_EQ(titleOf(x->display(), told), QStringLiteral("Kipora KR v 2.7.1"));
     ASSERT_TRUE(program.logs(QStringLiteral("the site record is not written: ") + nofo)) << program.log().toStdString();
-    ASSERT_TRUE(program.answer(end));
+    ASSERT_TRUE(program.logs(QStringLiteral("the user is told that a change waits for the disk: ") + nofo));
+    ASSERT_TRUE(program.answer(told));
+    ASSERT_TRUE(waitFor([&] { return program.windows() == QStringList{program.main}; }, Long));
+    ASSERT_TRUE(session_test::running(program)) << program.log().toStdString();
+    const QString baza = install.pf.readText(QStringLiteral("DateKP/Baza.kpb"));
+    // The sites before it first (the program's own extra site, absent from the package's file,
+    // is written with it).
+    EXPECT_TRUE(baza.startsWith(bazaBefore.trimmed()) && baza.contains(QStringLiteral("\r\n+++\r\nnewsite.ru, ")))
+        << baza.toStdString();
+    EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/NoFO.kpb")), hostsBefore);
+    program.signal(SIGTERM);
     ASSERT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode();
-    EXPECT_EQ(install.pf.readText(QStringLiteral("DateKP/Baza.kpb")), bazaBefore);
+    EXPECT_EQ(install.pf.readText(QStringLiteral("DateKP/Baza.kpb")), baza);
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/NoFO.kpb")), hostsBefore);
     EXPECT_TRUE(newsText(install).contains(QStringLiteral("\r\nTitle kept\r\n")));
 }

@@ -26,8 +26,10 @@ namespace {
 // Where the user clicks in the main window, from its top-left corner.
 struct ArrowSpots {
     QPoint newNews, category, templatesTab, constructor, exit;
-    QPoint allSites, blackList, up;
+    QPoint allSites, blackList, up, toBlackList, remove;
     QRect upFace;      // the middle of the arrow up
+    QRect removeFace;  // the middle of the cross
+    QRect blackSites;  // ЧС
     QRect siteList;    // ВСЕ САЙТЫ with КОНСТРУКТОР on
     QPoint firstRow;   // the middle of a list's first row
     QPoint blackFirstRow;
@@ -61,7 +63,12 @@ ArrowSpots findArrowSpots(QSize size)
     const QRect up = rect(f.PictCom6[2]);
     s.up = up.center();
     s.upFace = up.adjusted(up.width() / 4, up.height() / 4, -up.width() / 4, -up.height() / 4);
+    const QRect remove = rect(f.PictCom6[5]);
+    s.remove = remove.center();
+    s.removeFace = remove.adjusted(remove.width() / 4, remove.height() / 4, -remove.width() / 4, -remove.height() / 4);
+    s.toBlackList = rect(f.PictCom4[5]).center();
     s.siteList = rect(f.List7);
+    s.blackSites = rect(f.List8);
     host.window(f);
     auto* sites = qobject_cast<QListWidget*>(host.widget(f.List7));
     if (!sites || sites->count() < 2 || !layout.window())
@@ -75,12 +82,14 @@ ArrowSpots findArrowSpots(QSize size)
     return s;
 }
 
-// The sites after the data package's own: x1.ru and x2.ru in ЧС. Each site has a refused host and
-// a statistics line of its own.
-const QStringList Sites{QStringLiteral("relizy-portal.online"), QStringLiteral("x1.ru"), QStringLiteral("x2.ru")};
+// The sites after the data package's own: x1.ru and x2.ru in ЧС, x3.ru not. Each site has a
+// refused host and a statistics line of its own.
+const QStringList Sites{QStringLiteral("relizy-portal.online"), QStringLiteral("x1.ru"), QStringLiteral("x2.ru"),
+                        QStringLiteral("x3.ru")};
 const QStringList Hosts{QStringLiteral("shkatulka.net, "), QStringLiteral("gruzovik.cc, "),
-                        QStringLiteral("bystrofile.net, ")};
-const QStringList Stats{QStringLiteral(", 2, А,"), QStringLiteral(", 1, Ж,"), QStringLiteral(", 3, М,")};
+                        QStringLiteral("bystrofile.net, "), QStringLiteral("fayloteka.com, ")};
+const QStringList Stats{QStringLiteral(", 2, А,"), QStringLiteral(", 1, Ж,"), QStringLiteral(", 3, М,"),
+                        QStringLiteral(", 1, П,")};
 const QStringList BuiltIn{QStringLiteral("Vardel"), QStringLiteral("Vardel (ФШ)"), QStringLiteral("publikator-kr.net"),
                           QStringLiteral("publikator-soft.net")};
 
@@ -158,6 +167,20 @@ protected:
         return waitFor([&] { return shot(program.main, part) == picture; }, Long);
     }
 
+    // A new news with the first category chosen: the templates page lays its post out.
+    ::testing::AssertionResult newNews(Running& program, const Install& install) const
+    {
+        program.click(at.newNews);
+        if (!waitFor([&] { return !install.news().isEmpty(); }, Long))
+            return ::testing::AssertionFailure() << "no news\n" << program.log().toStdString();
+        program.click(at.category);
+        program.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
+                         QStringLiteral("Return")});
+        if (!waitFor([&] { return program.windows() == QStringList{program.main}; }, Long))
+            return ::testing::AssertionFailure() << "the category's list stays open";
+        return ::testing::AssertionSuccess();
+    }
+
     // ШАБЛОНЫ with КОНСТРУКТОР on, the first row of the site list clicked: the list as it shows.
     QImage sitePage(Running& program) const
     {
@@ -198,13 +221,7 @@ TEST_P(SiteArrows, TheArrowMovesNoSitePastTheHomeSitesAfterTheListsAreSwitched)
     Install install;
     writeSites(install);
     auto program = start(install);
-    program->click(at.newNews);
-    ASSERT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program->log().toStdString();
-    program->click(at.category);
-    program->xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Down"),
-                      QStringLiteral("Return")});
-    ASSERT_TRUE(waitFor([&] { return program->windows() == QStringList{program->main}; }, Long))
-        << "the category's list stays open";
+    ASSERT_TRUE(newNews(*program, install));
     const QImage sitesBefore = sitePage(*program);
     const QImage greyed = look(*program, at.upFace);   // a template is current: the arrow up is greyed
 
@@ -229,6 +246,73 @@ TEST_P(SiteArrows, TheArrowMovesNoSitePastTheHomeSitesAfterTheListsAreSwitched)
     auto next = start(install);
     sitePage(*next);
     ASSERT_TRUE(comesToShow(*next, at.siteList, sitesShown)) << "the next start shows the sites otherwise";
+}
+
+// x3.ru put in ЧС with the button, as a new user does. At once after it no site is current: the
+// cross and the arrow show greyed, and a click on the cross asks nothing. Then another site picked
+// in ВСЕ САЙТЫ, ЧС chosen and x3.ru picked there, ВСЕ САЙТЫ again, and the cross: the question
+// names x3.ru, Enter ("Да") removes it, from the base and from ЧС: ЧС shows as before x3.ru was
+// put in it, the files hold it nowhere, and the next start shows ЧС so too.
+TEST_P(SiteArrows, ASiteRemovedLeavesTheBlackList)
+{
+    Install install;
+    writeSites(install);
+    auto program = start(install);
+    ASSERT_TRUE(newNews(*program, install));
+    sitePage(*program);   // a template is current: the cross and the arrow up are greyed
+    const QImage crossGreyed = look(*program, at.removeFace);
+    const QImage upGreyed = look(*program, at.upFace);
+    // ЧС as it shows with its first site picked.
+    const auto blackList = [&](Running& p) {
+        p.click(at.blackList);
+        p.click(at.blackRow(0));
+        return look(p, at.blackSites);
+    };
+    const QImage blackBefore = blackList(*program);
+    program->click(at.allSites);
+
+    program->click(at.row(5));   // x3.ru
+    ASSERT_TRUE(waitFor([&] { return shot(program->main, at.removeFace) != crossGreyed; }, Long))
+        << "the cross is not offered on x3.ru";
+    program->click(at.toBlackList);   // В ЧС
+    ASSERT_TRUE(waitFor([&] {
+        return install.pf.readText(QStringLiteral("DateKP/BlackBaza.kpb")).contains(QStringLiteral("x3.ru"));
+    }, Long)) << program->log().toStdString();
+    ASSERT_TRUE(comesToShow(*program, at.removeFace, crossGreyed)) << "the cross is offered with no site current";
+    ASSERT_TRUE(comesToShow(*program, at.upFace, upGreyed)) << "the arrow is offered with no site current";
+    program->click(at.remove);
+    const QImage blackWithIt = blackList(*program);
+    EXPECT_TRUE(blackWithIt != blackBefore) << "ЧС does not show x3.ru";
+    EXPECT_EQ(program->windows(), QStringList{program->main}) << "the cross asks with no site current";
+    EXPECT_TRUE(install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).contains(QStringLiteral("x3.ru,")));
+
+    program->click(at.allSites);
+    program->click(at.row(4));   // relizy-portal.online
+    program->click(at.blackList);
+    program->click(at.blackRow(2));   // x3.ru
+    program->click(at.allSites);
+    program->click(at.remove);
+    const QString question = session_test::newBox(*program, {program->main});
+    ASSERT_FALSE(question.isEmpty()) << "the cross asks nothing\n" << program->log().toStdString();
+    EXPECT_EQ(session_test::titleOf(x->display(), question), QStringLiteral("Kipora KR v 2.7.1 [x3.ru]"));
+    ASSERT_TRUE(program->answer(question));   // Enter: Да
+    ASSERT_TRUE(waitFor([&] {
+        return !install.pf.readText(QStringLiteral("DateKP/BlackBaza.kpb")).contains(QStringLiteral("x3.ru"));
+    }, Long)) << "x3.ru stays in BlackBaza.kpb\n" << program->log().toStdString();
+    EXPECT_FALSE(install.pf.readText(QStringLiteral("DateKP/Baza.kpb")).contains(QStringLiteral("x3.ru")));
+    program->click(at.blackList);
+    program->click(at.blackRow(0));
+    EXPECT_TRUE(comesToShow(*program, at.blackSites, blackBefore)) << "ЧС shows the site removed";
+    ASSERT_TRUE(paired(install));
+
+    exit(*program);
+    ASSERT_TRUE(program->endsWith(0)) << program->log().toStdString();
+    program.reset();
+    auto next = start(install);
+    sitePage(*next);
+    next->click(at.blackList);
+    next->click(at.blackRow(0));
+    EXPECT_TRUE(comesToShow(*next, at.blackSites, blackBefore)) << "the next start shows the site removed in ЧС";
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, SiteArrows, ::testing::Bool(),

@@ -101,7 +101,12 @@ TEST_F(SitePageTest, AFailedWriteOfTheStatisticsIsPassedOverAndTheRowKeepsTheCho
         d.Combo8.setListIndex(2);
         d.Command12.press();
     }));
-    EXPECT_TRUE(p.boxes.isEmpty()) << p.lastBox().text.toStdString();
+    // The statistics wait for the disk: a box says so, naming the file.
+    ASSERT_EQ(p.boxes.size(), 1);
+    EXPECT_TRUE(p.lastBox().text.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\Stat.kpb]")))
+        << p.lastBox().text.toStdString();
+    EXPECT_EQ(p.lastBox().buttons(), rt::vbOKOnly);
+    EXPECT_TRUE(f().PendingFiles.contains(pf.path(QStringLiteral("DateKP/Stat.kpb"))));
     const int r = int(f().List1.items().indexOf(QStringLiteral("kino-portal.ru")));
     EXPECT_EQ(col(13).at(r), QStringLiteral("kino-portal.ru, 2, П, "));
     EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stat);
@@ -139,6 +144,15 @@ protected:
         for (const auto& box : p.boxes) texts << box.text;
         return texts.join(QStringLiteral(" | ")).toStdString();
     }
+    // Whether text is the box that tells that a change waits for file (shown as
+    // "...\DateKP\<name>"; the fixture's start-up has not ended).
+    static bool tells(const QString& text, const QString& file)
+    {
+        return text == QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\") + QString(file).replace(u'/', u'\\') +
+                           QStringLiteral("]\r\nповреждён или защищён от записи.\r\n\r\nПрограмма продолжает запуск и "
+                                          "запишет изменение в этот файл, как только его удастся записать (не позже "
+                                          "выхода).");
+    }
     // In the site-settings mode, the site typed into the adding dialog is added while the file
     // cannot be written; the mode is then left.
     void addSiteWhileUnwritable(const QString& file, const QString& name)
@@ -153,24 +167,34 @@ protected:
         EXPECT_TRUE(readFile(QStringLiteral("DateKP/Baza.kpb"))
                         .endsWith(name + QStringLiteral(", 0, -, 1, 1, 0, 0\r\n+++\r\n\r\n")));
         ASSERT_NO_THROW(f().Check20.setValue(0));
-        EXPECT_EQ(p.boxes.size(), 1) << boxesShown();
+        ASSERT_EQ(p.boxes.size(), 2) << boxesShown();
+        EXPECT_TRUE(tells(p.lastBox().text, file)) << boxesShown();
+        EXPECT_EQ(p.lastBox().buttons(), rt::vbOKOnly);
         EXPECT_TRUE(f().ListView1.visible());
         EXPECT_GE(f().ListView2.find(name), 0);
         EXPECT_EQ(pf.readBytes(file), before);
     }
-    // The same with the refused hosts' file: the program ends, the site base as it was.
+    // The same with the refused hosts' file: the program goes on, the site in the site base, its
+    // refused hosts waiting.
     void addSiteWhileHostsUnwritable()
     {
         const QString file = QStringLiteral("DateKP/NoFO.kpb");
         const QByteArray base = pf.readBytes(QStringLiteral("DateKP/Baza.kpb"));
         const QByteArray hosts = pf.readBytes(file);
+        p.boxes.clear();
         f().Check20.setValue(1);
         type(QStringLiteral("novyi-nofo.ru"));
-        EXPECT_THROW(f().Command27.press(), platform::ProgramEnded);
-        EXPECT_EQ(p.lastBox().text,
-                  QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFO.kpb]\r\nповреждён или защищён от записи."));
-        EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Baza.kpb")), base);
+        ASSERT_NO_THROW(f().Command27.press());
+        ASSERT_EQ(p.boxes.size(), 2) << boxesShown();
+        EXPECT_EQ(p.boxes[0].text, QStringLiteral("Добавлено в базу сайтов:\r\n1 из 1"));
+        EXPECT_TRUE(tells(p.lastBox().text, file)) << boxesShown();
+        EXPECT_EQ(p.lastBox().buttons(), rt::vbOKOnly);
+        EXPECT_NE(pf.readBytes(QStringLiteral("DateKP/Baza.kpb")), base);
+        EXPECT_TRUE(readFile(QStringLiteral("DateKP/Baza.kpb"))
+                        .endsWith(QStringLiteral("\r\nnovyi-nofo.ru, 0, -, 1, 1, 0, 0\r\n+++\r\n\r\n")));
         EXPECT_EQ(pf.readBytes(file), hosts);
+        EXPECT_TRUE(f().PendingFiles.contains(pf.path(file)));
+        EXPECT_TRUE(f().List7.items().contains(QStringLiteral("novyi-nofo.ru")));
     }
     void type(const QString& text)
     {
@@ -212,8 +236,8 @@ TEST_F(AddSitesTest, TypedAddressesBecomeNewSitesOnePerTick)
 
 // The statistics file cannot be written (its write fails, or the file is immutable): a site added
 // in the site-settings mode still reaches DateKP/Baza.kpb (the adding does not write the
-// statistics), and leaving that mode goes on: the statistics wait for the disk unasked, the file
-// is not touched and nothing but the count is shown.
+// statistics), and leaving that mode goes on: the statistics wait for the disk, the file is not
+// touched, and a box says so after the count.
 TEST_F(AddSitesTest, AStatisticsFileWhoseWriteFailsLosesNoAddedSite)
 {
     const QString file = QStringLiteral("DateKP/Stat.kpb");
@@ -232,16 +256,16 @@ TEST_F(AddSitesTest, AnImmutableStatisticsFileLosesNoAddedSite)
 }
 
 // The refused hosts' file cannot be written (its write fails, or the file is immutable): the
-// site base and its refused hosts are one record, written by the adding's save as one, so the
-// site base cannot be written either: the damaged-file box names NoFO.kpb and the program ends
-// (nothing typed to keep), both files as they were.
-TEST_F(AddSitesTest, ARefusedHostsFileWhoseWriteFailsLeavesTheSiteBaseAsItWas)
+// added row still reaches DateKP/Baza.kpb, after the rows already there (the refused hosts,
+// shorter, keep every site with its own line); a box names NoFO.kpb and says that its change
+// waits, and the program goes on, its refused hosts as they were.
+TEST_F(AddSitesTest, ARefusedHostsFileWhoseWriteFailsStillLetsTheSiteReachTheSiteBase)
 {
     p.failingWrites = {pf.path(QStringLiteral("DateKP/NoFO.kpb"))};
     addSiteWhileHostsUnwritable();
 }
 
-TEST_F(AddSitesTest, AnImmutableRefusedHostsFileLeavesTheSiteBaseAsItWas)
+TEST_F(AddSitesTest, AnImmutableRefusedHostsFileStillLetsTheSiteReachTheSiteBase)
 {
     testing_support::Immutable locked(pf.path(QStringLiteral("DateKP/NoFO.kpb")));
     KIPORA_REQUIRE_IMMUTABLE(locked);

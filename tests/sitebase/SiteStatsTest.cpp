@@ -116,7 +116,8 @@ TEST_F(SiteStatsTest, SplitsTheCurrentRowsStatistics)
 }
 
 // The two savers and the host list's creation pass over a file they cannot write: it stays as
-// it was, nothing is shown, the log names it, and the caller goes on.
+// it was, the log names it, and the caller goes on. The change of a per-site file waits for the
+// disk, and a box says so, naming the file; the host list's is dropped without a word.
 TEST_F(SiteStatsTest, FailedWritesOfThePerSiteFilesArePassedOverAndLogged)
 {
     struct Case {
@@ -139,16 +140,27 @@ TEST_F(SiteStatsTest, FailedWritesOfThePerSiteFilesArePassedOverAndLogged)
         const bool existed = pf.exists(file);
         const QByteArray before = existed ? pf.readBytes(file) : QByteArray();
         p.failingWrites = {pf.path(file)};
+        // Nothing waits yet: the change that waited in the case before is taken as written.
+        f().PendingFiles.clear();
+        p.boxes.clear();
         testing_support::LogCapture log;
         ASSERT_NO_THROW(c.write(f()));
-        EXPECT_TRUE(p.boxes.isEmpty()) << p.lastBox().text.toStdString();
+        // The per-site files go with the site base: their change waits for the disk.
+        const bool perSite = !file.endsWith(QStringLiteral("NoFOlist.kpb"));
+        if (perSite) {
+            ASSERT_EQ(p.boxes.size(), 1);
+            EXPECT_TRUE(p.lastBox().text.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\") +
+                                                    QString(file).replace(u'/', u'\\') + u']'))
+                << p.lastBox().text.toStdString();
+            EXPECT_EQ(p.lastBox().buttons(), rt::vbOKOnly);
+        } else {
+            EXPECT_TRUE(p.boxes.isEmpty()) << p.lastBox().text.toStdString();
+        }
         EXPECT_EQ(pf.exists(file), existed);
         if (existed) {
             EXPECT_EQ(pf.readBytes(file), before);
         }
         const QStringList warned = log.warnings(QStringLiteral("kipora.files"));
-        // The per-site files go with the site base: their change waits for the disk, unasked.
-        const bool perSite = !file.endsWith(QStringLiteral("NoFOlist.kpb"));
         EXPECT_TRUE(warned.join(u'\n').contains(
             (perSite ? QStringLiteral("the site record is not written: ") : QStringLiteral("not updated, the program goes on: ")) +
             pf.path(file)))
