@@ -15,7 +15,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -404,12 +403,17 @@ void QtPlatform::notice(const QString& text, int style, const QString& title)
     qCInfo(rt::lcErrors).noquote() << "notice:" << title << "-" << text;
     // A newer notice takes the place of the one still open.
     if (notice_) notice_->close();
-    // The program's main window holds it, whatever window is on top; else the window a
-    // message would belong to.
-    QWidget* window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) window = w;
-    if (!window) window = ownerWindow();
+    // The program's main window holds it, whatever window is on top: the one at the root of
+    // the windows that the window a message belongs to opens over.
+    QWidget* window = ownerWindow();
+    for (int up = 0; window && up < 16; ++up) {
+        QWidget* below = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (const QWindow* h = window->windowHandle(); !below && h && h->transientParent())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == h->transientParent()) below = w;
+        if (!below) break;
+        window = below;
+    }
     if (!window) return;   // no window shows: the log keeps it
     auto* bar = new NoticeBar(window, text, style);
     notice_ = bar;
