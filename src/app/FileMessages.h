@@ -91,7 +91,8 @@ QStringList WritePendingFiles(Form1& f);
 // told remembers it; told then holds them too. file names the file as the message begins
 // ("Файл новости", "Файл ...\DateKP\Baza.kpb"). A save the user did not press (the news'
 // own, made by a switch of tab or mode) tells it in a notice that holds no click up
-// (Telling::Notice); a save that follows the user's OK, in a message box.
+// (Telling::Notice); a save that follows the user's OK, or that of an end the user pressed
+// (read before the program ends), in a message box.
 enum class Telling { Box, Notice };
 void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text,
                            Telling telling = Telling::Box);

@@ -66,6 +66,9 @@ public:
     // The save under way is an end's (the title bar's close, the session's end, an end for a
     // file): once it has written the news, the program closes (app::MomentOf).
     bool SavingToEnd = false;
+    // The save under way is the one of Выход, before its question: the user waits on it to end
+    // the program, so what it tells is told in a box read before the end.
+    bool SavingToExit = false;
     // Changes the user made and kept although their file could not be written (app::ChangesWait:
     // the user told, the end for it called off or the program going on): by the file's path, the
     // text the file is to hold (as the writer was given it) and the file's name as the messages

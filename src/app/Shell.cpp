@@ -316,7 +316,11 @@ void Command1_Click(Form1& f)
     const auto face = qScopeGuard([&f] {
         if (f.PictCom.exists(7)) f.PictCom[7].setPicture(NormalFace(f.Command1));
     });
-    const news::NewsSaved saved = savedUnlessHeld(f);
+    news::NewsSaved saved;
+    {
+        const QScopedValueRollback exiting(f.SavingToExit, true);
+        saved = savedUnlessHeld(f);
+    }
     // Keep the current news selected after the save's refresh of the lists.
     ReselectCurrentNews(f);
     QStringList files;

@@ -47,11 +47,13 @@ void lockFailedNews(Form1& f)
 
 // Tells the user, once per news, which of its characters the news file cannot hold (they are
 // stored as "?"). Switches of tab and mode save the news unasked: the notice holds up no click
-// that follows.
+// that follows. The save of an end the user pressed (Выход, the title bar's close) tells it in
+// a box, read before the program ends; nobody is there at the session's end, and the box is
+// only logged.
 void reportCharactersNotHeld(Form1& f, const QString& record)
 {
     app::TellCharactersNotHeld(f, f.NewsCharactersReported, QStringLiteral("Файл новости"), record,
-                               app::Telling::Notice);
+                               f.SavingToEnd || f.SavingToExit ? app::Telling::Box : app::Telling::Notice);
 }
 
 // The relisting reads the named file again, whatever its stamp.

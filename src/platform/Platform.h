@@ -217,10 +217,11 @@ public:
     // A message box: style is the sum of the button set and icon (rt::MsgBoxStyle); returns
     // the answer (rt::MsgBoxResult).
     virtual int msgBox(const QString& text, int style, const QString& title) = 0;
-    // A notice: a message box that holds nothing up. It shows beside the windows, neither
-    // blocking their input nor taking the keyboard, and stays until the user closes it (its
-    // OK or the title bar); the caller goes on at once. One notice shows at a time: a newer one
-    // takes the place of the one still open. style gives the icon (the buttons are a lone OK).
+    // A notice: a message that holds nothing up. It shows in a bar of its own in the program's
+    // main window, covering none of the boxes the user works in, neither blocking input nor
+    // taking the keyboard, and stays until the user closes it with its OK; the caller goes on at
+    // once. One notice shows at a time: a newer one takes the place of the one still open.
+    // style gives the icon (the button is a lone OK).
     virtual void notice(const QString& text, int style, const QString& title) = 0;
     // An input box; returns "" when cancelled.
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& initial) = 0;

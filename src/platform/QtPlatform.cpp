@@ -11,15 +11,20 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPainter>
+#include <QPalette>
 #include <QProcess>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -134,9 +139,6 @@ QString headWithEllipsis(const QString& text, qsizetype count)
 class ScreenFittingBox : public QMessageBox {
 public:
     explicit ScreenFittingBox(QWidget* owner) : QMessageBox(owner) {}
-    // Shown over the lower part of the window it belongs to, rather than centred on it: the
-    // controls at the window's top stay in sight and within reach.
-    void placeLow() { low_ = true; }
     void setWholeText(const QString& text)
     {
         whole_ = text;
@@ -157,18 +159,10 @@ protected:
         QMessageBox::showEvent(e);   // sizes the box to its text
         narrow();
         if (!fits()) shorten();
-        QPoint wanted = pos();
-        if (const QWidget* owner = parentWidget(); low_ && owner) {
-            // Centred across the window, its frame ending a little above the window's bottom,
-            // and no higher than the window's middle while the screen has room below.
-            const QRect o = owner->frameGeometry();
-            const int bottomAligned = o.bottom() + 1 - LowMargin - height() - frameHeight();
-            wanted = QPoint(o.center().x() - (width() + borderWidth()) / 2, std::max(o.center().y(), bottomAligned));
-        }
         // Placed while it was larger: moved onto the screen where it reaches beyond.
         const QRect r = room();
-        const QPoint at(std::clamp(wanted.x(), r.left(), std::max(r.left(), r.right() + 1 - width() - borderWidth())),
-                        std::clamp(wanted.y(), r.top(), std::max(r.top(), r.bottom() + 1 - height() - frameHeight())));
+        const QPoint at(std::clamp(x(), r.left(), std::max(r.left(), r.right() + 1 - width() - borderWidth())),
+                        std::clamp(y(), r.top(), std::max(r.top(), r.bottom() + 1 - height() - frameHeight())));
         if (at != pos()) move(at);
     }
 
@@ -210,14 +204,20 @@ private:
         narrow();
     }
 
-    static constexpr int LowMargin = 12;
     QString whole_;
-    bool low_ = false;
 };
 
-// A notice's window: it holds nothing up, so no message belongs to it.
-constexpr const char* NoticeProperty = "kiporaNotice";
-bool isNotice(const QWidget* w) { return w->property(NoticeProperty).toBool(); }
+// The icon style gives.
+QMessageBox::Icon iconOf(int style)
+{
+    switch (style & 0x70) {
+    case rt::vbCritical: return QMessageBox::Critical;
+    case rt::vbQuestion: return QMessageBox::Question;
+    case rt::vbExclamation: return QMessageBox::Warning;
+    case rt::vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
 
 // The box's title, text and icon, as style gives it.
 void dress(ScreenFittingBox& box, const QString& text, int style, const QString& title)
@@ -225,17 +225,102 @@ void dress(ScreenFittingBox& box, const QString& text, int style, const QString&
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);   // messages may carry downloaded text
     box.setWholeText(text);
-    switch (style & 0x70) {
-    case rt::vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case rt::vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case rt::vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case rt::vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
+    box.setIcon(iconOf(style));
 }
 
+// A line of text drawn as far as it fits, its end cut to "…" where it does not.
+class FittedLine : public QWidget {
+public:
+    explicit FittedLine(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+    }
+
+private:
+    QString text_;
+};
+
+// A notice: a bar of its own along the bottom of the window it belongs to, in the strip below
+// the pages, so that it covers none of the boxes the user types in. A child of the window, it
+// goes with it wherever the window is moved, maximised or restored; it is placed anew at every
+// change of the window's size. Nothing in it takes the keyboard (a click on it leaves the focus
+// where it was), and its OK closes it. Its text stands on one line (the message's line breaks
+// become spaces), cut where the window is too narrow; the whole of it is its tool tip.
+class NoticeBar : public QFrame {
+public:
+    NoticeBar(QWidget* window, const QString& text, int messageStyle) : QFrame(window)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::Box);
+        setAutoFillBackground(true);
+        // The light yellow of an information bar, with dark text on it whatever the theme.
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0xFF, 0xF1, 0xB8));
+        colours.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+        setPalette(colours);
+        const QString line = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)
+                                 .join(QStringLiteral("  "));
+        setToolTip(text);
+        const int lineHeight = fontMetrics().height();
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(6, 1, 2, 1);
+        row->setSpacing(6);
+        if (const QMessageBox::Icon icon = iconOf(messageStyle); icon != QMessageBox::NoIcon) {
+            auto* picture = new QLabel(this);
+            const int side = lineHeight;
+            const QStyle::StandardPixmap kind = icon == QMessageBox::Critical ? QStyle::SP_MessageBoxCritical
+                                                : icon == QMessageBox::Question ? QStyle::SP_MessageBoxQuestion
+                                                : icon == QMessageBox::Warning  ? QStyle::SP_MessageBoxWarning
+                                                                                : QStyle::SP_MessageBoxInformation;
+            picture->setPixmap(style()->standardIcon(kind, nullptr, this).pixmap(side, side));
+            row->addWidget(picture);
+        }
+        row->addWidget(new FittedLine(line, this), 1);
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setFocusPolicy(Qt::NoFocus);
+        ok->setAutoDefault(false);
+        ok->setFixedHeight(lineHeight + 4);
+        ok->setMinimumWidth(5 * fontMetrics().averageCharWidth() + 12);
+        QObject::connect(ok, &QPushButton::clicked, this, &QWidget::close);
+        row->addWidget(ok);
+        window->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == parentWidget() && e->type() == QEvent::Resize) place();
+        return QFrame::eventFilter(watched, e);
+    }
+
+private:
+    // Across the window's width, its bottom a little above the window's.
+    void place()
+    {
+        const QWidget* window = parentWidget();
+        const int h = fontMetrics().height() + 8;
+        setGeometry(Margin, window->height() - Margin - h, std::max(0, window->width() - 2 * Margin), h);
+        raise();
+    }
+
+    static constexpr int Margin = 4;
+};
+
 // The window a message belongs to: the modal window on top, else the active one, else any of
-// the program's windows on the screen (a notice never). Null when none shows (the message
+// the program's windows on the screen. Null when none shows (the message
 // stands alone).
 QWidget* ownerWindow()
 {
@@ -246,10 +331,10 @@ QWidget* ownerWindow()
         return handle && handle->isExposed();
     };
     if (QWidget* w = QApplication::activeModalWidget(); shows(w)) return w;
-    if (QWidget* w = QApplication::activeWindow(); shows(w) && !isNotice(w)) return w;
+    if (QWidget* w = QApplication::activeWindow(); shows(w)) return w;
     QWidget* any = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!shows(w) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || isNotice(w)) continue;
+        if (!shows(w) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
         if (w->isModal()) return w;
         if (!any) any = w;
     }
@@ -318,23 +403,21 @@ void QtPlatform::notice(const QString& text, int style, const QString& title)
     qCInfo(rt::lcErrors).noquote() << "notice:" << title << "-" << text;
     // A newer notice takes the place of the one still open.
     if (notice_) notice_->close();
-    auto* box = new ScreenFittingBox(ownerWindow());
-    box->setProperty(NoticeProperty, true);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    // The program's end does not wait for it, nor does its close end the program.
-    box->setAttribute(Qt::WA_QuitOnClose, false);
-    // It takes neither the keyboard nor the activation from the window the user works in; a
-    // click on its OK still closes it.
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    box->setWindowModality(Qt::NonModal);
-    box->placeLow();
-    dress(*box, text, style, title);
-    QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    ok->setFocusPolicy(Qt::NoFocus);
-    box->setEscapeButton(ok);
-    notice_ = box;
-    box->show();
+    // The program's main window holds it, whatever window is on top: the one at the root of
+    // the windows that the window a message belongs to opens over.
+    QWidget* window = ownerWindow();
+    for (int up = 0; window && up < 16; ++up) {
+        QWidget* below = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (const QWindow* h = window->windowHandle(); !below && h && h->transientParent())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == h->transientParent()) below = w;
+        if (!below) break;
+        window = below;
+    }
+    if (!window) return;   // no window shows: the log keeps it
+    auto* bar = new NoticeBar(window, text, style);
+    notice_ = bar;
+    bar->show();
 }
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)

@@ -73,8 +73,8 @@ public:
     // with another C library.
     static void keepLargeBlocks();
     int msgBox(const QString& text, int style, const QString& title) override;
-    // A message box without modality over the lower part of the window it belongs to, which
-    // keeps the keyboard; once the session ends it goes to the log instead.
+    // A bar along the bottom of the main window, below its pages, which keeps the keyboard;
+    // once the session ends it goes to the log instead.
     void notice(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;

@@ -346,13 +346,6 @@ void QtHost::bringForward(const forms::Form& form)
 
 void QtHost::keepModalsAbove(QWidget* raised)
 {
-    // A dialog that blocks nothing but belongs to the raised window (a notice) stays above it
-    // too, below any modal window that goes on top next.
-    if (const QWindow* own = raised ? raised->windowHandle() : nullptr)
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != raised && w->isVisible() && w->windowType() == Qt::Dialog && !w->isModal() && w->windowHandle() &&
-                w->windowHandle()->transientParent() == own)
-                w->windowHandle()->raise();
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == raised || !modal->isVisible()) return;
     // Without a window manager nothing keeps a window above the one it belongs to: the chain

@@ -117,7 +117,7 @@ private:
     void placeCentred(FormView& view);
     // The windows of the program that must stay above the one just raised: the modal window on
     // top (a form or a box) and the windows it opens over, down to the raised one, raised again
-    // in their order; below them a dialog of the raised window that blocks nothing (a notice).
+    // in their order.
     static void keepModalsAbove(QWidget* raised);
     // A sizable window opens within the free area of its screen.
     void fitOnScreen(FormView& view);

@@ -4,6 +4,7 @@
 
 #include "app/Faces.h"
 #include "app/Modes.h"
+#include "app/Shell.h"
 #include "platform/Platform.h"
 #include "runtime/Runtime.h"
 
@@ -107,6 +108,49 @@ TEST(WindowModes, SwitchesSavingCharactersTheNewsCannotHoldTellThemOnceInANotice
     EXPECT_TRUE(notices[1].text.contains(QStringLiteral("\r\n\r\n한\r\n\r\n"))) << notices[1].text.toStdString();
     EXPECT_FALSE(notices[1].text.contains(emoji));
     EXPECT_TRUE(w.fake().boxes.isEmpty()) << app_test::boxesShown(w.fake());
+}
+
+// The save of an end the user pressed and waits on (Выход, the title bar's close) tells the
+// characters the news file cannot hold in a box, read before the program ends: a notice would
+// go with the program unread.
+TEST(WindowModes, EndsTheUserPressesTellCharactersTheNewsCannotHoldInABox)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    for (const bool titleBar : {false, true}) {
+        SCOPED_TRACE(titleBar ? "the title bar's close" : "Выход");
+        Window w;
+        app_test::addNews(w.pf, 1, "Первая", "Игры");
+        w.start();
+        Form1& f = w.f;
+        f.PictCom.MouseDown(1, 1, 0, 0, 0);   // РЕДАКТОР
+        const QString edited = f.CurrentNewsFile;
+        f.PictCom2.MouseDown(4, 1, 0, 0, 0);   // Заметки
+        f.Text9.setText(QStringLiteral("N") + emoji);
+        auto& fake = w.fake();
+        fake.boxes.clear();
+        if (titleBar) {
+            int cancel = 0;
+            app::Form_QueryUnload(f, cancel, 0);
+            EXPECT_EQ(cancel, 0);
+            ASSERT_EQ(fake.boxes.size(), 1) << app_test::boxesShown(fake);
+        } else {
+            fake.answers = {rt::vbOK, rt::vbNo};   // the box, then "Вы точно хотите выйти?"
+            f.Command1.press();
+            ASSERT_EQ(fake.boxes.size(), 2) << app_test::boxesShown(fake);
+            EXPECT_EQ(fake.boxes[1].text, QStringLiteral("Вы точно хотите выйти?"));
+        }
+        EXPECT_TRUE(fake.boxes[0].text.startsWith(QStringLiteral("Файл новости не может сохранить эти знаки:\r\n\r\n") +
+                                                  emoji))
+            << fake.boxes[0].text.toStdString();
+        EXPECT_EQ(fake.boxes[0].style, rt::vbOKOnly + rt::vbExclamation);
+        EXPECT_TRUE(fake.notices.isEmpty());
+        EXPECT_TRUE(w.pf.readText(QStringLiteral("MyNews/") + edited).contains(QStringLiteral("N?")));
+        if (!titleBar) {
+            // Called off, the program goes on: a switch afterwards tells nothing again.
+            f.PictCom2.MouseDown(3, 1, 0, 0, 0);
+            EXPECT_TRUE(fake.notices.isEmpty());
+        }
+    }
 }
 
 TEST(WindowModes, MenuItemsEnterTheSameModes)

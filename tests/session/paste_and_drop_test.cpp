@@ -2,7 +2,9 @@
 // display: refused past what a news file may hold, landing where it was put, one undo step each.
 #include "SessionTestSupport.h"
 
+#include "app/Form1.h"
 #include "platform/Platform.h"
+#include "view/QtHost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -664,15 +666,99 @@ const UndoCase UndoCases[] = {
 INSTANTIATE_TEST_SUITE_P(Boxes, PasteUndo, ::testing::ValuesIn(UndoCases),
                          [](const ::testing::TestParamInfo<UndoCase>& info) { return info.param.name; });
 
+// A news with empty links and notes, the links' box shown: the news the notice tests start from.
+const QByteArray EmptyPartsNews =
+    "\r\n++++++++++\r\nTab news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort\r\n"
+    "++++++++++\r\nFull\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n"
+    "\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n";
+
+// A letter that no news file can hold, between two that it can.
+const QString NotHeldLetter = QString::fromUtf8("\xF0\x9F\x98\x80");
+const QString PastedWithLetter = QStringLiteral("A") + NotHeldLetter + QStringLiteral("B");
+
+// Another program holds the display's selection, PastedWithLetter; the user pastes it into the
+// links with the middle button.
+::testing::AssertionResult pasteLetterIntoLinks(Running& program, wm_test::XSession& x)
+{
+    const Spots& at = spots();
+    const QPoint links = at.boxArea[3].center();
+    program.click(at.editorTab);
+    program.click(at.boxTab[3]);
+    program.click(links);
+    ClipboardOwner owner(display(x), PastedWithLetter.toUtf8(), true, QStringLiteral("primary"));
+    if (!owner.offers()) return ::testing::AssertionFailure() << "xclip offers nothing";
+    program.click(links, 2);
+    if (!finished(owner.process)) return ::testing::AssertionFailure() << "the program did not take the selection";
+    return typedTextArrived(program, PastedWithLetter);
+}
+
+// The notice's bar as the main window shows it, from the window's top-left corner: the part of
+// the window in its light yellow. Empty while none shows.
+QRect noticeBar(const Running& program, const QString& display)
+{
+    const QImage shown = shot(program.main, QRect(QPoint(0, 0), sizeOf(display, program.main)));
+    const QRgb yellow = qRgb(0xFF, 0xF1, 0xB8);
+    QRect found;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == (yellow & 0xFFFFFF)) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// The boxes the user types in (the editor's title and its five text boxes, the post of
+// "ШАБЛОНЫ"), where the program's own view in this process lays them out in a main window of
+// the given size, each with its frame.
+QList<QRect> typingBoxesAt(QSize size)
+{
+    LayoutView layout;
+    layout.sizeLike(size);
+    Form1& f = layout.form();
+    layout.host().window(f);   // pending changes applied
+    QList<QRect> boxes;
+    for (const forms::Control* c : std::initializer_list<const forms::Control*>{&f.Text1, &f.Text2, &f.Text3, &f.Text4,
+                                                                               &f.Text5, &f.Text9, &f.Text7})
+        boxes.append(layout.placeOf(f, *c));
+    return boxes;
+}
+
+std::string describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The notice lies in the window clear of every box the user types in, at the window's size now.
+::testing::AssertionResult coversNoBox(const QRect& bar, QSize window)
+{
+    if (bar.isEmpty()) return ::testing::AssertionFailure() << "no notice shows in the window";
+    if (!QRect(QPoint(0, 0), window).contains(bar))
+        return ::testing::AssertionFailure() << "the notice at " << describe(bar) << " reaches out of the window";
+    for (const QRect& box : typingBoxesAt(window)) {
+        if (box.isEmpty()) return ::testing::AssertionFailure() << "a box was not found in the view";
+        if (box.intersects(bar))
+            return ::testing::AssertionFailure() << "the notice at " << describe(bar) << " covers the box at "
+                                                 << describe(box) << " of a window of " << window.width() << "x"
+                                                 << window.height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The window that has the keyboard (the active one under a window manager) is the main window.
+bool mainWindowHasTheKeyboard(const Running& program, const QString& display, bool windowManager)
+{
+    const QString tool = windowManager ? QStringLiteral("getactivewindow") : QStringLiteral("getwindowfocus");
+    return waitFor([&] { return xTool(display, QStringLiteral("xdotool"), {tool}).trimmed() == program.main; }, Long);
+}
+
 class CharactersNotHeld : public ::testing::TestWithParam<bool> {};
 
-// A news with empty links and notes. Another program holds the display's selection, a letter
-// that no news file can hold between two that it can; the user pastes it into the links with
-// the middle button and clicks the notes tab. That tab's save tells of the letter in a notice
-// that holds up nothing: unanswered, it stays on screen below the tabs and tag buttons, the
-// next click on the links tab takes and the keys typed then land in the links. Closed, it does
-// not come back for the same letter; the end saves the letter as "?".
-TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClickTakesUnanswered)
+// The user pastes a letter that no news file can hold into the links and clicks the notes tab.
+// That tab's save tells of the letter in a notice: a bar in the window's own strip below the
+// boxes, no window of its own. A click on its text leaves the keyboard in the notes (the keys
+// typed next land there, Ctrl+C copies them, the window stays active), the next click on the
+// links tab takes, and the bar covers none of the boxes the user types in, wherever the window is
+// moved and whether it is maximised or not. Closed with its OK, it does not come back for the
+// same letter; the end saves the letter as "?".
+TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInABarThatTakesNoKeyAndCoversNoBox)
 {
     const bool windowManager = GetParam();
     WM_SESSION(x);
@@ -684,83 +770,75 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInANoticeAndTheNextTabClic
     const QPoint links = at.boxArea[3].center(), notes = at.boxArea[4].center();
     ASSERT_FALSE(at.boxArea[3].isEmpty());
     Install install;
-    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"),
-                          "\r\n++++++++++\r\nTab news\r\n++++++++++\r\n\r\n++++++++++\r\n\r\n++++++++++\r\nShort\r\n"
-                          "++++++++++\r\nFull\r\n++++++++++\r\n\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n++++++++++\r\n"
-                          "\r\n++++++++++\r\n-\r\n++++++++++\r\n\r\n");
-    const QString letter = QString::fromUtf8("\xF0\x9F\x98\x80");
-    const QString pasted = QStringLiteral("A") + letter + QStringLiteral("B");
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), EmptyPartsNews);
 
     Running program(install, display(*x));
     ASSERT_TRUE(program.started()) << program.log().toStdString();
     program.focus(windowManager);
-    program.click(at.editorTab);
-    program.click(at.boxTab[3]);
-    program.click(links);
-    {
-        ClipboardOwner owner(display(*x), pasted.toUtf8(), true, QStringLiteral("primary"));
-        ASSERT_TRUE(owner.offers());
-        program.click(links, 2);
-        EXPECT_TRUE(finished(owner.process));
-    }
-    ASSERT_TRUE(typedTextArrived(program, pasted));
+    ASSERT_TRUE(pasteLetterIntoLinks(program, *x));
 
     program.click(at.boxTab[4]);
-    const QString notice = program.box();
-    ASSERT_FALSE(notice.isEmpty()) << program.log().toStdString();
-    // Unanswered, it holds up nothing: the click on the links tab takes (the links' box is
-    // the one that shows), and the keys typed there land in the links, behind the pasted text.
+    QRect bar;
+    ASSERT_TRUE(waitFor([&] { return !(bar = noticeBar(program, display(*x))).isEmpty(); }, Long))
+        << program.log().toStdString();
+    ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Файл новости не может сохранить эти знаки:")))
+        << program.log().toStdString();
+    EXPECT_EQ(program.windows(), QStringList{program.main});
+    const QSize size = sizeOf(display(*x), program.main);
+    EXPECT_TRUE(coversNoBox(bar, size));
+    EXPECT_GT(bar.width(), 600) << describe(bar);
+
+    // A click on its text, then keys: they land in the notes, and Ctrl+C copies them.
+    program.click(notes);
+    program.click(QPoint(bar.left() + bar.width() / 3, bar.center().y()));
+    program.type(QStringLiteral("N"));
+    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("N")));
+    EXPECT_TRUE(mainWindowHasTheKeyboard(program, display(*x), windowManager));
+    // Unanswered, it holds up nothing: the click on the links tab takes (the links' box is the
+    // one that shows), and the keys typed there land in the links, behind the pasted text.
     program.click(at.boxTab[3]);
     program.click(links);
     program.type(QStringLiteral("L"));
-    ASSERT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
-    program.click(at.boxTab[4]);
-    program.click(notes);
-    program.type(QStringLiteral("N"));
-    ASSERT_TRUE(typedTextArrived(program, QStringLiteral("N")));
-    ASSERT_EQ(program.windows(), (QStringList{program.main, notice}));   // told once, still shown
-    ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Файл новости не может сохранить эти знаки:")))
-        << program.log().toStdString();
+    ASSERT_TRUE(typedTextArrived(program, PastedWithLetter + QStringLiteral("L")));
 
-    // It lies on the screen over the window's lower part, clear of the editor's tabs and tag
-    // buttons, large enough for its three lines and its button.
-    const QRect window = x->frameOf(program.main.toULongLong()), told = x->frameOf(notice.toULongLong());
-    const auto where = [&] {
-        return QStringLiteral("the notice at %1,%2 %3x%4, the window at %5,%6")
-            .arg(told.x()).arg(told.y()).arg(told.width()).arg(told.height()).arg(window.x()).arg(window.y())
-            .toStdString();
-    };
-    EXPECT_TRUE(x->screen().contains(told)) << where();
-    EXPECT_GT(told.top(), window.top() + at.boxArea[3].top()) << where();
-    EXPECT_GT(told.width(), 200) << where();
-    EXPECT_GT(told.height(), 80) << where();
-    // A second start on the same folder brings the window forward, and the notice stays above
-    // it. Without a window manager only the program keeps it there: the window is first raised
-    // over it, as any raise of the window would put it.
-    const QSize size = sizeOf(display(*x), notice);
-    {
-        const QRect face(QPoint(0, 0), size);
-        const QImage shown = shot(notice, face);
-        if (!windowManager) {
-            program.xdotool({QStringLiteral("windowraise"), program.main});
-            ASSERT_TRUE(waitFor([&] { return shot(notice, face) != shown; }, Long)) << "the window does not cover it";
-        }
-        Running second(install, display(*x));
-        ASSERT_TRUE(second.showsWindows(1)) << second.log().toStdString();
-        ASSERT_TRUE(second.answer(second.windows().first()));
-        ASSERT_TRUE(second.endsWith(1)) << second.process.exitStatus() << " " << second.process.exitCode();
-        ASSERT_TRUE(waitFor([&] { return shot(notice, face) == shown; }, Long))
-            << "the notice stays behind the window brought forward";
+    // The window moved: the bar goes with it, in the same place of the window.
+    const QRect before = x->frameOf(program.main.toULongLong());
+    program.xdotool({QStringLiteral("windowmove"), program.main, QString::number(before.x() + 120),
+                     QString::number(before.y() + 90)});
+    ASSERT_TRUE(waitFor([&] { return x->frameOf(program.main.toULongLong()).topLeft() != before.topLeft(); }, Long));
+    EXPECT_TRUE(waitFor([&] { return noticeBar(program, display(*x)) == bar; }, Long))
+        << describe(noticeBar(program, display(*x))) << " after the move, " << describe(bar) << " before";
+    if (windowManager) {
+        // Maximised and back: it lies below the boxes at either size.
+        const auto maximise = [&](const char* how) {
+            x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), program.main,
+                                              QStringLiteral("-b"),
+                                              QString::fromLatin1(how) + QStringLiteral(",maximized_vert,maximized_horz")});
+        };
+        maximise("add");
+        ASSERT_TRUE(waitFor([&] { return sizeOf(display(*x), program.main).height() > size.height() + 100; }, Long));
+        QRect large;
+        ASSERT_TRUE(waitFor([&] {
+            large = noticeBar(program, display(*x));
+            return large.bottom() > bar.bottom() + 100 && large.height() == bar.height();
+        }, Long)) << describe(large);
+        EXPECT_TRUE(coversNoBox(large, sizeOf(display(*x), program.main)));
+        maximise("remove");
+        ASSERT_TRUE(waitFor([&] { return sizeOf(display(*x), program.main) == size; }, Long));
+        EXPECT_TRUE(waitFor([&] { return noticeBar(program, display(*x)) == bar; }, Long))
+            << describe(noticeBar(program, display(*x))) << " back from maximised, " << describe(bar) << " before";
     }
-    // The user closes it with its OK, at its lower right.
-    program.click(notice, QPoint(size.width() - 52, size.height() - 22));
-    ASSERT_TRUE(waitFor([&] { return !program.windows().contains(notice); }, Long)) << where();
+
+    // The user closes it with its OK, at the bar's right end.
+    program.click(QPoint(bar.right() - 30, bar.center().y()));
+    ASSERT_TRUE(waitFor([&] { return noticeBar(program, display(*x)).isEmpty(); }, Long));
     // The switches after it tell nothing again.
-    program.focus(windowManager);
+    program.click(at.boxTab[4]);
     program.click(at.boxTab[3]);
     program.click(links);
-    EXPECT_TRUE(typedTextArrived(program, pasted + QStringLiteral("L")));
-    EXPECT_EQ(program.windows(), QStringList{program.main});
+    EXPECT_TRUE(typedTextArrived(program, PastedWithLetter + QStringLiteral("L")));
+    EXPECT_TRUE(noticeBar(program, display(*x)).isEmpty());
+    EXPECT_EQ(program.log().count(QStringLiteral("notice: ")), 1) << program.log().toStdString();
 
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
@@ -772,3 +850,60 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, CharactersNotHeld, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "UnderOpenbox" : "WithoutWindowManager";
                          });
+
+struct EndCase {
+    const char* name;
+    bool titleBar;   // else Выход
+    bool windowManager;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class CharactersNotHeldAtTheEnd : public ::testing::TestWithParam<EndCase> {};
+
+// The letter pasted into the links, the user ends the program at once (Выход, the title bar's
+// close): the end's save tells of the letter in a box that waits to be read while the program
+// still runs (before Выход's question), never in a notice that would go with the program; read,
+// the program ends and the news holds "?" in its place.
+TEST_P(CharactersNotHeldAtTheEnd, TheEndTellsOfThemInABoxReadBeforeTheProgramEnds)
+{
+    const EndCase& c = GetParam();
+    WM_SESSION(x);
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    if (c.windowManager) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    Install install;
+    install.pf.writeBytes(QStringLiteral("MyNews/0001.txt"), EmptyPartsNews);
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    program.focus(c.windowManager);
+    ASSERT_TRUE(pasteLetterIntoLinks(program, *x));
+
+    if (c.titleBar) x->run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), program.main});
+    else program.click(spots().exit);
+    // The box of the letter comes first, the news written, and the program waits on it: it is
+    // told in no notice.
+    const QString box = newBox(program, {program.main});
+    ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
+    ASSERT_TRUE(running(program)) << program.log().toStdString();
+    EXPECT_TRUE(holds(install.news(), "A?B")) << install.news().toStdString();
+    EXPECT_FALSE(program.log().contains(QStringLiteral("notice: "))) << program.log().toStdString();
+    ASSERT_TRUE(program.answer(box));
+    // Выход asks whether to leave after it ("Да" is its default).
+    if (!c.titleBar) {
+        const QString question = answerBox(program, {program.main}, QStringLiteral("Return"));
+        ASSERT_FALSE(question.isEmpty()) << "no question after the box\n" << program.log().toStdString();
+    }
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+    EXPECT_FALSE(program.log().contains(QStringLiteral("notice: "))) << program.log().toStdString();
+}
+
+const EndCase EndCases[] = {
+    {"TitleBarCloseUnderOpenbox", true, true},
+    {"ExitUnderOpenbox", false, true},
+    {"ExitWithoutWindowManager", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, CharactersNotHeldAtTheEnd, ::testing::ValuesIn(EndCases),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
