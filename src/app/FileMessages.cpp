@@ -149,10 +149,12 @@ void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString&
         qCWarning(rt::lcFiles).noquote() << "the user is told that a change waits for the disk:" << failedPath;
         const QString then = MomentOf(f) == Moment::StartUp ? QStringLiteral("Программа продолжает запуск")
                                                              : QStringLiteral("Программа продолжает работу");
-        f.platform().msgBox(FileDamagedMessage(failedShown) + rt::CrLf + rt::CrLf + then +
-                                QStringLiteral(" и запишет изменение в этот файл, как только его удастся записать "
-                                               "(не позже выхода)."),
-                            rt::vbOKOnly + rt::vbExclamation, f.caption());
+        QString told = FileDamagedMessage(failedShown) + rt::CrLf + rt::CrLf + then +
+                       QStringLiteral(" и запишет изменение в этот файл, как только его удастся записать "
+                                      "(не позже выхода).");
+        if (const QString apart = f.StartUpDone ? RecordApartNote(f) : QString(); !apart.isEmpty())
+            told += rt::CrLf + rt::CrLf + apart;
+        f.platform().msgBox(told, rt::vbOKOnly + rt::vbExclamation, f.caption());
         return;
     }
     if (told && f.StartUpDone && !f.platform().failing()) {

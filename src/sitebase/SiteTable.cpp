@@ -3,6 +3,7 @@
 #include "app/Faces.h"
 #include "app/FileMessages.h"
 #include "app/Form1.h"
+#include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 #include "post/constructor/Preview.h"
 #include "runtime/Log.h"
@@ -240,16 +241,20 @@ bool wroteSiteBaseAhead(Form1& f, RecordChange& change, QString* failed)
 void writeRecord(Form1& f, RecordChange& change)
 {
     QString failed;
+    // Left apart on the disk (a put-back refused), the files are no longer what the site base
+    // written ahead would have to lengthen: the whole change waits.
+    bool apart = false;
     try {
         writeRecordWhole(f, change, &failed);
         return;
     } catch (const rt::RuntimeError& e) {
         for (const RecordChange::Part& part : change.parts)
             if (part.failure == WriteFailure::ToCaller) throw;
+        apart = dynamic_cast<const platform::FilesApart*>(&e) != nullptr;
         qCWarning(rt::lcFiles).noquote() << "the site record is not written:" << dataPath(f, failed) << "-"
                                          << e.what();
     }
-    const bool perSite = failed == NoFOFile || failed == StatFile;
+    const bool perSite = !apart && (failed == NoFOFile || failed == StatFile);
     const QString perSiteFailed = failed;
     if (perSite && wroteSiteBaseAhead(f, change, &failed)) failed = perSiteFailed;
     const bool ends = change.parts.value(failed).failure == WriteFailure::EndProgram;

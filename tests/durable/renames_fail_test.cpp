@@ -534,8 +534,8 @@ void expectNextStart(MovingSite& w, const QStringList& record)
 
 // The disk goes bad in the middle of a move's write: Baza.kpb and BlackBaza.kpb have their new
 // files, the rename onto NoFO.kpb fails, and so do the renames that would put the first two back.
-// The question says that the files on the disk are left apart; "Нет" keeps the program and the
-// move. Выход then either finds the disk as bad (its question says it again; "Да" ends with a
+// The box that tells the move waits for NoFO.kpb (the program goes on, as the refused hosts' save
+// does) says that the files on the disk are left apart; nothing is written ahead of them. Выход then either finds the disk as bad (its question says it again; "Да" ends with a
 // failure, and the next start puts the files back as they were before the move, sweeping nothing
 // they need) or healed (it mends them and writes the move whole; "Вы точно хотите выйти?"). Either
 // way the next start finds every site with its own refused hosts and statistics.
@@ -549,14 +549,15 @@ TEST_F(DiskFails, AMoveWhosePutBackIsRefusedIsMendedByTheNextWriteOrStart)
         fails.off();
         const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
         badFromBlackBaza();
-        w.fake().answers = {rt::vbOK, rt::vbNo};
+        w.fake().answers = {rt::vbOK};
         w.f.Command37.press();   // down
         ASSERT_FALSE(w.fake().programEnded());
-        const QString asked = w.fake().lastBox().text;
-        EXPECT_TRUE(asked.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFO.kpb]")))
+        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
+        const QString told = w.fake().lastBox().text;
+        EXPECT_EQ(w.fake().lastBox().buttons(), rt::vbOKOnly);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFO.kpb]")))
             << app_test::boxesShown(w.fake());
-        EXPECT_TRUE(asked.endsWith(ApartNote + QStringLiteral("\r\n\r\nЗакрыть программу без сохранения новости?")))
-            << asked.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n\r\n") + ApartNote)) << told.toStdString();
         // Apart on the disk: the site base has the move, the refused hosts not.
         const QStringList apart = w.record();
         EXPECT_NE(apart[0], before[0]);
@@ -589,11 +590,11 @@ TEST_F(DiskFails, AMoveWhosePutBackIsRefusedIsMendedByTheNextWriteOrStart)
     }
 }
 
-// The same with the news in its file: the end has nothing to ask, and its box, before the program
-// closes, says that the files on the disk are left apart. A start on the disk that still refuses
-// every rename cannot put them back: it says so and ends before it reads them, the files and the
-// journal as they were. The start on the healed disk puts them back.
-TEST_F(DiskFails, AnEndWithoutAQuestionSaysTheSiteFilesAreLeftApart)
+// The same with the news in its file, nothing to ask: the box that tells the move waits says that
+// the files on the disk are left apart. A start on the disk that still refuses every rename cannot
+// put them back: it says so and ends before it reads them, the files and the journal as they
+// were. The start on the healed disk puts them back.
+TEST_F(DiskFails, FilesLeftApartAreToldAndAStartThatCannotMendThemStops)
 {
     MovingSite w(false);
     const QStringList before = w.record();
@@ -601,10 +602,12 @@ TEST_F(DiskFails, AnEndWithoutAQuestionSaysTheSiteFilesAreLeftApart)
     fails.off();
     const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
     badFromBlackBaza();
-    EXPECT_THROW(w.f.Command37.press(), platform::ProgramEnded);   // down
-    EXPECT_EQ(w.fake().exitStatus(), 1);
+    w.fake().answers = {rt::vbOK};
+    w.f.Command37.press();   // down
+    ASSERT_FALSE(w.fake().programEnded());
     ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
-    EXPECT_EQ(w.fake().boxes[0].text, damaged("...\\DateKP\\NoFO.kpb") + QStringLiteral("\r\n\r\n") + ApartNote);
+    EXPECT_TRUE(w.fake().boxes[0].text.startsWith(damaged("...\\DateKP\\NoFO.kpb")));
+    EXPECT_TRUE(w.fake().boxes[0].text.endsWith(QStringLiteral("\r\n\r\n") + ApartNote));
     const QStringList apart = w.record();
     EXPECT_NE(apart, before);
 
