@@ -246,26 +246,49 @@ QImage shot(const QString& window, const QRect& part)
                   : QImage();
 }
 
+namespace {
+
+// As long as a user's eye takes to see a picture as still.
+constexpr int QuietMs = 250;
+
+// Whether the program is quiet: asleep ('S') and its processor time as last seen for QuietMs,
+// or ended. last and quiet carry what was seen from one look to the next.
+bool quietNow(const Running& program, ProcessUse& last, QElapsedTimer& quiet)
+{
+    const ProcessUse use = processUse(program);
+    // Asleep, waiting for input ('S'); one that has ended draws nothing more. Running or
+    // waiting for the processor, stopped or in the disk's hands, it is not done.
+    const bool ended = use.state == 0 || use.state == 'Z' || use.state == 'X';
+    if (ended) return true;
+    if (use.ticks != last.ticks || use.state != 'S') {
+        last = use;
+        quiet.restart();
+        return false;
+    }
+    return quiet.elapsed() >= QuietMs;
+}
+
+} // namespace
+
+void waitIdle(const Running& program)
+{
+    ProcessUse last = processUse(program);
+    QElapsedTimer quiet;
+    quiet.start();
+    waitFor([&] { return quietNow(program, last, quiet); }, Long);
+}
+
 QImage settledShot(const Running& program, const QString& window, const QRect& part)
 {
-    // As long as a user's eye takes to see a picture as still.
-    constexpr int QuietMs = 250;
     ProcessUse last = processUse(program);
     QElapsedTimer quiet;
     quiet.start();
     QImage lastLook, now;
     waitFor([&] {
-        const ProcessUse use = processUse(program);
-        // Asleep, waiting for input ('S'); one that has ended draws nothing more. Running or
-        // waiting for the processor, stopped or in the disk's hands, it is not done.
-        const bool ended = use.state == 0 || use.state == 'Z' || use.state == 'X';
-        if (!ended && (use.ticks != last.ticks || use.state != 'S')) {
-            last = use;
-            quiet.restart();
+        if (!quietNow(program, last, quiet)) {
             lastLook = QImage();
             return false;
         }
-        if (!ended && quiet.elapsed() < QuietMs) return false;
         now = shot(window, part);
         return std::exchange(lastLook, now) == now;
     }, Long);

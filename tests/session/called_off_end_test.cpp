@@ -335,6 +335,9 @@ protected:
         QString dialog;
         QImage ticked;
         if (auto kept = settingsKeptWhileWritesFail(program, dialog, ticked); !kept) return kept;
+        // Whether the settings stay is known once the call-off is done: a click meant for a
+        // dialog on its way out would land in the main window below it.
+        waitIdle(program);
         if (program.windows().contains(dialog)) {
             if (auto closed = closeWith(program, dialog, at.settingsClose); !closed) return closed;
         }
