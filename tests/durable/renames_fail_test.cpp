@@ -530,6 +530,23 @@ void expectNextStart(MovingSite& w, const QStringList& record)
     EXPECT_TRUE(durable_test::sitesPaired(*next.f));
 }
 
+// The move of a1.ru down on the disk that goes bad from BlackBaza.kpb on: the program goes on,
+// and its one box (OK only) tells that the move waits for NoFO.kpb and that the files on the
+// disk are left apart.
+::testing::AssertionResult movedAndToldApart(MovingSite& w)
+{
+    w.fake().answers = {rt::vbOK};
+    w.f.Command37.press();   // down
+    if (w.fake().programEnded()) return ::testing::AssertionFailure() << "the program ended";
+    if (w.fake().boxes.size() != 1)
+        return ::testing::AssertionFailure() << "boxes: " << app_test::boxesShown(w.fake());
+    const QString told = w.fake().lastBox().text;
+    if (w.fake().lastBox().buttons() != rt::vbOKOnly || !told.startsWith(damaged("...\\DateKP\\NoFO.kpb")) ||
+        !told.endsWith(QStringLiteral("\r\n\r\n") + ApartNote))
+        return ::testing::AssertionFailure() << "the box: " << told.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 // The disk goes bad in the middle of a move's write: Baza.kpb and BlackBaza.kpb have their new
@@ -549,15 +566,7 @@ TEST_F(DiskFails, AMoveWhosePutBackIsRefusedIsMendedByTheNextWriteOrStart)
         fails.off();
         const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
         badFromBlackBaza();
-        w.fake().answers = {rt::vbOK};
-        w.f.Command37.press();   // down
-        ASSERT_FALSE(w.fake().programEnded());
-        ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
-        const QString told = w.fake().lastBox().text;
-        EXPECT_EQ(w.fake().lastBox().buttons(), rt::vbOKOnly);
-        EXPECT_TRUE(told.startsWith(QStringLiteral("ВНИМАНИЕ!!!\r\n\r\nФайл: [...\\DateKP\\NoFO.kpb]")))
-            << app_test::boxesShown(w.fake());
-        EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n\r\n") + ApartNote)) << told.toStdString();
+        ASSERT_TRUE(movedAndToldApart(w));
         // Apart on the disk: the site base has the move, the refused hosts not.
         const QStringList apart = w.record();
         EXPECT_NE(apart[0], before[0]);
@@ -602,12 +611,7 @@ TEST_F(DiskFails, FilesLeftApartAreToldAndAStartThatCannotMendThemStops)
     fails.off();
     const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
     badFromBlackBaza();
-    w.fake().answers = {rt::vbOK};
-    w.f.Command37.press();   // down
-    ASSERT_FALSE(w.fake().programEnded());
-    ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
-    EXPECT_TRUE(w.fake().boxes[0].text.startsWith(damaged("...\\DateKP\\NoFO.kpb")));
-    EXPECT_TRUE(w.fake().boxes[0].text.endsWith(QStringLiteral("\r\n\r\n") + ApartNote));
+    ASSERT_TRUE(movedAndToldApart(w));
     const QStringList apart = w.record();
     EXPECT_NE(apart, before);
 
