@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/Form3.h"
 
+#include <initializer_list>
 #include <map>
 
 namespace app {
@@ -125,6 +126,38 @@ forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::Pic
         }
     }
     return {};
+}
+
+const forms::Control* PressTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
+{
+    auto pick = [index](std::initializer_list<const forms::Control*> twins) -> const forms::Control* {
+        return index >= 0 && index < int(twins.size()) ? twins.begin()[index] : nullptr;
+    };
+    if (&bar == &f.PictCom)
+        return pick({&f.Option8, &f.Option1, &f.Option2, &f.Option9, nullptr, &f.Command4, &f.Command32, &f.Command1,
+                     &f.Command2});
+    if (&bar == &f.PictCom1)
+        return pick({&f.Command18, &f.Command31, &f.Command19, &f.Command20, &f.Command36, &f.Command33});
+    if (&bar == &f.PictCom2) {
+        if (index == 20) return &f.ComLOADnews;   // the revert button reloads the news
+        return pick({&f.Option3, &f.Option4, &f.Option5, &f.Option6, &f.Option7, &f.Command6, &f.Command5,
+                     &f.Command34, &f.Command9});
+    }
+    if (&bar == &f.PictCom4)
+        return pick({&f.Check20, &f.Command17, &f.Command13, &f.Option10, &f.Option11, &f.Command21, &f.Command7,
+                     &f.Command8, &f.Command41});
+    if (&bar == &f.PictCom5) return pick({&f.Command3, &f.Command39});
+    if (&bar == &f.PictCom6)
+        return pick({&f.Command24, &f.Command25, &f.Command10, &f.Command37, &f.Command26, &f.Command28,
+                     &f.Command27, &f.Command40});
+    if (&bar == &f.PictCom7) return pick({&f.Check21, &f.Command38});
+    return nullptr;
+}
+
+bool TwinEnabled(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
+{
+    const forms::Control* twin = PressTwin(f, bar, index);
+    return !twin || twin->enabled();
 }
 
 void DesignFaces(Form1& f)

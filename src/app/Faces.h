@@ -21,6 +21,16 @@ inline const forms::Picture& PressedFace(const forms::PictureSlots& twin) { retu
 // PictCom6(0) … (5), (7)); no picture for a button that has none.
 forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
 
+// The twin a picture button of the main window runs when pressed (a command, option or check
+// button); none for a picture without a command and for the tag buttons, whose twins only lend
+// their faces. PictCom(8) shows ComSaveOptions' faces and runs Command2.
+const forms::Control* PressTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
+
+// Whether the user's press on the button may run its twin: a greyed (disabled) twin does
+// nothing, and its button takes no hover face. Code that presses a twin itself is not held
+// back: a disabled command pressed from code still runs.
+bool TwinEnabled(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
+
 // The light-blue ground of the programs panel's group header bars (&H00BBGGRR).
 inline constexpr unsigned GroupBarColor = 0x00FFE0C0;
 

@@ -250,6 +250,7 @@ void Option2_Click(Form1& f)
 
 void PictCom_MouseDown(Form1& f, int index)
 {
+    if (!TwinEnabled(f, f.PictCom, index)) return;   // a greyed button does nothing
     switch (index) {
     case 0:
         showTabs(f, News, EditorTabs::NormalOrKept);

@@ -164,6 +164,7 @@ void PictCom1_MouseDown(Form1& f, int index)
 {
     forms::CommandButton* twin = toolbarTwin(f, index);
     if (!twin || !f.PictCom1.exists(index) || !f.PictCom1[index].enabled()) return;
+    if (!app::TwinEnabled(f, f.PictCom1, index)) return;
     f.PictCom1[index].setPicture(app::PressedFace(*twin));
     twin->press();
 }

@@ -215,6 +215,7 @@ void Check21_Click(Form1& f)
 
 void PictCom7_MouseDown(Form1& f, int index)
 {
+    if (!app::TwinEnabled(f, f.PictCom7, index)) return;   // a greyed button does nothing
     if (index == 0) {
         if (f.Check21.value() == 0) {
             f.PictCom7[0].setPicture(app::PressedFace(f.Check21));

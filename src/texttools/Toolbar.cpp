@@ -81,6 +81,7 @@ void revert(Form1& f, forms::PictureBox& button)
 
 void PictCom2_MouseDown(Form1& f, int index)
 {
+    if (!app::TwinEnabled(f, f.PictCom2, index)) return;   // a greyed button does nothing
     forms::PictureBox& element = f.PictCom2[index];
     if (index >= 0 && index <= 4) {
         ShowTabFaces(f, index);

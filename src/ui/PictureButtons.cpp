@@ -114,10 +114,12 @@ void restoreTwin(Form1& f, Bar& bar, int i, int code, const PictureSlots* twin, 
 }
 
 // The hover step shared by every bar: the code first, the hover face when allowed, the sweep.
+// A button whose twin is disabled takes no hover face, whatever face it shows: its press
+// would do nothing.
 void hoverStep(Form1& f, Bar& bar, int i, int code, const Picture& hover, bool allowed)
 {
     f.vHoverCode = code;
-    if (allowed && hover && !shows(bar, i, hover)) {
+    if (allowed && hover && app::TwinEnabled(f, bar, i) && !shows(bar, i, hover)) {
         give(bar, i, hover);
         f.vHoverCode = code;
     }

@@ -106,7 +106,7 @@ void PictCom4_MouseUp(Form1& f, int index, int mouseButton)
         return;
     case 2:
         if (mouseButton != RightButton) return;
-        if (shows(bar[2], face(2))) return;
+        if (shows(bar[2], face(2)) || !app::TwinEnabled(f, bar, 2)) return;   // as Command13
         SelectTemplatesMode(f);
         ReselectSite(f);
         CopyTitleSection(f);

@@ -246,6 +246,10 @@ TEST_F(PictureButtons, DisabledTwinDoesNotHoldBackTheSettingsPanelRelease)
     f.PictCom5[0].setPicture(PressedFace(f.Command3));
     up(f.PictCom5, 0);
     EXPECT_EQ(f.PictCom5[0].picture(), NormalFace(f.Command3));
+    // A disabled twin's button takes no hover face; enabled again, it lights up.
+    move(f.PictCom5, 0);
+    EXPECT_EQ(f.PictCom5[0].picture(), NormalFace(f.Command3));
+    f.Command3.setEnabled(true);
     move(f.PictCom5, 0);
     EXPECT_EQ(f.PictCom5[0].picture(), HoverFace(f.Command3));
 }
@@ -291,6 +295,7 @@ TEST_F(PictureButtons, SiteSettingsButtonKeepsTheLookItShows)
 TEST_F(PictureButtons, BlackListButtonFollowsTheCaptionsLook)
 {
     Bar& bar = f.PictCom4;
+    f.Command21.setEnabled(true);   // a site that can be moved is selected
     // The black-list look: normal kept with ComVIDucoz, hover and greyed with ComVID5678.
     f.Command21.setCaption(QStringLiteral("Перенести в БС"));
     bar[5].setPicture(HoverFace(f.ComVIDucoz));
@@ -325,7 +330,9 @@ TEST_F(PictureButtons, SiteListTabsAndNewsSteps)
     EXPECT_EQ(bar[3].picture(), PressedFace(f.Option10));
     move(bar, 4);
     EXPECT_EQ(bar[4].picture(), HoverFace(f.Option11));
-    // The step buttons light up only from their normal face.
+    // The step buttons light up only from their normal face (with a news on either side).
+    f.Command7.setEnabled(true);
+    f.Command8.setEnabled(true);
     for (int i : {6, 7}) {
         const forms::PictureSlots& twin = i == 6 ? static_cast<forms::PictureSlots&>(f.Command7) : f.Command8;
         bar[i].setPicture(NormalFace(twin));
