@@ -234,6 +234,7 @@ TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
         const Ended ended = changeRecord(pf.path(), action, killAt);
         if (ended.exited) {
             // The change ended before that call: the sweep is complete.
+            std::printf("the %s made %d calls on DateKP\n", action, killAt - 1);
             ASSERT_EQ(ended.status, 0) << ended.printed.toStdString();
             EXPECT_EQ(durable_test::recordBytes(pf.path()), change.after);
             EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
@@ -262,40 +263,46 @@ TEST_P(KilledRecordMend, TheStartAfterFindsTheRecordWhole)
     bool apartMended = false, mendCutSeen = false;
     for (int killAt = 1;; ++killAt) {
         ASSERT_LT(killAt, MostCalls) << "the change never ended";
-        QList<LeftFile> left;
-        {
-            testing_support::ProgramFolder pf;
-            writeSiteRecord(pf);
-            const Ended ended = changeRecord(pf.path(), action, killAt);
-            if (ended.exited) break;
-            ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
-            if (!platform::filesApart(recordFolder(pf.path()))) continue;
-            left = filesLeft(pf.path());
-            const QList<QByteArray> record = durable_test::recordBytes(pf.path());
-            apartMended |= record != change.before && record != change.after;
-        }
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const Ended ended = changeRecord(pf.path(), action, killAt);
+        if (ended.exited) break;
+        ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
+        if (!platform::filesApart(recordFolder(pf.path()))) continue;
+        const QList<LeftFile> left = filesLeft(pf.path());
         if (swept.contains(likeness(left))) continue;
         swept.insert(likeness(left));
+        const QList<QByteArray> record = durable_test::recordBytes(pf.path());
+        apartMended |= record != change.before && record != change.after;
+        // The journal names the files where the write left them: each start is made on that
+        // folder, as left by the write, again.
         for (int mendKillAt = 1;; ++mendKillAt) {
             SCOPED_TRACE("the write killed at call " + std::to_string(killAt) + ", its mend at call " +
                          std::to_string(mendKillAt));
             ASSERT_LT(mendKillAt, MostCalls) << "the start never ended";
-            testing_support::ProgramFolder pf;
-            writeSiteRecord(pf);
             putLeft(pf.path(), left);
             ASSERT_FALSE(HasFatalFailure());
-            const Ended ended = changeRecord(pf.path(), "start", mendKillAt);
-            if (ended.exited) {
+            const Ended mended = changeRecord(pf.path(), "start", mendKillAt);
+            if (mended.exited) {
                 // The start ended before that call: it mended the record whole.
-                ASSERT_EQ(ended.status, 0) << ended.printed.toStdString();
+                std::printf("write killed at %d: the start made %d calls\n", killAt, mendKillAt - 1);
+                ASSERT_EQ(mended.status, 0) << mended.printed.toStdString();
                 const QList<QByteArray> found = durable_test::recordBytes(pf.path());
                 EXPECT_TRUE(found == change.before || found == change.after);
                 EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
                 break;
             }
-            ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
+            ASSERT_EQ(mended.status, SIGKILL) << mended.printed.toStdString();
             mendCutSeen |= likeness(filesLeft(pf.path())) != likeness(left);
+            // No journal left, nothing of the writer's own: the mend is over, and the rest of the
+            // start runs on a whole record, as the start before each change above does.
+            const bool mendOver = !platform::filesApart(recordFolder(pf.path())) &&
+                                  durable_test::writerLeftovers(pf.path()).isEmpty();
             expectWholeAtNextStart(pf.path(), change);
+            if (mendOver) {
+                std::printf("write killed at %d: the mend was over at the start's call %d\n", killAt, mendKillAt);
+                break;
+            }
         }
     }
     // Some kill of the write left the record's files apart with the journal, and some kill of a
