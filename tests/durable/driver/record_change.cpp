@@ -1,8 +1,9 @@
 // A program of the tests: starts the main window headless on a program folder as KiporaKR starts
 // (the leftovers of cut writes swept, then the start-up, which mends the site record), makes one
 // change of the site record as the user makes it, and ends. The crash tests run it with a
-// stand-in preloaded that kills it at each step of that change's write.
-// Usage: kipora_record_change <program folder> <move|remove|blacklist>
+// stand-in preloaded that kills it at each step of that change's write; with "start" it only
+// starts (mending what a write cut short left), and they kill it at each step of that start.
+// Usage: kipora_record_change <program folder> <move|remove|blacklist|start>
 // Status 0 when the change was made and nothing was shown, 2 for wrong arguments, 3 otherwise
 // (what was shown is printed).
 #include "app/Form1.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv)
         app::RemoveLeftoverTemporaries(p);
         Form1 f(p);
         app::StartUp(f);
+        if (action == QLatin1String("start")) {
+            for (const auto& box : p.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+            return p.boxes.isEmpty() ? 0 : 3;
+        }
         f.List6.setListIndex(0);        // the news
         app::PictCom_MouseDown(f, 2);   // ШАБЛОНЫ
         f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
