@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <chrono>
+
 namespace view {
 
 namespace {
@@ -51,6 +53,27 @@ void editorState(const QTextDocument* doc, const QTextCursor& caret, const QAbst
 
 // Which key it is: where it sits on the keyboard, when the window system says so.
 quint32 keyOf(const QKeyEvent& key) { return key.nativeScanCode() ? key.nativeScanCode() : quint32(key.key()); }
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+InputOrder::Clock clockNow = steadyMs;
+
+// How far ahead of the window system's clock as last seen, run on by the program's, a time may
+// be and still be the window system's. Both clocks are monotonic milliseconds and run at one
+// pace (on one machine they are the same clock), and the clock as seen is the latest that any
+// input showed, so that a real time comes ahead of it only by the moment between the reading of
+// the two clocks, or, after hours without input, by the drift of a window system elsewhere. A
+// time made up a second or more ahead is let through; one made up less ahead holds presses
+// back by less than that.
+constexpr qint32 aheadAtMost = 1000;
+// How long input has to keep to a clock ahead of the one seen before that clock is taken: longer
+// than a burst of input another program sends with made-up times, and beyond the bound above, so
+// that a time made up once and sent again does not keep to a clock.
+constexpr qint64 aheadKeptFor = 10000;
 
 } // namespace
 
@@ -104,6 +127,38 @@ InputOrder::Scene InputOrder::scene(quint64 modelChanges)
     return s;
 }
 
+void InputOrder::useClock(Clock clock) { clockNow = clock ? clock : steadyMs; }
+
+bool InputOrder::onTheClock(quint32 time)
+{
+    const qint64 now = clockNow();
+    // Both clocks wrap alike in 32 bits: their difference does not change as they run.
+    const quint32 offset = time - quint32(now);
+    if (!clockSeen_) {
+        clockSeen_ = true;
+        clockOffset_ = offset;
+        return true;
+    }
+    // Later than the clock as seen by up to half the clock's range (older times, by any amount,
+    // are input handed on late or a clock having run on: judged by the latest input that acted).
+    const auto ahead = qint32(offset - clockOffset_);
+    if (ahead <= aheadAtMost) {
+        if (ahead > 0) clockOffset_ = offset;
+        aheadSeen_ = false;
+        return true;
+    }
+    if (aheadSeen_ && offset - aheadOffset_ + quint32(aheadAtMost) <= quint32(2 * aheadAtMost)) {
+        if (now - aheadSince_ < aheadKeptFor) return false;
+        clockOffset_ = offset;
+        aheadSeen_ = false;
+        return true;
+    }
+    aheadSeen_ = true;
+    aheadOffset_ = offset;
+    aheadSince_ = now;
+    return false;
+}
+
 bool InputOrder::late(quint32 time) const
 {
     // The window system's clock is 32 bits of milliseconds: it wraps after some 49 days, and
@@ -149,9 +204,12 @@ bool InputOrder::eventFilter(QObject* watched, QEvent* event)
     if (!event->spontaneous()) return false;
     const auto time = quint32(static_cast<QInputEvent*>(event)->timestamp());
     if (time == 0) return false;
+    // Any input shows where the window system's clock is; input ahead of it counts for nothing.
+    const bool onClock = onTheClock(time);
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        if (!onClock) return false;
         if (late(time)) return true;
         acted(time);
         return false;
@@ -165,6 +223,10 @@ bool InputOrder::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (modifier(key->key())) return false;
+        if (!onClock) {
+            released_ = false;
+            return false;
+        }
         // A held key repeats as a release and a press at one time; Qt marks the press only
         // where it found both waiting together.
         const bool repeated =

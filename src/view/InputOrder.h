@@ -24,6 +24,15 @@
 // and let go after it leaves the click in its place. Events without a time (made by the
 // program itself) and events the program sends itself are let through and count for nothing.
 //
+// Another program may send input with a time of its own choosing, ahead of the window system's
+// clock; taken as the latest, it would make every press of the user's look late until the clock
+// caught up. A time is therefore judged against the window system's clock as its input last
+// showed it, run on by the program's own monotonic clock: one ahead of that by more than a
+// second is let through and counts for nothing (and makes no press late). Where the clock as
+// last seen was itself behind (its input handed on late while the program was busy), the input
+// that follows keeps to the clock ahead of it: once it has done so for some seconds with no
+// input between at the clock as seen, that clock is taken.
+//
 // Every window of the application is watched (the forms' windows, message boxes, input boxes,
 // menus and other pop-ups): the filter is the application's, for as long as this object lives.
 #include <QObject>
@@ -44,6 +53,11 @@ public:
     // repeated key press whose handling did that has acted.
     void modelChanged() { ++modelChanges_; }
 
+    // The program's monotonic clock in milliseconds that the window system's times are judged by;
+    // null for the steady clock. For tests, whose input comes faster than its times say.
+    using Clock = qint64 (*)();
+    static void useClock(Clock clock);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,6 +73,9 @@ private:
         bool operator==(const Scene&) const = default;
     };
     static Scene scene(quint64 modelChanges);
+    // Whether input at the window system's time may be taken as the window system's, not as a
+    // time ahead of its clock; it shows where that clock is.
+    bool onTheClock(quint32 time);
     // Whether input at the window system's time is older than the latest input that acted.
     bool late(quint32 time) const;
     // Input at the window system's time has acted.
@@ -66,6 +83,11 @@ private:
     // The repeated key press waiting to be judged, once its handling is done: whether it acted.
     void judgeRepeat();
 
+    bool clockSeen_ = false;
+    quint32 clockOffset_ = 0;    // the window system's clock less the program's, as its input shows it
+    bool aheadSeen_ = false;     // input kept to a clock ahead of that, since when and by how much
+    quint32 aheadOffset_ = 0;
+    qint64 aheadSince_ = 0;
     bool seen_ = false;
     quint32 latest_ = 0;   // the window system's time of the latest input that acted (it wraps)
     quint64 modelChanges_ = 0;

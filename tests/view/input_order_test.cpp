@@ -257,10 +257,26 @@ TEST(InputOrder, APressWithoutATimeIsCarriedOut)
     EXPECT_EQ(s.box->toPlainText(), QStringLiteral("abcz"));
 }
 
+// The program's own monotonic clock, as the test sets it, from making until the end of the scope.
+qint64 programMs = 0;
+qint64 programClock() { return programMs; }
+struct OwnClock {
+    explicit OwnClock(qint64 start)
+    {
+        programMs = start;
+        view::InputOrder::useClock(programClock);
+    }
+    ~OwnClock() { view::InputOrder::useClock(nullptr); }
+    OwnClock(const OwnClock&) = delete;
+    OwnClock& operator=(const OwnClock&) = delete;
+};
+
 // The window system's clock over a program left open for weeks: a press held back by seconds
 // behind a typed key is dropped, while a press whose time reads as older by more than a minute
 // is the 32-bit clock having run on past 2^31 ms, or wrapped, and is carried out; the input that
-// acts after it is then what later presses are measured against.
+// acts after it is then what later presses are measured against. The program's own clock runs
+// on with the window system's: input later than the latest before it comes at its time, a press
+// held back comes late.
 TEST(InputOrder, TheClockRunningOnForWeeksLeavesPressesTheirPlace)
 {
     struct Step {
@@ -300,9 +316,16 @@ TEST(InputOrder, TheClockRunningOnForWeeksLeavesPressesTheirPlace)
     const auto run = [](const ClockCase& c) {
         SCOPED_TRACE(c.what);
         Shown s;
+        OwnClock clock(123456789);
+        quint32 shown = c.steps.front().time;   // the window system's clock, as its input has shown it
         int expected = 0;
         for (const Step& step : c.steps) {
             SCOPED_TRACE(::testing::Message() << (step.kind == Step::Typed ? "typed at " : "click at ") << step.time);
+            // Later by up to 36 days: that long has passed. Earlier (by up to 12): handed on late.
+            if (const quint32 later = step.time - shown; later < 0xC0000000u) {
+                programMs += later;
+                shown = step.time;
+            }
             if (step.kind == Step::Typed) {
                 keyAt(s.window, QEvent::KeyPress, Qt::Key_F3, QString(), step.time);
                 keyAt(s.window, QEvent::KeyRelease, Qt::Key_F3, QString(), step.time + 5);
@@ -318,6 +341,87 @@ TEST(InputOrder, TheClockRunningOnForWeeksLeavesPressesTheirPlace)
         }
     };
     for (const ClockCase& c : clockCases) run(c);
+}
+
+// Input with a time ahead of the window system's clock (another program's, sent with a time of its
+// own) leaves the user's presses their place: it counts for nothing and makes none late, while a
+// time ahead by less than a second counts, and input keeping to a clock ahead of the one seen for
+// some seconds, nothing between, shows that clock. Times are from the window system's clock as it
+// is when the input comes; both clocks run on together as time passes.
+TEST(InputOrder, ATimeAheadOfTheClockLeavesPressesTheirPlace)
+{
+    struct Step {
+        enum Kind { Typed, Click, Passes } kind;
+        qint64 at;                // ms from the window system's clock now; of Passes, how long
+        bool carriedOut = true;   // of a click
+    };
+    struct AheadCase {
+        const char* what;
+        quint32 clockAtStart;     // the window system's
+        std::vector<Step> steps;
+    };
+    const quint32 top = 0xFFFFFFFFu;
+    const AheadCase aheadCases[] = {
+        {"a key sent 20 s ahead, then presses at the clock's time", 4000000,
+         {{Step::Typed, 0}, {Step::Passes, 500}, {Step::Typed, 20000}, {Step::Passes, 300}, {Step::Click, 0},
+          {Step::Passes, 1000}, {Step::Click, 0}, {Step::Passes, 5000}, {Step::Click, -50}}},
+        {"a press sent 20 s ahead, carried out, then a press at the clock's time", 4000000,
+         {{Step::Typed, 0}, {Step::Click, 20000}, {Step::Passes, 200}, {Step::Click, 0}}},
+        {"a key sent 20 s ahead as the program's first input but one", 600,
+         {{Step::Click, 0}, {Step::Typed, 20000}, {Step::Click, 10}}},
+        {"a key ahead by less than a second counts", 4000000,
+         {{Step::Typed, 0}, {Step::Typed, 800}, {Step::Click, 0, false}, {Step::Passes, 1000}, {Step::Click, 0}}},
+        {"a key sent 20 s ahead, then the clock catching up with it and a key at its time", 4000000,
+         {{Step::Typed, 0}, {Step::Typed, 20000}, {Step::Passes, 21000}, {Step::Click, -1500},
+          {Step::Passes, 4000}, {Step::Typed, 0}, {Step::Click, -1000, false}, {Step::Click, 100}}},
+        {"a key sent 20 s ahead across the clock's wrap", top - 5000,
+         {{Step::Typed, 0}, {Step::Typed, 20000}, {Step::Click, 0}, {Step::Passes, 10000}, {Step::Typed, 0},
+          {Step::Click, -300, false}, {Step::Click, 300}}},
+        {"keys sent 20 s ahead twice, 11 s apart, a press at the clock's time between", 4000000,
+         {{Step::Typed, 0}, {Step::Typed, 20000}, {Step::Passes, 6000}, {Step::Click, 0}, {Step::Passes, 5000},
+          {Step::Typed, 20000}, {Step::Passes, 100}, {Step::Click, 0}}},
+        {"the first input handed on 3 s late, then input keeping to the clock", 4000000,
+         {{Step::Typed, -3000}, {Step::Passes, 100}, {Step::Typed, 0}, {Step::Click, -500}, {Step::Passes, 5000},
+          {Step::Typed, 0}, {Step::Click, -500}, {Step::Passes, 6000}, {Step::Typed, 0}, {Step::Click, -500, false},
+          {Step::Click, 5}}},
+        {"a key sent weeks ahead (past half the clock's range) reads as the clock having run on", 4000000,
+         {{Step::Typed, 0}, {Step::Typed, 0x90000000}, {Step::Click, 0}, {Step::Passes, 2000}, {Step::Typed, 0},
+          {Step::Click, -500, false}}},
+    };
+    const auto run = [](const AheadCase& c) {
+        SCOPED_TRACE(c.what);
+        Shown s;
+        OwnClock clock(987654321);
+        quint32 now = c.clockAtStart;
+        int expected = 0;
+        for (const Step& step : c.steps) {
+            const quint32 time = now + quint32(step.at);
+            SCOPED_TRACE(::testing::Message() << (step.kind == Step::Typed   ? "typed at "
+                                                  : step.kind == Step::Click ? "click at "
+                                                                             : "passes ")
+                                              << step.at << " (" << time << ")");
+            switch (step.kind) {
+            case Step::Passes:
+                programMs += step.at;
+                now += quint32(step.at);
+                break;
+            case Step::Typed:
+                keyAt(s.window, QEvent::KeyPress, Qt::Key_F3, QString(), time);
+                keyAt(s.window, QEvent::KeyRelease, Qt::Key_F3, QString(), time + 5);
+                break;
+            case Step::Click:
+                mouseAt(s.window, QEvent::MouseButtonPress, s.button(), Qt::LeftButton, time);
+                mouseAt(s.window, QEvent::MouseButtonRelease, s.button(), Qt::LeftButton, time + 5);
+                // Away from the button, so that no two clicks make a double click.
+                mouseAt(s.window, QEvent::MouseMove, middleOf(s.box), Qt::NoButton, time + 6);
+                if (step.carriedOut) ++expected;
+                break;
+            }
+            settle();
+            ASSERT_EQ(s.clicks, expected);
+        }
+    };
+    for (const AheadCase& c : aheadCases) run(c);
 }
 
 // The program's dialogs that the platform shows: once one is up, dialogs runs what the user does
