@@ -210,11 +210,26 @@ std::optional<QString> PendingFileText(const Form1& f, const QString& path)
 UnwrittenFiles WritePendingFiles(Form1& f)
 {
     UnwrittenFiles unwritten;
-    // The files of a group are written as one, by the group's own writer, once.
+    // The files of a group are written as one, by the group's own writer, once; those it could
+    // not write wait with the one refused.
     QVector<WriteTogether> groups;
     for (const Form1::PendingFile& waiting : std::as_const(f.PendingFiles))
         if (waiting.together && !groups.contains(waiting.together)) groups.append(waiting.together);
-    for (const WriteTogether write : groups) write(f, unwritten);
+    for (const WriteTogether write : groups) {
+        const QString refused = write(f);
+        UnwrittenFiles::WaitingWith with{refused, {}};
+        QStringList left;
+        for (const Form1::PendingFile& waiting : std::as_const(f.PendingFiles))
+            if (waiting.together == write) left.append(waiting.shown);
+        if (!left.contains(refused)) {
+            unwritten.refused += left;
+            continue;
+        }
+        unwritten.refused.append(refused);
+        left.removeAll(refused);
+        with.files = left;
+        if (!with.files.isEmpty()) unwritten.waitingWith.append(with);
+    }
     // A copy: each write that succeeds takes its file off the list.
     const QMap<QString, Form1::PendingFile> waiting = f.PendingFiles;
     for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {

@@ -46,10 +46,10 @@ QString FileDamagedMessage(const QString& shownFile);
 // program closes: until the question is answered it may still go on.
 [[noreturn]] void EndForFault(Form1& f, const QString& text);
 
-struct UnwrittenFiles;
 // Writes the changes waiting for a group of files that are written only as one (the site
-// record's), adding those it still cannot write to unwritten, each logged.
-using WriteTogether = void (*)(Form1& f, UnwrittenFiles& unwritten);
+// record's): those written stop waiting; where they cannot be, each is logged and the file
+// refused is given (as the messages name it), the others waiting with it.
+using WriteTogether = QString (*)(Form1& f);
 // A change of a file the program keeps that the disk did not take: the file's path as the
 // writer was given it, the text the file is to hold, the file as the messages name it, and the
 // writer of its group where it is written only together with others (nullptr for a file written

@@ -17,7 +17,6 @@
 namespace platform { class Platform; }
 namespace news { enum class NewsSaved; }
 namespace sitebase { struct RecordChange; }
-namespace app { struct UnwrittenFiles; }
 
 class Form3;
 class Form5;
@@ -79,7 +78,7 @@ public:
     struct PendingFile {
         QString text;
         QString shown;
-        void (*together)(Form1& f, app::UnwrittenFiles& unwritten) = nullptr;
+        QString (*together)(Form1& f) = nullptr;
     };
     QMap<QString, PendingFile> PendingFiles;
     // The news being edited.

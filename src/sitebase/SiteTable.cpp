@@ -207,30 +207,23 @@ void writeRecordWhole(Form1& f, RecordChange& change, QString* failed, const QSt
 }
 
 // The end writes the files of the record that wait for the disk, as one (app::WriteTogether):
-// those still unwritten, each logged, are the one refused and the others waiting with it.
-void writeWaitingRecord(Form1& f, app::UnwrittenFiles& unwritten)
+// where it cannot, each is logged, and the file refused is given.
+QString writeWaitingRecord(Form1& f)
 {
     QStringList waiting;
     for (const QString& file : recordFiles())
         if (f.PendingFiles.contains(dataPath(f, file))) waiting.append(file);
-    if (waiting.isEmpty()) return;
+    if (waiting.isEmpty()) return QString();
     RecordChange change;
     QString failed;
     try {
         writeRecordWhole(f, change, &failed);
+        return QString();
     } catch (const rt::RuntimeError& e) {
-        app::UnwrittenFiles::WaitingWith with{shownFile(failed), {}};
-        for (const QString& file : waiting) {
+        for (const QString& file : waiting)
             qCWarning(rt::lcFiles).noquote() << "still not written, the change waits:" << dataPath(f, file) << "-"
                                              << e.what();
-            if (file != failed) with.files.append(shownFile(file));
-        }
-        if (waiting.contains(failed)) {
-            unwritten.refused.append(with.refused);
-            if (!with.files.isEmpty()) unwritten.waitingWith.append(with);
-        } else {
-            for (const QString& file : waiting) unwritten.refused.append(shownFile(file));
-        }
+        return shownFile(failed);
     }
 }
 
