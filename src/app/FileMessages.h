@@ -85,7 +85,8 @@ enum class WhenUnwritten { Ends, GoesOn };
 // written, the write of failedPath (named failedShown) failing. Each waits for its file's next
 // write that succeeds (any write of it: it holds the program's state then) or for the program's
 // end, which writes it and asks when it still cannot (WritePendingFiles).
-// The first time anything begins to wait the user is told, naming the file that failed: where
+// The first time anything begins to wait the user is told, naming the file that failed (and,
+// apart, the other files of changes that wait only because they go with it): where
 // the program ends (Ends), the end goes as EndForFault's, but "Нет" keeps the changes and the
 // call returns, the caller going on as after a write that succeeded; where it goes on (GoesOn),
 // a box says that the change waits. While changes wait (the user has been told of them and not
