@@ -1,13 +1,14 @@
 #include "app/FileMessages.h"
 
 #include "app/Form1.h"
-#include "app/Shell.h"
 #include "news/NewsStore.h"
+#include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
-#include "sitebase/SiteTable.h"
+#include "sitebase/SiteConstants.h"
 
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <utility>
 
@@ -40,8 +41,9 @@ void logEnd(const QString& text)
 
 // The end for a fault, up to the question (EndForFault): ends the program, or returns true when
 // the user calls the end off. kept is said before the question of an end called off with the
-// change kept ("" for an end whose change is not kept).
-bool endedOrCalledOff(Form1& f, const QString& text, const QString& kept)
+// change kept ("" for an end whose change is not kept), with, the files that would wait with it,
+// right after text.
+bool endedOrCalledOff(Form1& f, const QString& text, const QString& kept, const QString& with = QString())
 {
     auto& p = f.platform();
     if (f.EndingForFault && f.StartUpDone && !p.failing()) {
@@ -79,11 +81,12 @@ bool endedOrCalledOff(Form1& f, const QString& text, const QString& kept)
     }
     if (f.EndingForFault) {
         const bool newsLost = saved == news::NewsSaved::Failed || saved == news::NewsSaved::Refused;
-        const QStringList files = WritePendingFiles(f);
+        const UnwrittenFiles files = WritePendingFiles(f);
         if (newsLost || !files.isEmpty()) {
             // What would be lost is in the program only: the end does not drop it unasked. The
             // message leads the question, which the exit asks too.
             QString lead = text;
+            if (!with.isEmpty()) lead += rt::CrLf + rt::CrLf + with;
             const QString notWritten = NotWrittenLead(saved);
             if (!notWritten.isEmpty()) lead += rt::CrLf + rt::CrLf + notWritten;
             if (!kept.isEmpty()) lead += rt::CrLf + rt::CrLf + kept;
@@ -127,7 +130,7 @@ void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString&
         for (const WaitingChange& change : changes) {
             if (!withFailed && change.path == failedPath) continue;
             const bool others = joining || !f.PendingFiles.isEmpty();
-            f.PendingFiles.insert(change.path, {change.text, change.shown});
+            f.PendingFiles.insert(change.path, {change.text, change.shown, change.together});
             qCWarning(rt::lcFiles).noquote()
                 << (others ? "not written, the change waits with the others for the disk:"
                            : "not written, the change waits for the disk:")
@@ -140,6 +143,11 @@ void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString&
         keep(false, true);
         return;
     }
+    // The files that wait only because they go to the disk together with the one refused.
+    QStringList with;
+    for (const WaitingChange& change : changes)
+        if (change.path != failedPath) with.append(change.shown);
+    const QString withText = WaitingWithText(failedShown, with, false);
     // The user has been told of the changes that wait (each began to wait with a box, and they
     // are forgotten only once written), or an end under way asks about them, or names them.
     const bool told = !f.PendingFiles.isEmpty() || f.EndingForFault;
@@ -149,9 +157,12 @@ void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString&
         qCWarning(rt::lcFiles).noquote() << "the user is told that a change waits for the disk:" << failedPath;
         const QString then = MomentOf(f) == Moment::StartUp ? QStringLiteral("Программа продолжает запуск")
                                                              : QStringLiteral("Программа продолжает работу");
-        QString told = FileDamagedMessage(failedShown) + rt::CrLf + rt::CrLf + then +
-                       QStringLiteral(" и запишет изменение в этот файл, как только его удастся записать "
-                                      "(не позже выхода).");
+        QString told = FileDamagedMessage(failedShown) + rt::CrLf + rt::CrLf;
+        if (!withText.isEmpty()) told += withText + rt::CrLf + rt::CrLf;
+        told += then + (with.isEmpty() ? QStringLiteral(" и запишет изменение в этот файл, как только его удастся "
+                                                        "записать (не позже выхода).")
+                                       : QStringLiteral(" и запишет изменения во все эти файлы, как только их "
+                                                        "удастся записать (не позже выхода)."));
         if (const QString apart = f.StartUpDone ? RecordApartNote(f) : QString(); !apart.isEmpty())
             told += rt::CrLf + rt::CrLf + apart;
         f.platform().msgBox(told, rt::vbOKOnly + rt::vbExclamation, f.caption());
@@ -166,8 +177,11 @@ void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString&
     }
     const QScopedValueRollback outer(endingFor, failedPath);
     endedOrCalledOff(f, FileDamagedMessage(failedShown),
-                     QStringLiteral("Если программа продолжит работу, она запишет изменение в этот файл, как только "
-                                    "его удастся записать (не позже выхода)."));
+                     with.isEmpty() ? QStringLiteral("Если программа продолжит работу, она запишет изменение в этот "
+                                                     "файл, как только его удастся записать (не позже выхода).")
+                                    : QStringLiteral("Если программа продолжит работу, она запишет изменения во все "
+                                                     "эти файлы, как только их удастся записать (не позже выхода)."),
+                     withText);
     keep(true, false);
     qCWarning(rt::lcErrors).noquote()
         << "the end is called off by the user - the program goes on with the news in the editor;"
@@ -193,22 +207,142 @@ std::optional<QString> PendingFileText(const Form1& f, const QString& path)
     return waiting->text + rt::CrLf;
 }
 
-QStringList WritePendingFiles(Form1& f)
+UnwrittenFiles WritePendingFiles(Form1& f)
 {
-    // The site record's files are written as one, by the site base's own writer.
-    QStringList unwritten = sitebase::WriteWaitingRecord(f);
+    UnwrittenFiles unwritten;
+    // The files of a group are written as one, by the group's own writer, once; those it could
+    // not write wait with the one refused.
+    QVector<WriteTogether> groups;
+    for (const Form1::PendingFile& waiting : std::as_const(f.PendingFiles))
+        if (waiting.together && !groups.contains(waiting.together)) groups.append(waiting.together);
+    for (const WriteTogether write : groups) {
+        const QString refused = write(f);
+        UnwrittenFiles::WaitingWith with{refused, {}};
+        QStringList left;
+        for (const Form1::PendingFile& waiting : std::as_const(f.PendingFiles))
+            if (waiting.together == write) left.append(waiting.shown);
+        if (!left.contains(refused)) {
+            unwritten.refused += left;
+            continue;
+        }
+        unwritten.refused.append(refused);
+        left.removeAll(refused);
+        with.files = left;
+        if (!with.files.isEmpty()) unwritten.waitingWith.append(with);
+    }
     // A copy: each write that succeeds takes its file off the list.
     const QMap<QString, Form1::PendingFile> waiting = f.PendingFiles;
     for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
-        if (sitebase::IsRecordPath(f, it.key())) continue;
+        if (it->together) continue;
         try {
             WriteKeptFile(f, it.key(), it->text);
         } catch (const rt::RuntimeError& e) {
             qCWarning(rt::lcFiles).noquote() << "still not written, the change waits:" << it.key() << "-" << e.what();
-            unwritten.append(it->shown);
+            unwritten.refused.append(it->shown);
         }
     }
     return unwritten;
+}
+
+QString WaitingWithText(const QString& refused, const QStringList& files, bool named)
+{
+    if (files.isEmpty()) return QString();
+    const QString with = named ? QStringLiteral("Вместе с файлом ") + refused : QStringLiteral("Вместе с ним");
+    return with +
+           (files.size() == 1 ? QStringLiteral(" ждёт записи этот файл (они записываются только вместе):")
+                              : QStringLiteral(" ждут записи эти файлы (они записываются только вместе):")) +
+           rt::CrLf + rt::CrLf + files.join(rt::CrLf);
+}
+
+void LogNewsSave(const Form1& f, news::NewsSaved saved)
+{
+    switch (saved) {
+    case news::NewsSaved::Written:
+        qCInfo(rt::lcFiles).noquote() << "the news being edited is saved:" << f.CurrentNewsFile;
+        break;
+    case news::NewsSaved::WrittenAsTaken:
+        qCInfo(rt::lcFiles).noquote()
+            << "the news being edited is saved as it was taken from another program's edit, nothing typed since:"
+            << f.CurrentNewsFile;
+        break;
+    case news::NewsSaved::Nothing:
+        qCInfo(rt::lcFiles).noquote() << "no news to save";
+        break;
+    case news::NewsSaved::Held:
+        qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
+                                      << f.CurrentNewsFile;
+        break;
+    case news::NewsSaved::Taken:
+        qCInfo(rt::lcFiles).noquote() << "the news file keeps the text another program wrote:" << f.CurrentNewsFile;
+        break;
+    case news::NewsSaved::Refused:
+        qCWarning(rt::lcFiles).noquote() << "the news being edited is too large to save - its file stays as it was";
+        break;
+    case news::NewsSaved::Kept:
+        qCWarning(rt::lcFiles).noquote() << "the news being edited is not saved - another program changed its file";
+        break;
+    case news::NewsSaved::KeptRemoved:
+        qCWarning(rt::lcFiles).noquote() << "the news being edited is not saved - another program removed its file";
+        break;
+    case news::NewsSaved::Failed:
+        qCWarning(rt::lcFiles).noquote() << "the news being edited could not be saved";
+        break;
+    case news::NewsSaved::Gone:
+        qCInfo(rt::lcFiles).noquote() << "the news being edited stays removed, as another program left it";
+        break;
+    case news::NewsSaved::FolderInPlace:
+        qCInfo(rt::lcFiles).noquote()
+            << "a folder that another program put in place of the news file stays there - nothing is written:"
+            << f.CurrentNewsFile;
+        break;
+    case news::NewsSaved::Unreadable:
+        qCWarning(rt::lcFiles).noquote() << "the news file another program wrote cannot be read as a news";
+        break;
+    case news::NewsSaved::WrittenNotDurable:
+        qCWarning(rt::lcFiles).noquote()
+            << "the news being edited is written, but not made durable - its folder could not be synced:"
+            << f.CurrentNewsFile;
+        break;
+    }
+}
+
+QString NotWrittenLead(news::NewsSaved saved)
+{
+    if (saved != news::NewsSaved::Failed) return QString();
+    return QStringLiteral("Новость не сохранена: её файл записать не удалось. Всё набранное осталось в редакторе.");
+}
+
+bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const UnwrittenFiles& files, bool news)
+{
+    const QString nl = rt::CrLf;
+    QString question = files.isEmpty() ? QStringLiteral("Закрыть программу без сохранения новости?")
+                       : news         ? QStringLiteral("Закрыть программу без сохранения новости и этих изменений?")
+                                      : QStringLiteral("Закрыть программу без сохранения этих изменений?");
+    const QString apart = RecordApartNote(f);
+    if (!apart.isEmpty()) question = apart + nl + nl + question;
+    if (!files.isEmpty()) {
+        // The files refused, then those that wait with one of them, that one named where several
+        // were refused.
+        QString named = (files.refused.size() == 1
+                             ? QStringLiteral("Изменения не сохранены: этот файл записать не удалось:")
+                             : QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:")) +
+                        nl + nl + files.refused.join(nl);
+        for (const UnwrittenFiles::WaitingWith& with : files.waitingWith)
+            named += nl + nl + WaitingWithText(with.refused, with.files, files.refused.size() > 1);
+        question = named + nl + nl + question;
+    }
+    return f.platform().msgBox(lead.isEmpty() ? question : lead + nl + nl + question,
+                               rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption()) == rt::vbYes;
+}
+
+QString RecordApartNote(const Form1& f)
+{
+    // The folder of the site record's files, where a write of them keeps its journal.
+    const QString recordFolder = QFileInfo(f.sAdress + sitebase::BazaFile).path();
+    // The next start puts them back as they were before that write.
+    if (!platform::filesApart(recordFolder)) return QString();
+    return QStringLiteral("Файлы базы сайтов на диске записаны не до конца: при следующем запуске программа вернёт "
+                          "их к прежнему виду.");
 }
 
 void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text, Telling telling)

@@ -3,6 +3,7 @@
 // it cannot keep (the end for a fault), characters a file cannot hold, a write the disk did not
 // confirm. Each box is worded for the moment it shows: the start-up (nothing typed yet), the
 // program running, or the save of an end (the program closes after it).
+#include "news/NewsStore.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -45,13 +46,37 @@ QString FileDamagedMessage(const QString& shownFile);
 // program closes: until the question is answered it may still go on.
 [[noreturn]] void EndForFault(Form1& f, const QString& text);
 
+// Writes the changes waiting for a group of files that are written only as one (the site
+// record's): those written stop waiting; where they cannot be, each is logged and the file
+// refused is given (as the messages name it), the others waiting with it.
+using WriteTogether = QString (*)(Form1& f);
 // A change of a file the program keeps that the disk did not take: the file's path as the
-// writer was given it, the text the file is to hold, the file as the messages name it.
+// writer was given it, the text the file is to hold, the file as the messages name it, and the
+// writer of its group where it is written only together with others (nullptr for a file written
+// alone).
 struct WaitingChange {
     QString path;
     QString text;
     QString shown;
+    WriteTogether together = nullptr;
 };
+// The files whose changes an end could not write, as the messages name them: those whose write
+// was refused, and the files of a group written as one (WriteTogether) that wait only because
+// they go with the refused one.
+struct UnwrittenFiles {
+    struct WaitingWith {
+        QString refused;
+        QStringList files;
+    };
+    QStringList refused;
+    QVector<WaitingWith> waitingWith;
+    bool isEmpty() const { return refused.isEmpty() && waitingWith.isEmpty(); }
+};
+// What the boxes say of files that wait only because they are written together with the
+// refused one: "Вместе с ним ждут записи эти файлы (они записываются только вместе):" and the
+// files, one a line ("этот файл" for one); where the refused file is not named just above
+// (named), "Вместе с файлом <refused> ...". "" without such files.
+QString WaitingWithText(const QString& refused, const QStringList& files, bool named);
 // What the program does when the write of a file it keeps fails: it ends (the options, the site
 // base, the black list, the news' categories: the user is asked, "Нет" goes on) or it goes on
 // (the refused hosts, the statistics).
@@ -60,7 +85,8 @@ enum class WhenUnwritten { Ends, GoesOn };
 // written, the write of failedPath (named failedShown) failing. Each waits for its file's next
 // write that succeeds (any write of it: it holds the program's state then) or for the program's
 // end, which writes it and asks when it still cannot (WritePendingFiles).
-// The first time anything begins to wait the user is told, naming the file that failed: where
+// The first time anything begins to wait the user is told, naming the file that failed (and,
+// apart, the other files of changes that wait only because they go with it): where
 // the program ends (Ends), the end goes as EndForFault's, but "Нет" keeps the changes and the
 // call returns, the caller going on as after a write that succeeded; where it goes on (GoesOn),
 // a box says that the change waits. While changes wait (the user has been told of them and not
@@ -81,10 +107,29 @@ void WriteKeptFile(Form1& f, const QString& path, const QString& text);
 // What a reader of a file the program keeps reads: the text waiting for it as the file would
 // hold it (the writer's CR LF after it), or nothing while none waits.
 std::optional<QString> PendingFileText(const Form1& f, const QString& path);
-// Writes every change waiting for its file; gives the names (as the messages show them) of the
+// Writes every change waiting for its file (a group written as one by its own writer); gives the
 // files that still cannot be written, each logged. The program's ends call it after the news'
 // save.
-QStringList WritePendingFiles(Form1& f);
+UnwrittenFiles WritePendingFiles(Form1& f);
+
+// What a save of the news being edited did, in the log (the saves of an end, of the session).
+void LogNewsSave(const Form1& f, news::NewsSaved saved);
+// What the question after a save that did not write says first: the error box of a failed
+// write names only its number ("" after any other save, whose own box has said it).
+QString NotWrittenLead(news::NewsSaved saved);
+// The user leaves a news that a save left unwritten, or changes waiting for files that still
+// cannot be written: asked whether to close the program without them ("Закрыть программу без
+// сохранения новости?"; with files, after the lead "Изменения не сохранены: этот файл записать
+// не удалось:", "эти файлы" for several, the files refused, then those that wait with one of
+// them (WaitingWithText), then "...без сохранения этих изменений?" or "...без сохранения новости
+// и этих изменений?"; lead before it all where not ""), "Нет" (going back to the program) the
+// default for Enter as for Escape. news: the news is among what would be lost. True when the
+// answer is "Да". While the site record's files are apart on the disk, RecordApartNote goes
+// before the question.
+bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const UnwrittenFiles& files = {}, bool news = true);
+// While a write of the site record has left its files apart on the disk (a put-back the disk
+// refused; platform/FilesTogether.h), what the end tells of them; "" while they are whole.
+QString RecordApartNote(const Form1& f);
 
 // After text was written to a data file in Windows-1251: tells the user which of its
 // characters the file cannot hold (they are stored as "?"), each character once as long as

@@ -72,9 +72,14 @@ public:
     // Changes the user made and kept although their file could not be written (app::ChangesWait:
     // the user told, the end for it called off or the program going on): by the file's path, the
     // text the file is to hold (as the writer was given it) and the file's name as the messages
-    // show it. The next write of that file that succeeds, or the program's end
+    // show it, and the writer of its group where it is written only together with others
+    // (app::WriteTogether). The next write of that file that succeeds, or the program's end
     // (app::WritePendingFiles), writes it.
-    struct PendingFile { QString text; QString shown; };
+    struct PendingFile {
+        QString text;
+        QString shown;
+        QString (*together)(Form1& f) = nullptr;
+    };
     QMap<QString, PendingFile> PendingFiles;
     // The news being edited.
     TextBox Text1{*this, "Text1"};         // title

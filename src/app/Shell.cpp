@@ -246,14 +246,14 @@ namespace {
 // The user leaves a news that a save left unwritten (too large for its file, its file changed by
 // another program and both texts kept, or a write that failed), or changes waiting for files
 // that still cannot be written: "Да" ends the program.
-void askToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files = {}, bool news = true)
+void askToLeaveUnsaved(Form1& f, const QString& lead, const UnwrittenFiles& files = {}, bool news = true)
 {
     if (AskedToLeaveUnsaved(f, lead, files, news)) endAfterSave(f, news::NewsSaved::Failed);
 }
 
 // After the save of an end: the changes waiting for their files are written. Whether something
 // stays unwritten (the news, by saved, or one of those files, named in files).
-bool leftUnwritten(Form1& f, news::NewsSaved saved, QStringList& files)
+bool leftUnwritten(Form1& f, news::NewsSaved saved, UnwrittenFiles& files)
 {
     files = WritePendingFiles(f);
     return news::NotWritten(saved) || !files.isEmpty();
@@ -280,36 +280,6 @@ news::NewsSaved savedUnlessHeld(Form1& f)
 
 } // namespace
 
-bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files, bool news)
-{
-    const QString nl = rt::CrLf;
-    QString question = files.isEmpty() ? QStringLiteral("Закрыть программу без сохранения новости?")
-                       : news         ? QStringLiteral("Закрыть программу без сохранения новости и этих изменений?")
-                                      : QStringLiteral("Закрыть программу без сохранения этих изменений?");
-    const QString apart = RecordApartNote(f);
-    if (!apart.isEmpty()) question = apart + nl + nl + question;
-    if (!files.isEmpty())
-        question = (files.size() == 1 ? QStringLiteral("Изменения не сохранены: этот файл записать не удалось:")
-                                      : QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:")) +
-                   nl + nl + files.join(nl) + nl + nl + question;
-    return f.platform().msgBox(lead.isEmpty() ? question : lead + nl + nl + question,
-                               rt::vbYesNo + rt::vbExclamation + rt::vbDefaultButton2, f.caption()) == rt::vbYes;
-}
-
-QString RecordApartNote(const Form1& f)
-{
-    // The next start puts them back as they were before that write.
-    if (!platform::filesApart(recordFolder(f))) return QString();
-    return QStringLiteral("Файлы базы сайтов на диске записаны не до конца: при следующем запуске программа вернёт "
-                          "их к прежнему виду.");
-}
-
-QString NotWrittenLead(news::NewsSaved saved)
-{
-    if (saved != news::NewsSaved::Failed) return QString();
-    return QStringLiteral("Новость не сохранена: её файл записать не удалось. Всё набранное осталось в редакторе.");
-}
-
 void Command1_Click(Form1& f)
 {
     // An end called off within the save (a file that cannot be read) leaves no pressed face.
@@ -323,7 +293,7 @@ void Command1_Click(Form1& f)
     }
     // Keep the current news selected after the save's refresh of the lists.
     ReselectCurrentNews(f);
-    QStringList files;
+    UnwrittenFiles files;
     if (leftUnwritten(f, saved, files)) {
         // The news stays in the editor only, or changes in the program only: leaving now loses them.
         askToLeaveUnsaved(f, NotWrittenLead(saved), files, news::NotWritten(saved));
@@ -350,7 +320,7 @@ void Form_QueryUnload(Form1& f, int& cancel, int mode)
         return;
     }
     const news::NewsSaved saved = savedToEnd(f, [&f] { return savedUnlessHeld(f); });
-    QStringList files;
+    UnwrittenFiles files;
     if (leftUnwritten(f, saved, files)) {
         askToLeaveUnsaved(f, NotWrittenLead(saved), files, news::NotWritten(saved));
         cancel = 1;
@@ -372,57 +342,6 @@ void Form_Unload(Form1& f)
     endAfterSave(f, saved);
 }
 
-void LogNewsSave(const Form1& f, news::NewsSaved saved)
-{
-    switch (saved) {
-    case news::NewsSaved::Written:
-        qCInfo(rt::lcFiles).noquote() << "the news being edited is saved:" << f.CurrentNewsFile;
-        break;
-    case news::NewsSaved::WrittenAsTaken:
-        qCInfo(rt::lcFiles).noquote()
-            << "the news being edited is saved as it was taken from another program's edit, nothing typed since:"
-            << f.CurrentNewsFile;
-        break;
-    case news::NewsSaved::Nothing:
-        qCInfo(rt::lcFiles).noquote() << "no news to save";
-        break;
-    case news::NewsSaved::Held:
-        qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
-                                      << f.CurrentNewsFile;
-        break;
-    case news::NewsSaved::Taken:
-        qCInfo(rt::lcFiles).noquote() << "the news file keeps the text another program wrote:" << f.CurrentNewsFile;
-        break;
-    case news::NewsSaved::Refused:
-        qCWarning(rt::lcFiles).noquote() << "the news being edited is too large to save - its file stays as it was";
-        break;
-    case news::NewsSaved::Kept:
-        qCWarning(rt::lcFiles).noquote() << "the news being edited is not saved - another program changed its file";
-        break;
-    case news::NewsSaved::KeptRemoved:
-        qCWarning(rt::lcFiles).noquote() << "the news being edited is not saved - another program removed its file";
-        break;
-    case news::NewsSaved::Failed:
-        qCWarning(rt::lcFiles).noquote() << "the news being edited could not be saved";
-        break;
-    case news::NewsSaved::Gone:
-        qCInfo(rt::lcFiles).noquote() << "the news being edited stays removed, as another program left it";
-        break;
-    case news::NewsSaved::FolderInPlace:
-        qCInfo(rt::lcFiles).noquote()
-            << "a folder that another program put in place of the news file stays there - nothing is written:"
-            << f.CurrentNewsFile;
-        break;
-    case news::NewsSaved::Unreadable:
-        qCWarning(rt::lcFiles).noquote() << "the news file another program wrote cannot be read as a news";
-        break;
-    case news::NewsSaved::WrittenNotDurable:
-        qCWarning(rt::lcFiles).noquote()
-            << "the news being edited is written, but not made durable - its folder could not be synced:"
-            << f.CurrentNewsFile;
-        break;
-    }
-}
 
 
 news::NewsSaved SaveForSession(Form1& f)

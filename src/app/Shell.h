@@ -53,24 +53,6 @@ void Form_Unload(Form1& f);
 // has its answer, unless a question about it is open or was answered meanwhile.
 news::NewsSaved SaveForSession(Form1& f);
 void SettleAfterSessionSave(Form1& f);
-// What a save of the news being edited did, in the log (the saves of an end, of the session).
-void LogNewsSave(const Form1& f, news::NewsSaved saved);
-// What the question after a save that did not write says first: the error box of a failed
-// write names only its number ("" after any other save, whose own box has said it).
-QString NotWrittenLead(news::NewsSaved saved);
-// The user leaves a news that a save left unwritten, or changes waiting for files that still
-// cannot be written (files, as the messages name them): asked whether to close the program
-// without them ("Закрыть программу без сохранения новости?"; with files named, after the lead
-// "Изменения не сохранены: этот файл записать не удалось:", "эти файлы" for several, then
-// "...без сохранения этих изменений?" or "...без сохранения новости и этих изменений?"; lead
-// before it all where not ""), "Нет"
-// (going back to the program) the default for Enter as for Escape. news: the news is among
-// what would be lost. True when the answer is "Да". While the site record's files are apart on
-// the disk, RecordApartNote goes before the question.
-bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const QStringList& files = {}, bool news = true);
-// While a write of the site record has left its files apart on the disk (a put-back the disk
-// refused; platform/FilesTogether.h), what the end tells of them; "" while they are whole.
-QString RecordApartNote(const Form1& f);
 // The end of the desktop session (a signal, the session manager, a lost display) is the title
 // bar's close. While a fatal message shows, it ends the program as that message's OK does:
 // nothing more is saved (EndForFault, app/FileMessages, saved the news before it), and the

@@ -206,6 +206,27 @@ void writeRecordWhole(Form1& f, RecordChange& change, QString* failed, const QSt
     }
 }
 
+// The end writes the files of the record that wait for the disk, as one (app::WriteTogether):
+// where it cannot, each is logged, and the file refused is given.
+QString writeWaitingRecord(Form1& f)
+{
+    QStringList waiting;
+    for (const QString& file : recordFiles())
+        if (f.PendingFiles.contains(dataPath(f, file))) waiting.append(file);
+    if (waiting.isEmpty()) return QString();
+    RecordChange change;
+    QString failed;
+    try {
+        writeRecordWhole(f, change, &failed);
+        return QString();
+    } catch (const rt::RuntimeError& e) {
+        for (const QString& file : waiting)
+            qCWarning(rt::lcFiles).noquote() << "still not written, the change waits:" << dataPath(f, file) << "-"
+                                             << e.what();
+        return shownFile(failed);
+    }
+}
+
 // The refused hosts or the statistics could not be written: the site base and the black list of
 // change go to the disk ahead of them where that keeps every site with its own lines, that is
 // where they only append sites (the per-site files that stay behind are then shorter than the
@@ -260,7 +281,7 @@ void writeRecord(Form1& f, RecordChange& change)
     const bool ends = change.parts.value(failed).failure == WriteFailure::EndProgram;
     QVector<app::WaitingChange> waiting;
     for (auto part = change.parts.cbegin(); part != change.parts.cend(); ++part)
-        waiting.append({dataPath(f, part.key()), part->text, shownFile(part.key())});
+        waiting.append({dataPath(f, part.key()), part->text, shownFile(part.key()), &writeWaitingRecord});
     app::ChangesWait(f, waiting, dataPath(f, failed), shownFile(failed),
                      ends ? app::WhenUnwritten::Ends : app::WhenUnwritten::GoesOn);
 }
@@ -275,35 +296,6 @@ void RecordChange::add(const QString& file, const QString& text, WriteFailure fa
 }
 
 bool isRecordFile(const QString& file) { return recordFiles().contains(file); }
-
-QStringList WriteWaitingRecord(Form1& f)
-{
-    QStringList waiting;
-    for (const QString& file : recordFiles())
-        if (f.PendingFiles.contains(dataPath(f, file))) waiting.append(file);
-    if (waiting.isEmpty()) return {};
-    RecordChange change;
-    QString failed;
-    try {
-        writeRecordWhole(f, change, &failed);
-        return {};
-    } catch (const rt::RuntimeError& e) {
-        QStringList shown;
-        for (const QString& file : waiting) {
-            qCWarning(rt::lcFiles).noquote() << "still not written, the change waits:" << dataPath(f, file) << "-"
-                                             << e.what();
-            shown.append(shownFile(file));
-        }
-        return shown;
-    }
-}
-
-bool IsRecordPath(Form1& f, const QString& path)
-{
-    for (const QString& file : recordFiles())
-        if (path == dataPath(f, file)) return true;
-    return false;
-}
 
 void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFailure failure)
 {

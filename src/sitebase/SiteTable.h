@@ -108,8 +108,6 @@ struct RecordChange {
     void add(const QString& file, const QString& text, WriteFailure failure);
 };
 bool isRecordFile(const QString& file);
-// Whether path names one of the record's files.
-bool IsRecordPath(Form1& f, const QString& path);
 // Runs saves, a run of writes of the site record's files, and writes what they gave as one
 // change once they end (also when they end by an error). Within another such run it adds to it.
 void writtenTogether(Form1& f, const std::function<void()>& saves);
@@ -119,9 +117,6 @@ void writtenTogether(Form1& f, const std::function<void()>& saves);
 // beyond the rows of the site base on the disk (the next start gives the added rows lines of
 // their own). False too when a file cannot be read.
 bool OnlyAppendsSites(Form1& f, const QString& bazaText);
-// The end writes the files of the record that wait for the disk, as one: the names (as the
-// messages show them) of those still unwritten, each logged.
-QStringList WriteWaitingRecord(Form1& f);
 // "Произошла ошибка № N" with the critical icon, titled with the caption and
 // " - Критическая ошибка".
 using forms::showNumberedError;

@@ -268,8 +268,11 @@ TEST(KeptChanges, OneActionWritingTwoFilesAsksOnce)
     w.exit({rt::vbOK, rt::vbNo});
     EXPECT_FALSE(w.fake().programEnded());
     ASSERT_EQ(w.fake().boxes.size(), 2) << app_test::boxesShown(w.fake());
-    EXPECT_EQ(w.fake().boxes[1].text, NewsLead + QStringLiteral("\r\n\r\nИзменения не сохранены: эти файлы записать не "
-                                                                "удалось:\r\n\r\n...\\DateKP\\Baza.kpb\r\n"
+    // The site base refused, the black list waiting with it: the two are written only together.
+    EXPECT_EQ(w.fake().boxes[1].text, NewsLead + QStringLiteral("\r\n\r\nИзменения не сохранены: этот файл записать не "
+                                                                "удалось:\r\n\r\n...\\DateKP\\Baza.kpb\r\n\r\n"
+                                                                "Вместе с ним ждёт записи этот файл (они записываются "
+                                                                "только вместе):\r\n\r\n"
                                                                 "...\\DateKP\\BlackBaza.kpb\r\n\r\nЗакрыть программу без "
                                                                 "сохранения новости и этих изменений?"));
 
@@ -975,6 +978,14 @@ TEST(SiteRecord, TheFirstChangeToWaitIsToldAndTheOthersJoinIt)
         const QString question = w.fake().lastBox().text;
         for (const QString& file : {OptionsFile, BazaPath, c.failing})
             EXPECT_TRUE(question.contains(QString(file).replace(u'/', u'\\'))) << question.toStdString();
+        // Two files refused (the site record's writer stops at the site base): the files that
+        // wait with the site base name it.
+        EXPECT_TRUE(question.contains(
+            QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:\r\n\r\n...\\DateKP\\Baza.kpb\r\n"
+                           "...DateKP\\Options.kpb\r\n\r\nВместе с файлом ...\\DateKP\\Baza.kpb ждут записи эти "
+                           "файлы (они записываются только вместе):\r\n\r\n...\\DateKP\\BlackBaza.kpb\r\n") +
+            shown + QStringLiteral("\r\n\r\n")))
+            << question.toStdString();
     }
 }
 
@@ -1096,8 +1107,11 @@ TEST(KeptChanges, AnEndWithinTheEndsOwnSaveNamesTheFileThatFailedFirst)
         }
         ASSERT_EQ(w.fake().boxes.size(), 1) << app_test::boxesShown(w.fake());
         const QString& question = w.fake().boxes[0].text;
-        EXPECT_TRUE(question.startsWith(damagedText(QStringLiteral("...\\DateKP\\Baza.kpb")) + QStringLiteral("\r\n\r\n") +
-                                        KeptLine))
+        EXPECT_TRUE(question.startsWith(
+            damagedText(QStringLiteral("...\\DateKP\\Baza.kpb")) +
+            QStringLiteral("\r\n\r\nВместе с ним ждёт записи этот файл (они записываются только вместе):\r\n\r\n"
+                           "...\\DateKP\\BlackBaza.kpb\r\n\r\nЕсли программа продолжит работу, она запишет "
+                           "изменения во все эти файлы, как только их удастся записать (не позже выхода).")))
             << question.toStdString();
         EXPECT_TRUE(question.endsWith(QStringLiteral("...\\MyNews\\NewsCategory.kph\r\n\r\nЗакрыть программу без "
                                                      "сохранения этих изменений?")))

@@ -89,6 +89,8 @@ struct End {
     const char* name;
     const char* file;    // below the program folder
     const char* shown;   // as the message names it
+    // The files written only together with it, which wait with it, one a line ("" for none).
+    const char* with;
     int told;            // the boxes the action shows before the news' save fails (each answered OK)
     std::function<void(Typing&)> act;
     std::function<void(Typing&)> prepare = {};   // before the disk fails
@@ -97,12 +99,14 @@ struct End {
 const QString Site = QStringLiteral("relizy-portal.online");
 
 const End Ends[] = {
-    {"Настройки, OK", "DateKP/Options.kpb", "...DateKP\\Options.kpb", 0,
+    {"Настройки, OK", "DateKP/Options.kpb", "...DateKP\\Options.kpb", "", 0,
      [](Typing& w) {
          w.fake().modalScript().push_back([](forms::Form& d) { static_cast<Form3&>(d).Command14.press(); });
          w.f.Command4.press();
      }},
-    {"adding a site", "DateKP/Baza.kpb", "...\\DateKP\\Baza.kpb", 1,   // "Добавлено в базу сайтов"
+    // The site base, the black list and the refused hosts are written together.
+    {"adding a site", "DateKP/Baza.kpb", "...\\DateKP\\Baza.kpb", "...\\DateKP\\BlackBaza.kpb\r\n...\\DateKP\\NoFO.kpb",
+     1,   // "Добавлено в базу сайтов"
      [](Typing& w) {
          w.fake().modalScript().push_back([](forms::Form& form) {
              auto& d = static_cast<Form5&>(form);
@@ -111,7 +115,7 @@ const End Ends[] = {
          });
          w.f.Command27.press();
      }},
-    {"the category scan", "MyNews/NewsCategory.kph", "...\\MyNews\\NewsCategory.kph", 0,
+    {"the category scan", "MyNews/NewsCategory.kph", "...\\MyNews\\NewsCategory.kph", "", 0,
      [](Typing& w) {
          Form6& d = w.f.form6();
          d.ComGenCategory.press();
@@ -127,11 +131,20 @@ QString damaged(const char* shown)
 
 QString question(const End& end)
 {
+    const QString with = QString::fromUtf8(end.with);
+    const QString kept =
+        with.isEmpty() ? QStringLiteral("Если программа продолжит работу, она запишет изменение в этот файл, как "
+                                        "только его удастся записать (не позже выхода).")
+                       : QStringLiteral("Если программа продолжит работу, она запишет изменения во все эти файлы, "
+                                        "как только их удастся записать (не позже выхода).");
     return damaged(end.shown) +
+           (with.isEmpty() ? QString()
+                           : QStringLiteral("\r\n\r\nВместе с ним ждут записи эти файлы (они записываются только "
+                                            "вместе):\r\n\r\n") +
+                                 with) +
            QStringLiteral("\r\n\r\nНовость не сохранена: её файл записать не удалось. Всё набранное осталось в "
-                          "редакторе.\r\n\r\nЕсли программа продолжит работу, она запишет изменение в этот файл, как "
-                          "только его удастся записать (не позже выхода).\r\n\r\n"
-                          "Закрыть программу без сохранения новости?");
+                          "редакторе.\r\n\r\n") +
+           kept + QStringLiteral("\r\n\r\nЗакрыть программу без сохранения новости?");
 }
 
 } // namespace
@@ -434,6 +447,70 @@ TEST_F(DiskFails, AMoveWithOneFileOfTheSiteRecordRefusedWaitsWhole)
         EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);   // Выход
         EXPECT_EQ(w.fake().exitStatus(), 0);
         w.expectMoved();
+    }
+}
+
+// A move of a site, with the real writer, while the disk refuses only NoFO.kpb (the refused
+// hosts' save goes on) or only Baza.kpb (its save ends, asked, "Нет" going on): the first box
+// names the file refused and, apart, the other files of the move that wait only because the
+// site record is written as one; Выход while the disk still refuses names them the same way in
+// its question, and "Да" ends with a failure, the record as it was.
+TEST_F(DiskFails, TheFilesWaitingWithTheRefusedOneAreNamedApart)
+{
+    const QString nl = QStringLiteral("\r\n");
+    const auto shown = [](const QString& name) { return QStringLiteral("...\\DateKP\\") + name; };
+    const QString newsLead =
+        QStringLiteral("Новость не сохранена: её файл записать не удалось. Всё набранное осталось в редакторе.");
+    struct Case {
+        QString refused;
+        QStringList with;
+    };
+    const Case cases[] = {
+        {QStringLiteral("NoFO.kpb"), {QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"), QStringLiteral("Stat.kpb")}},
+        {QStringLiteral("Baza.kpb"), {QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused.toStdString());
+        MovingSite w;
+        const QStringList before = w.record();
+        QStringList with;
+        for (const QString& name : c.with) with.append(shown(name));
+        const QString waiting =
+            QStringLiteral("Вместе с ним ждут записи эти файлы (они записываются только вместе):") + nl + nl +
+            with.join(nl);
+        OnlyOnto onto({c.refused, QStringLiteral("0002.txt")});
+        const bool asks = c.refused == QStringLiteral("Baza.kpb");
+        w.fake().answers = {rt::vbOK, rt::vbNo};
+        w.f.Command37.press();   // down
+        ASSERT_FALSE(w.fake().programEnded());
+        ASSERT_EQ(w.fake().boxes.size(), asks ? 2 : 1) << app_test::boxesShown(w.fake());
+        const QString damagedFile = QStringLiteral("ВНИМАНИЕ!!!") + nl + nl + QStringLiteral("Файл: [") +
+                                    shown(c.refused) + QStringLiteral("]") + nl +
+                                    QStringLiteral("повреждён или защищён от записи.");
+        if (asks) {
+            EXPECT_EQ(w.fake().lastBox().text,
+                      damagedFile + nl + nl + waiting + nl + nl + newsLead + nl + nl +
+                          QStringLiteral("Если программа продолжит работу, она запишет изменения во все эти файлы, "
+                                         "как только их удастся записать (не позже выхода).") +
+                          nl + nl + QStringLiteral("Закрыть программу без сохранения новости?"));
+        } else {
+            EXPECT_EQ(w.fake().lastBox().text,
+                      damagedFile + nl + nl + waiting + nl + nl +
+                          QStringLiteral("Программа продолжает работу и запишет изменения во все эти файлы, как "
+                                         "только их удастся записать (не позже выхода)."));
+        }
+        EXPECT_EQ(w.record(), before);
+
+        // Выход, the disk refusing still: the news' error box, then the question.
+        w.fake().boxes.clear();
+        w.fake().answers = {rt::vbOK, rt::vbYes};
+        EXPECT_THROW(w.f.Command1.press(), platform::ProgramEnded);
+        EXPECT_EQ(w.fake().exitStatus(), 1);
+        EXPECT_EQ(w.fake().lastBox().text,
+                  newsLead + nl + nl + QStringLiteral("Изменения не сохранены: этот файл записать не удалось:") + nl +
+                      nl + shown(c.refused) + nl + nl + waiting + nl + nl +
+                      QStringLiteral("Закрыть программу без сохранения новости и этих изменений?"));
+        EXPECT_EQ(w.record(), before);
     }
 }
 

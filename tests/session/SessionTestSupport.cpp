@@ -270,12 +270,12 @@ bool quietNow(const Running& program, ProcessUse& last, QElapsedTimer& quiet)
 
 } // namespace
 
-void waitIdle(const Running& program)
+bool waitIdle(const Running& program)
 {
     ProcessUse last = processUse(program);
     QElapsedTimer quiet;
     quiet.start();
-    waitFor([&] { return quietNow(program, last, quiet); }, Long);
+    return waitFor([&] { return quietNow(program, last, quiet); }, Long);
 }
 
 QImage settledShot(const Running& program, const QString& window, const QRect& part)

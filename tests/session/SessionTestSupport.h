@@ -328,7 +328,8 @@ QImage shot(const QString& window, const QRect& part);
 
 // Waits until the program has used no processor time for a moment, its main thread asleep
 // waiting for input (or the program has ended): what it was doing, closing a window say, is done.
-void waitIdle(const Running& program);
+// False when it has not come to rest within Long, as waitFor says.
+[[nodiscard]] bool waitIdle(const Running& program);
 
 // What a part of a window of the program shows once it has settled: the program has used no
 // processor time for a moment, its main thread asleep, and then two looks in a row are alike. (On

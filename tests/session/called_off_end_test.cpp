@@ -337,7 +337,8 @@ protected:
         if (auto kept = settingsKeptWhileWritesFail(program, dialog, ticked); !kept) return kept;
         // Whether the settings stay is known once the call-off is done: a click meant for a
         // dialog on its way out would land in the main window below it.
-        waitIdle(program);
+        if (!waitIdle(program))
+            return ::testing::AssertionFailure() << "the program does not come to rest after the end called off";
         if (program.windows().contains(dialog)) {
             if (auto closed = closeWith(program, dialog, at.settingsClose); !closed) return closed;
         }
