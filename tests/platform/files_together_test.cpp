@@ -69,7 +69,7 @@ TEST_F(HoldsReset, AWriteCutAfterAnyRenameIsPutBackWholeAtTheNextStart)
         platform::writeHolds().beforeFolderSync = [&](const QString&) {
             if (++renames == cutAt) throw CutAfterRename();
         };
-        EXPECT_THROW(platform::writeFilesTogether(t.newFiles()), CutAfterRename);
+        EXPECT_THROW(platform::writeFilesTogether(t.newFiles(), Names), CutAfterRename);
         platform::writeHolds().beforeFolderSync = nullptr;
         ASSERT_NE(t.contents(), before);
         EXPECT_TRUE(platform::filesApart(t.dir.path()));
@@ -78,7 +78,7 @@ TEST_F(HoldsReset, AWriteCutAfterAnyRenameIsPutBackWholeAtTheNextStart)
         EXPECT_EQ(platform::removeLeftoverTemporaries(t.dir.path()), 0);
         EXPECT_EQ(entries(t.dir.path()), left);
 
-        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path()));
+        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path(), Names));
         EXPECT_EQ(t.contents(), before);
         EXPECT_FALSE(platform::filesApart(t.dir.path()));
         EXPECT_EQ(entries(t.dir.path()), (QStringList{Names[0], Names[2]}));
@@ -90,12 +90,12 @@ TEST_F(HoldsReset, TheNextWriteTogetherMendsFirst)
 {
     Targets t;
     platform::writeHolds().beforeFolderSync = [](const QString&) { throw CutAfterRename(); };
-    EXPECT_THROW(platform::writeFilesTogether(t.newFiles()), CutAfterRename);
+    EXPECT_THROW(platform::writeFilesTogether(t.newFiles(), Names), CutAfterRename);
     platform::writeHolds().beforeFolderSync = nullptr;
     auto again = t.newFiles();
     again[0].second = "again";
     again.removeLast();
-    platform::writeFilesTogether(again);
+    platform::writeFilesTogether(again, Names);
     EXPECT_EQ(t.contents(), (QStringList{"again", "new second.kpb", "old third.kpb"}));
     EXPECT_EQ(entries(t.dir.path()), Names);
 }
@@ -110,7 +110,7 @@ TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
     platform::writeHolds().beforeFolderSync = [&](const QString&) {
         if (journal.isEmpty()) journal = bytesOf(t.dir.filePath(Journal));
     };
-    platform::writeFilesTogether(t.newFiles());
+    platform::writeFilesTogether(t.newFiles(), Names);
     platform::writeHolds().beforeFolderSync = nullptr;
     ASSERT_TRUE(journal.endsWith('\n')) << journal.toStdString();
     const QStringList written = t.contents();
@@ -125,7 +125,7 @@ TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path()));
+        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path(), Names));
         EXPECT_EQ(t.contents(), written);
         EXPECT_EQ(entries(t.dir.path()), Names);
     }
