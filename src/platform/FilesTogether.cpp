@@ -61,8 +61,9 @@ bool contentsOf(const QByteArray& name, Contents& out)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int why = S_ISREG(st.st_mode) ? errno : EINVAL;
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        const int why = looked ? EINVAL : errno;
         ::close(fd);
         errno = why;
         return false;
@@ -231,8 +232,9 @@ JournalFound readJournal(const QByteArray& folder, std::vector<JournalEntry>& en
         return error == ENOENT ? JournalFound::None : unreadable(error);
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? errno : EINVAL;
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        const int error = !looked ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return unreadable(error);
     }

@@ -194,7 +194,8 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            qCWarning(rt::lcFiles).noquote() << "cannot read" << path << "-" << rt::systemErrorText(errno);
+            const int why = errno;
+            qCWarning(rt::lcFiles).noquote() << "cannot read" << path << "-" << rt::systemErrorText(why);
             ::close(fd);
             rt::raise(rt::ErrPathAccess, path);
         }
@@ -662,7 +663,8 @@ bool removeTemporary(int fd, const char* name, const QString& folder)
         return false;
     const QString path = folder + u'/' + QString::fromLatin1(name);
     if (::unlinkat(fd, name, 0) != 0) {
-        qCWarning(rt::lcFiles).noquote() << "cannot remove the temporary file" << path << "-" << rt::systemErrorText(errno);
+        const int why = errno;
+        qCWarning(rt::lcFiles).noquote() << "cannot remove the temporary file" << path << "-" << rt::systemErrorText(why);
         return false;
     }
     qCInfo(rt::lcFiles).noquote() << "removed" << path << QStringLiteral("(%1 bytes),").arg(qint64(st.st_size))
