@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QVector>
 #include <gtest/gtest.h>
@@ -128,5 +129,35 @@ TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
         EXPECT_TRUE(platform::mendFilesTogether(t.dir.path(), Names));
         EXPECT_EQ(t.contents(), written);
         EXPECT_EQ(entries(t.dir.path()), Names);
+    }
+}
+
+// A write together writes only files its journal may name: those of the names allowed, in the
+// folder of the first. Any other (a name not allowed, a file of another folder, a name twice) is
+// refused with error 75 before anything is written.
+TEST_F(HoldsReset, AWriteTogetherWritesOnlyTheNamesItMayInOneFolder)
+{
+    testing_support::TestFolder other;
+    const QList<QPair<const char*, QString>> refused{
+        {"a name not allowed", QStringLiteral("fourth.kpb")},
+        {"another folder", other.filePath(Names[0])},
+        {"a name twice", Names[2]},
+    };
+    for (const auto& [what, extra] : refused) {
+        SCOPED_TRACE(what);
+        Targets t;
+        const QStringList before = t.contents();
+        auto files = t.newFiles();
+        files.append({QDir::isAbsolutePath(extra) ? extra : t.dir.filePath(extra), "extra"});
+        try {
+            platform::writeFilesTogether(files, Names + QStringList{QStringLiteral("other.kpb")});
+            ADD_FAILURE() << "written";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), rt::ErrPathAccess);
+            EXPECT_EQ(e.detail(), files.last().first);
+        }
+        EXPECT_EQ(t.contents(), before);
+        EXPECT_EQ(entries(t.dir.path()), (QStringList{Names[0], Names[2]}));
+        EXPECT_TRUE(entries(other.path()).isEmpty());
     }
 }
