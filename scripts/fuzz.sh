@@ -85,8 +85,10 @@ printf '\001KiporaKR files written together 2\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBB
   "$kept_sha1" > "$seeds/fuzz_read_journal/whole"
 printf '\001KiporaKR files written together 1\n/x/DateKP/Baza.kpb /x/DateKP/.kp-AAAAAAAA /x/DateKP/.kp-BBBBBBBB\n' \
   > "$seeds/fuzz_read_journal/last-build"
-printf '\001KiporaKR files written together 2\n..%%2FMyNews%%2F0001.txt .kp-AAAAAAAA - - -\n' \
+printf '\001KiporaKR files written together 2\n..%%2FMyNews%%2F0001.txt .kp-ZZZZZZZZ - - -\n' \
   > "$seeds/fuzz_read_journal/outside"
+printf '\001KiporaKR files written together 1\n/p/MyNews/0001.txt /p/DateKP/.kp-AAAAAAAA /p/Other/.kp-AAAAAAAA\n' \
+  > "$seeds/fuzz_read_journal/outside-last-build"
 printf '\000KiporaKR files written together 2\nBaza.kpb .kp-AAAA' > "$seeds/fuzz_read_journal/torn"
 
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
