@@ -322,3 +322,19 @@ TEST(RecordJournal, AKeptFileGoneOrChangedStopsTheStartAndTouchesNothing)
     ASSERT_EQ(::rename(from.constData(), QFile::encodeName(cut.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()), 0);
     expectMended(cut.pf, cut.before);
 }
+
+// A write killed while its journal was written (before any rename): the journal is cut short and
+// the new and kept files lie beside the record. The sweep before the mend keeps them all, since
+// it cannot tell what such a journal names; the start takes the journal away, the record stays
+// as it was, and the leftovers go once the mend is done.
+TEST(RecordJournal, AJournalCutShortGoesAndItsLeftoversAfterIt)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+    pf.writeBytes(QStringLiteral("DateKP/.kp-AAAAAAAA"), "new site base");
+    pf.writeBytes(QStringLiteral("DateKP/.kp-BBBBBBBB"), pf.readBytes(QStringLiteral("DateKP/Baza.kpb")));
+    pf.writeBytes(Journal, "KiporaKR files written together 2\nBaza.kpb .kp-AAAAAAAA .kp-BBBB");
+    expectMended(pf, before);
+    EXPECT_FALSE(pf.exists(Journal));
+}
