@@ -7,7 +7,6 @@
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
