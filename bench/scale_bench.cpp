@@ -2,8 +2,8 @@
 // lists at 500, 5,000 and 20,000 sites (all sites shown, every mark changed, a site moved and one
 // removed also at 50,000), the news store at 1,000 and 10,000 news (coming back to the window
 // also at 50,000), the start-up and its peak memory. Each figure is the time from the user's
-// action until the view is idle
-// again. The data is generated at run time in the program's own file formats (ScaleData).
+// action until the view is idle again. The data is generated at run time in the program's own
+// file formats (ScaleData).
 //
 // Peak memory is taken in a process of its own: `scale_bench --rss FOLDER` starts the program
 // on a program folder and prints the peak resident size in kB (BM_StartupPeakMemory generates
