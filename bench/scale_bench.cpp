@@ -1,8 +1,9 @@
 // The program at the sizes real users reach, through the real Qt view (offscreen): the site
-// lists at 500, 5,000 and 20,000 sites (all sites shown and every mark changed also at 50,000),
-// the news store at 1,000 and 10,000 news (coming back to the window also at 50,000), the
-// start-up and its peak memory. Each figure is the time from the user's action until the view is idle
-// again. The data is generated at run time in the program's own file formats (ScaleData).
+// lists at 500, 5,000 and 20,000 sites (all sites shown, every mark changed, a site moved and one
+// removed also at 50,000), the news store at 1,000 and 10,000 news (coming back to the window
+// also at 50,000), the start-up and its peak memory. Each figure is the time from the user's
+// action until the view is idle again. The data is generated at run time in the program's own
+// file formats (ScaleData).
 //
 // Peak memory is taken in a process of its own: `scale_bench --rss FOLDER` starts the program
 // on a program folder and prints the peak resident size in kB (BM_StartupPeakMemory generates
@@ -452,8 +453,8 @@ BENCHMARK(BM_AllSites)->Apply(sites)->Arg(50000)->Iterations(3);
 BENCHMARK(BM_EveryMarkChanged)->Arg(50000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlackList)->Apply(sites)->Iterations(3);
 BENCHMARK(BM_SettingsModeOff)->Apply(sites)->Iterations(3);
-BENCHMARK(BM_MoveSite)->Apply(sites)->Iterations(3);
-BENCHMARK(BM_RemoveSite)->Apply(sites)->Iterations(3);
+BENCHMARK(BM_MoveSite)->Apply(sites)->Arg(50000)->Iterations(3);
+BENCHMARK(BM_RemoveSite)->Apply(sites)->Arg(50000)->Iterations(3);
 BENCHMARK(BM_SaveAndRelist)->Apply(newsSizes)->Arg(50000)->Iterations(5);
 BENCHMARK(BM_ComeBack)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckpointTakesTheFile)->Apply(newsSizes)->Arg(50000)->Iterations(5);

@@ -78,6 +78,18 @@ seed_chosen fuzz_read_settings 1 package/DateKP/Programs.kpb tests/fixtures/prog
 seed_chosen fuzz_read_news 0 tests/fixtures/news/*.txt
 seed_chosen fuzz_read_news 1 "$seeds/fuzz_categories/two"
 seed_chosen fuzz_read_news 2 "$seeds/fuzz_marks/two"
+# The journal of a write together: the first byte odd adds the end line a whole journal carries.
+seed fuzz_read_journal
+kept_sha1=$(printf 'kept' | sha1sum | cut -c1-40)
+printf '\001KiporaKR files written together 2\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 4 %s\nStat.kpb .kp-CCCCCCCC - - -\n' \
+  "$kept_sha1" > "$seeds/fuzz_read_journal/whole"
+printf '\001KiporaKR files written together 1\n/x/DateKP/Baza.kpb /x/DateKP/.kp-AAAAAAAA /x/DateKP/.kp-BBBBBBBB\n' \
+  > "$seeds/fuzz_read_journal/last-build"
+printf '\001KiporaKR files written together 2\n..%%2FMyNews%%2F0001.txt .kp-ZZZZZZZZ - - -\n' \
+  > "$seeds/fuzz_read_journal/outside"
+printf '\001KiporaKR files written together 1\n/p/MyNews/0001.txt /p/DateKP/.kp-AAAAAAAA /p/Other/.kp-AAAAAAAA\n' \
+  > "$seeds/fuzz_read_journal/outside-last-build"
+printf '\000KiporaKR files written together 2\nBaza.kpb .kp-AAAA' > "$seeds/fuzz_read_journal/torn"
 
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
 # system libraries' own memory left out (scripts/lsan.supp).

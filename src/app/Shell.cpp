@@ -74,8 +74,14 @@ void RemoveLeftoverTemporaries(platform::Platform& p)
         const QString folder = p.programFolder() + u'/' + QString::fromUtf8(it.item);
         // The news folder, of thousands of files, is read once at the start: its listing
         // removes them.
-        if (QLatin1String(it.item) == QLatin1String("MyNews")) p.sweepAtNextLook(folder);
-        else platform::removeLeftoverTemporaries(folder);
+        if (QLatin1String(it.item) == QLatin1String("MyNews")) {
+            p.sweepAtNextLook(folder);
+            continue;
+        }
+        platform::removeLeftoverTemporaries(folder);
+        // A journal of a write together keeps what it names (all of it, while it cannot be read
+        // or believed): what it does not name goes once the start has mended it.
+        if (platform::filesApart(folder)) p.sweepAtNextLook(folder);
     }
 }
 
@@ -183,6 +189,57 @@ void startUpSteps(Form1& f)
                                       "прочитать."));
 }
 
+// Why the start cannot put the site record back, for the user: what is wrong, that the files are
+// left as they are, and what to do.
+QString recordNotMendedWhy(const platform::Mended& mended)
+{
+    const QString nl = rt::CrLf;
+    const QString journal = QStringLiteral("...\\DateKP\\") + QFileInfo(mended.file).fileName();
+    const QString left = QStringLiteral("Файлы базы сайтов (...\\DateKP) оставлены как есть, ничего не удалено.");
+    const QString check = QStringLiteral("Проверьте файлы базы сайтов (при необходимости верните их из своей резервной "
+                                         "копии), затем удалите файл ") +
+                          journal + QStringLiteral(" и запустите программу снова");
+    switch (mended.failure) {
+    case platform::MendFailure::Unreadable:
+        return QStringLiteral("запись базы сайтов не была закончена, но файл ") + journal +
+               QStringLiteral(", по которому программа возвращает её к прежнему виду, не удаётся прочитать.") + nl +
+               nl + left + nl + nl +
+               QStringLiteral("Сделайте этот файл доступным для чтения и запустите программу снова. Если это не "
+                              "файл программы (например, папка с тем же именем), проверьте файлы базы сайтов, "
+                              "удалите его и запустите программу снова");
+    case platform::MendFailure::NotOwn:
+        return QStringLiteral("файл ") + journal +
+               QStringLiteral(" записан не этой программой: он называет файлы, которые она там не пишет.") + nl +
+               nl + left + nl + nl + check;
+    case platform::MendFailure::KeptLost:
+        return QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла ...\\DateKP\\") +
+               QFileInfo(mended.file).fileName() +
+               QStringLiteral(", сохранённый для возврата, пропал или изменён, поэтому вернуть базу сайтов к прежнему "
+                              "виду нельзя.") +
+               nl + nl + left + nl + nl +
+               QStringLiteral("Проверьте файлы базы сайтов (при необходимости верните их из своей резервной "
+                              "копии), затем удалите файл ...\\DateKP\\.kp-journal и запустите программу снова");
+    default:
+        return QStringLiteral("файлы базы сайтов (...\\DateKP) остались записанными не до конца, и вернуть их к "
+                              "прежнему виду не удалось");
+    }
+}
+
+// The same, for the log.
+QString recordNotMendedLog(const platform::Mended& mended)
+{
+    switch (mended.failure) {
+    case platform::MendFailure::Unreadable:
+        return QStringLiteral("the journal of the site record cannot be read: ") + mended.file;
+    case platform::MendFailure::NotOwn:
+        return QStringLiteral("not a journal this program writes: ") + mended.file;
+    case platform::MendFailure::KeptLost:
+        return QStringLiteral("the old file of ") + mended.file + QStringLiteral(" is gone or changed");
+    default:
+        return QStringLiteral("the files of the site record are apart and cannot be put back");
+    }
+}
+
 } // namespace
 
 void StartUp(Form1& f)
@@ -204,12 +261,10 @@ void StartUp(Form1& f)
     CheckDataFiles(f);
     // A write of the site record that did not end (the program killed, a put-back the disk
     // refused, a power cut) is put back before anything reads the record: its files are all as
-    // they were before that write.
-    if (!platform::mendFilesTogether(recordFolder(f)))
-        stopStartUp(f,
-                    QStringLiteral("файлы базы сайтов (...\\DateKP) остались записанными не до конца, и вернуть их "
-                                   "к прежнему виду не удалось"),
-                    QStringLiteral("the files of the site record are apart and cannot be put back"));
+    // they were before that write. A mend that cannot leaves them as they are and says why.
+    const platform::Mended mended = platform::mendFilesTogether(recordFolder(f), sitebase::RecordFileNames());
+    if (!mended) stopStartUp(f, recordNotMendedWhy(mended), recordNotMendedLog(mended));
+    f.platform().sweepNowIfAsked(recordFolder(f));
 
     try {
         startUpSteps(f);

@@ -41,11 +41,11 @@ void FakePlatform::writeRaw(const QString& path, const QString& text)
     Platform::writeRaw(path, text);
 }
 
-void FakePlatform::writeTextsTogether(const QVector<QPair<QString, QString>>& files)
+void FakePlatform::writeTextsTogether(const QVector<QPair<QString, QString>>& files, const QStringList& targets)
 {
     for (const auto& file : files)
         if (failingWrites.contains(file.first)) rt::raise(rt::ErrPathAccess, file.first);
-    Platform::writeTextsTogether(files);
+    Platform::writeTextsTogether(files, targets);
 }
 
 QString FakePlatform::readTextDigested(const QString& path, quint64& digest)

@@ -81,7 +81,7 @@ public:
     QString readTextHead(const QString& path, qint64 maxBytes) override;
     void writeRaw(const QString& path, const QString& text) override;
     // Raises error 75 for the first of the files whose writes fail, before anything is written.
-    void writeTextsTogether(const QVector<QPair<QString, QString>>& files) override;
+    void writeTextsTogether(const QVector<QPair<QString, QString>>& files, const QStringList& targets) override;
     QString readTextDigested(const QString& path, quint64& digest) override;
     quint64 fileDigest(const QString& path) override;
     Replacement replaceText(const QString& path, const QString& text, const std::optional<FileStamp>& expected,

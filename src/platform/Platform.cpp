@@ -2,11 +2,11 @@
 
 #include "platform/FilesTogether.h"
 #include "platform/FolderJournal.h"
+#include "platform/WriteSteps.h"
 
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +30,8 @@
 #endif
 
 namespace platform {
+
+using namespace writer;
 
 namespace {
 
@@ -140,7 +142,7 @@ HttpClient& Platform::http()
     return none;
 }
 
-namespace {
+namespace writer {
 
 // At most maxBytes (all when negative) from the start of the file: error 53 when path is no
 // regular file, 75 when it cannot be opened or read, 7 when all is asked of a file larger
@@ -191,7 +193,8 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            qCWarning(rt::lcFiles).noquote() << "cannot read" << path << "-" << rt::systemErrorText(errno);
+            const int why = errno;
+            qCWarning(rt::lcFiles).noquote() << "cannot read" << path << "-" << rt::systemErrorText(why);
             ::close(fd);
             rt::raise(rt::ErrPathAccess, path);
         }
@@ -204,7 +207,7 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
-} // namespace
+} // namespace writer
 
 QString Platform::readText(const QString& path) { return fromWindows1251(readFileBytes(path, -1)); }
 
@@ -268,15 +271,6 @@ bool Platform::writeNewRaw(const QString& path, const QString& text, FileStamp* 
     return writeFileNew(path, toWindows1251(text), made);
 }
 
-namespace {
-
-// The name of a writer's temporary file: this beginning, then TemporaryLength letters of
-// TemporaryLetters.
-constexpr char TemporaryStart[] = ".kp-";
-constexpr int TemporaryLength = 8;
-constexpr char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-} // namespace
 
 bool isWriterTemporaryName(const char* name)
 {
@@ -287,7 +281,7 @@ bool isWriterTemporaryName(const char* name)
     return true;
 }
 
-namespace {
+namespace writer {
 
 // A new file of its own beside a target in folder, under a short hidden name (".kp-" and eight
 // letters), so that a target of any name length the folder allows can be written; made with
@@ -339,42 +333,15 @@ bool keepPermissions(QFile& source, int copy)
     return ::fchmod(copy, (st.st_mode & 0777) | S_IWUSR) == 0;
 }
 
-// The folder a write gives a name in, opened before the write begins, so that a folder that
-// cannot be synced fails the write while nothing has changed yet; synced once the name is
-// given, so that the rename or link survives a power cut. Closed however the write ends.
-class FolderSync {
-public:
-    explicit FolderSync(const QByteArray& folder)
-        : fd_(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    FolderSync(const FolderSync&) = delete;
-    FolderSync& operator=(const FolderSync&) = delete;
-    ~FolderSync()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool isOpen() const { return fd_ >= 0; }
-    // The system's reason when the folder's names did not reach the disk, "" when they did. A
-    // file system that cannot sync a folder at all (EINVAL) keeps nothing back to be synced.
-    QString sync()
-    {
-        QString reason;
-        if (::fsync(fd_) != 0 && errno != EINVAL) reason = rt::systemErrorText(errno);
-        const int fd = fd_;
-        fd_ = -1;
-        return closeChecked(fd, reason);
-    }
-
-private:
-    int fd_;
-};
-
 void failWrite(const QString& path, const QString& reason)
 {
     qCWarning(rt::lcFiles).noquote() << "cannot write" << path << "-" << reason;
     rt::raise(rt::ErrPathAccess, path);
 }
+
+} // namespace writer
+
+namespace {
 
 // The stamp of the file at name now; the empty stamp when there is none to look at.
 Platform::FileStamp stampAt(const QByteArray& name)
@@ -472,393 +439,14 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
     return true;
 }
 
-// A name for a file of the writer's own beside the targets in folder that nothing has yet,
-// made by make (a link, a rename); false with errno set when it cannot be made.
-template <class Make>
-bool madeBeside(const QByteArray& folder, QByteArray& name, Make make)
-{
-    constexpr int letters = int(sizeof TemporaryLetters) - 1;
-    for (int tries = 0; tries < 100; ++tries) {
-        name = folder + '/' + TemporaryStart;
-        for (int i = 0; i < TemporaryLength; ++i)
-            name += TemporaryLetters[QRandomGenerator::global()->bounded(letters)];
-        if (make(name)) return true;
-        if (errno != EEXIST) return false;
-    }
-    errno = EEXIST;
-    return false;
-}
-
-// One file of a write together (writeFilesTogether).
-struct TogetherFile {
-    QString path;
-    QByteArray finalName, folderName, temporary, kept;   // kept: the old file, put aside
-    bool existed = false;
-    bool renamed = false;
-};
-
-// Keeps the file at name under a name of its own beside it, so that it can be put back: a
-// second link to it, or, where the file system has none, a copy of its bytes, synced, since the
-// journal may name it after a kill or a power cut. The system's reason when it cannot be kept, ""
-// when it is.
-QString keepAside(TogetherFile& file)
-{
-    if (madeBeside(file.folderName, file.kept,
-                   [&](const QByteArray& name) { return ::link(file.finalName.constData(), name.constData()) == 0; }))
-        return QString();
-    file.kept.clear();
-    QByteArray old;
-    try {
-        old = readFileBytes(file.path, -1);
-    } catch (const rt::RuntimeError&) {
-        return rt::systemErrorText(EIO);
-    }
-    QByteArray name;
-    const int fd = openTemporaryBeside(file.folderName, 0600, name);
-    if (fd < 0) return rt::systemErrorText(errno);
-    const QString reason = closeChecked(fd, writeAndSync(fd, old));
-    if (!reason.isEmpty()) {
-        ::unlink(name.constData());
-        return reason;
-    }
-    file.kept = name;
-    return QString();
-}
-
-// ---- The journal of a write together ------------------------------------------------------
-// A write together names, in a journal beside its first file, every new file and every old file
-// it kept aside, before its first rename; the journal's removal, once every rename is made and
-// synced, is the write's commit. A journal found later (the program killed, a put-back refused,
-// a power cut) puts every old file back: the files are all old again, never apart.
-
-constexpr char JournalName[] = ".kp-journal";
-constexpr char JournalFirstLine[] = "KiporaKR files written together 1";
-
-QByteArray journalPath(const QByteArray& folder) { return folder + '/' + JournalName; }
-
-QByteArray folderOf(const QByteArray& name) { return name.left(std::max<qsizetype>(name.lastIndexOf('/'), 1)); }
-
-QByteArray nameIn(const QByteArray& name) { return name.mid(name.lastIndexOf('/') + 1); }
-
-bool present(const QByteArray& name)
-{
-    struct stat st {};
-    return ::lstat(name.constData(), &st) == 0;
-}
-
-// One file a journal names: its target, the new file beside it, the old file kept aside (empty
-// where there was none).
-struct JournalEntry {
-    QByteArray target, temporary, kept;
-};
-
-QByteArray journalDigest(const QByteArray& body)
-{
-    return QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex();
-}
-
-// The journal's text: a first line, a line per file (its three names, each percent-encoded, "-"
-// for no old file), and an end line with their number and the digest of all before it, so that
-// a journal cut short while it was written is told from a whole one.
-QByteArray journalText(const std::vector<TogetherFile>& all)
-{
-    QByteArray body = QByteArray(JournalFirstLine) + '\n';
-    for (const TogetherFile& file : all)
-        body += file.finalName.toPercentEncoding("/") + ' ' + file.temporary.toPercentEncoding("/") + ' ' +
-                (file.existed ? file.kept.toPercentEncoding("/") : QByteArray("-")) + '\n';
-    return body + "end " + QByteArray::number(qint64(all.size())) + ' ' + journalDigest(body) + '\n';
-}
-
-enum class JournalFound { None, Torn, Whole, Unreadable };
-
-// The journal in folder, its files in entries when it is whole.
-JournalFound readJournal(const QByteArray& folder, std::vector<JournalEntry>& entries)
-{
-    const QByteArray path = journalPath(folder);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? JournalFound::None : JournalFound::Unreadable;
-    QByteArray text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return JournalFound::Unreadable;
-        }
-        if (n == 0 || text.size() > 1024 * 1024) break;
-        text.append(buffer, n);
-    }
-    ::close(fd);
-    const qsizetype endAt = text.lastIndexOf("\nend ");
-    if (endAt < 0 || !text.endsWith('\n')) return JournalFound::Torn;
-    const QByteArray body = text.left(endAt + 1);
-    const QList<QByteArray> end = text.mid(endAt + 1).chopped(1).split(' ');
-    if (end.size() != 3 || end[2] != journalDigest(body)) return JournalFound::Torn;
-    QList<QByteArray> lines = body.split('\n');
-    lines.removeLast();
-    if (lines.isEmpty() || lines.takeFirst() != JournalFirstLine || QByteArray::number(lines.size()) != end[1])
-        return JournalFound::Torn;
-    entries.clear();
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> names = line.split(' ');
-        if (names.size() != 3) return JournalFound::Torn;
-        entries.push_back({QByteArray::fromPercentEncoding(names[0]), QByteArray::fromPercentEncoding(names[1]),
-                           names[2] == "-" ? QByteArray() : QByteArray::fromPercentEncoding(names[2])});
-    }
-    return JournalFound::Whole;
-}
-
-// Puts back what a whole journal names: each target its old file (no file where there was
-// none), the new files that never got their names gone; the folders it touched in folders. Each
-// step looks first, so that a mend cut short runs again to the same end. False when a step
-// failed.
-bool putBackAsJournalled(const std::vector<JournalEntry>& entries, QSet<QByteArray>& folders)
-{
-    bool whole = true;
-    for (const JournalEntry& entry : entries) {
-        folders.insert(folderOf(entry.target));
-        const QString target = QFile::decodeName(entry.target);
-        if (!entry.kept.isEmpty()) {
-            if (present(entry.kept) && ::rename(entry.kept.constData(), entry.target.constData()) != 0) {
-                qCCritical(rt::lcFiles).noquote() << "cannot put back" << target << "- its old file stays as"
-                                                  << QFile::decodeName(entry.kept) << "-" << rt::systemErrorText(errno);
-                whole = false;
-            } else if (present(entry.kept)) {
-                // A target never renamed over is still the kept file's other name, and a rename
-                // between two names of one file leaves both.
-                ::unlink(entry.kept.constData());
-            }
-        } else if (present(entry.target) && !present(entry.temporary)) {
-            // There was no file: the one there is the new one.
-            if (::unlink(entry.target.constData()) != 0) {
-                qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << target << "-"
-                                                  << rt::systemErrorText(errno);
-                whole = false;
-            }
-        }
-        if (present(entry.temporary)) ::unlink(entry.temporary.constData());
-    }
-    return whole;
-}
-
-// Syncs each folder; false (each logged) when one could not be synced.
-bool syncFolders(const QSet<QByteArray>& folders)
-{
-    bool all = true;
-    for (const QByteArray& name : folders) {
-        FolderSync folder(name);
-        const QString reason = folder.isOpen() ? folder.sync() : rt::systemErrorText(errno);
-        if (reason.isEmpty()) continue;
-        qCWarning(rt::lcFiles).noquote() << "cannot sync the folder" << QFile::decodeName(name) << "-" << reason;
-        all = false;
-    }
-    return all;
-}
-
-// Mends what a write together left in folder (mendFilesTogether). True when no journal is left.
-bool mendTogether(const QByteArray& folder)
-{
-    std::vector<JournalEntry> entries;
-    const QString shown = QFile::decodeName(journalPath(folder));
-    switch (readJournal(folder, entries)) {
-    case JournalFound::None:
-        return true;
-    case JournalFound::Unreadable:
-        qCCritical(rt::lcFiles).noquote() << "cannot read the journal of a write together" << shown << "-"
-                                          << rt::systemErrorText(errno);
-        return false;
-    case JournalFound::Torn:
-        // Cut short while it was written: no rename had begun, and its files are leftovers.
-        qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
-                                         << shown;
-        break;
-    case JournalFound::Whole: {
-        QSet<QByteArray> folders{folder};
-        if (!putBackAsJournalled(entries, folders) || !syncFolders(folders)) {
-            qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as" << shown << "names them";
-            return false;
-        }
-        for (const JournalEntry& entry : entries)
-            qCWarning(rt::lcFiles).noquote() << "put back as it was before a write together that did not end:"
-                                             << QFile::decodeName(entry.target);
-        break;
-    }
-    }
-    if (::unlink(journalPath(folder).constData()) != 0) {
-        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << shown << "-" << rt::systemErrorText(errno);
-        return false;
-    }
-    syncFolders({folder});
-    return true;
-}
-
-// The names (last parts) of the files a whole journal in folder names: the sweep of leftovers
-// keeps them.
-QSet<QByteArray> namedByJournal(const QByteArray& folder)
-{
-    QSet<QByteArray> names;
-    std::vector<JournalEntry> entries;
-    if (readJournal(folder, entries) != JournalFound::Whole) return names;
-    for (const JournalEntry& entry : entries)
-        for (const QByteArray* name : {&entry.temporary, &entry.kept})
-            if (!name->isEmpty()) names.insert(nameIn(*name));
-    return names;
-}
-
-// Writes text to a new journal at path, synced; the system's reason when it cannot, "" when it is
-// written. made: whether the file was made (it goes again on failure).
-QString writeJournal(const QByteArray& path, const QByteArray& text, bool& made)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return rt::systemErrorText(errno);
-    made = true;
-    return closeChecked(fd, writeAndSync(fd, text));
-}
-
 } // namespace
 
-bool mendFilesTogether(const QString& folder) { return mendTogether(QFile::encodeName(folder)); }
-
-bool filesApart(const QString& folder) { return present(journalPath(QFile::encodeName(folder))); }
-
-void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files)
-{
-    if (files.isEmpty()) return;
-    const QByteArray journalFolder = QFile::encodeName(QFileInfo(files.first().first).absolutePath());
-    const QByteArray journal = journalPath(journalFolder);
-    // An earlier write whose files were left apart is mended first: written over, they could
-    // never be put back.
-    if (!mendTogether(journalFolder)) {
-        qCWarning(rt::lcFiles).noquote() << "cannot write" << files.first().first
-                                         << "- the files of an earlier write together are still apart";
-        throw FilesApart(files.first().first);
-    }
-    std::vector<TogetherFile> all(size_t(files.size()));
-    bool journalMade = false;
-    // However the write ends before its first rename, nothing of the writer's own stays behind.
-    const auto removeOwn = [&] {
-        for (TogetherFile& file : all) {
-            if (!file.temporary.isEmpty() && !file.renamed) ::unlink(file.temporary.constData());
-            if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
-        }
-        if (std::exchange(journalMade, false)) ::unlink(journal.constData());
-    };
-    const auto fail = [&](const QString& path, const QString& reason) {
-        removeOwn();
-        failWrite(path, reason);
-    };
-    // 1. Every new file is written and synced beside its target; nothing is renamed before all
-    //    of them are, so a disk that refuses one leaves every target as it was.
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        TogetherFile& file = all[size_t(i)];
-        file.path = files[i].first;
-        QFileInfo linked(file.path);
-        QString finalPath = file.path;
-        if (linked.isSymLink()) {
-            int depth = 128;
-            while (--depth && linked.isSymLink()) linked.setFile(linked.symLinkTarget());
-            if (depth > 0) finalPath = linked.filePath();
-        }
-        const QFileInfo target(finalPath);
-        file.finalName = QFile::encodeName(target.absoluteFilePath());
-        file.folderName = QFile::encodeName(target.absolutePath());
-        struct stat existing {};
-        file.existed = ::stat(file.finalName.constData(), &existing) == 0;
-        if (file.existed && S_ISDIR(existing.st_mode)) fail(file.path, rt::systemErrorText(EISDIR));
-        if (file.existed && ::access(file.finalName.constData(), W_OK) != 0) fail(file.path, rt::systemErrorText(errno));
-        const int fd = openTemporaryBeside(file.folderName, file.existed ? 0600 : 0666, file.temporary);
-        if (fd < 0) {
-            file.temporary.clear();
-            fail(file.path, rt::systemErrorText(errno));
-        }
-        QString reason = writeAndSync(fd, files[i].second);
-        if (reason.isEmpty() && file.existed && ::fchmod(fd, existing.st_mode & 0777) != 0)
-            reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);
-        reason = closeChecked(fd, reason);
-        if (!reason.isEmpty()) fail(file.path, reason);
-    }
-    // 2. Each old file is kept aside, so that the renames can be undone.
-    for (TogetherFile& file : all) {
-        if (!file.existed) continue;
-        const QString reason = keepAside(file);
-        if (!reason.isEmpty()) fail(file.path, QStringLiteral("the old file cannot be kept aside: ") + reason);
-    }
-    // 3. The journal, and every name made so far, reach the disk before the first rename. A
-    //    folder that cannot be synced leaves a power cut's outcome open, as after the renames: the
-    //    write goes on and ends not durable.
-    QSet<QByteArray> folders{journalFolder};
-    for (const TogetherFile& file : all) folders.insert(file.folderName);
-    const QString reason = writeJournal(journal, journalText(all), journalMade);
-    if (!reason.isEmpty()) fail(files.first().first, QStringLiteral("its journal cannot be written: ") + reason);
-    bool durable = syncFolders(folders);
-    // 4. The renames, back to back, in the order given. One that fails puts back every target
-    //    renamed before it (the old file, or no file where there was none); a put-back refused
-    //    leaves the journal, which puts them back at the next write or start.
-    const WriteHolds& holds = writeHolds();
-    for (TogetherFile& file : all) {
-        if (::rename(file.temporary.constData(), file.finalName.constData()) != 0) {
-            const QString why = rt::systemErrorText(errno);
-            bool apart = false;
-            for (TogetherFile& done : all) {
-                if (!done.renamed) continue;
-                const bool back = done.existed ? ::rename(done.kept.constData(), done.finalName.constData()) == 0
-                                               : ::unlink(done.finalName.constData()) == 0;
-                if (!back) {
-                    qCCritical(rt::lcFiles).noquote() << "cannot put back" << done.path << "- its old file stays as"
-                                                      << QFile::decodeName(done.kept) << "-"
-                                                      << rt::systemErrorText(errno);
-                    apart = true;
-                    continue;
-                }
-                // Put back, the old file has its name again.
-                done.kept.clear();
-                done.renamed = false;
-                done.temporary.clear();
-            }
-            syncFolders(folders);
-            if (!apart) fail(file.path, why);
-            // Left as the journal names them, the files are put back at the next write together
-            // here or at the next start.
-            for (TogetherFile& left : all)
-                if (!left.renamed && !left.temporary.isEmpty()) ::unlink(left.temporary.constData());
-            qCCritical(rt::lcFiles).noquote() << "cannot write" << file.path << "-" << why
-                                              << "- the files written with it are left apart until"
-                                              << QFile::decodeName(journal) << "puts them back";
-            throw FilesApart(file.path);
-        }
-        file.renamed = true;
-        if (holds.beforeFolderSync) holds.beforeFolderSync(file.path);
-    }
-    // 5. Every rename on the disk, then the journal's removal: the commit.
-    durable = syncFolders(folders) && durable;
-    if (::unlink(journal.constData()) != 0) {
-        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << QFile::decodeName(journal) << "-"
-                                          << rt::systemErrorText(errno) << "- the files written go back at the next"
-                                          << "write or start";
-        throw FilesApart(files.first().first);
-    }
-    journalMade = false;
-    durable = syncFolders({journalFolder}) && durable;
-    // 6. The old files go.
-    for (TogetherFile& file : all)
-        if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
-    if (!durable) {
-        for (const TogetherFile& file : all)
-            qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
-                                             << "- its folder could not be synced";
-        throw NotDurable(files.first().first, {true, Platform::FileStamp{}, 0});
-    }
-    for (const TogetherFile& file : all)
-        if (holds.afterRename) holds.afterRename(file.path);
-}
-
-void Platform::writeTextsTogether(const QVector<QPair<QString, QString>>& files)
+void Platform::writeTextsTogether(const QVector<QPair<QString, QString>>& files, const QStringList& targets)
 {
     QVector<QPair<QString, QByteArray>> bytes;
     bytes.reserve(files.size());
     for (const auto& file : files) bytes.append({file.first, windows1251With(file.second, "\r\n")});
-    writeFilesTogether(bytes);
+    writeFilesTogether(bytes, targets);
 }
 
 WriteHolds& writeHolds()
@@ -1074,7 +662,8 @@ bool removeTemporary(int fd, const char* name, const QString& folder)
         return false;
     const QString path = folder + u'/' + QString::fromLatin1(name);
     if (::unlinkat(fd, name, 0) != 0) {
-        qCWarning(rt::lcFiles).noquote() << "cannot remove the temporary file" << path << "-" << rt::systemErrorText(errno);
+        const int why = errno;
+        qCWarning(rt::lcFiles).noquote() << "cannot remove the temporary file" << path << "-" << rt::systemErrorText(why);
         return false;
     }
     qCInfo(rt::lcFiles).noquote() << "removed" << path << QStringLiteral("(%1 bytes),").arg(qint64(st.st_size))
@@ -1097,8 +686,10 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
     QStringList looked;
     std::vector<QByteArray> entries;
     std::vector<char> linked, usable;
-    // The files a journal of a write together names are not leftovers: it puts them back.
-    const QSet<QByteArray> journalled = sweep ? namedByJournal(QFile::encodeName(folder)) : QSet<QByteArray>();
+    // The files a journal of a write together names are not leftovers: it puts them back. While
+    // a journal is there that cannot be read or believed, no temporary goes.
+    QSet<QByteArray> journalled;
+    if (sweep) sweep = sweepKeeping(QFile::encodeName(folder), journalled);
     while (const dirent* e = ::readdir(dir.get())) {
         if (e->d_name[0] == '.') {
             if (sweep && isWriterTemporaryName(e->d_name) && !journalled.contains(QByteArray(e->d_name)))
@@ -1147,8 +738,14 @@ int removeLeftoverTemporaries(const QString& folder)
 {
     const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
     if (!dir) return 0;
-    // The files a journal of a write together names are not leftovers: it puts them back.
-    const QSet<QByteArray> journalled = namedByJournal(QFile::encodeName(folder));
+    // The files a journal of a write together names are not leftovers: it puts them back. While
+    // a journal is there that cannot be read or believed, no temporary goes.
+    QSet<QByteArray> journalled;
+    if (!sweepKeeping(QFile::encodeName(folder), journalled)) {
+        qCWarning(rt::lcFiles).noquote() << "no leftover swept in" << folder
+                                         << "- it holds a journal of a write together that cannot be read or believed";
+        return 0;
+    }
     int removed = 0;
     while (const dirent* e = ::readdir(dir.get()))
         if (isWriterTemporaryName(e->d_name) && !journalled.contains(QByteArray(e->d_name)) &&
@@ -1287,6 +884,11 @@ Platform::FileStamp Platform::fileStamp(const QString& path)
 }
 
 void Platform::sweepAtNextLook(const QString& folder) { sweep_.insert(folder); }
+
+void Platform::sweepNowIfAsked(const QString& folder)
+{
+    if (sweep_.remove(folder)) removeLeftoverTemporaries(folder);
+}
 
 QStringList Platform::takeNamesLeftOut() { return std::exchange(leftOut_, {}); }
 

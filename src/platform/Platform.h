@@ -102,10 +102,11 @@ public:
     void writeText(const QString& path, const QString& text);
     // Writes exactly the text given, whole or nothing.
     virtual void writeRaw(const QString& path, const QString& text);
-    // Writes several files as one change, each text followed by one more CR LF
-    // (writeFilesTogether): every file is written or none. Raises error 75 naming the file
-    // that failed; NotDurable once all are in place but a folder could not be synced.
-    virtual void writeTextsTogether(const QVector<QPair<QString, QString>>& files);
+    // Writes several files of one folder as one change, each text followed by one more CR LF
+    // (writeFilesTogether; targets: the names there a write together may write): every file is
+    // written or none. Raises error 75 naming the file that failed; NotDurable once all are in
+    // place but the folder could not be synced.
+    virtual void writeTextsTogether(const QVector<QPair<QString, QString>>& files, const QStringList& targets);
     struct FileStamp;
     // Makes a new file holding text and one more CR LF, only while nothing in the folder has
     // that name: false, with nothing changed, when the name is taken by anything (a file, a
@@ -201,6 +202,9 @@ public:
     // The next whole look at folder (a listing) also removes the temporary files of writes cut
     // short in it, as removeLeftoverTemporaries does, from the same reading of the folder.
     void sweepAtNextLook(const QString& folder);
+    // Removes the temporary files of writes cut short in folder now, as removeLeftoverTemporaries
+    // does, when sweepAtNextLook asked for it and no look has done it yet; the ask is spent.
+    void sweepNowIfAsked(const QString& folder);
     // The local time of a stamp's change of contents, as lastModified gives it.
     static QDateTime modifiedTime(const FileStamp& stamp);
     // The entries that listings left out because their names are not UTF-8 (a copy from an
@@ -300,15 +304,17 @@ public:
     Platform::Replacement done;
 };
 
-// Writes several files as one transaction, all or none however the program ends (a kill, a
-// power cut, a put-back the disk refuses): a journal beside the first file names the new files
-// and the old ones kept aside, and its removal, once every rename is made and synced, commits the
-// write; platform/FilesTogether.h says how a journal found later puts the old files back. A
-// rename that fails puts back every target renamed before it. Raises run-time error 75 naming the
-// file that failed, nothing changed; FilesApart when the files are left apart until they are
-// mended; NotDurable (naming the first file) when all are in place but a folder could not be
-// synced. The renames run in the order given, back to back.
-void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files);
+// Writes several files of one folder as one transaction, all or none however the program ends (a
+// kill, a put-back the disk refuses, a power cut once the folder was synced): a journal in the
+// folder names the new files and the old ones kept aside, and its removal, once every rename is
+// made and synced, commits the write; platform/FilesTogether.h says how a journal found later
+// puts the old files back. targets: the names in the folder a write together there may write
+// (every file must be one). A rename that fails puts back every target renamed before it. Raises
+// run-time error 75 naming the file that failed, nothing changed; FilesApart when the files are
+// left apart until they are mended; NotDurable (naming the first file) when all are in place but
+// the folder could not be synced, before the renames or after them: a power cut may then leave
+// them apart. The renames run in the order given, back to back.
+void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const QStringList& targets);
 
 // Three points in every whole write where a test lets another program act on the target (its
 // path as given): once the new file is written and synced, before the writer's last look at
@@ -332,7 +338,8 @@ bool isWriterTemporaryName(const char* name);
 
 // Removes from folder the temporary files of writes cut short (the process killed between
 // making a write's temporary file and giving it the target's name): the user's own regular
-// files named as the writers name theirs, save those a journal of files written together names.
+// files named as the writers name theirs, save those a journal of files written together names;
+// none while a journal is there that cannot be read or believed (its mend then decides).
 // Only for a folder no write is under way in (the program holds it). The number removed.
 int removeLeftoverTemporaries(const QString& folder);
 

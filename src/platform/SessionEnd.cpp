@@ -176,7 +176,8 @@ SessionEnd::SessionEnd(std::function<void()> end, std::function<void()> save)
 {
     outliveSessionManager();
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
-        qCWarning(rt::lcFiles).noquote() << "no end-of-session signals:" << rt::systemErrorText(errno);
+        const int why = errno;
+        qCWarning(rt::lcFiles).noquote() << "no end-of-session signals:" << rt::systemErrorText(why);
         signalPipe[0] = signalPipe[1] = -1;
     } else {
         notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);

@@ -8,6 +8,7 @@
 // Each procedure is the click of a hidden command button or a plain procedure of the window;
 // none takes arguments or returns a result. Every change of the base is saved at once.
 #include <QString>
+#include <QStringList>
 
 class Form1;
 class Form3;
@@ -26,6 +27,9 @@ void Command22(Form1& f);
 void Command29(Form1& f);
 // Imports NewBaza.kpb from the program folder (run by Command16 only).
 void Command30(Form1& f);
+// The names in DateKP of the site record's files: the only files a write of the record writes
+// together there, and so the only targets its journal may name.
+QStringList RecordFileNames();
 
 // ---- Statistics and refused file hosts --------------------------------------------------
 // The host list's creation and the two savers leave a file they cannot write as it was, with a

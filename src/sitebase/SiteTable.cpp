@@ -8,6 +8,7 @@
 #include "post/constructor/Preview.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
+#include "sitebase/SiteBase.h"
 #include "sitebase/SiteConstants.h"
 
 #include <cmath>
@@ -187,7 +188,7 @@ void writeRecordWhole(Form1& f, RecordChange& change, QString* failed, const QSt
         written.append({path, part->text});
     }
     try {
-        app::WriteTellingNotDurable(f, [&] { f.platform().writeTextsTogether(written); });
+        app::WriteTellingNotDurable(f, [&] { f.platform().writeTextsTogether(written, RecordFileNames()); });
     } catch (const rt::RuntimeError& e) {
         for (const QString& file : change.parts.keys())
             if (e.detail() == dataPath(f, file)) *failed = file;
@@ -296,6 +297,13 @@ void RecordChange::add(const QString& file, const QString& text, WriteFailure fa
 }
 
 bool isRecordFile(const QString& file) { return recordFiles().contains(file); }
+
+QStringList RecordFileNames()
+{
+    QStringList names;
+    for (const QString& file : recordFiles()) names.append(file.section(u'/', -1));
+    return names;
+}
 
 void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFailure failure)
 {

@@ -337,7 +337,7 @@ TEST_F(DiskFails, FilesWrittenTogetherAreAllOrNone)
         SCOPED_TRACE(names.join(u' ').toStdString());
         OnlyOnto onto(names);
         try {
-            platform::writeFilesTogether(files);
+            platform::writeFilesTogether(files, TogetherNames);
             ADD_FAILURE() << "written although a rename was refused";
         } catch (const rt::RuntimeError& e) {
             EXPECT_EQ(e.number(), rt::ErrPathAccess);
@@ -351,7 +351,7 @@ TEST_F(DiskFails, FilesWrittenTogetherAreAllOrNone)
 
     QList<QStringList> afterEach;
     platform::writeHolds().beforeFolderSync = [&](const QString&) { afterEach.append(contents()); };
-    platform::writeFilesTogether(files);
+    platform::writeFilesTogether(files, TogetherNames);
     platform::writeHolds().beforeFolderSync = nullptr;
     ASSERT_EQ(afterEach.size(), TogetherNames.size());
     for (int k = 0; k < afterEach.size(); ++k)

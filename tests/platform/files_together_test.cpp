@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QVector>
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST_F(HoldsReset, AWriteCutAfterAnyRenameIsPutBackWholeAtTheNextStart)
         platform::writeHolds().beforeFolderSync = [&](const QString&) {
             if (++renames == cutAt) throw CutAfterRename();
         };
-        EXPECT_THROW(platform::writeFilesTogether(t.newFiles()), CutAfterRename);
+        EXPECT_THROW(platform::writeFilesTogether(t.newFiles(), Names), CutAfterRename);
         platform::writeHolds().beforeFolderSync = nullptr;
         ASSERT_NE(t.contents(), before);
         EXPECT_TRUE(platform::filesApart(t.dir.path()));
@@ -78,7 +79,7 @@ TEST_F(HoldsReset, AWriteCutAfterAnyRenameIsPutBackWholeAtTheNextStart)
         EXPECT_EQ(platform::removeLeftoverTemporaries(t.dir.path()), 0);
         EXPECT_EQ(entries(t.dir.path()), left);
 
-        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path()));
+        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path(), Names));
         EXPECT_EQ(t.contents(), before);
         EXPECT_FALSE(platform::filesApart(t.dir.path()));
         EXPECT_EQ(entries(t.dir.path()), (QStringList{Names[0], Names[2]}));
@@ -90,12 +91,12 @@ TEST_F(HoldsReset, TheNextWriteTogetherMendsFirst)
 {
     Targets t;
     platform::writeHolds().beforeFolderSync = [](const QString&) { throw CutAfterRename(); };
-    EXPECT_THROW(platform::writeFilesTogether(t.newFiles()), CutAfterRename);
+    EXPECT_THROW(platform::writeFilesTogether(t.newFiles(), Names), CutAfterRename);
     platform::writeHolds().beforeFolderSync = nullptr;
     auto again = t.newFiles();
     again[0].second = "again";
     again.removeLast();
-    platform::writeFilesTogether(again);
+    platform::writeFilesTogether(again, Names);
     EXPECT_EQ(t.contents(), (QStringList{"again", "new second.kpb", "old third.kpb"}));
     EXPECT_EQ(entries(t.dir.path()), Names);
 }
@@ -110,7 +111,7 @@ TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
     platform::writeHolds().beforeFolderSync = [&](const QString&) {
         if (journal.isEmpty()) journal = bytesOf(t.dir.filePath(Journal));
     };
-    platform::writeFilesTogether(t.newFiles());
+    platform::writeFilesTogether(t.newFiles(), Names);
     platform::writeHolds().beforeFolderSync = nullptr;
     ASSERT_TRUE(journal.endsWith('\n')) << journal.toStdString();
     const QStringList written = t.contents();
@@ -125,8 +126,38 @@ TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path()));
+        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path(), Names));
         EXPECT_EQ(t.contents(), written);
         EXPECT_EQ(entries(t.dir.path()), Names);
+    }
+}
+
+// A write together writes only files its journal may name: those of the names allowed, in the
+// folder of the first. Any other (a name not allowed, a file of another folder, a name twice) is
+// refused with error 75 before anything is written.
+TEST_F(HoldsReset, AWriteTogetherWritesOnlyTheNamesItMayInOneFolder)
+{
+    testing_support::TestFolder other;
+    const QList<QPair<const char*, QString>> refused{
+        {"a name not allowed", QStringLiteral("fourth.kpb")},
+        {"another folder", other.filePath(Names[0])},
+        {"a name twice", Names[2]},
+    };
+    for (const auto& [what, extra] : refused) {
+        SCOPED_TRACE(what);
+        Targets t;
+        const QStringList before = t.contents();
+        auto files = t.newFiles();
+        files.append({QDir::isAbsolutePath(extra) ? extra : t.dir.filePath(extra), "extra"});
+        try {
+            platform::writeFilesTogether(files, Names + QStringList{QStringLiteral("other.kpb")});
+            ADD_FAILURE() << "written";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), rt::ErrPathAccess);
+            EXPECT_EQ(e.detail(), files.last().first);
+        }
+        EXPECT_EQ(t.contents(), before);
+        EXPECT_EQ(entries(t.dir.path()), (QStringList{Names[0], Names[2]}));
+        EXPECT_TRUE(entries(other.path()).isEmpty());
     }
 }

@@ -1,0 +1,121 @@
+// The journal of files written together, as the start meets it in DateKP: any bytes as
+// DateKP/.kp-journal (the first byte odd: the rest with the end line a whole journal carries, its
+// number and SHA-1, added), in a folder holding the site record's files, the writer's
+// temporaries and files of other kinds, with decoys beside it (a sibling folder holding a file
+// named as a writer temporary, the parent, a link out of DateKP). The start's sweep and mend run
+// on it; anything but the record's files and the writer's temporaries in DateKP renamed, removed
+// or changed, or anything outside DateKP changed, is a crash.
+#include "platform/FilesTogether.h"
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+const QStringList RecordNames{QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"),
+                              QStringLiteral("Stat.kpb")};
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
+}
+
+// Every entry below root (hidden ones, links not followed) with what it is and holds.
+QMap<QString, QByteArray> entries(const QString& root)
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray what;
+        if (info.isSymLink()) {
+            what = "link " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            what = "folder";
+        } else {
+            QFile file(path);
+            what = file.open(QIODevice::ReadOnly) ? "file " + file.readAll() : QByteArray("unreadable");
+        }
+        all.insert(path.mid(root.size()), what);
+    }
+    return all;
+}
+
+// Whether the entry (below the root) is one the mend may change: a record file or a writer
+// temporary in DateKP, or the journal itself.
+bool mendMayChange(const QString& relative)
+{
+    if (!relative.startsWith(QStringLiteral("/DateKP/"))) return false;
+    const QString name = relative.mid(8);
+    if (name.contains(u'/')) return false;
+    return RecordNames.contains(name) || name == QStringLiteral(".kp-journal") ||
+           platform::isWriterTemporaryName(QFile::encodeName(name).constData());
+}
+
+QMap<QString, QByteArray> kept(const QMap<QString, QByteArray>& all)
+{
+    QMap<QString, QByteArray> out;
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (!mendMayChange(it.key())) out.insert(it.key(), it.value());
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    static QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/p");
+    QDir(root).removeRecursively();
+    const QString dateKP = root + QStringLiteral("/DateKP");
+    for (const QString& name : RecordNames) put(dateKP + u'/' + name, "record " + QFile::encodeName(name));
+    // The writer's temporaries (".kp-BBBBBBBB" holds "kept": seeds name its size and SHA-1).
+    put(dateKP + QStringLiteral("/.kp-AAAAAAAA"), "new");
+    put(dateKP + QStringLiteral("/.kp-BBBBBBBB"), "kept");
+    put(dateKP + QStringLiteral("/.kp-CCCCCCCC"), "new");
+    // Files of other kinds in DateKP and beside it.
+    put(dateKP + QStringLiteral("/Options.kpb"), "options");
+    put(dateKP + QStringLiteral("/.kp-other"), "not a temporary");
+    put(dateKP + QStringLiteral("/sub/.kp-DDDDDDDD"), "below");
+    put(root + QStringLiteral("/MyNews/0001.txt"), "a news");
+    put(root + QStringLiteral("/Other/.kp-AAAAAAAA"), "beside");
+    put(root + QStringLiteral("/decoy.txt"), "decoy");
+    if (::symlink("../decoy.txt", QFile::encodeName(dateKP + QStringLiteral("/Link.kpb")).constData()) != 0)
+        std::abort();
+
+    QByteArray journal(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    if (data[0] & 1)
+        journal += "end " + QByteArray::number(journal.count('\n') - 1) + ' ' +
+                   QCryptographicHash::hash(journal, QCryptographicHash::Sha1).toHex() + '\n';
+    put(dateKP + QStringLiteral("/.kp-journal"), journal);
+
+    const QMap<QString, QByteArray> before = kept(entries(root));
+    platform::removeLeftoverTemporaries(dateKP);
+    platform::mendFilesTogether(dateKP, RecordNames);
+    const QMap<QString, QByteArray> after = kept(entries(root));
+    if (after != before) {
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (after.value(it.key()) != it.value()) std::fprintf(stderr, "changed: %s\n", qPrintable(it.key()));
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (!before.contains(it.key())) std::fprintf(stderr, "made: %s\n", qPrintable(it.key()));
+        std::abort();
+    }
+    return 0;
+}
