@@ -3,10 +3,12 @@
 // for the tests of its write cut short: the program started again on a folder as KiporaKR starts,
 // and whether every site of the form "a1.ru" shows with its own refused hosts ("a1-files.com, ")
 // and its own statistics ("a1.ru, …") and every name in ЧС is a site of the base.
+#include "app/AppTestSupport.h"
 #include "app/Form1.h"
 #include "app/Shell.h"
 #include "fake/FakePlatform.h"
 #include "sitebase/SiteTable.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -23,6 +25,26 @@ inline const QStringList RecordNames{QStringLiteral("Baza.kpb"), QStringLiteral(
 
 // The site's own refused host, as the fixtures give it.
 inline QString ownHost(const QString& site) { return site.left(2) + QStringLiteral("-files.com, "); }
+
+// The record of the crash and journal tests: each site with its own refused host and statistics
+// ("a1.ru, 1, A,"), blackListed in ЧС, and a news.
+inline void writeSiteRecord(const testing_support::ProgramFolder& pf, const QStringList& sites,
+                            const QString& blackListed)
+{
+    QString baza, stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
+                                         "publikator-soft.net, 0, П,\r\n");
+    QString nofo = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
+    for (int i = 0; i < sites.size(); ++i) {
+        baza += sites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
+        nofo += ownHost(sites[i]) + QStringLiteral("\r\n");
+        stats += sites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
+    }
+    pf.writeText(QStringLiteral("DateKP/Baza.kpb"), baza);
+    pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), nofo + QStringLiteral("-\r\n"));
+    pf.writeText(QStringLiteral("DateKP/Stat.kpb"), stats + QStringLiteral("relizy-portal.online, 9, П,\r\n"));
+    pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), blackListed + QStringLiteral("\r\n"));
+    app_test::addNews(pf, 1, QStringLiteral("Новость 1"), QStringLiteral("Игры"));
+}
 
 // The bytes of the four files in the program folder, "(none)" for one that is not there.
 inline QList<QByteArray> recordBytes(const QString& programFolder)
@@ -75,7 +97,8 @@ inline testing::AssertionResult sitesPaired(Form1& f)
     for (int k = 0; k < rows.size(); ++k) {
         if (!fixtureSite.match(rows[k]).hasMatch()) continue;
         if (hosts[k] != ownHost(rows[k]))
-            return testing::AssertionFailure() << rows[k].toStdString() << " has the refused hosts of another:" << shown();
+            return testing::AssertionFailure()
+                   << rows[k].toStdString() << " has the refused hosts of another:" << shown();
         if (!stats[k].startsWith(rows[k] + u','))
             return testing::AssertionFailure() << rows[k].toStdString() << " has the statistics of another:" << shown();
     }

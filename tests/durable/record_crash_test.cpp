@@ -39,27 +39,15 @@ namespace {
 // statistics line, and a news to lay out.
 void writeSiteRecord(const testing_support::ProgramFolder& pf)
 {
-    const QStringList sites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru"),
-                            QStringLiteral("d4.ru")};
-    QString baza, stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
-                                         "publikator-soft.net, 0, П,\r\n");
-    QString nofo = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
-    for (int i = 0; i < sites.size(); ++i) {
-        baza += sites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
-        nofo += durable_test::ownHost(sites[i]) + QStringLiteral("\r\n");
-        stats += sites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
-    }
-    pf.writeText(QStringLiteral("DateKP/Baza.kpb"), baza);
-    pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), nofo + QStringLiteral("-\r\n"));
-    pf.writeText(QStringLiteral("DateKP/Stat.kpb"), stats + QStringLiteral("relizy-portal.online, 9, П,\r\n"));
-    pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), QStringLiteral("d4.ru\r\n"));
-    app_test::addNews(pf, 1, QStringLiteral("Новость 1"), QStringLiteral("Игры"));
+    durable_test::writeSiteRecord(
+        pf, {QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru"), QStringLiteral("d4.ru")},
+        QStringLiteral("d4.ru"));
 }
 
 // How the program of the tests ended, and what it printed.
 struct Ended {
     bool exited = false;
-    int status = -1;   // its exit status, or the signal that ended it
+    int status = -1; // its exit status, or the signal that ended it
     QByteArray printed;
 };
 
@@ -98,8 +86,7 @@ Ended changeRecord(const QString& folder, const char* action, int killAt)
         return ended;
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     ended.exited = WIFEXITED(status);
     ended.status = ended.exited ? WEXITSTATUS(status) : WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     QFile printed(QString::fromLocal8Bit(printedTo));
@@ -114,7 +101,7 @@ struct LeftFile {
     QString name;
     QByteArray bytes;
     mode_t mode = 0;
-    int sameAs = -1;   // the earlier entry this one is another name of
+    int sameAs = -1; // the earlier entry this one is another name of
 };
 
 QString recordFolder(const QString& programFolder) { return programFolder + QStringLiteral("/DateKP"); }
@@ -149,7 +136,8 @@ void putLeft(const QString& programFolder, const QList<LeftFile>& left)
     for (const LeftFile& file : left) {
         const QByteArray path = QFile::encodeName(folder + u'/' + file.name);
         if (file.sameAs >= 0) {
-            ASSERT_EQ(::link(QFile::encodeName(folder + u'/' + left[file.sameAs].name).constData(), path.constData()), 0);
+            ASSERT_EQ(::link(QFile::encodeName(folder + u'/' + left[file.sameAs].name).constData(), path.constData()),
+                      0);
             continue;
         }
         QFile f(QString::fromLocal8Bit(path));
@@ -168,10 +156,13 @@ QByteArray likeness(const QList<LeftFile>& left)
     QList<QByteArray> all;
     for (const LeftFile& file : left) {
         const bool own = drawn.match(file.name).hasMatch(), journal = file.name == QLatin1String(".kp-journal");
-        QByteArray one = (own ? QByteArray(".kp-?") : file.name.toUtf8()) + ' ' + QByteArray::number(file.mode, 8) + ' ';
-        one += file.sameAs >= 0 ? "= " + (drawn.match(left[file.sameAs].name).hasMatch() ? QByteArray(".kp-?")
-                                                                                            : left[file.sameAs].name.toUtf8())
-                                : journal ? QByteArray::number(file.bytes.size()) : file.bytes.toBase64();
+        QByteArray one =
+            (own ? QByteArray(".kp-?") : file.name.toUtf8()) + ' ' + QByteArray::number(file.mode, 8) + ' ';
+        one += file.sameAs >= 0
+                   ? "= " + (drawn.match(left[file.sameAs].name).hasMatch() ? QByteArray(".kp-?")
+                                                                            : left[file.sameAs].name.toUtf8())
+               : journal ? QByteArray::number(file.bytes.size())
+                         : file.bytes.toBase64();
         all.append(one);
     }
     std::sort(all.begin(), all.end());
@@ -203,8 +194,8 @@ void expectWholeAtNextStart(const QString& folder, const Change& change)
     durable_test::NextStart next(folder);
     EXPECT_TRUE(next.p.boxes.isEmpty()) << next.p.boxes.first().text.toStdString();
     const QList<QByteArray> found = durable_test::recordBytes(folder);
-    EXPECT_TRUE(found == change.before || found == change.after)
-        << "the record is apart:\n" << QByteArray(found.join("\n----\n")).toStdString();
+    EXPECT_TRUE(found == change.before || found == change.after) << "the record is apart:\n"
+                                                                 << QByteArray(found.join("\n----\n")).toStdString();
     EXPECT_TRUE(durable_test::writerLeftovers(folder).isEmpty())
         << durable_test::writerLeftovers(folder).join(u' ').toStdString();
     EXPECT_FALSE(platform::filesApart(recordFolder(folder)));
@@ -296,8 +287,8 @@ TEST_P(KilledRecordMend, TheStartAfterFindsTheRecordWhole)
             mendCutSeen |= likeness(filesLeft(pf.path())) != likeness(left);
             // No journal left, nothing of the writer's own: the mend is over, and the rest of the
             // start runs on a whole record, as the start before each change above does.
-            const bool mendOver = !platform::filesApart(recordFolder(pf.path())) &&
-                                  durable_test::writerLeftovers(pf.path()).isEmpty();
+            const bool mendOver =
+                !platform::filesApart(recordFolder(pf.path())) && durable_test::writerLeftovers(pf.path()).isEmpty();
             expectWholeAtNextStart(pf.path(), change);
             if (mendOver) {
                 std::printf("write killed at %d: the mend was over at the start's call %d\n", killAt, mendKillAt);

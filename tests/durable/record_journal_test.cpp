@@ -30,20 +30,8 @@ const QString Journal = QStringLiteral("DateKP/.kp-journal");
 // Sites a1.ru, b2.ru and c3.ru, each with its own refused host and statistics, and a news.
 void writeSiteRecord(const testing_support::ProgramFolder& pf)
 {
-    const QStringList sites{QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")};
-    QString baza, stats = QStringLiteral("Vardel, 0, -,\r\nVardel (ФШ), 0, -,\r\npublikator-kr.net, 0, П,\r\n"
-                                         "publikator-soft.net, 0, П,\r\n");
-    QString nofo = QStringLiteral("-\r\n-\r\nfayloteka.com, \r\nfayloteka.com, \r\n");
-    for (int i = 0; i < sites.size(); ++i) {
-        baza += sites[i] + QStringLiteral(", 0, ВИД UCOZ1 (Стандарт), 2, 1, 1, 1\r\n+++\r\n");
-        nofo += durable_test::ownHost(sites[i]) + QStringLiteral("\r\n");
-        stats += sites[i] + QStringLiteral(", %1, %2,\r\n").arg(i + 1).arg(QChar(u'A' + i));
-    }
-    pf.writeText(QStringLiteral("DateKP/Baza.kpb"), baza);
-    pf.writeText(QStringLiteral("DateKP/NoFO.kpb"), nofo + QStringLiteral("-\r\n"));
-    pf.writeText(QStringLiteral("DateKP/Stat.kpb"), stats + QStringLiteral("relizy-portal.online, 9, П,\r\n"));
-    pf.writeText(QStringLiteral("DateKP/BlackBaza.kpb"), QStringLiteral("c3.ru\r\n"));
-    app_test::addNews(pf, 1, QStringLiteral("Новость 1"), QStringLiteral("Игры"));
+    durable_test::writeSiteRecord(pf, {QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")},
+                                  QStringLiteral("c3.ru"));
 }
 
 struct Cut : std::runtime_error {
@@ -96,8 +84,8 @@ QByteArray withEnd(const QByteArray& body)
 QList<QByteArray> journalLines(const testing_support::ProgramFolder& pf)
 {
     QList<QByteArray> lines = pf.readBytes(Journal).split('\n');
-    lines.removeLast();   // after the last line end
-    lines.removeLast();   // the end line
+    lines.removeLast(); // after the last line end
+    lines.removeLast(); // the end line
     return lines;
 }
 
@@ -212,12 +200,15 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
     const QList<Planted> planted{
         {"a news", "KiporaKR files written together 2\n..%2FMyNews%2F0001.txt .kp-CCCCCCCC - - -\n"},
         {"a news, kept", "KiporaKR files written together 2\n..%2FMyNews%2F0001.txt" + kept},
-        {"a full path", "KiporaKR files written together 2\n" + decoyName.toPercentEncoding() + " .kp-CCCCCCCC - - -\n"},
+        {"a full path",
+         "KiporaKR files written together 2\n" + decoyName.toPercentEncoding() + " .kp-CCCCCCCC - - -\n"},
         {"a name not written", "KiporaKR files written together 2\nOptions.kpb .kp-CCCCCCCC - - -\n"},
         {"a temporary not the writer's", "KiporaKR files written together 2\nBaza.kpb Options.kpb - - -\n"},
-        {"a name twice", "KiporaKR files written together 2\nBaza.kpb .kp-CCCCCCCC - - -\nStat.kpb .kp-CCCCCCCC - - -\n"},
+        {"a name twice",
+         "KiporaKR files written together 2\nBaza.kpb .kp-CCCCCCCC - - -\nStat.kpb .kp-CCCCCCCC - - -\n"},
         {"last build, outside", "KiporaKR files written together 1\n" + decoyName + " /x/.kp-CCCCCCCC -\n"},
-        {"last build, a news", "KiporaKR files written together 1\n/p/DateKP/../MyNews/0001.txt /p/DateKP/.kp-CCCCCCCC -\n"},
+        {"last build, a news",
+         "KiporaKR files written together 1\n/p/DateKP/../MyNews/0001.txt /p/DateKP/.kp-CCCCCCCC -\n"},
         {"another format", "KiporaKR files written together 3\nBaza.kpb .kp-CCCCCCCC - - -\n"},
     };
     for (const Planted& one : planted) {
@@ -257,7 +248,7 @@ TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
     const QList<const char*> ways{"a folder", "a pipe", "a link", "no permission"};
     for (const char* way : ways) {
         SCOPED_TRACE(way);
-        if (QByteArray(way) == "no permission" && ::geteuid() == 0) continue;   // root reads it all
+        if (QByteArray(way) == "no permission" && ::geteuid() == 0) continue; // root reads it all
         CutFolder cut;
         const QByteArray journal = cut.pf.readBytes(Journal);
         const QByteArray path = QFile::encodeName(cut.pf.path(Journal));
@@ -319,7 +310,8 @@ TEST(RecordJournal, AKeptFileGoneOrChangedStopsTheStartAndTouchesNothing)
     CutFolder cut;
     const QList<QByteArray> fields = journalLines(cut.pf)[1].split(' ');
     const QByteArray from = QFile::encodeName(cut.pf.path(QStringLiteral("DateKP/") + QString::fromLatin1(fields[2])));
-    ASSERT_EQ(::rename(from.constData(), QFile::encodeName(cut.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()), 0);
+    ASSERT_EQ(::rename(from.constData(), QFile::encodeName(cut.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()),
+              0);
     expectMended(cut.pf, cut.before);
 }
 
