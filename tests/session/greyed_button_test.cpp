@@ -158,7 +158,7 @@ TEST_P(GreyedButton, TheGreyedBlackListButtonNeitherLightsNorActs)
         << "the greyed В ЧС takes its hover face";
 
     program->click(at.toBlackList);
-    session_test::waitIdle(*program);
+    ASSERT_TRUE(session_test::waitIdle(*program)) << "the program does not come to rest after the click";
     EXPECT_EQ(linesNamed(install, first), 1) << "first-site.ru went into BlackBaza.kpb again";
     program->click(at.blackList);
     look(*program, at.blackSites);
@@ -177,7 +177,7 @@ TEST_P(GreyedButton, TheGreyedBlackListButtonNeitherLightsNorActs)
     }, Long)) << "second-site.ru stays in Baza.kpb\n" << program->log().toStdString();
     const QByteArray black = install.pf.readBytes(QStringLiteral("DateKP/BlackBaza.kpb"));
     program->click(at.toBlackList);
-    session_test::waitIdle(*program);
+    ASSERT_TRUE(session_test::waitIdle(*program)) << "the program does not come to rest after the click";
     EXPECT_EQ(install.pf.readBytes(QStringLiteral("DateKP/BlackBaza.kpb")), black)
         << "the greyed В ЧС wrote BlackBaza.kpb";
 }
