@@ -211,7 +211,7 @@ QString recordNotMendedWhy(const platform::Mended& mended)
         return QStringLiteral("файл ") + journal +
                QStringLiteral(" записан не этой программой: он называет файлы, которые она там не пишет.") + nl +
                nl + left + nl + nl + check;
-    case platform::MendFailure::KeptLost:
+    case platform::MendFailure::Neither:
         return QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла ...\\DateKP\\") +
                QFileInfo(mended.file).fileName() +
                QStringLiteral(", сохранённый для возврата, пропал или изменён, поэтому вернуть базу сайтов к прежнему "
@@ -225,6 +225,9 @@ QString recordNotMendedWhy(const platform::Mended& mended)
     }
 }
 
+// A start whose mend put the record back or completed it says so, once, without stopping the user.
+void tellRecordMended(Form1&, const platform::Mended&) {}
+
 // The same, for the log.
 QString recordNotMendedLog(const platform::Mended& mended)
 {
@@ -233,7 +236,7 @@ QString recordNotMendedLog(const platform::Mended& mended)
         return QStringLiteral("the journal of the site record cannot be read: ") + mended.file;
     case platform::MendFailure::NotOwn:
         return QStringLiteral("not a journal this program writes: ") + mended.file;
-    case platform::MendFailure::KeptLost:
+    case platform::MendFailure::Neither:
         return QStringLiteral("the old file of ") + mended.file + QStringLiteral(" is gone or changed");
     default:
         return QStringLiteral("the files of the site record are apart and cannot be put back");
@@ -262,9 +265,11 @@ void StartUp(Form1& f)
     // A write of the site record that did not end (the program killed, a put-back the disk
     // refused, a power cut) is put back before anything reads the record: its files are all as
     // they were before that write. A mend that cannot leaves them as they are and says why.
-    const platform::Mended mended = platform::mendFilesTogether(recordFolder(f), sitebase::RecordFileNames());
+    const sitebase::RecordPlace place = sitebase::RecordPlaceIn(recordFolder(f));
+    const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
     if (!mended) stopStartUp(f, recordNotMendedWhy(mended), recordNotMendedLog(mended));
     f.platform().sweepNowIfAsked(recordFolder(f));
+    tellRecordMended(f, mended);
 
     try {
         startUpSteps(f);

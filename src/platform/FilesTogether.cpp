@@ -398,7 +398,7 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
             const QString target = QFile::decodeName(folder + '/' + lost->target);
             qCCritical(rt::lcFiles).noquote() << "cannot put back" << target << "-" << why << "- nothing that" << shown
                                               << "names is touched";
-            return {MendFailure::KeptLost, target};
+            return {MendFailure::Neither, target};
         }
         if (!putBackAsJournalled(folder, entries) || !syncFolder(folder)) {
             qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as" << shown << "names them";

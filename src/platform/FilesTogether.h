@@ -22,7 +22,7 @@
 // A mend touches nothing unless it can put everything back: a journal that cannot be read, one
 // that names a file outside its folder or one the caller does not allow (not written by this
 // program), or a kept old file gone or changed since the write, leaves every file as it is, and
-// the caller is told which (MendFailure).
+// the caller is told which (MendFailure); one that succeeded says what it did (MendDone).
 #include "runtime/Runtime.h"
 
 #include <QString>
@@ -42,14 +42,30 @@ public:
 // Why a mend left the files as they are.
 enum class MendFailure {
     None,
-    Unreadable,   // the journal cannot be read (its permissions, not a plain file)
-    NotOwn,       // not a journal this program writes: it names other files, or is no journal
-    KeptLost,     // a kept old file is gone or changed: the old files cannot all be put back
-    Refused,      // the disk refused a put-back, the folder's sync or the journal's removal
+    Unreadable,    // the journal cannot be read (its permissions: reason says why)
+    NotAFile,      // by the journal's name there is a folder, a FIFO, a link or a device
+    OtherFormat,   // a whole journal of a format this build does not write (another build's)
+    NotOwn,        // it names a file a write together there never gives
+    Damaged,       // its end line is there but does not check out, or one cut short while its
+                   // targets are no longer the files it kept
+    Neither,       // neither the old files nor the new ones are all there: both are kept (saved)
+    Refused,       // the disk refused a step of the mend (reason says why)
+};
+// What a mend did that succeeded.
+enum class MendDone {
+    Nothing,     // no journal
+    Dropped,     // a journal cut short before any rename: it went with its files
+    PutBack,     // the write undone: every target holds its old file again
+    Completed,   // the old files could not all be put back, the new ones were whole: all new
 };
 struct Mended {
     MendFailure failure = MendFailure::None;
-    QString file;   // the journal; for KeptLost, the target whose old file is lost
+    QString file;        // the journal; for Neither, the first target whose files are not whole
+    QString reason;      // the system's reason (Unreadable, Refused)
+    MendDone done = MendDone::Nothing;
+    QStringList targets; // PutBack, Completed: the names of the files put back or completed
+    QStringList saved;   // Neither: the names in the folder the files were kept under, which no
+                         // sweep removes
     explicit operator bool() const { return failure == MendFailure::None; }
 };
 

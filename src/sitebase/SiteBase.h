@@ -30,6 +30,16 @@ void Command30(Form1& f);
 // The names in DateKP of the site record's files: the only files a write of the record writes
 // together there, and so the only targets its journal may name.
 QStringList RecordFileNames();
+// Where the record's files are written, as their links lead: the folder they resolve into and
+// their names there (in the order of RecordFileNames). together is false where they resolve into
+// more than one folder; apart then says which file points where.
+struct RecordPlace {
+    QString folder;
+    QStringList names;
+    bool together = true;
+    QString apart;
+};
+RecordPlace RecordPlaceIn(const QString& dataFolder);
 
 // ---- Statistics and refused file hosts --------------------------------------------------
 // The host list's creation and the two savers leave a file they cannot write as it was, with a

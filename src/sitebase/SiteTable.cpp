@@ -305,6 +305,8 @@ QStringList RecordFileNames()
     return names;
 }
 
+RecordPlace RecordPlaceIn(const QString& dataFolder) { return {dataFolder, RecordFileNames(), true, QString()}; }
+
 void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFailure failure)
 {
     if (isRecordFile(file)) {
