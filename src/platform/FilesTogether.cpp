@@ -365,58 +365,72 @@ bool syncFolder(const QByteArray& name)
     return false;
 }
 
+Mended failed(MendFailure failure, const QString& file, const QString& reason = QString())
+{
+    Mended mended;
+    mended.failure = failure;
+    mended.file = file;
+    mended.reason = reason;
+    return mended;
+}
+
 // Mends what a write together left in folder (mendFilesTogether).
 Mended mendTogether(const QByteArray& folder, const QStringList& targets)
 {
     std::vector<JournalEntry> entries;
     const QString shown = QFile::decodeName(journalPath(folder));
     QString why;
+    Mended done;
     switch (readJournal(folder, entries, &why)) {
     case JournalFound::None:
         return {};
     case JournalFound::Unreadable:
         qCCritical(rt::lcFiles).noquote() << "cannot read the journal of a write together" << shown << "-" << why
                                           << "- nothing it may name is touched";
-        return {MendFailure::Unreadable, shown};
+        return failed(MendFailure::Unreadable, shown, why);
     case JournalFound::NotOwn:
         qCCritical(rt::lcFiles).noquote() << "not a journal this program writes:" << shown
                                           << "- nothing it names is touched";
-        return {MendFailure::NotOwn, shown};
+        return failed(MendFailure::NotOwn, shown);
     case JournalFound::Torn:
         // Cut short while it was written: no rename had begun, and its files are leftovers.
         qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
                                          << shown;
+        done.done = MendDone::Dropped;
         break;
     case JournalFound::Whole: {
         const QByteArray foreign = notOwnName(entries, targets);
         if (!foreign.isEmpty()) {
             qCCritical(rt::lcFiles).noquote() << "not a journal this program writes:" << shown << "names"
                                               << QFile::decodeName(foreign) << "- nothing it names is touched";
-            return {MendFailure::NotOwn, shown};
+            return failed(MendFailure::NotOwn, shown);
         }
         if (const JournalEntry* lost = keptLost(folder, entries, why)) {
             const QString target = QFile::decodeName(folder + '/' + lost->target);
             qCCritical(rt::lcFiles).noquote() << "cannot put back" << target << "-" << why << "- nothing that" << shown
                                               << "names is touched";
-            return {MendFailure::Neither, target};
+            return failed(MendFailure::Neither, target);
         }
         if (!putBackAsJournalled(folder, entries) || !syncFolder(folder)) {
             qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as" << shown << "names them";
-            return {MendFailure::Refused, shown};
+            return failed(MendFailure::Refused, shown);
         }
-        for (const JournalEntry& entry : entries)
+        done.done = MendDone::PutBack;
+        for (const JournalEntry& entry : entries) {
             qCWarning(rt::lcFiles).noquote() << "put back as it was before a write together that did not end:"
                                              << QFile::decodeName(folder + '/' + entry.target);
+            done.targets.append(QFile::decodeName(entry.target));
+        }
         break;
     }
     }
     if (::unlink(journalPath(folder).constData()) != 0) {
         const int error = errno;
         qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << shown << "-" << rt::systemErrorText(error);
-        return {MendFailure::Refused, shown};
+        return failed(MendFailure::Refused, shown, rt::systemErrorText(error));
     }
     syncFolder(folder);
-    return {};
+    return done;
 }
 
 // Writes text to a new journal at path, synced; the system's reason when it cannot, "" when it is
