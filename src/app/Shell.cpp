@@ -201,6 +201,7 @@ QString recordNotMendedWhy(const platform::Mended& mended)
                           journal + QStringLiteral(" и запустите программу снова");
     switch (mended.failure) {
     case platform::MendFailure::Unreadable:
+    case platform::MendFailure::NotAFile:
         return QStringLiteral("запись базы сайтов не была закончена, но файл ") + journal +
                QStringLiteral(", по которому программа возвращает её к прежнему виду, не удаётся прочитать.") + nl +
                nl + left + nl + nl +

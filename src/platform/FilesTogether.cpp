@@ -1,5 +1,5 @@
-// Files written together as one transaction, and the journal that puts them back when such a
-// write did not end (platform/FilesTogether.h).
+// Files written together as one transaction, and the journal that mends them when such a write
+// did not end (platform/FilesTogether.h).
 #include "platform/FilesTogether.h"
 
 #include "platform/Platform.h"
@@ -11,7 +11,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -28,65 +27,133 @@ using namespace writer;
 
 namespace {
 
-// A name for a file of the writer's own beside the targets in folder that nothing has yet,
-// made by make (a link, a rename); false with errno set when it cannot be made.
-template <class Make>
-bool madeBeside(const QByteArray& folder, QByteArray& name, Make make)
-{
-    constexpr int letters = int(sizeof TemporaryLetters) - 1;
-    for (int tries = 0; tries < 100; ++tries) {
-        name = folder + '/' + TemporaryStart;
-        for (int i = 0; i < TemporaryLength; ++i)
-            name += TemporaryLetters[QRandomGenerator::global()->bounded(letters)];
-        if (make(name)) return true;
-        if (errno != EEXIST) return false;
-    }
-    errno = EEXIST;
-    return false;
-}
-
 QByteArray sha1Hex(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(); }
 
-// What a file holds, as a journal records it: its size and the SHA-1 of its bytes (hex).
+// A name as the log shows it: quoted, a backslash, a quote and every control character escaped,
+// so that a name read from a journal cannot write a line of its own.
+QString quoted(const QByteArray& name)
+{
+    QByteArray shown = "\"";
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') shown += QByteArray("\\") + c;
+        else if (u < 0x20 || u == 0x7f) shown += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+        else shown += c;
+    }
+    return QString::fromUtf8(shown + '"');
+}
+
+QString quotedIn(const QByteArray& folder, const QByteArray& name) { return quoted(folder + '/' + name); }
+
+// The regular file at name opened to read (no link followed, never waiting on a pipe), its
+// status in st; -1 with errno set when it cannot be opened or is no regular file (EINVAL).
+int openRegular(const QByteArray& name, struct stat& st)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return -1;
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (looked && S_ISREG(st.st_mode)) return fd;
+    const int why = looked ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL) : errno;
+    ::close(fd);
+    errno = why;
+    return -1;
+}
+
+// Reads fd to its end, handing each part to take, and closes it: false with errno set when a
+// read fails, EFBIG when the file holds more than limit bytes (no more than limit + 1 read).
+template <class Take>
+bool readClosing(int fd, qint64 limit, Take take)
+{
+    char buffer[65536];
+    qint64 got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), limit + 1 - got)));
+        if (n < 0 && errno == EINTR) continue;
+        int why = n < 0 ? errno : 0;
+        if (n > 0 && (got += n) > limit) why = EFBIG;
+        if (why != 0 || n == 0) {
+            ::close(fd);
+            errno = why;
+            return why == 0;
+        }
+        take(QByteArrayView(buffer, n));
+    }
+}
+
+// What a file holds, as a journal records it: its size and the SHA-1 of its bytes (hex); size
+// -1 where it is not known.
 struct Contents {
     qint64 size = -1;
     QByteArray sha1;
+    bool known() const { return size >= 0; }
     bool operator==(const Contents&) const = default;
 };
 
-// The contents of the regular file at name (a link is not followed); false with errno set when
-// it cannot be read whole.
+Contents contentsOfBytes(const QByteArray& bytes) { return {bytes.size(), sha1Hex(bytes)}; }
+
+// The contents of the regular file at name; false with errno set when it cannot be read whole,
+// EFBIG when it is larger than any file the program reads (Platform::MaxReadBytes: nothing
+// read then).
 bool contentsOf(const QByteArray& name, Contents& out)
 {
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
     struct stat st {};
-    const bool looked = ::fstat(fd, &st) == 0;
-    if (!looked || !S_ISREG(st.st_mode)) {
-        const int why = looked ? EINVAL : errno;
+    const int fd = openRegular(name, st);
+    if (fd < 0) return false;
+    if (qint64(st.st_size) > Platform::MaxReadBytes) {
         ::close(fd);
-        errno = why;
+        errno = EFBIG;
         return false;
     }
     QCryptographicHash hash(QCryptographicHash::Sha1);
     qint64 size = 0;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int why = errno;
-            ::close(fd);
-            errno = why;
-            return false;
-        }
-        if (n == 0) break;
-        hash.addData(QByteArrayView(buffer, n));
-        size += n;
-    }
-    ::close(fd);
+    if (!readClosing(fd, Platform::MaxReadBytes, [&](QByteArrayView part) {
+            hash.addData(part);
+            size += part.size();
+        }))
+        return false;
     out = {size, hash.result().toHex()};
     return true;
+}
+
+// Whether the regular file at name holds just what is recorded: its size is compared first, so
+// that a file of another size is never read.
+bool holds(const QByteArray& name, const Contents& recorded)
+{
+    if (!recorded.known()) return false;
+    struct stat st {};
+    const int fd = openRegular(name, st);
+    if (fd < 0) return false;
+    if (qint64(st.st_size) != recorded.size) {
+        ::close(fd);
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    return readClosing(fd, recorded.size, [&](QByteArrayView part) { hash.addData(part); }) &&
+           hash.result().toHex() == recorded.sha1;
+}
+
+bool present(const QByteArray& name)
+{
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0;
+}
+
+// Whether a and b are names of one file.
+bool sameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa {}, sb {};
+    return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Syncs the folder; false (logged) when it could not be synced.
+bool syncFolder(const QByteArray& name)
+{
+    FolderSync folder(name);
+    const QString reason = folder.isOpen() ? folder.sync() : rt::systemErrorText(errno);
+    if (reason.isEmpty()) return true;
+    qCWarning(rt::lcFiles).noquote() << "cannot sync the folder" << QFile::decodeName(name) << "-" << reason;
+    return false;
 }
 
 // One file of a write together (writeFilesTogether).
@@ -94,7 +161,7 @@ struct TogetherFile {
     QString path;
     QByteArray finalName, temporary, kept;   // full names; kept: the old file, put aside
     QByteArray name;                         // the target's name in the folder
-    Contents old;                            // what the kept file holds
+    Contents old, fresh;                     // what the kept file and the new one hold
     bool existed = false;
     bool renamed = false;
 };
@@ -126,41 +193,40 @@ QString keepAside(TogetherFile& file, const QByteArray& folder)
         return reason;
     }
     file.kept = name;
-    file.old = {old.size(), sha1Hex(old)};
+    file.old = contentsOfBytes(old);
     return QString();
 }
 
 // ---- The journal of a write together ------------------------------------------------------
 // A write together names, in a journal in the folder of its files, every new file and every old
-// file it kept aside, before its first rename; the journal's removal, once every rename is made
-// and synced, is the write's commit. A journal found later (the program killed, a put-back
-// refused, a power cut) puts every old file back: the files are all old again, never apart.
+// file it kept aside, with what each holds, before its first rename; the journal's removal, once
+// every rename is made and synced, is the write's commit. A journal found later (the program
+// killed, a put-back refused, a power cut) makes the files all old again, or, where an old one
+// is lost, all new; never apart.
 //
 // The journal names each file by its name in the journal's own folder, so that a folder copied
 // or moved mends where it is; a mend acts only on the names its caller allows and on the
 // writer's temporaries, and on nothing at all before it has checked every entry.
 
 constexpr char JournalName[] = ".kp-journal";
-// The first line, then the format: 1 (full paths, no record of the kept files' bytes), 2.
+// The first line, then the format: 1 (full paths, no record of the kept files' bytes), 2 (the
+// kept files' sizes and SHA-1), 3 (the new files' too).
 constexpr char JournalFirstLine[] = "KiporaKR files written together ";
-constexpr char JournalFormat[] = "2";
+constexpr char JournalFormat[] = "3";
+// No journal this program writes comes near this: it names at most a few files, of names a
+// folder allows.
+constexpr qint64 JournalMaxBytes = 256 * 1024;
 
 QByteArray journalPath(const QByteArray& folder) { return folder + '/' + JournalName; }
 
 QByteArray nameIn(const QByteArray& name) { return name.mid(name.lastIndexOf('/') + 1); }
 
-bool present(const QByteArray& name)
-{
-    struct stat st {};
-    return ::lstat(name.constData(), &st) == 0;
-}
-
 // One file a journal names, by its names in the journal's folder: its target, the new file
-// beside it, the old file kept aside (empty where there was none) and what that held (unknown:
-// size -1, for a journal of format 1).
+// beside it, the old file kept aside (empty where there was none), what that held (unknown for
+// a journal of format 1) and what the new file holds (unknown before format 3).
 struct JournalEntry {
     QByteArray target, temporary, kept;
-    Contents old;
+    Contents old, fresh;
 };
 
 // A name of a file in the folder itself: no folder part, not "." or "..".
@@ -169,107 +235,144 @@ bool plainName(const QByteArray& name)
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
+QByteArray contentsFields(const Contents& c)
+{
+    return c.known() ? QByteArray::number(c.size) + ' ' + c.sha1 : QByteArray("- -");
+}
+
 // The journal's text: a first line, a line per file (its three names, each percent-encoded, "-"
-// for no old file, then the old file's size and SHA-1, "-" "-" for none), and an end line with
-// their number and the digest of all before it, so that a journal cut short while it was written
-// is told from a whole one.
+// for no old file; the old file's size and SHA-1, "-" "-" for none; the new file's size and
+// SHA-1), and an end line with their number and the digest of all before it, so that a journal
+// cut short while it was written is told from a whole one.
 QByteArray journalText(const std::vector<TogetherFile>& all)
 {
     QByteArray body = QByteArray(JournalFirstLine) + JournalFormat + '\n';
     for (const TogetherFile& file : all) {
         body += file.name.toPercentEncoding() + ' ' + nameIn(file.temporary).toPercentEncoding() + ' ';
-        body += file.existed ? nameIn(file.kept).toPercentEncoding() + ' ' + QByteArray::number(file.old.size) + ' ' +
-                                   file.old.sha1
-                             : QByteArray("- - -");
-        body += '\n';
+        body += (file.existed ? nameIn(file.kept).toPercentEncoding() + ' ' + contentsFields(file.old)
+                              : QByteArray("- - -")) +
+                ' ' + contentsFields(file.fresh) + '\n';
     }
     return body + "end " + QByteArray::number(qint64(all.size())) + ' ' + sha1Hex(body) + '\n';
 }
 
-// Torn: cut short while it was written (before any rename). NotOwn: whole, but not a journal
-// this program writes (another format, a name with a folder part, a field that is no number).
-enum class JournalFound { None, Torn, Whole, Unreadable, NotOwn };
+// The size and SHA-1 of fields[at] and fields[at + 1]. False when they are not as the writer
+// writes them: a size in plain decimal no larger than a file the program reads (a larger one was
+// never read, so never kept aside), 40 lower-case hex digits.
+bool contentsField(const QList<QByteArray>& fields, qsizetype at, Contents& out)
+{
+    bool number = false;
+    out.size = fields[at].toLongLong(&number);
+    out.sha1 = fields[at + 1];
+    static const QByteArray hex = "0123456789abcdef";
+    return number && out.size >= 0 && out.size <= Platform::MaxReadBytes && fields[at] == QByteArray::number(out.size) &&
+           out.sha1.size() == 40 &&
+           std::all_of(out.sha1.cbegin(), out.sha1.cend(), [](char c) { return hex.contains(c); });
+}
 
-// One line of a whole journal of the given format as an entry; false when it is not one this
-// program writes.
+// One line of a journal of the given format as an entry; false when it is not one this program
+// writes.
 bool entryOf(const QByteArray& line, int format, JournalEntry& entry)
 {
     const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() != (format == 1 ? 3 : 5)) return false;
+    if (fields.size() != (format == 1 ? 3 : format == 2 ? 5 : 7)) return false;
     QByteArray names[3];
     for (int i = 0; i < 3; ++i) {
         if (i == 2 && fields[2] == "-") break;
         names[i] = QByteArray::fromPercentEncoding(fields[i]);
-        // The last build named each file by its full path: its name is the last part.
+        // The first build named each file by its full path: its name is the last part.
         if (format == 1) names[i] = nameIn(names[i]);
         if (!plainName(names[i])) return false;
     }
-    entry = {names[0], names[1], names[2], {}};
+    entry = {names[0], names[1], names[2], {}, {}};
     if (format == 1) return true;
-    if (names[2].isEmpty()) return fields[3] == "-" && fields[4] == "-";
-    bool number = false;
-    entry.old.size = fields[3].toLongLong(&number);
-    static const QByteArray hex = "0123456789abcdef";
-    const bool sha1 = fields[4].size() == 40 && std::all_of(fields[4].cbegin(), fields[4].cend(), [](char c) {
-                          return hex.contains(c);
-                      });
-    entry.old.sha1 = fields[4];
-    return number && entry.old.size >= 0 && fields[3] == QByteArray::number(entry.old.size) && sha1;
+    // No old file: "-" "-".
+    const bool noOld = names[2].isEmpty();
+    if (noOld ? fields[3] != "-" || fields[4] != "-" : !contentsField(fields, 3, entry.old)) return false;
+    return format == 2 || contentsField(fields, 5, entry.fresh);
 }
 
-// The journal in folder, its files in entries when it is whole; why it cannot be read in why.
-JournalFound readJournal(const QByteArray& folder, std::vector<JournalEntry>& entries, QString* why = nullptr)
+// What a journal found is: Torn, cut short while it was written (it stops before a whole end
+// line; only a write before its first rename leaves one); Whole; or one this program does not
+// act on.
+enum class JournalFound { None, Torn, Whole, Unreadable, NotAFile, OtherFormat, NotOwn, Damaged };
+
+struct Journal {
+    int format = 0;
+    std::vector<JournalEntry> entries;   // of a whole one; of a torn one, its whole lines
+    QString why;                         // the system's reason (Unreadable, NotAFile)
+};
+
+// The format a first line names: 1–3, -1 for another format, 0 for no journal's first line.
+int formatOf(const QByteArray& first)
 {
-    const QByteArray path = journalPath(folder);
-    const auto unreadable = [&](int error) {
-        if (why) *why = rt::systemErrorText(error);
-        return JournalFound::Unreadable;
-    };
-    // Not blocking, no link followed: a pipe by that name is refused, not waited on.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (!first.startsWith(JournalFirstLine)) return 0;
+    const QByteArray format = first.mid(qsizetype(sizeof JournalFirstLine) - 1);
+    return format == "1" ? 1 : format == "2" ? 2 : format == "3" ? 3 : -1;
+}
+
+// The journal's text, read no further than JournalMaxBytes.
+JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& why)
+{
+    struct stat st {};
+    const int fd = openRegular(journalPath(folder), st);
     if (fd < 0) {
         const int error = errno;
-        return error == ENOENT ? JournalFound::None : unreadable(error);
+        if (error == ENOENT) return JournalFound::None;
+        why = rt::systemErrorText(error);
+        // A link, a folder, a pipe or a device by that name.
+        return error == ELOOP || error == EISDIR || error == EINVAL || error == ENXIO ? JournalFound::NotAFile
+                                                                                      : JournalFound::Unreadable;
     }
-    struct stat st {};
-    const bool looked = ::fstat(fd, &st) == 0;
-    if (!looked || !S_ISREG(st.st_mode)) {
-        const int error = !looked ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (qint64(st.st_size) > JournalMaxBytes) {
         ::close(fd);
-        return unreadable(error);
+        return JournalFound::Damaged;
     }
-    QByteArray text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return unreadable(error);
-        }
-        if (n == 0 || text.size() > 1024 * 1024) break;
-        text.append(buffer, n);
-    }
-    ::close(fd);
-    const qsizetype endAt = text.lastIndexOf("\nend ");
-    if (endAt < 0 || !text.endsWith('\n')) return JournalFound::Torn;
-    const QByteArray body = text.left(endAt + 1);
-    const QList<QByteArray> end = text.mid(endAt + 1).chopped(1).split(' ');
-    if (end.size() != 3 || end[2] != sha1Hex(body)) return JournalFound::Torn;
-    QList<QByteArray> lines = body.split('\n');
-    lines.removeLast();
-    if (lines.isEmpty() || QByteArray::number(lines.size() - 1) != end[1]) return JournalFound::Torn;
-    const QByteArray first = lines.takeFirst();
-    const int format = first == QByteArray(JournalFirstLine) + '1' ? 1 : first == QByteArray(JournalFirstLine) + '2' ? 2 : 0;
-    if (format == 0) return JournalFound::NotOwn;
-    entries.clear();
-    for (const QByteArray& line : lines) {
-        JournalEntry entry;
-        if (!entryOf(line, format, entry)) return JournalFound::NotOwn;
-        entries.push_back(entry);
+    if (!readClosing(fd, JournalMaxBytes, [&](QByteArrayView part) { text.append(part); })) {
+        if (errno == EFBIG) return JournalFound::Damaged;
+        why = rt::systemErrorText(errno);
+        return JournalFound::Unreadable;
     }
     return JournalFound::Whole;
+}
+
+// The journal in folder: its format and files in journal.
+JournalFound readJournal(const QByteArray& folder, Journal& journal)
+{
+    QByteArray text;
+    const JournalFound read = journalBytes(folder, text, journal.why);
+    if (read != JournalFound::Whole) return read;
+    // A crash may leave the blocks of a file written last as zeros.
+    qsizetype used = text.size();
+    while (used > 0 && text[used - 1] == '\0') --used;
+    text.truncate(used);
+    QList<QByteArray> lines = text.split('\n');
+    const QByteArray partial = lines.takeLast();   // after the last line end: a line cut short
+    const auto isEnd = [](const QByteArray& line) { return line.startsWith("end "); };
+    const qsizetype endAt = std::find_if(lines.cbegin(), lines.cend(), isEnd) - lines.cbegin();
+    const bool torn = endAt == lines.size();
+    if (!torn) {
+        // Its end line is there: it was written whole, and must check out whole.
+        if (endAt != lines.size() - 1 || !partial.isEmpty()) return JournalFound::Damaged;
+        const QList<QByteArray> end = lines.takeLast().split(' ');
+        if (end.size() != 3 || lines.isEmpty() || end[1] != QByteArray::number(lines.size() - 1) ||
+            end[2] != sha1Hex(text.left(text.size() - (end.join(' ').size() + 1))))
+            return JournalFound::Damaged;
+    } else if (lines.isEmpty()) {
+        // Cut short within its first line.
+        const QByteArray first(JournalFirstLine);
+        return first.startsWith(partial) || formatOf(partial) > 0 ? JournalFound::Torn : JournalFound::Damaged;
+    }
+    journal.format = formatOf(lines.takeFirst());
+    if (journal.format < 0) return JournalFound::OtherFormat;
+    const JournalFound notOurs = torn ? JournalFound::Damaged : JournalFound::NotOwn;
+    if (journal.format == 0) return notOurs;
+    for (const QByteArray& line : lines) {
+        JournalEntry entry;
+        if (!entryOf(line, journal.format, entry)) return notOurs;
+        journal.entries.push_back(entry);
+    }
+    return torn ? JournalFound::Torn : JournalFound::Whole;
 }
 
 // The first name in entries that a write together in that folder never gives: a target not
@@ -294,75 +397,219 @@ QByteArray notOwnName(const std::vector<JournalEntry>& entries, const QStringLis
     return QByteArray();
 }
 
-// The first entry whose old file cannot be put back as the write kept it: its kept file gone
-// (and its target not already holding it: a mend cut short renamed it back), or changed since
-// the write. Of a journal of format 1, which does not record what they held, every kept file
-// must be there. nullptr when every one can; the reason in why.
-const JournalEntry* keptLost(const QByteArray& folder, const std::vector<JournalEntry>& entries, QString& why)
+// The full names of an entry's files in folder.
+struct EntryFiles {
+    QByteArray target, temporary, kept;
+    EntryFiles(const QByteArray& folder, const JournalEntry& entry)
+        : target(folder + '/' + entry.target), temporary(folder + '/' + entry.temporary),
+          kept(entry.kept.isEmpty() ? QByteArray() : folder + '/' + entry.kept)
+    {
+    }
+};
+
+// Of a journal cut short (no rename had begun): whether each target it names that had an old
+// file is still that file, the one kept aside or its bytes. One that is not (or is gone) was
+// renamed over: the journal is not one cut short.
+bool targetsStillKept(const QByteArray& folder, const std::vector<JournalEntry>& entries, QString& why)
 {
     for (const JournalEntry& entry : entries) {
         if (entry.kept.isEmpty()) continue;
-        Contents found;
-        if (contentsOf(folder + '/' + entry.kept, found)) {
-            if (entry.old.size < 0 || found == entry.old) continue;
-            why = QStringLiteral("its old file kept aside as %1 has changed").arg(QFile::decodeName(entry.kept));
-            return &entry;
-        }
-        const int error = errno;
-        Contents target;
-        if (error == ENOENT && entry.old.size >= 0 && contentsOf(folder + '/' + entry.target, target) &&
-            target == entry.old)
+        const EntryFiles files(folder, entry);
+        Contents kept = entry.old;
+        if (sameFile(files.target, files.kept) ||
+            ((kept.known() || contentsOf(files.kept, kept)) && holds(files.target, kept)))
             continue;
-        why = QStringLiteral("its old file kept aside as %1 cannot be read - %2")
-                  .arg(QFile::decodeName(entry.kept), rt::systemErrorText(error));
-        return &entry;
+        why = QStringLiteral("%1 is no longer the file kept aside as %2")
+                  .arg(quotedIn(folder, entry.target), quoted(entry.kept));
+        return false;
     }
-    return nullptr;
+    return true;
 }
 
-// Puts back what a whole journal in folder names: each target its old file (no file where there
-// was none), the new files that never got their names gone. Each step looks first, so that a
-// mend cut short runs again to the same end. False when a step failed.
-bool putBackAsJournalled(const QByteArray& folder, const std::vector<JournalEntry>& entries)
+// Whether the old files can all be put back, each target getting what it held before the
+// write: each kept file holds what was kept (of format 1, which does not record it: is there),
+// or is gone with its target holding it already (a put-back cut short); and nothing is replaced
+// or removed that is neither the old file nor the write's new one. The first target for which
+// it cannot in lost, why in why.
+bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost, QString& why)
+{
+    for (const JournalEntry& entry : journal.entries) {
+        const EntryFiles files(folder, entry);
+        const bool targetThere = present(files.target), temporaryThere = present(files.temporary);
+        bool whole;
+        if (!entry.kept.isEmpty()) {
+            if (present(files.kept)) {
+                struct stat st {};
+                const int fd = journal.format == 1 ? openRegular(files.kept, st) : -1;
+                if (fd >= 0) ::close(fd);
+                whole = journal.format == 1 ? fd >= 0 : holds(files.kept, entry.old);
+                if (!whole) why = QStringLiteral("its old file kept aside as %1 has changed").arg(quoted(entry.kept));
+                // The target is the kept file (never renamed over), the new file or the old.
+                else if (journal.format == 3 && targetThere && !sameFile(files.target, files.kept) &&
+                         !holds(files.target, entry.fresh) && !holds(files.target, entry.old)) {
+                    whole = false;
+                    why = QStringLiteral("it holds neither its old file nor the new one");
+                }
+            } else {
+                whole = journal.format >= 2 && holds(files.target, entry.old);
+                if (!whole) why = QStringLiteral("its old file kept aside as %1 is gone").arg(quoted(entry.kept));
+            }
+        } else {
+            // There was no file: a target there is the new one, unless the new file never got
+            // its name (then the target is nobody's to take away).
+            whole = !targetThere || temporaryThere || journal.format < 3 || holds(files.target, entry.fresh);
+            if (!whole) why = QStringLiteral("it had no file, and the one there is not the new one");
+        }
+        if (!whole) {
+            lost = entry.target;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the write can be completed instead: each new file holds what the journal records,
+// under its own name still (its target then the kept file, the old one or none) or already
+// under its target's. Only a journal of format 3 records what the new files hold.
+bool newWhole(const QByteArray& folder, const Journal& journal)
+{
+    if (journal.format < 3) return false;
+    for (const JournalEntry& entry : journal.entries) {
+        const EntryFiles files(folder, entry);
+        if (present(files.temporary)) {
+            if (!holds(files.temporary, entry.fresh)) return false;
+            if (present(files.target) && !(!files.kept.isEmpty() && sameFile(files.target, files.kept)) &&
+                !holds(files.target, entry.old) && !holds(files.target, entry.fresh))
+                return false;
+        } else if (!holds(files.target, entry.fresh)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Puts back what a journal in folder names: each target its old file (no file where there was
+// none), the new files that never got their names gone. Each step looks first, so that a mend
+// cut short runs again to the same end. False when a step failed.
+bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries)
 {
     bool whole = true;
     for (const JournalEntry& entry : entries) {
-        const QByteArray target = folder + '/' + entry.target, temporary = folder + '/' + entry.temporary;
-        if (!entry.kept.isEmpty()) {
-            const QByteArray kept = folder + '/' + entry.kept;
-            if (present(kept) && ::rename(kept.constData(), target.constData()) != 0) {
+        const EntryFiles files(folder, entry);
+        if (!files.kept.isEmpty()) {
+            if (present(files.kept) && ::rename(files.kept.constData(), files.target.constData()) != 0) {
                 const int why = errno;
-                qCCritical(rt::lcFiles).noquote() << "cannot put back" << QFile::decodeName(target)
-                                                  << "- its old file stays as" << QFile::decodeName(kept) << "-"
+                qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, entry.target)
+                                                  << "- its old file stays as" << quoted(entry.kept) << "-"
                                                   << rt::systemErrorText(why);
                 whole = false;
-            } else if (present(kept)) {
+            } else if (present(files.kept)) {
                 // A target never renamed over is still the kept file's other name, and a rename
                 // between two names of one file leaves both.
-                ::unlink(kept.constData());
+                ::unlink(files.kept.constData());
             }
-        } else if (present(target) && !present(temporary)) {
+        } else if (present(files.target) && !present(files.temporary)) {
             // There was no file: the one there is the new one.
-            if (::unlink(target.constData()) != 0) {
+            if (::unlink(files.target.constData()) != 0) {
                 const int why = errno;
-                qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << QFile::decodeName(target)
+                qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << quotedIn(folder, entry.target)
                                                   << "-" << rt::systemErrorText(why);
                 whole = false;
             }
         }
-        if (present(temporary)) ::unlink(temporary.constData());
+        if (present(files.temporary)) ::unlink(files.temporary.constData());
     }
     return whole;
 }
 
-// Syncs the folder; false (logged) when it could not be synced.
-bool syncFolder(const QByteArray& name)
+// Completes what a journal in folder names: each new file that has not its target's name yet
+// gets it, then, on the disk, the kept files go. False when a step failed.
+bool complete(const QByteArray& folder, const std::vector<JournalEntry>& entries)
 {
-    FolderSync folder(name);
-    const QString reason = folder.isOpen() ? folder.sync() : rt::systemErrorText(errno);
-    if (reason.isEmpty()) return true;
-    qCWarning(rt::lcFiles).noquote() << "cannot sync the folder" << QFile::decodeName(name) << "-" << reason;
+    for (const JournalEntry& entry : entries) {
+        const EntryFiles files(folder, entry);
+        if (present(files.temporary) && ::rename(files.temporary.constData(), files.target.constData()) != 0) {
+            const int why = errno;
+            qCCritical(rt::lcFiles).noquote() << "cannot give" << quotedIn(folder, entry.target) << "its new file"
+                                              << quoted(entry.temporary) << "-" << rt::systemErrorText(why);
+            return false;
+        }
+    }
+    if (!syncFolder(folder)) return false;
+    for (const JournalEntry& entry : entries)
+        if (!entry.kept.isEmpty()) ::unlink((folder + '/' + entry.kept).constData());
+    return true;
+}
+
+// Keeps the file at from also under a plain name beside its target: the target's name and
+// suffix, then suffix and "-2", "-3"…, the first that is free or already holds it (the same file,
+// or the same bytes). A second link, or a synced copy where the file system has none. Its name
+// in saved; false (logged) when it cannot be kept.
+bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const QByteArray& target,
+                        const QByteArray& suffix, QByteArray& saved)
+{
+    Contents fromContents;
+    for (int n = 1; n <= 100; ++n) {
+        saved = target + suffix + (n == 1 ? QByteArray() : '-' + QByteArray::number(n));
+        const QByteArray name = folder + '/' + saved;
+        if (present(name)) {
+            if (sameFile(name, from)) return true;
+            if (fromContents.known() || contentsOf(from, fromContents)) {
+                if (holds(name, fromContents)) return true;
+            }
+            continue;
+        }
+        if (::link(from.constData(), name.constData()) == 0) return true;
+        if (errno == EEXIST) continue;
+        // No second link here: a copy, made whole under a writer's name first.
+        QByteArray bytes;
+        struct stat st {};
+        const int in = openRegular(from, st);
+        if (in < 0 || qint64(st.st_size) > Platform::MaxReadBytes) {
+            if (in >= 0) ::close(in);
+            break;
+        }
+        if (!readClosing(in, Platform::MaxReadBytes, [&](QByteArrayView part) { bytes.append(part); })) break;
+        QByteArray copy;
+        const int out = openTemporaryBeside(folder, 0600, copy);
+        if (out < 0) break;
+        if (!closeChecked(out, writeAndSync(out, bytes)).isEmpty() || present(name) ||
+            ::rename(copy.constData(), name.constData()) != 0) {
+            ::unlink(copy.constData());
+            break;
+        }
+        return true;
+    }
+    qCCritical(rt::lcFiles).noquote() << "cannot keep" << quoted(from) << "under a name of its own beside"
+                                      << quotedIn(folder, target);
+    saved.clear();
     return false;
+}
+
+// Where neither the old files nor the new ones are whole: every kept file and every new file
+// still under a writer's name is kept also under a plain name that no sweep removes, so that
+// the journal's removal loses none of them. The names in saved; false when one cannot be kept.
+bool keepCopies(const QByteArray& folder, const std::vector<JournalEntry>& entries, QStringList& saved)
+{
+    bool all = true;
+    for (const JournalEntry& entry : entries) {
+        const EntryFiles files(folder, entry);
+        const QByteArray* ways[] = {&files.kept, &files.temporary};
+        const char* suffixes[] = {".old", ".new"};
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray& from = *ways[i];
+            // The target itself is no writer's name: it stays.
+            if (from.isEmpty() || !present(from) || sameFile(from, files.target)) continue;
+            QByteArray name;
+            if (keepUnderPlainName(folder, from, entry.target, suffixes[i], name)) {
+                qCWarning(rt::lcFiles).noquote() << "kept" << quoted(nameIn(from)) << "also as" << quotedIn(folder, name);
+                saved.append(QFile::decodeName(name));
+            } else {
+                all = false;
+            }
+        }
+    }
+    return syncFolder(folder) && all;
 }
 
 Mended failed(MendFailure failure, const QString& file, const QString& reason = QString())
@@ -377,56 +624,84 @@ Mended failed(MendFailure failure, const QString& file, const QString& reason = 
 // Mends what a write together left in folder (mendFilesTogether).
 Mended mendTogether(const QByteArray& folder, const QStringList& targets)
 {
-    std::vector<JournalEntry> entries;
+    Journal journal;
     const QString shown = QFile::decodeName(journalPath(folder));
-    QString why;
+    const auto refuse = [&](MendFailure failure, const QString& what, const QString& reason = QString()) {
+        qCCritical(rt::lcFiles).noquote() << what << quoted(journalPath(folder)) << "- nothing it may name is touched";
+        return failed(failure, shown, reason);
+    };
     Mended done;
-    switch (readJournal(folder, entries, &why)) {
+    const JournalFound found = readJournal(folder, journal);
+    switch (found) {
     case JournalFound::None:
         return {};
     case JournalFound::Unreadable:
-        qCCritical(rt::lcFiles).noquote() << "cannot read the journal of a write together" << shown << "-" << why
-                                          << "- nothing it may name is touched";
-        return failed(MendFailure::Unreadable, shown, why);
+        return refuse(MendFailure::Unreadable, "cannot read the journal of a write together (" + journal.why + "):",
+                      journal.why);
+    case JournalFound::NotAFile:
+        return refuse(MendFailure::NotAFile, QStringLiteral("not a plain file:"), journal.why);
+    case JournalFound::OtherFormat:
+        return refuse(MendFailure::OtherFormat, QStringLiteral("a journal of a format this build does not write:"));
     case JournalFound::NotOwn:
-        qCCritical(rt::lcFiles).noquote() << "not a journal this program writes:" << shown
-                                          << "- nothing it names is touched";
-        return failed(MendFailure::NotOwn, shown);
+        return refuse(MendFailure::NotOwn, QStringLiteral("not a journal this program writes:"));
+    case JournalFound::Damaged:
+        return refuse(MendFailure::Damaged, QStringLiteral("a damaged journal of a write together:"));
     case JournalFound::Torn:
-        // Cut short while it was written: no rename had begun, and its files are leftovers.
-        qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
-                                         << shown;
-        done.done = MendDone::Dropped;
-        break;
-    case JournalFound::Whole: {
-        const QByteArray foreign = notOwnName(entries, targets);
-        if (!foreign.isEmpty()) {
-            qCCritical(rt::lcFiles).noquote() << "not a journal this program writes:" << shown << "names"
-                                              << QFile::decodeName(foreign) << "- nothing it names is touched";
-            return failed(MendFailure::NotOwn, shown);
-        }
-        if (const JournalEntry* lost = keptLost(folder, entries, why)) {
-            const QString target = QFile::decodeName(folder + '/' + lost->target);
-            qCCritical(rt::lcFiles).noquote() << "cannot put back" << target << "-" << why << "- nothing that" << shown
-                                              << "names is touched";
-            return failed(MendFailure::Neither, target);
-        }
-        if (!putBackAsJournalled(folder, entries) || !syncFolder(folder)) {
-            qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as" << shown << "names them";
-            return failed(MendFailure::Refused, shown);
-        }
-        done.done = MendDone::PutBack;
-        for (const JournalEntry& entry : entries) {
-            qCWarning(rt::lcFiles).noquote() << "put back as it was before a write together that did not end:"
-                                             << QFile::decodeName(folder + '/' + entry.target);
-            done.targets.append(QFile::decodeName(entry.target));
-        }
+    case JournalFound::Whole:
         break;
     }
+    const QByteArray foreign = notOwnName(journal.entries, targets);
+    if (!foreign.isEmpty())
+        return refuse(MendFailure::NotOwn, "not a journal this program writes (it names " + quoted(foreign) + "):");
+    QString why;
+    if (found == JournalFound::Torn) {
+        // Cut short while it was written: no rename had begun, and its files are leftovers.
+        if (!targetsStillKept(folder, journal.entries, why))
+            return refuse(MendFailure::Damaged, "a journal cut short, but " + why + ":");
+        qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
+                                         << quoted(journalPath(folder));
+        done.done = MendDone::Dropped;
+    } else {
+        QByteArray lost;
+        if (oldWhole(folder, journal, lost, why)) {
+            if (!putBack(folder, journal.entries) || !syncFolder(folder)) {
+                qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
+                                                  << quoted(journalPath(folder)) << "names them";
+                return failed(MendFailure::Refused, shown);
+            }
+            done.done = MendDone::PutBack;
+        } else if (newWhole(folder, journal)) {
+            qCWarning(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
+                                             << "- the new files are whole: the write is completed";
+            if (!complete(folder, journal.entries)) {
+                qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
+                                                  << quoted(journalPath(folder)) << "names them";
+                return failed(MendFailure::Refused, shown);
+            }
+            done.done = MendDone::Completed;
+        } else {
+            qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
+                                              << "- nor are the new files whole; the journal"
+                                              << quoted(journalPath(folder)) << "stays";
+            Mended neither = failed(MendFailure::Neither, QFile::decodeName(folder + '/' + lost));
+            if (!keepCopies(folder, journal.entries, neither.saved)) {
+                neither.failure = MendFailure::Refused;
+                neither.file = shown;
+            }
+            return neither;
+        }
+        for (const JournalEntry& entry : journal.entries) {
+            qCWarning(rt::lcFiles).noquote() << (done.done == MendDone::PutBack
+                                                     ? "put back as it was before a write together that did not end:"
+                                                     : "completed as a write together that did not end had it:")
+                                             << quotedIn(folder, entry.target);
+            done.targets.append(QFile::decodeName(entry.target));
+        }
     }
     if (::unlink(journalPath(folder).constData()) != 0) {
         const int error = errno;
-        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << shown << "-" << rt::systemErrorText(error);
+        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << quoted(journalPath(folder)) << "-"
+                                          << rt::systemErrorText(error);
         return failed(MendFailure::Refused, shown, rt::systemErrorText(error));
     }
     syncFolder(folder);
@@ -445,21 +720,10 @@ QString writeJournal(const QByteArray& path, const QByteArray& text, bool& made)
 
 } // namespace
 
-bool writer::sweepKeeping(const QByteArray& folder, QSet<QByteArray>& named)
+bool writer::sweepAllowed(const QByteArray& folder)
 {
-    named.clear();
-    std::vector<JournalEntry> entries;
-    switch (readJournal(folder, entries)) {
-    case JournalFound::None:
-        return true;
-    case JournalFound::Whole:
-        for (const JournalEntry& entry : entries)
-            for (const QByteArray* name : {&entry.temporary, &entry.kept})
-                if (!name->isEmpty()) named.insert(*name);
-        return true;
-    default:
-        return false;
-    }
+    struct stat st {};
+    return ::lstat(journalPath(folder).constData(), &st) != 0 && errno == ENOENT;
 }
 
 Mended mendFilesTogether(const QString& folder, const QStringList& targets)
@@ -531,6 +795,9 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
             file.temporary.clear();
             fail(file.path, rt::systemErrorText(why));
         }
+        // What the new file holds is known before it is written: a mend that completes the
+        // write checks it.
+        file.fresh = contentsOfBytes(files[i].second);
         QString reason = writeAndSync(fd, files[i].second);
         if (reason.isEmpty() && file.existed && ::fchmod(fd, existing.st_mode & 0777) != 0)
             reason = QStringLiteral("permissions not kept: ") + rt::systemErrorText(errno);

@@ -3,26 +3,31 @@
 //
 // The files of a write together lie in one folder, and are among the names its caller allows
 // there. The write keeps its journal, ".kp-journal", in that folder: every new file is written
-// and synced beside its target, each old file is kept aside (a second link, or a synced copy)
-// and its size and SHA-1 noted, then the journal names them all by their names in the folder,
-// one line each, and ends with their number and a digest, so that a journal cut short while it
-// was written is told from a whole one. The journal and its folder are synced before the first
-// rename; the renames run back to back; the folder is synced; the journal's removal, synced, is
-// the commit; only then do the old files go. A folder that cannot be synced before the renames
-// does not stop the write: it goes on and ends "not durable" (NotDurable), since a power cut may
-// then leave the files apart as well as all old or all new.
+// and synced beside its target, each old file is kept aside (a second link, or a synced copy),
+// then the journal names them all by their names in the folder, one line each with the size and
+// SHA-1 of the old file and of the new one, and ends with their number and a digest. The journal
+// and its folder are synced before the first rename; the renames run back to back; the folder is
+// synced; the journal's removal, synced, is the commit; only then do the old files go. A folder
+// that cannot be synced before the renames does not stop the write: it goes on and ends "not
+// durable" (NotDurable), since a power cut may then leave the files apart as well as all old or
+// all new.
 //
 // A journal found later means the write did not commit (the program was killed, a put-back of a
-// refused rename was refused too, a power cut): every target gets its old file back, a target
-// that had none loses the new one, and the new files go. The next write together in that folder
-// does that first, and the start does it before anything reads the files. A journal cut short
-// was written before any rename began: it only goes. Since the journal names files only by
-// their names in its folder, a folder copied or moved with it mends where it is.
+// refused rename was refused too, a power cut). Where every old file is still as it was kept,
+// every target gets it back (a target that had none loses the new file) and the new files go: all
+// old. Where one is lost but every new file is whole, the write is completed: all new. Where
+// neither is whole, the kept and new files are kept also under plain names beside their targets
+// (saved) and the journal stays. A journal that stops before its end line was cut short while it
+// was written, before any rename: it goes (its files are then leftovers), once each target it
+// names that had an old file is seen to be that file still. The next write together in that
+// folder mends first, and the start mends before anything reads the files. Since the journal
+// names files only by their names in its folder, a folder copied or moved mends where it is.
 //
-// A mend touches nothing unless it can put everything back: a journal that cannot be read, one
-// that names a file outside its folder or one the caller does not allow (not written by this
-// program), or a kept old file gone or changed since the write, leaves every file as it is, and
-// the caller is told which (MendFailure); one that succeeded says what it did (MendDone).
+// A mend looks at sizes before it reads any file, reads no file larger than a recorded size, and
+// touches nothing unless every entry checks out: a journal that cannot be read, is no plain file,
+// is of another format, names a file outside its folder or one the caller does not allow, or has
+// its end line but does not check out, leaves every file as it is, and the caller is told which
+// (MendFailure); one that succeeded says what it did (MendDone).
 #include "runtime/Runtime.h"
 
 #include <QString>
@@ -45,34 +50,42 @@ enum class MendFailure {
     Unreadable,    // the journal cannot be read (its permissions: reason says why)
     NotAFile,      // by the journal's name there is a folder, a FIFO, a link or a device
     OtherFormat,   // a whole journal of a format this build does not write (another build's)
-    NotOwn,        // it names a file a write together there never gives
-    Damaged,       // its end line is there but does not check out, or one cut short while its
-                   // targets are no longer the files it kept
-    Neither,       // neither the old files nor the new ones are all there: both are kept (saved)
-    Refused,       // the disk refused a step of the mend (reason says why)
+    NotOwn,        // it names a file a write together there never gives (its digest checks out)
+    Damaged,       // its end line is there but does not check out, or it is larger than any
+                   // journal written, or one cut short names a target no longer its kept file
+    Neither,       // neither the old files nor the new ones are all whole: the journal stays,
+                   // and the kept and new files are kept also under the names in saved
+    Refused,       // the disk refused a step of the mend (reason says why, where it says)
 };
 // What a mend did that succeeded.
 enum class MendDone {
     Nothing,     // no journal
-    Dropped,     // a journal cut short before any rename: it went with its files
+    Dropped,     // a journal cut short before any rename: it went (its files are leftovers)
     PutBack,     // the write undone: every target holds its old file again
-    Completed,   // the old files could not all be put back, the new ones were whole: all new
+    Completed,   // an old file could not be put back, the new ones were whole: all new
 };
 struct Mended {
     MendFailure failure = MendFailure::None;
-    QString file;        // the journal; for Neither, the first target whose files are not whole
-    QString reason;      // the system's reason (Unreadable, Refused)
+    // The journal's full path; for Neither, the full path of the first target whose old file
+    // cannot be put back.
+    QString file;
+    QString reason;      // the system's reason (Unreadable, NotAFile; Refused where one is known)
     MendDone done = MendDone::Nothing;
-    QStringList targets; // PutBack, Completed: the names of the files put back or completed
-    QStringList saved;   // Neither: the names in the folder the files were kept under, which no
-                         // sweep removes
+    // PutBack, Completed: the names in the folder of the targets put back or completed
+    // ("Baza.kpb"), in the journal's order.
+    QStringList targets;
+    // Neither (and Refused when keeping them failed part-way): the names in the folder the kept
+    // and new files are also kept under ("Baza.kpb.old", "Baza.kpb.new", with "-2", "-3"… where
+    // that name holds another file), which no sweep removes; the same names again at the next
+    // start while the journal stays.
+    QStringList saved;
     explicit operator bool() const { return failure == MendFailure::None; }
 };
 
-// Puts back what a write together left in folder, as its journal names it (above); targets: the
+// Mends what a write together left in folder, as its journal names it (above); targets: the
 // names in folder a write together there may write (a journal naming any other is not this
 // program's). For the start, before anything reads those files. True when no journal is left;
-// else why (logged), the files left as they are.
+// else why (logged), the files left as they are (for Neither, their copies made).
 Mended mendFilesTogether(const QString& folder, const QStringList& targets);
 
 // Whether folder holds the journal of a write together: its files are apart until it is mended.

@@ -1,6 +1,5 @@
 #include "platform/Platform.h"
 
-#include "platform/FilesTogether.h"
 #include "platform/FolderJournal.h"
 #include "platform/WriteSteps.h"
 
@@ -287,18 +286,28 @@ namespace writer {
 // letters), so that a target of any name length the folder allows can be written; made with
 // mode, less the umask. Returns the open descriptor and its name in name; -1 with errno set
 // when it cannot be made.
-int openTemporaryBeside(const QByteArray& folder, mode_t mode, QByteArray& name)
+bool madeBeside(const QByteArray& folder, QByteArray& name, const std::function<bool(const QByteArray&)>& make)
 {
     constexpr int letters = int(sizeof TemporaryLetters) - 1;
     for (int tries = 0; tries < 100; ++tries) {
         name = folder + '/' + TemporaryStart;
         for (int i = 0; i < TemporaryLength; ++i)
             name += TemporaryLetters[QRandomGenerator::global()->bounded(letters)];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (make(name)) return true;
+        if (errno != EEXIST) return false;
     }
     errno = EEXIST;
-    return -1;
+    return false;
+}
+
+int openTemporaryBeside(const QByteArray& folder, mode_t mode, QByteArray& name)
+{
+    int fd = -1;
+    madeBeside(folder, name, [&](const QByteArray& made) {
+        fd = ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return fd >= 0;
+    });
+    return fd;
 }
 
 // Writes bytes to fd and syncs it to the disk: a short file only fills the device's buffer,
@@ -686,13 +695,11 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
     QStringList looked;
     std::vector<QByteArray> entries;
     std::vector<char> linked, usable;
-    // The files a journal of a write together names are not leftovers: it puts them back. While
-    // a journal is there that cannot be read or believed, no temporary goes.
-    QSet<QByteArray> journalled;
-    if (sweep) sweep = sweepKeeping(QFile::encodeName(folder), journalled);
+    // While a journal of a write together is there, no temporary goes before its mend.
+    if (sweep) sweep = sweepAllowed(QFile::encodeName(folder));
     while (const dirent* e = ::readdir(dir.get())) {
         if (e->d_name[0] == '.') {
-            if (sweep && isWriterTemporaryName(e->d_name) && !journalled.contains(QByteArray(e->d_name)))
+            if (sweep && isWriterTemporaryName(e->d_name))
                 removeTemporary(::dirfd(dir.get()), e->d_name, folder);
             continue;
         }
@@ -738,18 +745,15 @@ int removeLeftoverTemporaries(const QString& folder)
 {
     const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
     if (!dir) return 0;
-    // The files a journal of a write together names are not leftovers: it puts them back. While
-    // a journal is there that cannot be read or believed, no temporary goes.
-    QSet<QByteArray> journalled;
-    if (!sweepKeeping(QFile::encodeName(folder), journalled)) {
+    // The files a journal of a write together may name stay until its mend has succeeded.
+    if (!sweepAllowed(QFile::encodeName(folder))) {
         qCWarning(rt::lcFiles).noquote() << "no leftover swept in" << folder
-                                         << "- it holds a journal of a write together that cannot be read or believed";
+                                         << "- it holds the journal of a write together, not mended yet";
         return 0;
     }
     int removed = 0;
     while (const dirent* e = ::readdir(dir.get()))
-        if (isWriterTemporaryName(e->d_name) && !journalled.contains(QByteArray(e->d_name)) &&
-            removeTemporary(::dirfd(dir.get()), e->d_name, folder))
+        if (isWriterTemporaryName(e->d_name) && removeTemporary(::dirfd(dir.get()), e->d_name, folder))
             ++removed;
     return removed;
 }

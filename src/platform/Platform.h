@@ -338,8 +338,8 @@ bool isWriterTemporaryName(const char* name);
 
 // Removes from folder the temporary files of writes cut short (the process killed between
 // making a write's temporary file and giving it the target's name): the user's own regular
-// files named as the writers name theirs, save those a journal of files written together names;
-// none while a journal is there that cannot be read or believed (its mend then decides).
+// files named as the writers name theirs; none while the journal of a write together is there
+// (they stay until its mend has succeeded).
 // Only for a folder no write is under way in (the program holds it). The number removed.
 int removeLeftoverTemporaries(const QString& folder);
 

@@ -5,9 +5,9 @@
 #include "runtime/Log.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -25,9 +25,14 @@ inline constexpr char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ
 // than Platform::MaxReadBytes (read no further than the cap).
 QByteArray readFileBytes(const QString& path, qint64 maxBytes);
 
-// A new file of its own beside a target in folder, under a short hidden name (".kp-" and eight
-// letters); made with mode, less the umask. Returns the open descriptor and its name in name;
-// -1 with errno set when it cannot be made.
+// A name of the writer's own in folder (".kp-" and eight letters, drawn at random) that nothing
+// has yet, given to a file by make (which opens, links or renames, and fails with EEXIST where
+// the name is taken); name: the full name. False with errno set when it cannot be given.
+bool madeBeside(const QByteArray& folder, QByteArray& name, const std::function<bool(const QByteArray&)>& make);
+
+// A new file of its own beside a target in folder, under a short hidden name (madeBeside); made
+// with mode, less the umask. Returns the open descriptor and its name in name; -1 with errno set
+// when it cannot be made.
 int openTemporaryBeside(const QByteArray& folder, mode_t mode, QByteArray& name);
 
 // Writes bytes to fd and syncs it to the disk. The system's reason on failure, "" when all went
@@ -72,10 +77,9 @@ private:
 };
 
 
-// Whether the sweep of leftovers may remove writer temporaries in folder, and which it must
-// keep (named): none kept when no journal of a write together is there; those a whole journal
-// names when it is one this program could have written; false (the sweep keeps every writer
-// temporary) while a journal is there that cannot be read or believed. FilesTogether.cpp.
-bool sweepKeeping(const QByteArray& folder, QSet<QByteArray>& named);
+// Whether the sweep of leftovers may remove writer temporaries in folder: only while no journal
+// of a write together is there (any journal, whole or not: until its mend has succeeded, the
+// files it may name stay). FilesTogether.cpp.
+bool sweepAllowed(const QByteArray& folder);
 
 } // namespace platform::writer

@@ -3,11 +3,13 @@
 // source untouched); a journal planted to name files outside DateKP, or one the start cannot
 // read, or one whose kept old files are gone or changed, touches nothing and stops the start
 // with a message that says what to do; a journal the last build wrote (full paths) is mended.
+#include "RecordDriver.h"
 #include "SiteRecordChecks.h"
 
 #include "app/AppTestSupport.h"
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -18,6 +20,8 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +145,111 @@ void copyDateKP(const QString& from, const QString& to)
         ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
 }
 
+// The bytes of the record before and after the move (a1.ru down) the program of the tests makes.
+struct MoveMade {
+    QList<QByteArray> before, after;
+};
+
+const MoveMade& moveMade()
+{
+    static const MoveMade made = [] {
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        MoveMade m;
+        m.before = durable_test::recordBytes(pf.path());
+        const durable_test::Ended ended = durable_test::runDriver(pf.path(), "move", 0);
+        EXPECT_TRUE(ended.exited && ended.status == 0) << ended.printed.toStdString();
+        m.after = durable_test::recordBytes(pf.path());
+        return m;
+    }();
+    return made;
+}
+
+// How far a move killed at a call of its own came: 0 its journal not yet whole, 1 the journal
+// whole and the record as before, 2 the record apart, 3 the record all new (or the move ended).
+int moveCameTo(int killAt)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const durable_test::Ended ended = durable_test::runDriver(pf.path(), "move", killAt);
+    const QList<QByteArray> record = durable_test::recordBytes(pf.path());
+    if (ended.exited || record == moveMade().after) return 3;
+    if (record != moveMade().before) return 2;
+    return pf.exists(Journal) && pf.readBytes(Journal).contains("\nend ") ? 1 : 0;
+}
+
+// The first call of the move at which a kill leaves the record apart: the call after its first
+// rename. The calls a move makes are the same at every run.
+int firstApartCall()
+{
+    static const int first = [] {
+        int low = 1, high = 2000;   // moveCameTo(high) >= 2
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (moveCameTo(middle) >= 2) high = middle;
+            else low = middle + 1;
+        }
+        return low;
+    }();
+    return first;
+}
+
+// A move of the record killed for real (SIGKILL at a call of its own) once it had made renames
+// of its four renames (0: its journal written whole, no rename made); the record before and
+// after the move in moved.
+struct KilledMove {
+    testing_support::ProgramFolder pf;
+    MoveMade moved;
+    explicit KilledMove(int renames)
+    {
+        moved = moveMade();
+        writeSiteRecord(pf);
+        const durable_test::Ended ended = durable_test::runDriver(pf.path(), "move", firstApartCall() - 1 + renames);
+        EXPECT_TRUE(!ended.exited && ended.status == SIGKILL) << ended.printed.toStdString();
+        // The renames run back to back: as many new files as were not renamed are still there.
+        int waiting = 0;
+        for (const QByteArray& line : journalLines(pf).mid(1))
+            waiting += pf.exists(QStringLiteral("DateKP/") + QString::fromLatin1(line.split(' ')[1]));
+        EXPECT_EQ(waiting, 4 - renames);
+    }
+    // The journal's line of a record file, split into its fields.
+    QList<QByteArray> entry(const QString& target) const
+    {
+        for (const QByteArray& line : journalLines(pf).mid(1))
+            if (line.startsWith(QFile::encodeName(target) + ' ')) return line.split(' ');
+        ADD_FAILURE() << "no entry for " << target.toStdString();
+        return QList<QByteArray>(7);
+    }
+    QString kept(const QString& target) const { return QStringLiteral("DateKP/") + QString::fromLatin1(entry(target)[2]); }
+    QString temporary(const QString& target) const
+    {
+        return QStringLiteral("DateKP/") + QString::fromLatin1(entry(target)[1]);
+    }
+};
+
+// A file of the writer's own left by a write long ago, which no journal names.
+const QString Leftover = QStringLiteral("DateKP/.kp-Leftover");
+
+// The start of the program on pf stops and touches nothing, a leftover of the writer's own too;
+// the mend, asked again, refuses the same way, naming file (the journal where none is given).
+void expectRefused(const testing_support::ProgramFolder& pf, platform::MendFailure failure, QString file = {})
+{
+    if (file.isEmpty()) file = pf.path(Journal);
+    pf.writeBytes(Leftover, "left by a write long ago");
+    const QMap<QString, QByteArray> before = tree(pf.path());
+    QString box;
+    ASSERT_TRUE(startStops(pf, box));
+    EXPECT_FALSE(box.isEmpty());
+    EXPECT_EQ(tree(pf.path()), before);
+    const platform::Mended mended = platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames);
+    EXPECT_EQ(mended.failure, failure);
+    EXPECT_EQ(mended.file, file);
+    EXPECT_EQ(tree(pf.path()), before);
+}
+
+// The SHA-1 of bytes, hex, as a journal records it.
+QByteArray sha1Of(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(); }
+
 } // namespace
 
 // The program folder copied, as a backup is made or put back, with a record write cut in it: the
@@ -195,6 +304,7 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
     struct Planted {
         const char* what;
         QByteArray body;
+        platform::MendFailure failure = platform::MendFailure::NotOwn;
     };
     const QByteArray kept = " .kp-AAAAAAAA .kp-BBBBBBBB 3 " + QByteArray(40, 'a') + '\n';
     const QList<Planted> planted{
@@ -209,7 +319,9 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
         {"last build, outside", "KiporaKR files written together 1\n" + decoyName + " /x/.kp-CCCCCCCC -\n"},
         {"last build, a news",
          "KiporaKR files written together 1\n/p/DateKP/../MyNews/0001.txt /p/DateKP/.kp-CCCCCCCC -\n"},
-        {"another format", "KiporaKR files written together 3\nBaza.kpb .kp-CCCCCCCC - - -\n"},
+        {"another format", "KiporaKR files written together 4\nBaza.kpb .kp-CCCCCCCC - - -\n",
+         platform::MendFailure::OtherFormat},
+        {"not a journal at all", "a list of files\nBaza.kpb .kp-CCCCCCCC - - -\n"},
     };
     for (const Planted& one : planted) {
         SCOPED_TRACE(one.what);
@@ -223,15 +335,20 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
         for (const char* name : {".kp-AAAAAAAA", ".kp-BBBBBBBB", ".kp-CCCCCCCC"})
             if (one.body.contains(name)) pf.writeBytes(QStringLiteral("DateKP/") + QLatin1String(name), name);
         pf.writeBytes(Journal, withEnd(one.body));
+        pf.writeBytes(Leftover, "left by a write long ago");
         const QMap<QString, QByteArray> before = tree(pf.path());
         QString box;
         ASSERT_TRUE(startStops(pf, box));
-        EXPECT_TRUE(box.startsWith(QStringLiteral("Запуск программы прерван: файл ...\\DateKP\\.kp-journal записан не "
-                                                  "этой программой")))
-            << box.toStdString();
-        EXPECT_TRUE(box.contains(QStringLiteral("Файлы базы сайтов (...\\DateKP) оставлены как есть")));
-        EXPECT_TRUE(box.contains(QStringLiteral("удалите файл ...\\DateKP\\.kp-journal и запустите программу снова")));
+        if (one.failure == platform::MendFailure::NotOwn) {
+            EXPECT_TRUE(box.startsWith(QStringLiteral("Запуск программы прерван: файл ...\\DateKP\\.kp-journal записан "
+                                                      "не этой программой")))
+                << box.toStdString();
+            EXPECT_TRUE(box.contains(QStringLiteral("Файлы базы сайтов (...\\DateKP) оставлены как есть")));
+            EXPECT_TRUE(
+                box.contains(QStringLiteral("удалите файл ...\\DateKP\\.kp-journal и запустите программу снова")));
+        }
         EXPECT_EQ(tree(pf.path()), before);
+        EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).failure, one.failure);
         QFile left(decoy);
         EXPECT_TRUE(left.open(QIODevice::ReadOnly));
         EXPECT_EQ(left.readAll(), QByteArray("decoy"));
@@ -263,6 +380,7 @@ TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
                                              : ::symlink(aside.constData(), path.constData());
             ASSERT_EQ(made, 0);
         }
+        cut.pf.writeBytes(Leftover, "left by a write long ago");
         const QMap<QString, QByteArray> before = tree(cut.pf.path());
         QString box;
         ASSERT_TRUE(startStops(cut.pf, box));
@@ -271,6 +389,9 @@ TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
             << box.toStdString();
         EXPECT_TRUE(box.contains(QStringLiteral("не удаётся прочитать"))) << box.toStdString();
         EXPECT_EQ(tree(cut.pf.path()), before);
+        EXPECT_EQ(platform::mendFilesTogether(cut.pf.path(QStringLiteral("DateKP")), RecordNames).failure,
+                  QByteArray(way) == "no permission" ? platform::MendFailure::Unreadable
+                                                     : platform::MendFailure::NotAFile);
 
         if (QByteArray(way) == "no permission") {
             ASSERT_EQ(::chmod(path.constData(), 0600), 0);
@@ -283,36 +404,33 @@ TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
     }
 }
 
-// A kept old file gone or changed since the write: the record cannot be put back as it was, so
-// the start says so, names the file, and touches nothing. A kept file already put back by a mend
-// cut short is no loss: its target holds what was kept.
-TEST(RecordJournal, AKeptFileGoneOrChangedStopsTheStartAndTouchesNothing)
+// A move killed between its renames, then its kept old site base gone or changed: the record
+// cannot be put back, but every new file is whole, so the start completes the move (all new),
+// every site with its own lines, nothing of the writer's own left. A kept file already put back
+// by a mend cut short is no loss: its target holds what was kept, and the record goes back.
+TEST(RecordJournal, AKeptFileGoneOrChangedCompletesTheWrite)
 {
     for (const char* how : {"gone", "changed"}) {
         SCOPED_TRACE(how);
-        CutFolder cut;
-        // The site base was renamed over: its kept file is the old site base's only name.
-        const QList<QByteArray> fields = journalLines(cut.pf)[1].split(' ');
-        ASSERT_EQ(fields[0], "Baza.kpb");
-        const QString kept = QStringLiteral("DateKP/") + QString::fromLatin1(fields[2]);
-        if (QByteArray(how) == "gone") cut.pf.remove(kept);
-        else cut.pf.writeBytes(kept, cut.pf.readBytes(kept).replace("c3.ru", "c4.ru"));
-        const QMap<QString, QByteArray> before = tree(cut.pf.path());
-        QString box;
-        ASSERT_TRUE(startStops(cut.pf, box));
-        EXPECT_TRUE(box.startsWith(QStringLiteral("Запуск программы прерван: запись базы сайтов не была закончена, а "
-                                                  "прежний вид файла ...\\DateKP\\Baza.kpb")))
-            << box.toStdString();
-        EXPECT_TRUE(box.contains(QStringLiteral("удалите файл ...\\DateKP\\.kp-journal")));
-        EXPECT_EQ(tree(cut.pf.path()), before);
+        KilledMove killed(1);
+        ASSERT_FALSE(HasFailure());
+        const QString kept = killed.kept(QStringLiteral("Baza.kpb"));
+        if (QByteArray(how) == "gone") killed.pf.remove(kept);
+        else killed.pf.writeBytes(kept, killed.pf.readBytes(kept).replace("c3.ru", "c4.ru"));
+        killed.pf.writeBytes(Leftover, "left by a write long ago");
+        durable_test::NextStart next(killed.pf.path());
+        EXPECT_TRUE(next.p.boxes.isEmpty()) << app_test::boxesShown(next.p);
+        EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.moved.after);
+        EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty())
+            << durable_test::writerLeftovers(killed.pf.path()).join(u' ').toStdString();
+        EXPECT_TRUE(durable_test::sitesPaired(*next.f));
     }
 
-    CutFolder cut;
-    const QList<QByteArray> fields = journalLines(cut.pf)[1].split(' ');
-    const QByteArray from = QFile::encodeName(cut.pf.path(QStringLiteral("DateKP/") + QString::fromLatin1(fields[2])));
-    ASSERT_EQ(::rename(from.constData(), QFile::encodeName(cut.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()),
+    KilledMove killed(1);
+    const QByteArray from = QFile::encodeName(killed.pf.path(killed.kept(QStringLiteral("Baza.kpb"))));
+    ASSERT_EQ(::rename(from.constData(), QFile::encodeName(killed.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()),
               0);
-    expectMended(cut.pf, cut.before);
+    expectMended(killed.pf, killed.moved.before);
 }
 
 // A write killed while its journal was written (before any rename): the journal is cut short and
@@ -329,4 +447,191 @@ TEST(RecordJournal, AJournalCutShortGoesAndItsLeftoversAfterIt)
     pf.writeBytes(Journal, "KiporaKR files written together 2\nBaza.kpb .kp-AAAAAAAA .kp-BBBB");
     expectMended(pf, before);
     EXPECT_FALSE(pf.exists(Journal));
+}
+
+// A move killed between two of its renames, then its journal damaged as a disk's fault or a hand
+// edit damages it, its end line still there: it is not one cut short, so the start refuses it,
+// touching nothing (a leftover of an earlier write too), and says so.
+TEST(RecordJournal, ADamagedJournalAfterAKillBetweenRenamesTouchesNothing)
+{
+    struct Damage {
+        const char* what;
+        QByteArray (*damage)(const QByteArray& journal, const QList<QByteArray>& baza);
+    };
+    const QList<Damage> damages{
+        {"a hex digit of a kept file's digest",
+         [](const QByteArray& journal, const QList<QByteArray>& baza) {
+             QByteArray digest = baza[4];
+             digest[7] = digest[7] == 'a' ? 'b' : 'a';
+             return QByteArray(journal).replace(baza[4], digest);
+         }},
+        {"an entry's name ../NoFO.kpb",
+         [](const QByteArray& journal, const QList<QByteArray>&) {
+             return QByteArray(journal).replace("\nNoFO.kpb ", "\n../NoFO.kpb ");
+         }},
+        {"the count of its end line",
+         [](const QByteArray& journal, const QList<QByteArray>&) {
+             return QByteArray(journal).replace("\nend 4 ", "\nend 3 ");
+         }},
+        {"a line after its end line",
+         [](const QByteArray& journal, const QList<QByteArray>&) { return journal + "Stat.kpb\n"; }},
+    };
+    for (const Damage& one : damages) {
+        SCOPED_TRACE(one.what);
+        KilledMove killed(1);
+        ASSERT_FALSE(HasFailure());
+        const QByteArray journal = killed.pf.readBytes(Journal);
+        const QByteArray damaged = one.damage(journal, killed.entry(QStringLiteral("Baza.kpb")));
+        ASSERT_NE(damaged, journal);
+        killed.pf.writeBytes(Journal, damaged);
+        expectRefused(killed.pf, platform::MendFailure::Damaged);
+    }
+}
+
+// A journal that stops before its end line (cut anywhere, or followed by zeros as a crash may
+// leave) was cut short while it was written, before any rename: it goes, with the files it
+// names. Cut so after a rename (its target no longer the file kept aside) it is damaged, not cut
+// short: the start refuses it and touches nothing.
+TEST(RecordJournal, AJournalCutShortGoesOnlyWhileItsTargetsAreItsKeptFiles)
+{
+    const QList<QPair<const char*, QByteArray (*)(const QByteArray&)>> cuts{
+        {"before its end line", [](const QByteArray& j) { return j.left(j.indexOf("\nend ") + 1); }},
+        {"within its end line", [](const QByteArray& j) { return j.left(j.indexOf("\nend ") + 9); }},
+        {"within its second entry",
+         [](const QByteArray& j) { return j.left(j.indexOf('\n', j.indexOf('\n') + 1) + 6); }},
+        {"its end line zeros",
+         [](const QByteArray& j) {
+             const qsizetype end = j.indexOf("\nend ") + 1;
+             return j.left(end) + QByteArray(j.size() - end + 4096, '\0');
+         }},
+    };
+    for (const auto& [what, cut] : cuts) {
+        SCOPED_TRACE(what);
+        {
+            SCOPED_TRACE("no rename made");
+            KilledMove killed(0);
+            ASSERT_FALSE(HasFailure());
+            killed.pf.writeBytes(Journal, cut(killed.pf.readBytes(Journal)));
+            expectMended(killed.pf, killed.moved.before);
+            EXPECT_FALSE(killed.pf.exists(Journal));
+        }
+        SCOPED_TRACE("the site base renamed over");
+        KilledMove killed(1);
+        ASSERT_FALSE(HasFailure());
+        killed.pf.writeBytes(Journal, cut(killed.pf.readBytes(Journal)));
+        expectRefused(killed.pf, platform::MendFailure::Damaged);
+    }
+}
+
+// A kept file made huge (sparse: 8 GiB that take no disk) under a whole journal: its size tells
+// it is not the file kept, and nothing of it is read. The start reads little and completes the
+// move, the new files being whole.
+TEST(RecordJournal, AHugeKeptFileIsNotRead)
+{
+    KilledMove killed(1);
+    ASSERT_FALSE(HasFailure());
+    const QByteArray kept = QFile::encodeName(killed.pf.path(killed.kept(QStringLiteral("Baza.kpb"))));
+    ASSERT_EQ(::unlink(kept.constData()), 0);
+    const int fd = ::open(kept.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    const bool sized = ::ftruncate(fd, off_t(8) << 30) == 0;
+    ::close(fd);
+    if (!sized) GTEST_SKIP() << "this file system cannot hold a file of 8 GiB";
+    const durable_test::Ended started = durable_test::runDriver(killed.pf.path(), "start", 0);
+    EXPECT_TRUE(started.exited) << started.printed.toStdString();
+    ASSERT_GE(started.readChars, 0) << "/proc/<pid>/io cannot be read";
+    EXPECT_LT(started.readChars, qint64(64) << 20);
+    EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.moved.after);
+    EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty())
+        << durable_test::writerLeftovers(killed.pf.path()).join(u' ').toStdString();
+}
+
+// Neither the old record nor the new one whole (the kept site base gone, a new file not yet
+// renamed changed): the start stops, and every kept and new file is kept also under a plain name
+// beside its target (the same names at the next start, no copy made twice). Once the user takes
+// the journal away as told, the next start sweeps the writer's names, and the copies stay.
+TEST(RecordJournal, NeitherWholeKeepsEveryLastCopyUnderItsOwnName)
+{
+    KilledMove killed(3);
+    ASSERT_FALSE(HasFailure());
+    testing_support::ProgramFolder& pf = killed.pf;
+    pf.remove(killed.kept(QStringLiteral("Baza.kpb")));
+    const QString statNew = killed.temporary(QStringLiteral("Stat.kpb"));
+    pf.writeBytes(statNew, pf.readBytes(statNew) + "changed");
+    // What each copy must hold: the old black list and refused hosts, the changed statistics.
+    const QMap<QString, QByteArray> copies{
+        {QStringLiteral("BlackBaza.kpb.old"), pf.readBytes(killed.kept(QStringLiteral("BlackBaza.kpb")))},
+        {QStringLiteral("NoFO.kpb.old"), pf.readBytes(killed.kept(QStringLiteral("NoFO.kpb")))},
+        {QStringLiteral("Stat.kpb.new"), pf.readBytes(statNew)},
+    };
+    // A file of the user's by the first name for the statistics: it stays, the copy goes beside.
+    pf.writeBytes(QStringLiteral("DateKP/Stat.kpb.new"), "the user's own");
+    pf.writeBytes(Leftover, "left by a write long ago");
+    const QMap<QString, QByteArray> before = tree(pf.path());
+
+    QString box;
+    ASSERT_TRUE(startStops(pf, box));
+    QMap<QString, QByteArray> now = tree(pf.path());
+    const QStringList saved{QStringLiteral("BlackBaza.kpb.old"), QStringLiteral("NoFO.kpb.old"),
+                            QStringLiteral("Stat.kpb.new-2")};
+    for (const QString& name : saved) {
+        const QString path = QStringLiteral("DateKP/") + name;
+        EXPECT_EQ(pf.readBytes(path), copies.value(name.endsWith(u"-2") ? QStringLiteral("Stat.kpb.new") : name))
+            << name.toStdString();
+        now.remove(u'/' + path);
+    }
+    EXPECT_EQ(now, before);
+    const platform::Mended again = platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames);
+    EXPECT_EQ(again.failure, platform::MendFailure::Neither);
+    EXPECT_EQ(again.file, pf.path(QStringLiteral("DateKP/Baza.kpb")));
+    EXPECT_EQ(again.saved, saved);
+    EXPECT_EQ(tree(pf.path()).size(), before.size() + saved.size());
+
+    pf.remove(Journal);
+    durable_test::NextStart next(pf.path());
+    EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty())
+        << durable_test::writerLeftovers(pf.path()).join(u' ').toStdString();
+    for (const QString& name : saved)
+        EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/") + name),
+                  copies.value(name.endsWith(u"-2") ? QStringLiteral("Stat.kpb.new") : name))
+            << name.toStdString();
+    EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb.new")), QByteArray("the user's own"));
+}
+
+// An entry with no old file whose new file is no longer by its own name: its target is taken
+// away only when it holds the new file the journal records. One holding anything else is not the
+// write's: the start stops and the file stays.
+TEST(RecordJournal, ATargetThatHadNoFileGoesOnlyWhenItIsTheNewFile)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const QByteArray fresh = "the new statistics";
+    pf.writeBytes(Journal, withEnd("KiporaKR files written together 3\nStat.kpb .kp-AAAAAAAA - - - " +
+                                   QByteArray::number(fresh.size()) + ' ' + sha1Of(fresh) + '\n'));
+    const QByteArray stats = pf.readBytes(QStringLiteral("DateKP/Stat.kpb"));
+    expectRefused(pf, platform::MendFailure::Neither, pf.path(QStringLiteral("DateKP/Stat.kpb")));
+    EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stats);
+
+    pf.writeBytes(QStringLiteral("DateKP/Stat.kpb"), fresh);
+    EXPECT_TRUE(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames));
+    EXPECT_FALSE(pf.exists(QStringLiteral("DateKP/Stat.kpb")));
+}
+
+// Names read from a journal reach the log quoted, a line end in one escaped: it cannot write a
+// line of its own.
+TEST(RecordJournal, NamesFromAJournalAreLoggedQuoted)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    pf.writeBytes(Journal, withEnd("KiporaKR files written together 3\nBaza.kpb%0Aput%20back%22 .kp-AAAAAAAA - - - 1 " +
+                                   sha1Of("x") + '\n'));
+    testing_support::LogCapture log;
+    EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).failure,
+              platform::MendFailure::NotOwn);
+    bool named = false;
+    for (const auto& line : log.lines()) {
+        EXPECT_FALSE(line.message.contains(u'\n')) << line.message.toStdString();
+        named |= line.message.contains(QStringLiteral("\"Baza.kpb\\x0aput back\\\"\""));
+    }
+    EXPECT_TRUE(named) << log.all().toStdString();
 }

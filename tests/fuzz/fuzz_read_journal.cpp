@@ -1,10 +1,12 @@
 // The journal of files written together, as the start meets it in DateKP: any bytes as
 // DateKP/.kp-journal (the first byte odd: the rest with the end line a whole journal carries, its
 // number and SHA-1, added), in a folder holding the site record's files, the writer's
-// temporaries and files of other kinds, with decoys beside it (a sibling folder holding a file
-// named as a writer temporary, the parent, a link out of DateKP). The start's sweep and mend run
-// on it; anything but the record's files and the writer's temporaries in DateKP renamed, removed
-// or changed, or anything outside DateKP changed, is a crash.
+// temporaries, a copy of the user's by a name a mend keeps files under, and files of other kinds,
+// with decoys beside it (a sibling folder holding a file named as a writer temporary, the parent,
+// a link out of DateKP). The start's sweep, its mend and, once that succeeded, its sweep again
+// run on it; anything but the record's files and the writer's temporaries in DateKP renamed,
+// removed or changed, anything made there but a copy the mend keeps beside a record file (such as
+// "Baza.kpb.old"), or anything outside DateKP changed, is a crash.
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 
@@ -15,11 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +72,15 @@ bool mendMayChange(const QString& relative)
            platform::isWriterTemporaryName(QFile::encodeName(name).constData());
 }
 
+// Whether the entry is one a mend that cannot make the files whole may make: a copy beside a
+// record file in DateKP.
+bool mendMayMake(const QString& relative)
+{
+    static const QRegularExpression copy(
+        QStringLiteral("^/DateKP/(Baza|BlackBaza|NoFO|Stat)\\.kpb\\.(old|new)(-[0-9]+)?$"));
+    return copy.match(relative).hasMatch();
+}
+
 QMap<QString, QByteArray> kept(const QMap<QString, QByteArray>& all)
 {
     QMap<QString, QByteArray> out;
@@ -93,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Files of other kinds in DateKP and beside it.
     put(dateKP + QStringLiteral("/Options.kpb"), "options");
     put(dateKP + QStringLiteral("/.kp-other"), "not a temporary");
+    put(dateKP + QStringLiteral("/Baza.kpb.old"), "the user's own");
     put(dateKP + QStringLiteral("/sub/.kp-DDDDDDDD"), "below");
     put(root + QStringLiteral("/MyNews/0001.txt"), "a news");
     put(root + QStringLiteral("/Other/.kp-AAAAAAAA"), "beside");
@@ -108,8 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QMap<QString, QByteArray> before = kept(entries(root));
     platform::removeLeftoverTemporaries(dateKP);
-    platform::mendFilesTogether(dateKP, RecordNames);
-    const QMap<QString, QByteArray> after = kept(entries(root));
+    if (platform::mendFilesTogether(dateKP, RecordNames)) platform::removeLeftoverTemporaries(dateKP);
+    QMap<QString, QByteArray> after = kept(entries(root));
+    for (auto it = after.begin(); it != after.end();)
+        it = mendMayMake(it.key()) && !before.contains(it.key()) ? after.erase(it) : std::next(it);
     if (after != before) {
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             if (after.value(it.key()) != it.value()) std::fprintf(stderr, "changed: %s\n", qPrintable(it.key()));

@@ -101,10 +101,12 @@ TEST_F(HoldsReset, TheNextWriteTogetherMendsFirst)
     EXPECT_EQ(entries(t.dir.path()), Names);
 }
 
-// A journal that a kill cut short while it was written, at any length: no rename had begun, so
-// the mend leaves every target as it is (here: all new, the second made) and takes the journal
-// away; the same for a journal whose bytes differ from what was written.
-TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
+// A journal that stops before its end line, at any length, found after every rename was made
+// (the targets all new, the kept files gone): while none of its whole lines names a target that
+// had an old file, it reads as one cut short before the renames and goes, the targets as they
+// are; once one does, that target is no longer the file it kept, so the journal is damaged, not
+// cut short, and nothing is touched. So is a whole one whose bytes differ from what was written.
+TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhileItsTargetsAreTheFilesItKept)
 {
     Targets t;
     QByteArray journal;
@@ -115,6 +117,9 @@ TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
     platform::writeHolds().beforeFolderSync = nullptr;
     ASSERT_TRUE(journal.endsWith('\n')) << journal.toStdString();
     const QStringList written = t.contents();
+    // The first entry (first.kpb, which had an old file) is whole from this length on.
+    const qsizetype firstEntryWhole = journal.indexOf('\n', journal.indexOf('\n') + 1) + 1;
+    ASSERT_TRUE(journal.mid(journal.indexOf('\n') + 1).startsWith("first.kpb "));
     QList<QByteArray> torn;
     for (qsizetype length = 0; length < journal.size(); ++length) torn.append(journal.left(length));
     QByteArray changed = journal;
@@ -126,9 +131,14 @@ TEST_F(HoldsReset, AJournalCutShortPutsNothingBack)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        EXPECT_TRUE(platform::mendFilesTogether(t.dir.path(), Names));
+        const bool cutShort = bytes.size() < firstEntryWhole;
+        const platform::Mended mended = platform::mendFilesTogether(t.dir.path(), Names);
+        EXPECT_EQ(mended.failure, cutShort ? platform::MendFailure::None : platform::MendFailure::Damaged);
         EXPECT_EQ(t.contents(), written);
-        EXPECT_EQ(entries(t.dir.path()), Names);
+        QStringList left = Names;
+        if (!cutShort) left.prepend(Journal);
+        EXPECT_EQ(entries(t.dir.path()), left);
+        QFile::remove(t.dir.filePath(Journal));
     }
 }
 
