@@ -80,21 +80,30 @@ bool readClosing(int fd, qint64 limit, Take take)
     }
 }
 
-// What a file holds, as a journal records it: its size and the SHA-1 of its bytes (hex); size
-// -1 where it is not known.
+// The digest a journal of format 3 records of each file: BLAKE2b of 160 bits, as long as a SHA-1
+// (format 2) and half its cost, so that noting the new files' too costs a write no more than the
+// old files' SHA-1 did.
+constexpr QCryptographicHash::Algorithm FileDigest = QCryptographicHash::Blake2b_160;
+
+// What a file holds, as a journal records it: its size and the digest of its bytes (hex), by
+// algorithm; size -1 where it is not known.
 struct Contents {
     qint64 size = -1;
-    QByteArray sha1;
+    QByteArray digest;
+    QCryptographicHash::Algorithm algorithm = FileDigest;
     bool known() const { return size >= 0; }
     bool operator==(const Contents&) const = default;
 };
 
-Contents contentsOfBytes(const QByteArray& bytes) { return {bytes.size(), sha1Hex(bytes)}; }
+Contents contentsOfBytes(const QByteArray& bytes)
+{
+    return {bytes.size(), QCryptographicHash::hash(bytes, FileDigest).toHex(), FileDigest};
+}
 
-// The contents of the regular file at name; false with errno set when it cannot be read whole,
-// EFBIG when it is larger than any file the program reads (Platform::MaxReadBytes: nothing
-// read then).
-bool contentsOf(const QByteArray& name, Contents& out)
+// The contents of the regular file at name, its digest by algorithm; false with errno set when
+// it cannot be read whole, EFBIG when it is larger than any file the program reads
+// (Platform::MaxReadBytes: nothing read then).
+bool contentsOf(const QByteArray& name, Contents& out, QCryptographicHash::Algorithm algorithm = FileDigest)
 {
     struct stat st {};
     const int fd = openRegular(name, st);
@@ -104,14 +113,14 @@ bool contentsOf(const QByteArray& name, Contents& out)
         errno = EFBIG;
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QCryptographicHash hash(algorithm);
     qint64 size = 0;
     if (!readClosing(fd, Platform::MaxReadBytes, [&](QByteArrayView part) {
             hash.addData(part);
             size += part.size();
         }))
         return false;
-    out = {size, hash.result().toHex()};
+    out = {size, hash.result().toHex(), algorithm};
     return true;
 }
 
@@ -127,9 +136,9 @@ bool holds(const QByteArray& name, const Contents& recorded)
         ::close(fd);
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QCryptographicHash hash(recorded.algorithm);
     return readClosing(fd, recorded.size, [&](QByteArrayView part) { hash.addData(part); }) &&
-           hash.result().toHex() == recorded.sha1;
+           hash.result().toHex() == recorded.digest;
 }
 
 bool present(const QByteArray& name)
@@ -210,7 +219,7 @@ QString keepAside(TogetherFile& file, const QByteArray& folder)
 
 constexpr char JournalName[] = ".kp-journal";
 // The first line, then the format: 1 (full paths, no record of the kept files' bytes), 2 (the
-// kept files' sizes and SHA-1), 3 (the new files' too).
+// kept files' sizes and SHA-1), 3 (the new files' too; each file's digest BLAKE2b-160).
 constexpr char JournalFirstLine[] = "KiporaKR files written together ";
 constexpr char JournalFormat[] = "3";
 // No journal this program writes comes near this: it names at most a few files, of names a
@@ -237,12 +246,12 @@ bool plainName(const QByteArray& name)
 
 QByteArray contentsFields(const Contents& c)
 {
-    return c.known() ? QByteArray::number(c.size) + ' ' + c.sha1 : QByteArray("- -");
+    return c.known() ? QByteArray::number(c.size) + ' ' + c.digest : QByteArray("- -");
 }
 
 // The journal's text: a first line, a line per file (its three names, each percent-encoded, "-"
-// for no old file; the old file's size and SHA-1, "-" "-" for none; the new file's size and
-// SHA-1), and an end line with their number and the digest of all before it, so that a journal
+// for no old file; the old file's size and digest, "-" "-" for none; the new file's size and
+// digest), and an end line with their number and the SHA-1 of all before it, so that a journal
 // cut short while it was written is told from a whole one.
 QByteArray journalText(const std::vector<TogetherFile>& all)
 {
@@ -256,18 +265,20 @@ QByteArray journalText(const std::vector<TogetherFile>& all)
     return body + "end " + QByteArray::number(qint64(all.size())) + ' ' + sha1Hex(body) + '\n';
 }
 
-// The size and SHA-1 of fields[at] and fields[at + 1]. False when they are not as the writer
-// writes them: a size in plain decimal no larger than a file the program reads (a larger one was
-// never read, so never kept aside), 40 lower-case hex digits.
-bool contentsField(const QList<QByteArray>& fields, qsizetype at, Contents& out)
+// The size and digest (by algorithm) of fields[at] and fields[at + 1]. False when they are not
+// as the writer writes them: a size in plain decimal no larger than a file the program reads (a
+// larger one was never read, so never kept aside), 40 lower-case hex digits.
+bool contentsField(const QList<QByteArray>& fields, qsizetype at, QCryptographicHash::Algorithm algorithm,
+                   Contents& out)
 {
+    out.algorithm = algorithm;
     bool number = false;
     out.size = fields[at].toLongLong(&number);
-    out.sha1 = fields[at + 1];
+    out.digest = fields[at + 1];
     static const QByteArray hex = "0123456789abcdef";
     return number && out.size >= 0 && out.size <= Platform::MaxReadBytes && fields[at] == QByteArray::number(out.size) &&
-           out.sha1.size() == 40 &&
-           std::all_of(out.sha1.cbegin(), out.sha1.cend(), [](char c) { return hex.contains(c); });
+           out.digest.size() == 40 &&
+           std::all_of(out.digest.cbegin(), out.digest.cend(), [](char c) { return hex.contains(c); });
 }
 
 // One line of a journal of the given format as an entry; false when it is not one this program
@@ -286,10 +297,11 @@ bool entryOf(const QByteArray& line, int format, JournalEntry& entry)
     }
     entry = {names[0], names[1], names[2], {}, {}};
     if (format == 1) return true;
-    // No old file: "-" "-".
+    // No old file: "-" "-". Format 2 records SHA-1.
+    const auto algorithm = format == 2 ? QCryptographicHash::Sha1 : FileDigest;
     const bool noOld = names[2].isEmpty();
-    if (noOld ? fields[3] != "-" || fields[4] != "-" : !contentsField(fields, 3, entry.old)) return false;
-    return format == 2 || contentsField(fields, 5, entry.fresh);
+    if (noOld ? fields[3] != "-" || fields[4] != "-" : !contentsField(fields, 3, algorithm, entry.old)) return false;
+    return format == 2 || contentsField(fields, 5, algorithm, entry.fresh);
 }
 
 // What a journal found is: Torn, cut short while it was written (it stops before a whole end

@@ -5,7 +5,7 @@
 // there. The write keeps its journal, ".kp-journal", in that folder: every new file is written
 // and synced beside its target, each old file is kept aside (a second link, or a synced copy),
 // then the journal names them all by their names in the folder, one line each with the size and
-// SHA-1 of the old file and of the new one, and ends with their number and a digest. The journal
+// digest of the old file and of the new one, and ends with their number and a digest. The journal
 // and its folder are synced before the first rename; the renames run back to back; the folder is
 // synced; the journal's removal, synced, is the commit; only then do the old files go. A folder
 // that cannot be synced before the renames does not stop the write: it goes on and ends "not

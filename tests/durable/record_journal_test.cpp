@@ -247,8 +247,11 @@ void expectRefused(const testing_support::ProgramFolder& pf, platform::MendFailu
     EXPECT_EQ(tree(pf.path()), before);
 }
 
-// The SHA-1 of bytes, hex, as a journal records it.
-QByteArray sha1Of(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(); }
+// The digest of bytes, hex, as a journal of format 3 records it (BLAKE2b-160).
+QByteArray digestOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_160).toHex();
+}
 
 } // namespace
 
@@ -607,7 +610,7 @@ TEST(RecordJournal, ATargetThatHadNoFileGoesOnlyWhenItIsTheNewFile)
     writeSiteRecord(pf);
     const QByteArray fresh = "the new statistics";
     pf.writeBytes(Journal, withEnd("KiporaKR files written together 3\nStat.kpb .kp-AAAAAAAA - - - " +
-                                   QByteArray::number(fresh.size()) + ' ' + sha1Of(fresh) + '\n'));
+                                   QByteArray::number(fresh.size()) + ' ' + digestOf(fresh) + '\n'));
     const QByteArray stats = pf.readBytes(QStringLiteral("DateKP/Stat.kpb"));
     expectRefused(pf, platform::MendFailure::Neither, pf.path(QStringLiteral("DateKP/Stat.kpb")));
     EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), stats);
@@ -624,7 +627,7 @@ TEST(RecordJournal, NamesFromAJournalAreLoggedQuoted)
     testing_support::ProgramFolder pf;
     writeSiteRecord(pf);
     pf.writeBytes(Journal, withEnd("KiporaKR files written together 3\nBaza.kpb%0Aput%20back%22 .kp-AAAAAAAA - - - 1 " +
-                                   sha1Of("x") + '\n'));
+                                   digestOf("x") + '\n'));
     testing_support::LogCapture log;
     EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).failure,
               platform::MendFailure::NotOwn);
