@@ -90,18 +90,18 @@ printf '\001KiporaKR files written together 2\n..%%2FMyNews%%2F0001.txt .kp-ZZZZ
 printf '\001KiporaKR files written together 1\n/p/MyNews/0001.txt /p/DateKP/.kp-AAAAAAAA /p/Other/.kp-AAAAAAAA\n' \
   > "$seeds/fuzz_read_journal/outside-last-build"
 printf '\000KiporaKR files written together 2\nBaza.kpb .kp-AAAA' > "$seeds/fuzz_read_journal/torn"
-# Format 3 also records the new files, each file's digest BLAKE2b-160: put back; completed where
+# Format 3 also records the new files, each file's digest XXH3-128: put back; completed where
 # the kept file is not as recorded and the targets hold the new files already; neither where the
 # new ones are not whole either (copies kept beside the targets).
-b2() { printf '%s' "$1" | b2sum -l 160 | cut -c1-40; }
+xxh128() { printf '%s' "$1" | xxhsum -H2 | cut -c1-32; }
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 4 %s 3 %s\nStat.kpb .kp-CCCCCCCC - - - 3 %s\n' \
-  "$(b2 kept)" "$(b2 new)" "$(b2 new)" > "$seeds/fuzz_read_journal/whole-3"
+  "$(xxh128 kept)" "$(xxh128 new)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/whole-3"
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-YYYYYYYY .kp-BBBBBBBB 4 %s 15 %s\nStat.kpb .kp-ZZZZZZZZ - - - 15 %s\n' \
-  "$(b2 other)" "$(b2 'record Baza.kpb')" "$(b2 'record Stat.kpb')" > "$seeds/fuzz_read_journal/completed"
+  "$(xxh128 other)" "$(xxh128 'record Baza.kpb')" "$(xxh128 'record Stat.kpb')" > "$seeds/fuzz_read_journal/completed"
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 4 %s 3 %s\nStat.kpb .kp-CCCCCCCC - - - 3 %s\n' \
-  "$(b2 other)" "$(b2 other)" "$(b2 new)" > "$seeds/fuzz_read_journal/neither"
+  "$(xxh128 other)" "$(xxh128 other)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/neither"
 printf '\000KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 4 %s 3 %s\nStat.kpb .kp-CC\000\000\000' \
-  "$(b2 kept)" "$(b2 new)" > "$seeds/fuzz_read_journal/torn-3"
+  "$(xxh128 kept)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3"
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
 # system libraries' own memory left out (scripts/lsan.supp).
 export ASAN_OPTIONS=detect_leaks="$(bash scripts/lsan_works.sh)" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6network6 libgl-dev zlib1g-dev
+  libxxhash-dev xxhash   # XXH3 for the journal of files written together (xxhsum: the fuzz seeds)
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core libxcb1-dev libx11-dev libice-dev
   openbox wmctrl xdotool x11-utils xclip

@@ -21,6 +21,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// XXH3 inline, from its header alone.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace platform {
 
 using namespace writer;
@@ -80,30 +84,61 @@ bool readClosing(int fd, qint64 limit, Take take)
     }
 }
 
-// The digest a journal of format 3 records of each file: BLAKE2b of 160 bits, as long as a SHA-1
-// (format 2) and half its cost, so that noting the new files' too costs a write no more than the
-// old files' SHA-1 did.
-constexpr QCryptographicHash::Algorithm FileDigest = QCryptographicHash::Blake2b_160;
+// The digests a journal records of a file: SHA-1 (format 2), or XXH3 of 128 bits (format 3),
+// which tells a changed or damaged file as surely and costs a write that notes the old and the
+// new files a fraction of what the old files' SHA-1 alone did.
+enum class DigestKind { Sha1, Xxh128 };
+constexpr DigestKind FileDigest = DigestKind::Xxh128;
 
-// What a file holds, as a journal records it: its size and the digest of its bytes (hex), by
-// algorithm; size -1 where it is not known.
+// The digest of bytes handed in parts, in hex (the XXH3 one as xxhsum -H2 shows it).
+class Digester {
+public:
+    explicit Digester(DigestKind kind) : kind_(kind)
+    {
+        XXH3_INITSTATE(&state_);
+        XXH3_128bits_reset(&state_);
+    }
+    void addData(QByteArrayView part)
+    {
+        if (kind_ == DigestKind::Sha1) sha1_.addData(part);
+        else XXH3_128bits_update(&state_, part.data(), size_t(part.size()));
+    }
+    QByteArray hex()
+    {
+        if (kind_ == DigestKind::Sha1) return sha1_.result().toHex();
+        XXH128_canonical_t canonical;
+        XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(&state_));
+        return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest).toHex();
+    }
+    static qsizetype hexLength(DigestKind kind) { return kind == DigestKind::Sha1 ? 40 : 32; }
+
+private:
+    DigestKind kind_;
+    QCryptographicHash sha1_{QCryptographicHash::Sha1};
+    XXH3_state_t state_;
+};
+
+// What a file holds, as a journal records it: its size and the digest of its bytes (hex), of
+// the kind given; size -1 where it is not known.
 struct Contents {
     qint64 size = -1;
     QByteArray digest;
-    QCryptographicHash::Algorithm algorithm = FileDigest;
+    DigestKind kind = FileDigest;
     bool known() const { return size >= 0; }
     bool operator==(const Contents&) const = default;
 };
 
 Contents contentsOfBytes(const QByteArray& bytes)
 {
-    return {bytes.size(), QCryptographicHash::hash(bytes, FileDigest).toHex(), FileDigest};
+    Digester digester(FileDigest);
+    digester.addData(bytes);
+    return {bytes.size(), digester.hex(), FileDigest};
 }
 
-// The contents of the regular file at name, its digest by algorithm; false with errno set when
+// The contents of the regular file at name, its digest of the kind given; false with errno set when
 // it cannot be read whole, EFBIG when it is larger than any file the program reads
 // (Platform::MaxReadBytes: nothing read then).
-bool contentsOf(const QByteArray& name, Contents& out, QCryptographicHash::Algorithm algorithm = FileDigest)
+bool contentsOf(const QByteArray& name, Contents& out, DigestKind kind = FileDigest)
 {
     struct stat st {};
     const int fd = openRegular(name, st);
@@ -113,14 +148,14 @@ bool contentsOf(const QByteArray& name, Contents& out, QCryptographicHash::Algor
         errno = EFBIG;
         return false;
     }
-    QCryptographicHash hash(algorithm);
+    Digester digester(kind);
     qint64 size = 0;
     if (!readClosing(fd, Platform::MaxReadBytes, [&](QByteArrayView part) {
-            hash.addData(part);
+            digester.addData(part);
             size += part.size();
         }))
         return false;
-    out = {size, hash.result().toHex(), algorithm};
+    out = {size, digester.hex(), kind};
     return true;
 }
 
@@ -136,9 +171,9 @@ bool holds(const QByteArray& name, const Contents& recorded)
         ::close(fd);
         return false;
     }
-    QCryptographicHash hash(recorded.algorithm);
-    return readClosing(fd, recorded.size, [&](QByteArrayView part) { hash.addData(part); }) &&
-           hash.result().toHex() == recorded.digest;
+    Digester digester(recorded.kind);
+    return readClosing(fd, recorded.size, [&](QByteArrayView part) { digester.addData(part); }) &&
+           digester.hex() == recorded.digest;
 }
 
 bool present(const QByteArray& name)
@@ -219,7 +254,7 @@ QString keepAside(TogetherFile& file, const QByteArray& folder)
 
 constexpr char JournalName[] = ".kp-journal";
 // The first line, then the format: 1 (full paths, no record of the kept files' bytes), 2 (the
-// kept files' sizes and SHA-1), 3 (the new files' too; each file's digest BLAKE2b-160).
+// kept files' sizes and SHA-1), 3 (the new files' too; each file's digest XXH3-128).
 constexpr char JournalFirstLine[] = "KiporaKR files written together ";
 constexpr char JournalFormat[] = "3";
 // No journal this program writes comes near this: it names at most a few files, of names a
@@ -265,19 +300,18 @@ QByteArray journalText(const std::vector<TogetherFile>& all)
     return body + "end " + QByteArray::number(qint64(all.size())) + ' ' + sha1Hex(body) + '\n';
 }
 
-// The size and digest (by algorithm) of fields[at] and fields[at + 1]. False when they are not
-// as the writer writes them: a size in plain decimal no larger than a file the program reads (a
-// larger one was never read, so never kept aside), 40 lower-case hex digits.
-bool contentsField(const QList<QByteArray>& fields, qsizetype at, QCryptographicHash::Algorithm algorithm,
-                   Contents& out)
+// The size and digest (of the kind given) of fields[at] and fields[at + 1]. False when they are
+// not as the writer writes them: a size in plain decimal no larger than a file the program reads
+// (a larger one was never read, so never kept aside), the digest's lower-case hex digits.
+bool contentsField(const QList<QByteArray>& fields, qsizetype at, DigestKind kind, Contents& out)
 {
-    out.algorithm = algorithm;
+    out.kind = kind;
     bool number = false;
     out.size = fields[at].toLongLong(&number);
     out.digest = fields[at + 1];
     static const QByteArray hex = "0123456789abcdef";
     return number && out.size >= 0 && out.size <= Platform::MaxReadBytes && fields[at] == QByteArray::number(out.size) &&
-           out.digest.size() == 40 &&
+           out.digest.size() == Digester::hexLength(kind) &&
            std::all_of(out.digest.cbegin(), out.digest.cend(), [](char c) { return hex.contains(c); });
 }
 
@@ -298,10 +332,10 @@ bool entryOf(const QByteArray& line, int format, JournalEntry& entry)
     entry = {names[0], names[1], names[2], {}, {}};
     if (format == 1) return true;
     // No old file: "-" "-". Format 2 records SHA-1.
-    const auto algorithm = format == 2 ? QCryptographicHash::Sha1 : FileDigest;
+    const DigestKind kind = format == 2 ? DigestKind::Sha1 : FileDigest;
     const bool noOld = names[2].isEmpty();
-    if (noOld ? fields[3] != "-" || fields[4] != "-" : !contentsField(fields, 3, algorithm, entry.old)) return false;
-    return format == 2 || contentsField(fields, 5, algorithm, entry.fresh);
+    if (noOld ? fields[3] != "-" || fields[4] != "-" : !contentsField(fields, 3, kind, entry.old)) return false;
+    return format == 2 || contentsField(fields, 5, kind, entry.fresh);
 }
 
 // What a journal found is: Torn, cut short while it was written (it stops before a whole end

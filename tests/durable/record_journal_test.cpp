@@ -25,6 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace {
 
 using durable_test::RecordNames;
@@ -247,10 +250,12 @@ void expectRefused(const testing_support::ProgramFolder& pf, platform::MendFailu
     EXPECT_EQ(tree(pf.path()), before);
 }
 
-// The digest of bytes, hex, as a journal of format 3 records it (BLAKE2b-160).
+// The digest of bytes, hex, as a journal of format 3 records it (XXH3-128, as xxhsum -H2 shows it).
 QByteArray digestOf(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_160).toHex();
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.constData(), size_t(bytes.size())));
+    return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest).toHex();
 }
 
 } // namespace
