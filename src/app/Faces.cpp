@@ -169,17 +169,11 @@ ButtonTwinTable ButtonTwins(const Form1& f)
     }};
 }
 
-std::optional<ButtonTwin> FindButtonTwin(const ButtonTwinTable& table, const forms::ControlArray<forms::PictureBox>& bar,
-                                       int index)
-{
-    for (const ButtonTwin& row : table)
-        if (row.bar == &bar && row.index == index) return row;
-    return std::nullopt;
-}
-
 std::optional<ButtonTwin> FindButtonTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
 {
-    return FindButtonTwin(ButtonTwins(f), bar, index);
+    for (const ButtonTwin& row : ButtonTwins(f))
+        if (row.bar == &bar && row.index == index) return row;
+    return std::nullopt;
 }
 
 const forms::Control* PressTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
@@ -188,15 +182,10 @@ const forms::Control* PressTwin(const Form1& f, const forms::ControlArray<forms:
     return row ? row->twin : nullptr;
 }
 
-bool TwinEnabled(const ButtonTwinTable& table, const forms::ControlArray<forms::PictureBox>& bar, int index)
-{
-    const auto row = FindButtonTwin(table, bar, index);
-    return row && (!row->twin || row->twin->enabled());
-}
-
 bool TwinEnabled(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
 {
-    return TwinEnabled(ButtonTwins(f), bar, index);
+    const auto row = FindButtonTwin(f, bar, index);
+    return row && (!row->twin || row->twin->enabled());
 }
 
 void DesignFaces(Form1& f)

@@ -42,8 +42,6 @@ using ButtonTwinTable = std::array<ButtonTwin, ButtonTwinCount>;
 ButtonTwinTable ButtonTwins(const Form1& f);
 
 // The row of a picture button; none for a button missing from the table.
-std::optional<ButtonTwin> FindButtonTwin(const ButtonTwinTable& table, const forms::ControlArray<forms::PictureBox>& bar,
-                                       int index);
 std::optional<ButtonTwin> FindButtonTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
 
 // The twin a picture button of the main window runs when pressed; none for a button without
@@ -55,7 +53,6 @@ const forms::Control* PressTwin(const Form1& f, const forms::ControlArray<forms:
 // no twin, always acts. Code that presses a twin itself is not held back: a disabled command
 // pressed from code still runs.
 bool TwinEnabled(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
-bool TwinEnabled(const ButtonTwinTable& table, const forms::ControlArray<forms::PictureBox>& bar, int index);
 
 // The light-blue ground of the programs panel's group header bars (&H00BBGGRR).
 inline constexpr unsigned GroupBarColor = 0x00FFE0C0;

@@ -4,7 +4,10 @@
 #include "app/Form1.h"
 #include "sitebase/SiteConstants.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 namespace ui {
 
@@ -35,13 +38,11 @@ bool delivered(const Bar& bar, int i) { return bar.exists(i) && bar[i].enabled()
 
 // The twin whose faces element i shows, from the table of the buttons and their twins (for
 // PictCom4(0) and (5), the faces of their first look); none for a button missing from it.
-const PictureSlots* faceTwin(const app::ButtonTwinTable& table, const Bar& bar, int i)
+const PictureSlots* faceTwin(const Form1& f, const Bar& bar, int i)
 {
-    const auto row = app::FindButtonTwin(table, bar, i);
+    const auto row = app::FindButtonTwin(f, bar, i);
     return row ? row->faces : nullptr;
 }
-
-const PictureSlots* faceTwin(const Form1& f, const Bar& bar, int i) { return faceTwin(app::ButtonTwins(f), bar, i); }
 
 // ---- The restore sweep ---------------------------------------------------------------------
 
@@ -77,27 +78,28 @@ bool fromBlackListLook(const Form1& f) { return f.Command21.caption() == sitebas
 
 void RestoreButtonFaces(Form1& f)
 {
-    const app::ButtonTwinTable table = app::ButtonTwins(f);
-    auto restore = [&](Bar& bar, int i, int code, bool extra = true) {
-        restoreTwin(f, bar, i, code, faceTwin(table, bar, i), extra);
-    };
-    for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) restore(f.PictCom, i, i);
-    for (int i = 0; i <= 5; ++i) restore(f.PictCom1, i, 100 + i);
-    for (int i = 0; i <= 20; ++i) restore(f.PictCom2, i, 200 + i);
-
-    // PictCom4(0): the wide look of Check20, then the narrow one kept with ComLOADnews.
-    restoreTwin(f, f.PictCom4, 0, 400, &f.Check20);
-    restoreTwin(f, f.PictCom4, 0, 400, &f.ComLOADnews);
-    for (int i : {1, 2, 3, 4}) restore(f.PictCom4, i, 400 + i);
-    // PictCom4(5): the look that Command21's caption names.
-    restoreTwin(f, f.PictCom4, 5, 405, &f.Command21, toBlackListLook(f));
-    restoreRow(f, f.PictCom4, 5, 405, HoverFace(f.ComVID5678), HoverFace(f.ComVIDucoz), fromBlackListLook(f));
-    for (int i : {6, 7, 8}) restore(f.PictCom4, i, 400 + i);
-
-    for (int i : {0, 1}) restore(f.PictCom5, i, 500 + i);
-    // The site tools are left alone while their twins are disabled.
-    for (int i = 0; i < 8; ++i) restore(f.PictCom6, i, 600 + i, app::TwinEnabled(table, f.PictCom6, i));
-    for (int i : {0, 1}) restore(f.PictCom7, i, 700 + i);
+    // Each bar with the hover code of its element 0.
+    const std::pair<Bar*, int> bars[] = {{&f.PictCom, 0},    {&f.PictCom1, 100}, {&f.PictCom2, 200}, {&f.PictCom4, 400},
+                                         {&f.PictCom5, 500}, {&f.PictCom6, 600}, {&f.PictCom7, 700}};
+    for (const app::ButtonTwin& row : app::ButtonTwins(f)) {
+        const auto* of = std::find_if(std::begin(bars), std::end(bars), [&row](const auto& b) { return b.first == row.bar; });
+        if (of == std::end(bars)) continue;
+        Bar& bar = *of->first;
+        const int code = of->second + row.index;
+        if (row.bar == &f.PictCom4 && row.index == 0) {
+            // The wide look of Check20, then the narrow one kept with ComLOADnews.
+            restoreTwin(f, bar, 0, code, &f.Check20);
+            restoreTwin(f, bar, 0, code, &f.ComLOADnews);
+        } else if (row.bar == &f.PictCom4 && row.index == 5) {
+            // The look that Command21's caption names.
+            restoreTwin(f, bar, 5, code, &f.Command21, toBlackListLook(f));
+            restoreRow(f, bar, 5, code, HoverFace(f.ComVID5678), HoverFace(f.ComVIDucoz), fromBlackListLook(f));
+        } else {
+            // The site tools are left alone while their twins are disabled.
+            const bool extra = row.bar != &f.PictCom6 || row.twin->enabled();
+            restoreTwin(f, bar, row.index, code, row.faces, extra);
+        }
+    }
 }
 
 void ResetHover(Form1& f)
