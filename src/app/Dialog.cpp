@@ -97,9 +97,13 @@ void designForm3(Form3& d)
     // Settings page.
     d.Picture1.move(120, 360, 4740, 4845);
     d.Picture1.setVisible(false);
+    // The key lists stand far enough right for the longest row's caption and a few of its dots
+    // before them, and wide enough for the longest key name.
+    constexpr int KeyListLeft = 3390, KeyListWidth = 1350, CaptionLeft = 240;
+    constexpr int KeyCaptionWidth = KeyListLeft - 30 - CaptionLeft;
     int top = 720;
     for (forms::ComboBox* c : {&d.Combo1, &d.Combo2, &d.Combo3, &d.Combo4, &d.Combo5, &d.Combo6}) {
-        c->move(3120, top, 1335, 315);
+        c->move(KeyListLeft, top, KeyListWidth, 315);
         top += 370;
     }
     d.Check1.move(240, 3730, 255, 255);
@@ -109,12 +113,12 @@ void designForm3(Form3& d)
     // A row and its leader are one unbreakable line, cut where the list begins.
     const struct { const char* text; int left, top, width, height; bool leader; } captions[] = {
         {"Горячие кнопки:", 240, 420, 4500, 255, false},
-        {"Копировать НАЗВАНИЕ", 240, 750, 2850, 255, true},
-        {"Копировать ТЕГИ", 240, 1120, 2850, 255, true},
-        {"Копировать КРАТКУЮ НОВОСТЬ", 240, 1490, 2850, 255, true},
-        {"Копировать ПОЛНУЮ НОВОСТЬ", 240, 1860, 2850, 255, true},
-        {"Копировать ССЫЛКИ", 240, 2230, 2850, 255, true},
-        {"Помощь", 240, 2600, 2850, 255, true},
+        {"Копировать НАЗВАНИЕ", CaptionLeft, 750, KeyCaptionWidth, 255, true},
+        {"Копировать ТЕГИ", CaptionLeft, 1120, KeyCaptionWidth, 255, true},
+        {"Копировать КРАТКУЮ НОВОСТЬ", CaptionLeft, 1490, KeyCaptionWidth, 255, true},
+        {"Копировать ПОЛНУЮ НОВОСТЬ", CaptionLeft, 1860, KeyCaptionWidth, 255, true},
+        {"Копировать ССЫЛКИ", CaptionLeft, 2230, KeyCaptionWidth, 255, true},
+        {"Помощь", CaptionLeft, 2600, KeyCaptionWidth, 255, true},
         {"Дополнительные опции:", 240, 3300, 4500, 255, false},
         {"Автоматически копировать название новости в буфер обмена при выборе сайта", 540, 3700, 4300, 450, false},
         {"Отображать кнопку \"Открыть в Блокноте\"", 840, 4230, 4000, 255, false},

@@ -128,36 +128,64 @@ forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::Pic
     return {};
 }
 
+ButtonTwinTable ButtonTwins(const Form1& f)
+{
+    auto row = [](const forms::ControlArray<forms::PictureBox>& bar, int index, const forms::Control* twin,
+                  const forms::PictureSlots* faces) { return ButtonTwin{&bar, index, twin, faces}; };
+    // A twin that shows its own faces.
+    auto own = [&row](const forms::ControlArray<forms::PictureBox>& bar, int index, const auto& twin) {
+        return row(bar, index, &twin, &twin);
+    };
+    // A tag button: it runs no twin and borrows the faces of a hidden button.
+    auto tag = [&row, &f](int index, const forms::PictureSlots& faces) { return row(f.PictCom2, index, nullptr, &faces); };
+    return {{
+        // The main toolbar; PictCom(4) is a picture.
+        own(f.PictCom, 0, f.Option8), own(f.PictCom, 1, f.Option1), own(f.PictCom, 2, f.Option2),
+        own(f.PictCom, 3, f.Option9), own(f.PictCom, 5, f.Command4), own(f.PictCom, 6, f.Command32),
+        own(f.PictCom, 7, f.Command1), row(f.PictCom, 8, &f.Command2, &f.ComSaveOptions),
+        // The news-list bar; 6 and 7 are frames.
+        own(f.PictCom1, 0, f.Command18), own(f.PictCom1, 1, f.Command31), own(f.PictCom1, 2, f.Command19),
+        own(f.PictCom1, 3, f.Command20), own(f.PictCom1, 4, f.Command36), own(f.PictCom1, 5, f.Command33),
+        // The editor bar: tabs, tools, tag buttons and the revert button; 9, 10 and 21 are strips.
+        own(f.PictCom2, 0, f.Option3), own(f.PictCom2, 1, f.Option4), own(f.PictCom2, 2, f.Option5),
+        own(f.PictCom2, 3, f.Option6), own(f.PictCom2, 4, f.Option7), own(f.PictCom2, 5, f.Command6),
+        own(f.PictCom2, 6, f.Command5), own(f.PictCom2, 7, f.Command34), own(f.PictCom2, 8, f.Command9),
+        tag(11, f.ComMyBaza), tag(12, f.ComVIDEO), tag(13, f.ComFOvid), tag(14, f.Command22),
+        tag(15, f.ComLINKvid), tag(16, f.ComText), tag(17, f.ComDir), tag(18, f.ComNewDir),
+        tag(19, f.ComSaveNews), row(f.PictCom2, 20, &f.ComLOADnews, &f.ComLoadDirList),
+        // The templates page's bar: КОНСТРУКТОР (its narrow look kept with ComLOADnews), and В ЧС
+        // (its black-list look kept with ComVIDucoz and ComVID5678).
+        own(f.PictCom4, 0, f.Check20), own(f.PictCom4, 1, f.Command17), own(f.PictCom4, 2, f.Command13),
+        own(f.PictCom4, 3, f.Option10), own(f.PictCom4, 4, f.Option11), own(f.PictCom4, 5, f.Command21),
+        own(f.PictCom4, 6, f.Command7), own(f.PictCom4, 7, f.Command8), own(f.PictCom4, 8, f.Command41),
+        // The site-settings panel; PictCom5(2) is a picture.
+        own(f.PictCom5, 0, f.Command3), own(f.PictCom5, 1, f.Command39),
+        // The site tools.
+        own(f.PictCom6, 0, f.Command24), own(f.PictCom6, 1, f.Command25), own(f.PictCom6, 2, f.Command10),
+        own(f.PictCom6, 3, f.Command37), own(f.PictCom6, 4, f.Command26), own(f.PictCom6, 5, f.Command28),
+        own(f.PictCom6, 6, f.Command27), own(f.PictCom6, 7, f.Command40),
+        // The programs panel's head; 2 … 5 are pictures.
+        own(f.PictCom7, 0, f.Check21), own(f.PictCom7, 1, f.Command38),
+    }};
+}
+
+std::optional<ButtonTwin> FindButtonTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
+{
+    for (const ButtonTwin& row : ButtonTwins(f))
+        if (row.bar == &bar && row.index == index) return row;
+    return std::nullopt;
+}
+
 const forms::Control* PressTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
 {
-    auto pick = [index](std::initializer_list<const forms::Control*> twins) -> const forms::Control* {
-        return index >= 0 && index < int(twins.size()) ? twins.begin()[index] : nullptr;
-    };
-    if (&bar == &f.PictCom)
-        return pick({&f.Option8, &f.Option1, &f.Option2, &f.Option9, nullptr, &f.Command4, &f.Command32, &f.Command1,
-                     &f.Command2});
-    if (&bar == &f.PictCom1)
-        return pick({&f.Command18, &f.Command31, &f.Command19, &f.Command20, &f.Command36, &f.Command33});
-    if (&bar == &f.PictCom2) {
-        if (index == 20) return &f.ComLOADnews;   // the revert button reloads the news
-        return pick({&f.Option3, &f.Option4, &f.Option5, &f.Option6, &f.Option7, &f.Command6, &f.Command5,
-                     &f.Command34, &f.Command9});
-    }
-    if (&bar == &f.PictCom4)
-        return pick({&f.Check20, &f.Command17, &f.Command13, &f.Option10, &f.Option11, &f.Command21, &f.Command7,
-                     &f.Command8, &f.Command41});
-    if (&bar == &f.PictCom5) return pick({&f.Command3, &f.Command39});
-    if (&bar == &f.PictCom6)
-        return pick({&f.Command24, &f.Command25, &f.Command10, &f.Command37, &f.Command26, &f.Command28,
-                     &f.Command27, &f.Command40});
-    if (&bar == &f.PictCom7) return pick({&f.Check21, &f.Command38});
-    return nullptr;
+    const auto row = FindButtonTwin(f, bar, index);
+    return row ? row->twin : nullptr;
 }
 
 bool TwinEnabled(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
 {
-    const forms::Control* twin = PressTwin(f, bar, index);
-    return !twin || twin->enabled();
+    const auto row = FindButtonTwin(f, bar, index);
+    return row && (!row->twin || row->twin->enabled());
 }
 
 void DesignFaces(Form1& f)

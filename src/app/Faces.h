@@ -7,6 +7,9 @@
 #include "forms/Controls.h"
 #include "forms/Form.h"
 
+#include <array>
+#include <optional>
+
 class Form1;
 class Form3;
 
@@ -21,14 +24,34 @@ inline const forms::Picture& PressedFace(const forms::PictureSlots& twin) { retu
 // PictCom6(0) … (5), (7)); no picture for a button that has none.
 forms::Picture DisabledFace(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
 
-// The twin a picture button of the main window runs when pressed (a command, option or check
-// button); none for a picture without a command and for the tag buttons, whose twins only lend
-// their faces. PictCom(8) shows ComSaveOptions' faces and runs Command2.
+// One picture button of the main window's bars and its twins: the hidden button its press runs
+// (a command, option or check button; none for the tag buttons, which act by themselves) and the
+// one whose faces it shows (for PictCom4(0) and (5), the faces of their first look).
+struct ButtonTwin {
+    const forms::ControlArray<forms::PictureBox>* bar = nullptr;
+    int index = -1;
+    const forms::Control* twin = nullptr;
+    const forms::PictureSlots* faces = nullptr;
+};
+
+// Every picture button of the main window that a press can make act, with its twins. The
+// hover step, the press step of every bar and the tests read this table: a button missing
+// from it is inert.
+inline constexpr int ButtonTwinCount = 54;
+using ButtonTwinTable = std::array<ButtonTwin, ButtonTwinCount>;
+ButtonTwinTable ButtonTwins(const Form1& f);
+
+// The row of a picture button; none for a button missing from the table.
+std::optional<ButtonTwin> FindButtonTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
+
+// The twin a picture button of the main window runs when pressed; none for a button without
+// one. PictCom(8) shows ComSaveOptions' faces and runs Command2.
 const forms::Control* PressTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
 
-// Whether the user's press on the button may run its twin: a greyed (disabled) twin does
-// nothing, and its button takes no hover face. Code that presses a twin itself is not held
-// back: a disabled command pressed from code still runs.
+// Whether the user's press on the button may act: a button missing from the table is inert,
+// and a greyed (disabled) twin does nothing and takes no hover face. A tag button, which runs
+// no twin, always acts. Code that presses a twin itself is not held back: a disabled command
+// pressed from code still runs.
 bool TwinEnabled(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index);
 
 // The light-blue ground of the programs panel's group header bars (&H00BBGGRR).

@@ -4,7 +4,10 @@
 #include "app/Form1.h"
 #include "sitebase/SiteConstants.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 namespace ui {
 
@@ -31,72 +34,14 @@ void give(Bar& bar, int i, const Picture& face)
 // A disabled element receives no mouse events of its own.
 bool delivered(const Bar& bar, int i) { return bar.exists(i) && bar[i].enabled(); }
 
-// ---- Face twins of the elements that have a single look ----------------------------------
+// ---- Face twins ----------------------------------------------------------------------------
 
-const PictureSlots* pictComTwin(const Form1& f, int i)
+// The twin whose faces element i shows, from the table of the buttons and their twins (for
+// PictCom4(0) and (5), the faces of their first look); none for a button missing from it.
+const PictureSlots* faceTwin(const Form1& f, const Bar& bar, int i)
 {
-    switch (i) {
-    case 0: return &f.Option8;
-    case 1: return &f.Option1;
-    case 2: return &f.Option2;
-    case 3: return &f.Option9;
-    case 5: return &f.Command4;
-    case 6: return &f.Command32;
-    case 7: return &f.Command1;
-    case 8: return &f.ComSaveOptions;   // faces only; its press twin is Command2
-    default: return nullptr;
-    }
-}
-
-const PictureSlots* pictCom1Twin(const Form1& f, int i)
-{
-    const PictureSlots* twins[] = {&f.Command18, &f.Command31, &f.Command19,
-                                   &f.Command20, &f.Command36, &f.Command33};
-    return i >= 0 && i < 6 ? twins[i] : nullptr;
-}
-
-// Tabs 0 … 4, tools 5 … 8, tag buttons 11 … 19 and the revert button 20; the strips 9, 10
-// and 21 have none.
-const PictureSlots* pictCom2Twin(const Form1& f, int i)
-{
-    const PictureSlots* twins[] = {&f.Option3,    &f.Option4,   &f.Option5,  &f.Option6,    &f.Option7,
-                                   &f.Command6,   &f.Command5,  &f.Command34, &f.Command9,  nullptr,
-                                   nullptr,       &f.ComMyBaza, &f.ComVIDEO, &f.ComFOvid,   &f.Command22,
-                                   &f.ComLINKvid, &f.ComText,   &f.ComDir,   &f.ComNewDir,  &f.ComSaveNews,
-                                   &f.ComLoadDirList};
-    return i >= 0 && i <= 20 ? twins[i] : nullptr;
-}
-
-// Elements 0 and 5 have two looks (see wideLook and blackListLook).
-const PictureSlots* pictCom4Twin(const Form1& f, int i)
-{
-    switch (i) {
-    case 1: return &f.Command17;
-    case 2: return &f.Command13;
-    case 3: return &f.Option10;
-    case 4: return &f.Option11;
-    case 6: return &f.Command7;
-    case 7: return &f.Command8;
-    case 8: return &f.Command41;
-    default: return nullptr;
-    }
-}
-
-const PictureSlots* pictCom5Twin(const Form1& f, int i)
-{
-    return i == 0 ? &f.Command3 : i == 1 ? &f.Command39 : nullptr;
-}
-
-const forms::CommandButton* pictCom6Twin(const Form1& f, int i)
-{
-    const forms::CommandButton* twins[] = {&f.Command24, &f.Command25, &f.Command10, &f.Command37,
-                                           &f.Command26, &f.Command28, &f.Command27, &f.Command40};
-    return i >= 0 && i < 8 ? twins[i] : nullptr;
-}
-
-const PictureSlots* pictCom7Twin(const Form1& f, int i)
-{
-    return i == 0 ? static_cast<const PictureSlots*>(&f.Check21) : i == 1 ? &f.Command38 : nullptr;
+    const auto row = app::FindButtonTwin(f, bar, i);
+    return row ? row->faces : nullptr;
 }
 
 // ---- The restore sweep ---------------------------------------------------------------------
@@ -114,8 +59,8 @@ void restoreTwin(Form1& f, Bar& bar, int i, int code, const PictureSlots* twin, 
 }
 
 // The hover step shared by every bar: the code first, the hover face when allowed, the sweep.
-// A button whose twin is disabled takes no hover face, whatever face it shows: its press
-// would do nothing.
+// A button missing from the table of buttons and twins, or whose twin is disabled, takes no
+// hover face, whatever face it shows: its press would do nothing.
 void hoverStep(Form1& f, Bar& bar, int i, int code, const Picture& hover, bool allowed)
 {
     f.vHoverCode = code;
@@ -133,25 +78,28 @@ bool fromBlackListLook(const Form1& f) { return f.Command21.caption() == sitebas
 
 void RestoreButtonFaces(Form1& f)
 {
-    for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) restoreTwin(f, f.PictCom, i, i, pictComTwin(f, i));
-    for (int i = 0; i <= 5; ++i) restoreTwin(f, f.PictCom1, i, 100 + i, pictCom1Twin(f, i));
-    for (int i = 0; i <= 20; ++i) restoreTwin(f, f.PictCom2, i, 200 + i, pictCom2Twin(f, i));
-
-    // PictCom4(0): the wide look of Check20, then the narrow one kept with ComLOADnews.
-    restoreTwin(f, f.PictCom4, 0, 400, &f.Check20);
-    restoreTwin(f, f.PictCom4, 0, 400, &f.ComLOADnews);
-    for (int i : {1, 2, 3, 4}) restoreTwin(f, f.PictCom4, i, 400 + i, pictCom4Twin(f, i));
-    // PictCom4(5): the look that Command21's caption names.
-    restoreTwin(f, f.PictCom4, 5, 405, &f.Command21, toBlackListLook(f));
-    restoreRow(f, f.PictCom4, 5, 405, HoverFace(f.ComVID5678), HoverFace(f.ComVIDucoz), fromBlackListLook(f));
-    for (int i : {6, 7, 8}) restoreTwin(f, f.PictCom4, i, 400 + i, pictCom4Twin(f, i));
-
-    for (int i : {0, 1}) restoreTwin(f, f.PictCom5, i, 500 + i, pictCom5Twin(f, i));
-    for (int i = 0; i < 8; ++i) {
-        const forms::CommandButton* twin = pictCom6Twin(f, i);
-        restoreTwin(f, f.PictCom6, i, 600 + i, twin, twin->enabled());
+    // Each bar with the hover code of its element 0.
+    const std::pair<Bar*, int> bars[] = {{&f.PictCom, 0},    {&f.PictCom1, 100}, {&f.PictCom2, 200}, {&f.PictCom4, 400},
+                                         {&f.PictCom5, 500}, {&f.PictCom6, 600}, {&f.PictCom7, 700}};
+    for (const app::ButtonTwin& row : app::ButtonTwins(f)) {
+        const auto* of = std::find_if(std::begin(bars), std::end(bars), [&row](const auto& b) { return b.first == row.bar; });
+        if (of == std::end(bars)) continue;
+        Bar& bar = *of->first;
+        const int code = of->second + row.index;
+        if (row.bar == &f.PictCom4 && row.index == 0) {
+            // The wide look of Check20, then the narrow one kept with ComLOADnews.
+            restoreTwin(f, bar, 0, code, &f.Check20);
+            restoreTwin(f, bar, 0, code, &f.ComLOADnews);
+        } else if (row.bar == &f.PictCom4 && row.index == 5) {
+            // The look that Command21's caption names.
+            restoreTwin(f, bar, 5, code, &f.Command21, toBlackListLook(f));
+            restoreRow(f, bar, 5, code, HoverFace(f.ComVID5678), HoverFace(f.ComVIDucoz), fromBlackListLook(f));
+        } else {
+            // The site tools are left alone while their twins are disabled.
+            const bool extra = row.bar != &f.PictCom6 || row.twin->enabled();
+            restoreTwin(f, bar, row.index, code, row.faces, extra);
+        }
     }
-    for (int i : {0, 1}) restoreTwin(f, f.PictCom7, i, 700 + i, pictCom7Twin(f, i));
 }
 
 void ResetHover(Form1& f)
@@ -165,7 +113,7 @@ void ResetHover(Form1& f)
 void PictCom_MouseMove(Form1& f, int index)
 {
     if (!delivered(f.PictCom, index)) return;
-    const PictureSlots* twin = pictComTwin(f, index);
+    const PictureSlots* twin = faceTwin(f, f.PictCom, index);
     // The tab of the current mode keeps its selected face.
     const bool selectedTab = twin && index <= 3 && shows(f.PictCom, index, PressedFace(*twin));
     hoverStep(f, f.PictCom, index, index, twin ? HoverFace(*twin) : Picture(), !selectedTab);
@@ -175,13 +123,13 @@ void PictCom_MouseUp(Form1& f, int index)
 {
     // The tabs keep the face of their press; the web search ends its press with its normal face.
     if (index >= 5 && index <= 7 && delivered(f.PictCom, index))
-        give(f.PictCom, index, NormalFace(*pictComTwin(f, index)));
+        give(f.PictCom, index, NormalFace(*faceTwin(f, f.PictCom, index)));
 }
 
 void PictCom1_MouseMove(Form1& f, int index)
 {
     if (!delivered(f.PictCom1, index)) return;
-    const PictureSlots* twin = pictCom1Twin(f, index);
+    const PictureSlots* twin = faceTwin(f, f.PictCom1, index);
     // A pressed button keeps its pressed face until the release; the frame pictures 6 and 7
     // have no hover face.
     const bool allowed = twin && !shows(f.PictCom1, index, PressedFace(*twin));
@@ -191,7 +139,7 @@ void PictCom1_MouseMove(Form1& f, int index)
 void PictCom1_MouseUp(Form1& f, int index)
 {
     if (!delivered(f.PictCom1, index)) return;
-    if (const PictureSlots* twin = pictCom1Twin(f, index)) give(f.PictCom1, index, NormalFace(*twin));
+    if (const PictureSlots* twin = faceTwin(f, f.PictCom1, index)) give(f.PictCom1, index, NormalFace(*twin));
 }
 
 // ---- Editor bar -------------------------------------------------------------------------------
@@ -199,7 +147,7 @@ void PictCom1_MouseUp(Form1& f, int index)
 void PictCom2_MouseMove(Form1& f, int index)
 {
     if (!delivered(f.PictCom2, index)) return;
-    const PictureSlots* twin = pictCom2Twin(f, index);
+    const PictureSlots* twin = faceTwin(f, f.PictCom2, index);
     bool allowed = twin != nullptr;
     if (twin && index <= 4)   // a selected tab never takes a hover face
         allowed = !shows(f.PictCom2, index, PressedFace(*twin));
@@ -212,7 +160,7 @@ void PictCom2_MouseUp(Form1& f, int index)
 {
     // Tools and tag buttons; the tabs keep their selected face, the revert button its look.
     if ((index >= 5 && index <= 8) || (index >= 11 && index <= 19))
-        give(f.PictCom2, index, NormalFace(*pictCom2Twin(f, index)));
+        give(f.PictCom2, index, NormalFace(*faceTwin(f, f.PictCom2, index)));
 }
 
 // ---- Template-mode, site-panel and programs bars -------------------------------------------------
@@ -241,7 +189,7 @@ void PictCom4_MouseMove(Form1& f, int index)
         break;
     case 3:
     case 4: {
-        const PictureSlots& twin = *pictCom4Twin(f, index);
+        const PictureSlots& twin = *faceTwin(f, bar, index);
         hover = HoverFace(twin);
         allowed = !shows(bar, index, PressedFace(twin));
         break;
@@ -259,7 +207,7 @@ void PictCom4_MouseMove(Form1& f, int index)
     case 6:
     case 7:
     case 8: {   // from the normal face only: a disabled or pressed face stays
-        const PictureSlots& twin = *pictCom4Twin(f, index);
+        const PictureSlots& twin = *faceTwin(f, bar, index);
         hover = HoverFace(twin);
         allowed = shows(bar, index, NormalFace(twin));
         break;
@@ -273,7 +221,7 @@ void PictCom4_MouseMove(Form1& f, int index)
 void PictCom5_MouseMove(Form1& f, int index)
 {
     if (!delivered(f.PictCom5, index)) return;
-    const PictureSlots* twin = pictCom5Twin(f, index);
+    const PictureSlots* twin = faceTwin(f, f.PictCom5, index);
     const bool allowed = twin && !shows(f.PictCom5, index, PressedFace(*twin));
     hoverStep(f, f.PictCom5, index, 500 + index, twin ? HoverFace(*twin) : Picture(), allowed);
 }
@@ -282,14 +230,14 @@ void PictCom5_MouseUp(Form1& f, int index)
 {
     // The twin's enabled state plays no part here.
     if (!delivered(f.PictCom5, index)) return;
-    if (const PictureSlots* twin = pictCom5Twin(f, index)) give(f.PictCom5, index, NormalFace(*twin));
+    if (const PictureSlots* twin = faceTwin(f, f.PictCom5, index)) give(f.PictCom5, index, NormalFace(*twin));
 }
 
 void PictCom6_MouseMove(Form1& f, int index)
 {
     if (!delivered(f.PictCom6, index)) return;
-    const forms::CommandButton* twin = pictCom6Twin(f, index);
-    const bool allowed = twin && twin->enabled() && shows(f.PictCom6, index, NormalFace(*twin));
+    const PictureSlots* twin = faceTwin(f, f.PictCom6, index);
+    const bool allowed = twin && shows(f.PictCom6, index, NormalFace(*twin));   // the hover step tests the twin
     hoverStep(f, f.PictCom6, index, 600 + index, twin ? HoverFace(*twin) : Picture(), allowed);
 }
 
@@ -297,8 +245,7 @@ void PictCom6_MouseUp(Form1& f, int index)
 {
     // Element 7 gets its normal face back from its twin's click.
     if (!delivered(f.PictCom6, index) || index < 0 || index > 6) return;
-    const forms::CommandButton* twin = pictCom6Twin(f, index);
-    if (twin->enabled()) give(f.PictCom6, index, NormalFace(*twin));
+    if (app::TwinEnabled(f, f.PictCom6, index)) give(f.PictCom6, index, NormalFace(*faceTwin(f, f.PictCom6, index)));
 }
 
 void PictCom7_MouseMove(Form1& f, int index)

@@ -189,6 +189,46 @@ TEST(WindowModes, TemplatesBuildThePostOfTheCurrentSite)
     EXPECT_EQ(f.CleanedCopies.Text2, f.Text2.text());
 }
 
+// The short news' lines in the post: every site's layout joins its text lines with nothing
+// between them, with the clean-up off too (the editor and the file keep both lines then); the
+// two templates keep its lines. With the clean-up on, the editor's lines are joined first.
+TEST(WindowModes, ThePostJoinsTheShortNewsLinesWithTheCleanUpOnOrOff)
+{
+    const QString Lines = QStringLiteral("Short text one\r\nsecond line");
+    const QString Joined = QStringLiteral("Short text onesecond line");
+    for (const bool cleanUp : {false, true}) {
+        SCOPED_TRACE(cleanUp ? "clean-up on" : "clean-up off");
+        Window w;
+        app_test::addNews(w.pf, 1, "Первая", "Игры");
+        w.start();
+        Form1& f = w.f;
+        f.sDopOption3 = cleanUp ? "YES" : "NO";
+        f.Text2.setText(Lines);
+        f.PictCom.MouseDown(2, 1, 0, 0, 0);   // ШАБЛОНЫ
+        ASSERT_TRUE(f.Option2.value());
+        EXPECT_EQ(f.Text2.text(), cleanUp ? Joined : Lines);
+        ASSERT_GT(f.List7.listCount(), f.FirstSiteRow);
+        for (int row = 0; row < f.List7.listCount(); ++row) {
+            f.List7.setListIndex(row);
+            const bool site = row >= f.FirstSiteRow;
+            SCOPED_TRACE(f.List7.text().toStdString());
+            EXPECT_EQ(f.Text7.text().contains(Joined), site || cleanUp);
+            // What the keys copy of the short news.
+            QStringList copied;
+            for (const int key : {rt::vk::F6, rt::vk::F7, rt::vk::F8}) {
+                w.fake().clipboard = QString();
+                f.keyUp(&f.Text7, key, 0);
+                if (w.fake().clipboard.contains(QStringLiteral("second line"))) copied << w.fake().clipboard;
+            }
+            ASSERT_FALSE(copied.isEmpty()) << "no key copied the short news";
+            for (const QString& copy : copied)
+                EXPECT_TRUE(copy.contains(site || cleanUp ? Joined : Lines)) << copy.toStdString();
+        }
+        f.PictCom.MouseDown(0, 1, 0, 0, 0);   // НОВОСТИ saves the news
+        EXPECT_EQ(w.pf.readText("MyNews/0001.txt").contains(Lines), !cleanUp);
+    }
+}
+
 TEST(WindowModes, TemplatesCleanOnlyTheBoxesChangedSinceTheLastCleaning)
 {
     Window w;

@@ -177,6 +177,7 @@ TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
     ASSERT_FALSE(HasFailure());
 
     bool apartSeen = false;
+    QSet<QByteArray> started;   // every state of DateKP a kill left that a start was made on
     for (int killAt = 1;; ++killAt) {
         SCOPED_TRACE("killed at call " + std::to_string(killAt));
         ASSERT_LT(killAt, MostCalls) << "the change never ended";
@@ -194,8 +195,14 @@ TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
         ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
         const QList<QByteArray> left = durable_test::recordBytes(pf.path());
         apartSeen |= left != change.before && left != change.after;
+        // A kill that leaves DateKP as an earlier one left it gives the next start the same work.
+        const QByteArray state = likeness(filesLeft(pf.path()));
+        if (started.contains(state)) continue;
+        started.insert(state);
         expectWholeAtNextStart(pf.path(), change);
     }
+    std::printf("the %s left %lld states of DateKP; each was started on\n", action,
+                static_cast<long long>(started.size()));
     // Some kill fell between two renames of the record, where its files on the disk differ.
     EXPECT_TRUE(apartSeen);
 }
@@ -211,6 +218,7 @@ TEST_P(KilledRecordMend, TheStartAfterFindsTheRecordWhole)
     ASSERT_FALSE(HasFailure());
 
     QSet<QByteArray> swept;
+    QSet<QByteArray> started;   // every state of DateKP a killed mend left that a start was made on
     bool apartMended = false, mendCutSeen = false;
     for (int killAt = 1;; ++killAt) {
         ASSERT_LT(killAt, MostCalls) << "the change never ended";
@@ -244,12 +252,18 @@ TEST_P(KilledRecordMend, TheStartAfterFindsTheRecordWhole)
                 break;
             }
             ASSERT_EQ(mended.status, SIGKILL) << mended.printed.toStdString();
-            mendCutSeen |= likeness(filesLeft(pf.path())) != likeness(left);
+            const QByteArray state = likeness(filesLeft(pf.path()));
+            mendCutSeen |= state != likeness(left);
             // No journal left, nothing of the writer's own: the mend is over, and the rest of the
             // start runs on a whole record, as the start before each change above does.
             const bool mendOver =
                 !platform::filesApart(recordFolder(pf.path())) && durable_test::writerLeftovers(pf.path()).isEmpty();
-            expectWholeAtNextStart(pf.path(), change);
+            // A kill that leaves DateKP as an earlier kill of a mend left it gives the next start
+            // the same work.
+            if (!started.contains(state)) {
+                started.insert(state);
+                expectWholeAtNextStart(pf.path(), change);
+            }
             if (mendOver) {
                 std::printf("write killed at %d: the mend was over at the start's call %d\n", killAt, mendKillAt);
                 break;
@@ -260,7 +274,8 @@ TEST_P(KilledRecordMend, TheStartAfterFindsTheRecordWhole)
     // mend fell after it had begun to put them back.
     EXPECT_TRUE(apartMended);
     EXPECT_TRUE(mendCutSeen);
-    std::printf("%lld states of DateKP with a journal swept\n", static_cast<long long>(swept.size()));
+    std::printf("%lld states of DateKP with a journal swept, %lld states their killed mends left started on\n",
+                static_cast<long long>(swept.size()), static_cast<long long>(started.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, KilledRecordWrite, ::testing::Values("move", "remove", "blacklist"), actionName);

@@ -52,100 +52,101 @@ protected:
     }
 };
 
-TEST_F(GreyedButtons, EveryButtonOfADisabledTwinTakesNoHoverFaceAndDoesNothing)
+// A state in which a press on the button of the twin acts: an option or check twin unset, so
+// that the press changes it and its click runs (the tab РЕДАКТОР with another tab selected), and
+// В ЧС in the look whose faces its row names.
+void readyToAct(Form1& f, const forms::Control* twin)
 {
-    struct Case {
-        const char* what;
+    if (twin == &f.Command21) f.Command21.setCaption(sitebase::ToBlackListCaption);
+    if (twin == &f.Option1) f.Option8.setValue(true);
+    if (twin == &f.Option10) f.Option11.setValue(true);
+    if (twin == &f.Option11) f.Option10.setValue(true);
+    if (auto* option = dynamic_cast<forms::OptionButton*>(const_cast<forms::Control*>(twin))) option->setValue(false);
+    if (auto* check = dynamic_cast<forms::CheckBox*>(const_cast<forms::Control*>(twin))) check->setValue(0);
+}
+
+std::string named(const app::ButtonTwin& row) { return row.bar->name().toStdString() + "(" + std::to_string(row.index) + ")"; }
+
+// Each row of the table names the twin that the button's press runs: pressed from its hover
+// face, with the twin's click counted in place of its work, the button runs that twin once.
+TEST_F(GreyedButtons, EveryButtonRunsTheTwinItsRowNames)
+{
+    for (const app::ButtonTwin& row : app::ButtonTwins(f)) {
+        ASSERT_TRUE(row.bar && row.faces) << "a row of the table is empty";
+        Bar& bar = const_cast<Bar&>(*row.bar);
+        ASSERT_TRUE(bar.exists(row.index)) << named(row);
+        if (!row.twin) continue;   // a tag button
+        auto* twin = const_cast<forms::Control*>(row.twin);
+        int runs = 0;
+        const forms::Handler click = twin->Click;
+        twin->Click = [&runs] { ++runs; };
+        twin->setEnabled(true);
+        readyToAct(f, twin);
+        bar[row.index].setPicture(HoverFace(*row.faces));
+        press(bar, row.index);
+        EXPECT_EQ(runs, 1) << named(row) << " ran " << runs << " times";
+        twin->Click = click;
+        up(bar, row.index);
+        f.MouseMove(0, 0, 0, 0);
+    }
+}
+
+// A picture missing from the table is inert: no hover face, no press, whatever it shows.
+TEST_F(GreyedButtons, AButtonMissingFromTheTableIsInert)
+{
+    const struct {
         Bar* bar;
         int index;
-        forms::Control* twin;                 // the twin the press runs
-        const forms::PictureSlots* faces;     // the twin whose faces the button shows
-        std::function<void()> before = {};    // a state in which the press would act
-    };
-    const forms::PictureSlots* constructorFaces =
-        f.sDopOption2 == QStringLiteral("YES") ? static_cast<const forms::PictureSlots*>(&f.ComLOADnews) : &f.Check20;
-    const Case cases[] = {
-        {"PictCom(0) НОВОСТИ", &f.PictCom, 0, &f.Option8, &f.Option8},
-        {"PictCom(1) РЕДАКТОР", &f.PictCom, 1, &f.Option1, &f.Option1, [this] { f.Option8.setValue(true); }},
-        {"PictCom(2) ШАБЛОНЫ", &f.PictCom, 2, &f.Option2, &f.Option2},
-        {"PictCom(3) ПРОГРАММЫ", &f.PictCom, 3, &f.Option9, &f.Option9},
-        {"PictCom(5) Настройки", &f.PictCom, 5, &f.Command4, &f.Command4},
-        {"PictCom(6) Помощь", &f.PictCom, 6, &f.Command32, &f.Command32},
-        {"PictCom(7) Выход", &f.PictCom, 7, &f.Command1, &f.Command1},
-        {"PictCom(8) Google", &f.PictCom, 8, &f.Command2, &f.ComSaveOptions},
-        {"PictCom1(0) Новая новость", &f.PictCom1, 0, &f.Command18, &f.Command18},
-        {"PictCom1(1) Клонировать", &f.PictCom1, 1, &f.Command31, &f.Command31},
-        {"PictCom1(2) Удалить", &f.PictCom1, 2, &f.Command19, &f.Command19},
-        {"PictCom1(3) Удалить всё", &f.PictCom1, 3, &f.Command20, &f.Command20},
-        {"PictCom1(4) Перенести", &f.PictCom1, 4, &f.Command36, &f.Command36},
-        {"PictCom1(5) Найти", &f.PictCom1, 5, &f.Command33, &f.Command33},
-        {"PictCom2(1) tab", &f.PictCom2, 1, &f.Option4, &f.Option4},
-        {"PictCom2(4) tab", &f.PictCom2, 4, &f.Option7, &f.Option7},
-        {"PictCom2(5) Проверить", &f.PictCom2, 5, &f.Command6, &f.Command6},
-        {"PictCom2(6) Список", &f.PictCom2, 6, &f.Command5, &f.Command5},
-        {"PictCom2(7) Примеры", &f.PictCom2, 7, &f.Command34, &f.Command34},
-        {"PictCom2(8) Очистить", &f.PictCom2, 8, &f.Command9, &f.Command9},
-        {"PictCom2(20) revert", &f.PictCom2, 20, &f.ComLOADnews, &f.ComLoadDirList},
-        {"PictCom4(0) КОНСТРУКТОР", &f.PictCom4, 0, &f.Check20, constructorFaces},
-        {"PictCom4(1) В блокноте", &f.PictCom4, 1, &f.Command17, &f.Command17},
-        {"PictCom4(2) open site", &f.PictCom4, 2, &f.Command13, &f.Command13},
-        {"PictCom4(3) ВСЕ САЙТЫ", &f.PictCom4, 3, &f.Option10, &f.Option10, [this] { f.Option11.setValue(true); }},
-        {"PictCom4(4) ЧС", &f.PictCom4, 4, &f.Option11, &f.Option11, [this] { f.Option10.setValue(true); }},
-        {"PictCom4(5) В ЧС", &f.PictCom4, 5, &f.Command21, &f.Command21},
-        {"PictCom4(6) previous news", &f.PictCom4, 6, &f.Command7, &f.Command7},
-        {"PictCom4(7) next news", &f.PictCom4, 7, &f.Command8, &f.Command8},
-        {"PictCom4(8) table", &f.PictCom4, 8, &f.Command41, &f.Command41},
-        {"PictCom5(0) path", &f.PictCom5, 0, &f.Command3, &f.Command3},
-        {"PictCom5(1) hosts", &f.PictCom5, 1, &f.Command39, &f.Command39},
-        {"PictCom6(0)", &f.PictCom6, 0, &f.Command24, &f.Command24},
-        {"PictCom6(1)", &f.PictCom6, 1, &f.Command25, &f.Command25},
-        {"PictCom6(2)", &f.PictCom6, 2, &f.Command10, &f.Command10},
-        {"PictCom6(3)", &f.PictCom6, 3, &f.Command37, &f.Command37},
-        {"PictCom6(4)", &f.PictCom6, 4, &f.Command26, &f.Command26},
-        {"PictCom6(5)", &f.PictCom6, 5, &f.Command28, &f.Command28},
-        {"PictCom6(6)", &f.PictCom6, 6, &f.Command27, &f.Command27},
-        {"PictCom6(7)", &f.PictCom6, 7, &f.Command40, &f.Command40},
-        {"PictCom7(0) edit mode", &f.PictCom7, 0, &f.Check21, &f.Check21},
-        {"PictCom7(1) download page", &f.PictCom7, 1, &f.Command38, &f.Command38},
-    };
+    } missing[] = {{&f.PictCom, 4}, {&f.PictCom1, 6}, {&f.PictCom1, 7}, {&f.PictCom2, 9},  {&f.PictCom2, 10},
+                   {&f.PictCom2, 21}, {&f.PictCom5, 2}, {&f.PictCom7, 2}, {&f.PictCom7, 5}, {&f.PictCom6, 8}};
+    for (const auto& m : missing) {
+        EXPECT_FALSE(app::FindButtonTwin(f, *m.bar, m.index).has_value()) << m.index;
+        EXPECT_FALSE(app::TwinEnabled(f, *m.bar, m.index)) << m.bar->name().toStdString() << "(" << m.index << ")";
+    }
+}
+
+TEST_F(GreyedButtons, EveryButtonOfADisabledTwinTakesNoHoverFaceAndDoesNothing)
+{
     auto& platform = pf.platform();
-    for (const Case& c : cases) {
-        if (c.before) c.before();
-        Bar& bar = *c.bar;
-        ASSERT_TRUE(bar.exists(c.index)) << c.what;
-        EXPECT_EQ(app::PressTwin(f, bar, c.index), c.twin) << c.what;
+    for (const app::ButtonTwin& row : app::ButtonTwins(f)) {
+        if (!row.twin) continue;   // a tag button: nothing greys it
+        const std::string what = named(row);
+        Bar& bar = const_cast<Bar&>(*row.bar);
+        auto* twin = const_cast<forms::Control*>(row.twin);
+        // A state in which the press would act.
+        readyToAct(f, twin);
         int runs = 0;
-        const forms::Handler click = c.twin->Click;
-        c.twin->Click = [&runs, click] {
+        const forms::Handler click = twin->Click;
+        twin->Click = [&runs, click] {
             ++runs;
             if (click) click();
         };
-        c.twin->setEnabled(false);
+        twin->setEnabled(false);
         // From the face at rest, and from the hover face it showed before its twin was disabled.
-        for (const forms::Picture& face : {NormalFace(*c.faces), HoverFace(*c.faces)}) {
-            bar[c.index].setPicture(face);
+        for (const forms::Picture& face : {NormalFace(*row.faces), HoverFace(*row.faces)}) {
+            bar[row.index].setPicture(face);
             const auto files = filesOf(pf.path());
             const auto boxes = platform.boxes.size();
             const QStringList opened = platform.opened;
             platform.answers.push_back(rt::vbNo);   // a question it should not ask
-            move(bar, c.index);
-            EXPECT_EQ(bar[c.index].picture(), face) << c.what << ": the hover step changed its face";
+            move(bar, row.index);
+            EXPECT_EQ(bar[row.index].picture(), face) << what << ": the hover step changed its face";
             for (int button : {1, 2}) {
-                bar[c.index].setPicture(face);
-                press(bar, c.index, button);
-                EXPECT_EQ(bar[c.index].picture(), face) << c.what << ": pressed with button " << button;
-                up(bar, c.index, button);
+                bar[row.index].setPicture(face);
+                press(bar, row.index, button);
+                EXPECT_EQ(bar[row.index].picture(), face) << what << ": pressed with button " << button;
+                up(bar, row.index, button);
             }
-            EXPECT_EQ(runs, 0) << c.what << " ran its twin";
-            EXPECT_EQ(platform.boxes.size(), boxes) << c.what << " showed a box";
-            EXPECT_EQ(platform.opened, opened) << c.what << " opened a page";
-            EXPECT_TRUE(filesOf(pf.path()) == files) << c.what << " wrote a file";
+            EXPECT_EQ(runs, 0) << what << " ran its twin";
+            EXPECT_EQ(platform.boxes.size(), boxes) << what << " showed a box";
+            EXPECT_EQ(platform.opened, opened) << what << " opened a page";
+            EXPECT_TRUE(filesOf(pf.path()) == files) << what << " wrote a file";
             platform.answers.clear();
             f.MouseMove(0, 0, 0, 0);
         }
-        c.twin->setEnabled(true);
-        c.twin->Click = click;
-        bar[c.index].setPicture(NormalFace(*c.faces));
+        twin->setEnabled(true);
+        twin->Click = click;
+        bar[row.index].setPicture(NormalFace(*row.faces));
     }
 }
 

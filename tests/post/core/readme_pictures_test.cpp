@@ -383,13 +383,16 @@ TEST(ReadmePictures, TheTableIsWhereTheLayoutsPutEachPicture)
     }
 }
 
-// What a key copies, in the words of the keys' table.
+// What a key copies, in the words of the keys' table: "nothing" when the clipboard keeps what it
+// held, "empties the clipboard" when the key copies an empty text.
 QString contentOf(const Built& b, const QString& key)
 {
     const auto box = b.boxes.find(key);
     if (box != b.boxes.end()) return QStringLiteral("the box \"") + box->second.section(u'\n', -1) + QStringLiteral("\"");
     const QString copy = b.copies.at(key);
-    if (copy == Untouched || copy.trimmed().isEmpty()) return QStringLiteral("nothing");
+    if (copy == Untouched) return QStringLiteral("nothing");
+    if (copy.isEmpty()) return QStringLiteral("empties the clipboard");
+    if (copy.trimmed().isEmpty()) return QStringLiteral("blanks");
     // The full news' part holds the short news' words again in most layouts.
     if (copy.contains(FullText)) return QStringLiteral("the full news");
     if (copy.contains(ShortText)) return QStringLiteral("the short news");
@@ -401,8 +404,10 @@ QString contentOf(const Built& b, const QString& key)
 }
 
 // The keys' table in step 3 holds for every layout and news the table of other keys does not
-// name: F5 the title, F6 the tags (nothing without tags), F7 the short news, F8 the full news,
-// F9 the links or, where a layout has them in no part of their own, nothing.
+// name: F5 the title, F6 the tags (without tags it empties the clipboard), F7 the short news, F8
+// the full news, F9 the links or, where a layout has them in no part of their own, nothing (the
+// clipboard keeps what it held). The two are told apart: "nothing" is a key that leaves the
+// clipboard as it was, "empties the clipboard" one that copies an empty section.
 TEST(ReadmePictures, TheKeysCopyWhatTheTablesSay)
 {
     const auto rows = tableAfter(readme(), QStringLiteral("### Layouts whose keys copy other parts"));
@@ -433,7 +438,7 @@ TEST(ReadmePictures, TheKeysCopyWhatTheTablesSay)
                 if (it != listed.end()) {
                     expected = it->second;
                 } else {
-                    expected = {tags ? QStringLiteral("the tags") : QStringLiteral("nothing"),
+                    expected = {tags ? QStringLiteral("the tags") : QStringLiteral("empties the clipboard"),
                                 QStringLiteral("the short news"), QStringLiteral("the full news"),
                                 got[3] == QStringLiteral("nothing") ? got[3] : QStringLiteral("the links")};
                 }
