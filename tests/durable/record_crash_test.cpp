@@ -25,13 +25,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,56 +41,11 @@ void writeSiteRecord(const testing_support::ProgramFolder& pf)
         QStringLiteral("d4.ru"));
 }
 
-// How the program of the tests ended, and what it printed.
-struct Ended {
-    bool exited = false;
-    int status = -1; // its exit status, or the signal that ended it
-    QByteArray printed;
-};
-
 // No run of the program makes this many calls on DateKP.
 constexpr int MostCalls = 2000;
 
-// Runs kipora_record_change on the program folder with the stand-in preloaded, killed at the
-// killAt-th call on DateKP (0: never). action: a change, or "start".
-Ended changeRecord(const QString& folder, const char* action, int killAt)
-{
-    std::vector<QByteArray> env;
-    QByteArray preload = KIPORA_CALLS_PRELOAD;
-    for (char** e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        if (entry.startsWith("LD_PRELOAD=")) preload = entry.mid(11) + ':' + preload;
-        else if (!entry.startsWith("KIPORA_CALLS_")) env.push_back(entry);
-    }
-    env.push_back("LD_PRELOAD=" + preload);
-    env.push_back("KIPORA_CALLS_FOLDER=" + QFile::encodeName(folder) + "/DateKP");
-    if (killAt > 0) env.push_back("KIPORA_CALLS_KILL_AT=" + QByteArray::number(killAt));
-    std::vector<char*> envp;
-    for (QByteArray& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    QByteArray program = KIPORA_RECORD_CHANGE, where = QFile::encodeName(folder), what = action;
-    char* argv[] = {program.data(), where.data(), what.data(), nullptr};
-    const QByteArray printedTo = QFile::encodeName(folder) + "/printed.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, printedTo.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Ended ended;
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ended.printed = "cannot start " + program;
-        return ended;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    ended.exited = WIFEXITED(status);
-    ended.status = ended.exited ? WEXITSTATUS(status) : WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-    QFile printed(QString::fromLocal8Bit(printedTo));
-    if (printed.open(QIODevice::ReadOnly)) ended.printed = printed.readAll();
-    QFile::remove(QString::fromLocal8Bit(printedTo));
-    return ended;
-}
+using durable_test::changeRecord;
+using durable_test::Ended;
 
 // What a kill left in DateKP: each file's name, bytes and permissions, and which names are names
 // of one file (a write keeps an old file aside as a second name of it).
@@ -174,10 +126,11 @@ struct Change {
     QList<QByteArray> before, after;
 };
 
-Change changeMadeWhole(const char* action)
+Change changeMadeWhole(const char* action, durable_test::Layout layout = durable_test::Layout::Plain)
 {
     testing_support::ProgramFolder made;
     writeSiteRecord(made);
+    durable_test::layOut(made, layout);
     Change change;
     change.before = durable_test::recordBytes(made.path());
     const Ended whole = changeRecord(made.path(), action, 0);
@@ -208,13 +161,14 @@ class KilledRecordMend : public ::testing::TestWithParam<const char*> {};
 
 const auto actionName = [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); };
 
-} // namespace
-
-TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
+// Makes the change (action) on the record laid out as layout, killed at each call on the folder
+// the write goes to in turn until it ends: after each kill the next start finds the record
+// whole, nothing of the writer's own left where it writes, and every link of DateKP the link it
+// was.
+void killAtEveryCall(const char* action, durable_test::Layout layout)
 {
-    const char* action = GetParam();
-    const Change change = changeMadeWhole(action);
-    ASSERT_FALSE(HasFailure());
+    const Change change = changeMadeWhole(action, layout);
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
     bool apartSeen = false;
     for (int killAt = 1;; ++killAt) {
@@ -222,23 +176,38 @@ TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
         ASSERT_LT(killAt, MostCalls) << "the change never ended";
         testing_support::ProgramFolder pf;
         writeSiteRecord(pf);
-        const Ended ended = changeRecord(pf.path(), action, killAt);
+        const QString written = durable_test::layOut(pf, layout);
+        const QMap<QString, QByteArray> links = durable_test::linksIn(recordFolder(pf.path()));
+        ASSERT_EQ(links.isEmpty(), layout == durable_test::Layout::Plain);
+        const Ended ended = changeRecord(pf.path(), action, killAt, written);
+        const auto expectLinksKept = [&] {
+            EXPECT_EQ(durable_test::linksIn(recordFolder(pf.path())), links);
+            EXPECT_TRUE(durable_test::writerLeftoversIn(written).isEmpty())
+                << durable_test::writerLeftoversIn(written).join(u' ').toStdString();
+        };
         if (ended.exited) {
             // The change ended before that call: the sweep is complete.
-            std::printf("the %s made %d calls on DateKP\n", action, killAt - 1);
+            std::printf("the %s made %d calls on %s\n", action, killAt - 1, qPrintable(written));
             ASSERT_EQ(ended.status, 0) << ended.printed.toStdString();
             EXPECT_EQ(durable_test::recordBytes(pf.path()), change.after);
-            EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
+            expectLinksKept();
             break;
         }
         ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
         const QList<QByteArray> left = durable_test::recordBytes(pf.path());
         apartSeen |= left != change.before && left != change.after;
+        EXPECT_EQ(durable_test::linksIn(recordFolder(pf.path())), links);
         expectWholeAtNextStart(pf.path(), change);
+        EXPECT_FALSE(platform::filesApart(written));
+        expectLinksKept();
     }
     // Some kill fell between two renames of the record, where its files on the disk differ.
     EXPECT_TRUE(apartSeen);
 }
+
+} // namespace
+
+TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole) { killAtEveryCall(GetParam(), durable_test::Layout::Plain); }
 
 // Where a kill of the write left its journal, the next start mends the record: that start is
 // killed at each of its own calls in turn, and the start after it finds the record whole. Kills
@@ -303,5 +272,24 @@ TEST_P(KilledRecordMend, TheStartAfterFindsTheRecordWhole)
     std::printf("%lld states of DateKP with a journal swept\n", static_cast<long long>(swept.size()));
 }
 
+// The same kills where the record's files are links: Baza.kpb a link to a file beside it in
+// DateKP, or every file a link into a folder of the user's elsewhere (the calls counted there,
+// where the write goes). After each, the next start finds the record whole, nothing of the
+// writer's own left in either folder, and every link still the link it was.
+class KilledLinkedRecordWrite : public ::testing::TestWithParam<std::tuple<const char*, durable_test::Layout>> {};
+
+TEST_P(KilledLinkedRecordWrite, TheNextStartFindsTheRecordWholeAndTheLinks)
+{
+    killAtEveryCall(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KilledLinkedRecordWrite,
+                         ::testing::Combine(::testing::Values("move", "remove"),
+                                            ::testing::Values(durable_test::Layout::LinkWithin,
+                                                              durable_test::Layout::LinksElsewhere)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    durable_test::layoutName(std::get<1>(info.param));
+                         });
 INSTANTIATE_TEST_SUITE_P(Changes, KilledRecordWrite, ::testing::Values("move", "remove", "blacklist"), actionName);
 INSTANTIATE_TEST_SUITE_P(Changes, KilledRecordMend, ::testing::Values("move", "remove", "blacklist"), actionName);
