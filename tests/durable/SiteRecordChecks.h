@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -99,6 +100,8 @@ inline const char* layoutName(Layout layout)
     }
     return "?";
 }
+
+inline void PrintTo(Layout layout, std::ostream* out) { *out << layoutName(layout); }
 
 // The folder Sync of the user's that the record's links lead into, as the system resolves it.
 inline QString syncFolder(const testing_support::ProgramFolder& pf)

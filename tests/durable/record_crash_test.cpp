@@ -284,7 +284,7 @@ TEST_P(KilledLinkedRecordWrite, TheNextStartFindsTheRecordWholeAndTheLinks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, KilledLinkedRecordWrite,
-                         ::testing::Combine(::testing::Values("move", "remove"),
+                         ::testing::Combine(::testing::Values("move", "remove", "blacklist"),
                                             ::testing::Values(durable_test::Layout::LinkWithin,
                                                               durable_test::Layout::LinksElsewhere)),
                          [](const auto& info) {

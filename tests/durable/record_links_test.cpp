@@ -6,6 +6,9 @@
 // cut writes where the links lead go at the start.
 #include "SiteRecordChecks.h"
 
+#include "app/AppTestSupport.h"
+#include "app/FileMessages.h"
+#include "app/Modes.h"
 #include "platform/FilesTogether.h"
 #include "support/TestSupport.h"
 
@@ -199,4 +202,43 @@ TEST(RecordLinks, AJournalWhereTheLinksLeadIsLookedAtByTheStart)
     EXPECT_EQ(started.status, 3) << started.printed.toStdString();
     EXPECT_TRUE(started.printed.contains("Запуск программы прерван")) << started.printed.toStdString();
     EXPECT_TRUE(QFileInfo::exists(sync + QStringLiteral("/.kp-AbCd1234")));
+}
+
+// Files that lead into several folders are written one by one, in the record's order: one the
+// disk refuses (a move's refused hosts) leaves those before it written where they lead, and
+// waits, with those after it, for the next write, which the program's end makes once the disk
+// takes it.
+TEST(RecordLinks, FilesApartAreWrittenOneByOneAndTheRestWait)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    durable_test::layOut(pf, Layout::Mixed);
+    const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+    const QList<QByteArray> after = recordAfterMove();
+    durable_test::NextStart start(pf.path());
+    Form1& f = *start.f;
+    ASSERT_EQ(start.p.notices.size(), 1);
+    const QString noFO = pf.path(QStringLiteral("DateKP/NoFO.kpb"));
+    start.p.failingWrites.insert(noFO);
+    f.List6.setListIndex(0);
+    app::PictCom_MouseDown(f, 2);   // ШАБЛОНЫ
+    f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
+    f.Option10.setValue(true);
+    f.List7.setText(QStringLiteral("a1.ru"));
+    f.Command37.press();            // down
+    // The site base went where it leads; the refused hosts and the statistics wait.
+    const QList<QByteArray> now = durable_test::recordBytes(pf.path());
+    EXPECT_EQ(now[0], after[0]);
+    EXPECT_EQ(now[1], after[1]);
+    EXPECT_EQ(now[2], before[2]);
+    EXPECT_EQ(now[3], before[3]);
+    EXPECT_EQ(QStringList(f.PendingFiles.keys()), (QStringList{noFO, pf.path(QStringLiteral("DateKP/Stat.kpb"))}));
+    EXPECT_EQ(start.p.boxes.size(), 1) << app_test::boxesShown(start.p);
+    EXPECT_EQ(start.p.notices.size(), 1);
+
+    start.p.failingWrites.clear();
+    app::WritePendingFiles(f);
+    EXPECT_TRUE(f.PendingFiles.isEmpty());
+    EXPECT_EQ(durable_test::recordBytes(pf.path()), after);
+    EXPECT_TRUE(QFileInfo(pf.path(QStringLiteral("DateKP/Baza.kpb"))).isSymLink());
 }
