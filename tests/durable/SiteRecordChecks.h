@@ -126,8 +126,7 @@ inline QString layOut(const testing_support::ProgramFolder& pf, Layout layout)
 {
     const QByteArray sync = QFile::encodeName(pf.path(QStringLiteral("Sync")));
     switch (layout) {
-    case Layout::Plain:
-        break;
+    case Layout::Plain: break;
     case Layout::LinkWithin:
         moveAndLink(pf, QStringLiteral("Baza.kpb"), QStringLiteral("DateKP/Baza-real.kpb"), "Baza-real.kpb");
         break;
@@ -136,8 +135,9 @@ inline QString layOut(const testing_support::ProgramFolder& pf, Layout layout)
         moveAndLink(pf, QStringLiteral("BlackBaza.kpb"), QStringLiteral("Sync/BlackBaza.kpb"), "../Sync/BlackBaza.kpb");
         moveAndLink(pf, QStringLiteral("Stat.kpb"), QStringLiteral("Sync/Stat.kpb"), "../Sync/Stat.kpb");
         moveAndLink(pf, QStringLiteral("NoFO.kpb"), QStringLiteral("Sync/NoFO.kpb"), "NoFO-link");
-        EXPECT_EQ(::symlink("../Sync/NoFO.kpb", QFile::encodeName(pf.path(QStringLiteral("DateKP/NoFO-link"))).constData()),
-                  0);
+        EXPECT_EQ(
+            ::symlink("../Sync/NoFO.kpb", QFile::encodeName(pf.path(QStringLiteral("DateKP/NoFO-link"))).constData()),
+            0);
         return syncFolder(pf);
     case Layout::Mixed:
         moveAndLink(pf, QStringLiteral("Baza.kpb"), QStringLiteral("Sync/Baza.kpb"), sync + "/Baza.kpb");

@@ -33,7 +33,10 @@ void writeSiteRecord(const testing_support::ProgramFolder& pf)
 }
 
 // How many notices the program of the tests printed it was given.
-qsizetype noticesPrinted(const durable_test::Ended& ended) { return ended.printed.count("\nnotice: ") + ended.printed.startsWith("notice: "); }
+qsizetype noticesPrinted(const durable_test::Ended& ended)
+{
+    return ended.printed.count("\nnotice: ") + ended.printed.startsWith("notice: ");
+}
 
 // Whether path is a regular file (no link).
 bool plainFile(const QString& path)
@@ -102,8 +105,8 @@ TEST(RecordLinks, AChangeIsWrittenWhereTheLinksLeadAndTheLinksStay)
             EXPECT_TRUE(notice.contains(QStringLiteral("...\\DateKP\\Baza.kpb → ") + durable_test::syncFolder(pf) +
                                         QStringLiteral("/Baza.kpb")))
                 << notice.toStdString();
-            for (const QString& name : {QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"),
-                                        QStringLiteral("Stat.kpb")})
+            for (const QString& name :
+                 {QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")})
                 EXPECT_TRUE(notice.contains(QStringLiteral("...\\DateKP\\") + name + QStringLiteral(" → ") + dateKP +
                                             u'/' + name))
                     << notice.toStdString();
@@ -156,8 +159,7 @@ TEST(RecordLinks, ALoopIsRefusedAndLeftAsItWas)
     const QString stat = pf.path(QStringLiteral("DateKP/Stat.kpb"));
     ASSERT_TRUE(QFile::remove(stat));
     ASSERT_EQ(::symlink("Stat-loop.kpb", QFile::encodeName(stat).constData()), 0);
-    ASSERT_EQ(::symlink("Stat.kpb", QFile::encodeName(pf.path(QStringLiteral("DateKP/Stat-loop.kpb"))).constData()),
-              0);
+    ASSERT_EQ(::symlink("Stat.kpb", QFile::encodeName(pf.path(QStringLiteral("DateKP/Stat-loop.kpb"))).constData()), 0);
     const QMap<QString, QByteArray> links = durable_test::linksIn(pf.path(QStringLiteral("DateKP")));
 
     const durable_test::Ended moved = durable_test::changeRecord(pf.path(), "move", 0);
@@ -184,8 +186,8 @@ TEST(RecordLinks, TheWritersLeftoversWhereTheLinksLeadGoAtTheStart)
     const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
     EXPECT_TRUE(started.exited && started.status == 0) << started.printed.toStdString();
     EXPECT_FALSE(QFileInfo::exists(sync + QStringLiteral("/.kp-AbCd1234")));
-    for (const QString& kept : {QStringLiteral(".kp-notmine"), QStringLiteral("notes.txt"),
-                                QStringLiteral(".kp-Folder01")})
+    for (const QString& kept :
+         {QStringLiteral(".kp-notmine"), QStringLiteral("notes.txt"), QStringLiteral(".kp-Folder01")})
         EXPECT_TRUE(QFileInfo::exists(sync + u'/' + kept)) << kept.toStdString();
     EXPECT_TRUE(QFileInfo(sync + QStringLiteral("/.kp-Linked01")).isSymLink());
 }
@@ -221,11 +223,11 @@ TEST(RecordLinks, FilesApartAreWrittenOneByOneAndTheRestWait)
     const QString noFO = pf.path(QStringLiteral("DateKP/NoFO.kpb"));
     start.p.failingWrites.insert(noFO);
     f.List6.setListIndex(0);
-    app::PictCom_MouseDown(f, 2);   // ШАБЛОНЫ
-    f.Check20.setValue(1);          // КОНСТРУКТОР: the list of sites shows
+    app::PictCom_MouseDown(f, 2); // ШАБЛОНЫ
+    f.Check20.setValue(1);        // КОНСТРУКТОР: the list of sites shows
     f.Option10.setValue(true);
     f.List7.setText(QStringLiteral("a1.ru"));
-    f.Command37.press();            // down
+    f.Command37.press(); // down
     // The site base went where it leads; the refused hosts and the statistics wait.
     const QList<QByteArray> now = durable_test::recordBytes(pf.path());
     EXPECT_EQ(now[0], after[0]);

@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using testing_support::ProgramFolder;
 using testing_support::cp1251;
+using testing_support::ProgramFolder;
 
 namespace {
 
@@ -129,8 +129,8 @@ TEST(WritesThroughLinks, EachWriterWritesWhereTheChainEndsAndKeepsEveryLink)
             if (HasFatalFailure()) return;
             // Every link below the folder, with its text, before the write.
             QMap<QString, QByteArray> links;
-            for (const char* at : {"data/own.kpb", "data/other.kpb", "data/near", "sync/step.kpb",
-                                      "sync/deep/last.kpb"})
+            for (const char* at :
+                 {"data/own.kpb", "data/other.kpb", "data/near", "sync/step.kpb", "sync/deep/last.kpb"})
                 if (const QByteArray text = linkText(pf.path(at)); !text.isEmpty()) links.insert(at, text);
             const QByteArray landsAt = c.landsAt;
             bool refused = false;
@@ -150,8 +150,7 @@ TEST(WritesThroughLinks, EachWriterWritesWhereTheChainEndsAndKeepsEveryLink)
             // Nothing of the writer's own is left anywhere.
             for (const char* folder : {"data", "sync", "sync/deep", "far", "far/away"})
                 for (const QString& name : QDir(pf.path(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System))
-                    EXPECT_FALSE(name.startsWith(QStringLiteral(".kp-"))) << folder << "/"
-                                                                          << name.toStdString();
+                    EXPECT_FALSE(name.startsWith(QStringLiteral(".kp-"))) << folder << "/" << name.toStdString();
         }
     }
 }
