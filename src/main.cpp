@@ -94,6 +94,8 @@ int main(int argc, char* argv[])
     if (host.ended()) return settled(platform.exitStatus());
     host.guard(f, [&f] { f.show(); });
     if (host.ended()) return settled(platform.exitStatus());
+    // A notice of the start-up waited for the window.
+    platform.showHeldNotice();
     started = true;
     // The display gone, Qt ends the process from inside the event loop: the news is saved on
     // the way out, and the process ends as the close by the title bar ends it. An end already

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
+#include "sitebase/SiteBase.h"
 #include "sitebase/SiteConstants.h"
 
 #include <QFileInfo>
@@ -337,8 +338,8 @@ bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const UnwrittenFiles& fi
 
 QString RecordApartNote(const Form1& f)
 {
-    // The folder of the site record's files, where a write of them keeps its journal.
-    const QString recordFolder = QFileInfo(f.sAdress + sitebase::BazaFile).path();
+    // The folder the site record's files lead into, where a write of them keeps its journal.
+    const QString recordFolder = sitebase::RecordPlaceIn(QFileInfo(f.sAdress + sitebase::BazaFile).path()).folder;
     // The next start puts them back as they were before that write.
     if (!platform::filesApart(recordFolder)) return QString();
     return QStringLiteral("Файлы базы сайтов на диске записаны не до конца: при следующем запуске программа вернёт "

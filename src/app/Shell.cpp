@@ -244,6 +244,41 @@ QString recordNotMendedLog(const platform::Mended& mended)
     }
 }
 
+// The folders outside the program's own that the record's links lead into: the leftovers of its
+// writes cut short there (the writer's temporaries, none a journal keeps) go once the mend is
+// over, as those of the program's folders went before the start.
+void sweepWhereRecordLeads(Form1& f, const sitebase::RecordPlace& place)
+{
+    QStringList swept;
+    for (const auto& it : RequiredFolders)
+        swept.append(QFileInfo(f.platform().programFolder() + u'/' + QString::fromUtf8(it.item)).canonicalFilePath());
+    for (const QString& path : place.paths) {
+        const QString folder = QFileInfo(QFileInfo(path).path()).canonicalFilePath();
+        if (path.isEmpty() || folder.isEmpty() || swept.contains(folder)) continue;
+        swept.append(folder);
+        platform::removeLeftoverTemporaries(folder);
+    }
+}
+
+// Record files whose links lead into more than one folder cannot be written as one: the user
+// is told once, before any change, which file leads where, and that each is written alone. A
+// notice: the program goes on as ever, and nothing is held up.
+void tellRecordApart(Form1& f, const sitebase::RecordPlace& place)
+{
+    if (place.together) return;
+    qCWarning(rt::lcFiles).noquote() << "the files of the site record lead into different folders, each is written"
+                                     << "alone:" << place.apart;
+    const QString nl = rt::CrLf;
+    f.platform().notice(QStringLiteral("Файлы базы сайтов ведут (по ссылкам) в разные папки:") + nl + nl +
+                            place.apart + nl + nl +
+                            QStringLiteral("Поэтому программа записывает каждый из них отдельно, а не все вместе: если "
+                                           "запись прервётся (программа будет закрыта аварийно, пропадёт питание), "
+                                           "часть файлов может остаться прежней, и настройки и статистика сайтов "
+                                           "разойдутся с их списком. Чтобы файлы записывались вместе, пусть все "
+                                           "четыре лежат в одной папке (или ведут в одну папку)."),
+                        rt::vbOKOnly + rt::vbExclamation, f.caption());
+}
+
 } // namespace
 
 void StartUp(Form1& f)
@@ -270,7 +305,9 @@ void StartUp(Form1& f)
     const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
     if (!mended) stopStartUp(f, recordNotMendedWhy(mended), recordNotMendedLog(mended));
     f.platform().sweepNowIfAsked(recordFolder(f));
+    sweepWhereRecordLeads(f, place);
     tellRecordMended(f, mended);
+    tellRecordApart(f, place);
 
     try {
         startUpSteps(f);

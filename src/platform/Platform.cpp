@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -383,13 +384,9 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QFile* permissions
                 const std::optional<Platform::FileStamp>& expected = std::nullopt,
                 Platform::FileStamp* written = nullptr, std::optional<quint64> expectedBytes = std::nullopt)
 {
-    QString finalPath = path;
-    QFileInfo linked(path);
-    if (linked.isSymLink()) {
-        int depth = 128;
-        while (--depth && linked.isSymLink()) linked.setFile(linked.symLinkTarget());
-        if (depth > 0) finalPath = linked.filePath();
-    }
+    const LinkEnd end = whereLinksLead(path);
+    if (end.error) failWrite(path, rt::systemErrorText(end.error));
+    const QString& finalPath = end.path;
     const QFileInfo target(finalPath);
     const QByteArray finalName = QFile::encodeName(finalPath);
     struct stat existing {};
@@ -487,6 +484,62 @@ Platform::Replacement Platform::replaceText(const QString& path, const QString& 
     }
     if (done.written) done.digest = digestOf(bytes);
     return done;
+}
+
+LinkEnd whereLinksLead(const QString& path)
+{
+    LinkEnd end;
+    QByteArray at = QFile::encodeName(path);
+    // The system follows at most 40 links in one name (MAXSYMLINKS): a chain longer is a loop.
+    constexpr int MostLinks = 40;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (links == MostLinks) {
+            end.error = ELOOP;
+            return end;
+        }
+        QByteArray target(qMax<qsizetype>(st.st_size, 255) + 1, '\0');
+        const ssize_t n = ::readlink(at.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size()) {
+            end.error = n < 0 ? errno : ENAMETOOLONG;
+            return end;
+        }
+        target.truncate(n);
+        if (target.isEmpty()) {
+            end.error = ENOENT;
+            return end;
+        }
+        end.linked = true;
+        if (target.startsWith('/')) {
+            at = target;
+        } else {
+            const qsizetype slash = at.lastIndexOf('/');
+            at = (slash < 0 ? QByteArray(".") : at.left(slash)) + '/' + target;
+        }
+    }
+    if (!end.linked) {
+        end.path = path;
+        return end;
+    }
+    // The folder as the system resolves it: a link or ".." in the chain's own folder part leads
+    // where the system takes it, never where the text of the path would.
+    const qsizetype slash = at.lastIndexOf('/');
+    const QByteArray name = at.mid(slash + 1);
+    if (name.isEmpty() || name == "." || name == "..") {
+        end.error = EISDIR;
+        return end;
+    }
+    const QByteArray folderPart = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : at.left(slash);
+    char* folder = ::realpath(folderPart.constData(), nullptr);
+    if (!folder) {
+        end.error = errno;
+        return end;
+    }
+    const QByteArray resolved(folder);
+    ::free(folder);
+    end.path = QFile::decodeName(resolved == "/" ? resolved + name : resolved + '/' + name);
+    return end;
 }
 
 bool writeFileNew(const QString& path, const QByteArray& bytes, Platform::FileStamp* made)

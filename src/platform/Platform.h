@@ -284,6 +284,19 @@ inline bool byName(const QString& a, const QString& b) { return QString::compare
 
 bool wildcardMatch(const QString& mask, const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
+// Where a write of path gives its file its name, as the symbolic links lead: path itself where
+// it is no link; else the end of its chain (a relative link read from the link's own folder, as
+// the system reads it), in that folder as the system resolves it (absolute, no link or ".." in
+// it), a name that is not there yet too. error: the system's reason (errno) when the chain cannot
+// be followed (a loop: ELOOP; a folder it leads into that is not there; an end that is a folder
+// name), 0 when it can.
+struct LinkEnd {
+    QString path;
+    bool linked = false;
+    int error = 0;
+};
+LinkEnd whereLinksLead(const QString& path);
+
 // Writes bytes to path whole or not at all: they go to a temporary file beside it, which is
 // flushed, synced and checked, and only then renamed over the target; the folder is then synced,
 // so that the rename survives a power cut. On any failure (a full disk included) the temporary

@@ -414,10 +414,21 @@ void QtPlatform::notice(const QString& text, int style, const QString& title)
         if (!below) break;
         window = below;
     }
-    if (!window) return;   // no window shows: the log keeps it
+    if (!window) {
+        // No window shows yet (the start-up): the main window shows it once it is shown.
+        heldNotice_ = HeldNotice{text, title, style};
+        return;
+    }
     auto* bar = new NoticeBar(window, text, style);
     notice_ = bar;
     bar->show();
+}
+
+void QtPlatform::showHeldNotice()
+{
+    if (!heldNotice_) return;
+    const HeldNotice held = *std::exchange(heldNotice_, std::nullopt);
+    notice(held.text, held.style, held.title);
 }
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <QPointer>
+#include <optional>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -76,6 +77,9 @@ public:
     // A bar along the bottom of the main window, below its pages, which keeps the keyboard;
     // once the session ends it goes to the log instead.
     void notice(const QString& text, int style, const QString& title) override;
+    // Shows the notice given while no window of the program showed (the start-up, before the
+    // main window), now that one shows; nothing when none was held.
+    void showHeldNotice();
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
@@ -120,6 +124,11 @@ private:
     QList<Withheld> withheld_;   // while the session is saved
     bool displayGone_ = false;
     QPointer<QWidget> notice_;   // the notice open now
+    struct HeldNotice {
+        QString text, title;
+        int style = 0;
+    };
+    std::optional<HeldNotice> heldNotice_;   // given while no window showed
 };
 
 } // namespace platform

@@ -31,13 +31,17 @@ void Command30(Form1& f);
 // together there, and so the only targets its journal may name.
 QStringList RecordFileNames();
 // Where the record's files are written, as their links lead: the folder they resolve into and
-// their names there (in the order of RecordFileNames). together is false where they resolve into
-// more than one folder; apart then says which file points where.
+// their names there (in the order of RecordFileNames), where a write together keeps its journal
+// and the start mends one. dataFolder itself, its names, where no file is a link. together is
+// false where they resolve into more than one folder: each is then written alone where its link
+// leads, folder and names are dataFolder's own, and apart says which file points where, a line
+// each. paths: where each file is written ("" where its link cannot be followed: a loop).
 struct RecordPlace {
     QString folder;
     QStringList names;
     bool together = true;
     QString apart;
+    QStringList paths;
 };
 RecordPlace RecordPlaceIn(const QString& dataFolder);
 

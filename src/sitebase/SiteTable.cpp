@@ -11,6 +11,9 @@
 #include "sitebase/SiteBase.h"
 #include "sitebase/SiteConstants.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace sitebase {
@@ -163,10 +166,33 @@ const QStringList& recordFiles()
     return files;
 }
 
+// The folder of the record's files as the program knows them (DateKP), whatever links they are.
+QString dataFolderOf(Form1& f) { return QFileInfo(dataPath(f, BazaFile)).path(); }
+
+// The files of the record written, and what is left to do once they are: the changes that
+// waited for them stop waiting, and the characters the site base and the black list cannot
+// hold are told (site names, notes and the black list are the user's own text).
+void recordWritten(Form1& f, const RecordChange& change, const QStringList& files)
+{
+    for (const QString& file : files)
+        if (f.PendingFiles.remove(dataPath(f, file)) > 0)
+            qCInfo(rt::lcFiles).noquote() << "the change that waited for the disk is written:" << dataPath(f, file);
+    for (const QString& file : {BazaFile, BlackBazaFile}) {
+        const auto part = change.parts.constFind(file);
+        if (part != change.parts.cend() && files.contains(file))
+            app::TellCharactersNotHeld(f, f.SiteCharactersReported[file], QStringLiteral("Файл ") + shownFile(file),
+                                       part->text);
+    }
+}
+
 // Writes change whole, with every file of the record among files that waits for the disk joined
-// to it: all of them or none. A damaged file is first kept as "<file>.bak"; the characters the
-// site base and the black list cannot hold are told once written. Raises the writer's error, the
-// file that failed in failed; nothing is written then and nothing stops waiting.
+// to it: all of them or none, in the folder where the files' links lead (RecordPlaceIn). A
+// damaged file is first kept as "<file>.bak"; the characters the site base and the black list
+// cannot hold are told once written. Raises the writer's error, the file that failed in failed
+// (its path in DateKP, whatever folder its link leads into); nothing is written then and nothing
+// stops waiting. Where the files' links lead into more than one folder, they cannot be written
+// as one: each is written alone where its link leads, in the order of recordFiles(); one that
+// fails leaves those before it written (they stop waiting) and raises.
 void writeRecordWhole(Form1& f, RecordChange& change, QString* failed, const QStringList& files = recordFiles())
 {
     for (const QString& file : files) {
@@ -174,37 +200,68 @@ void writeRecordWhole(Form1& f, RecordChange& change, QString* failed, const QSt
         if (waiting != f.PendingFiles.cend() && !change.parts.contains(file))
             change.parts.insert(file, {waiting->text, WriteFailure::PassOver});
     }
+    // Looked at anew for every write: the user may have moved the files and their links.
+    const RecordPlace place = RecordPlaceIn(dataFolderOf(f));
     QVector<QPair<QString, QString>> written;
-    for (const QString& file : recordFiles()) {
+    QStringList writtenFiles;
+    for (qsizetype i = 0; i < recordFiles().size(); ++i) {
+        const QString& file = recordFiles()[i];
         const auto part = change.parts.constFind(file);
         if (part == change.parts.cend()) continue;
         const QString path = dataPath(f, file);
         *failed = file;
+        if (place.paths[i].isEmpty()) {
+            qCWarning(rt::lcFiles).noquote()
+                << "cannot write" << path << "-"
+                << rt::systemErrorText(platform::whereLinksLead(path).error) << "- its link leads nowhere to write";
+            rt::raise(rt::ErrPathAccess, path);
+        }
         if (f.DamagedSiteFiles.contains(file)) {
             if (f.platform().exists(path))
                 app::WriteTellingNotDurable(f, [&] { f.platform().copyFile(path, path + QStringLiteral(".bak")); });
             f.DamagedSiteFiles.removeAll(file);
         }
-        written.append({path, part->text});
+        written.append({place.together ? place.folder + u'/' + place.names[i] : path, part->text});
+        writtenFiles.append(file);
+    }
+    // The file of the record a path the writer was given is written at.
+    const auto fileAt = [&](const QString& at) {
+        const qsizetype k = std::find_if(written.cbegin(), written.cend(),
+                                         [&](const auto& one) { return one.first == at; }) -
+                            written.cbegin();
+        return k < writtenFiles.size() ? writtenFiles[k] : QString();
+    };
+    if (!place.together) {
+        QStringList done;
+        for (qsizetype k = 0; k < written.size(); ++k) {
+            try {
+                app::WriteTellingNotDurable(f, [&] { f.platform().writeText(written[k].first, written[k].second); });
+            } catch (const rt::RuntimeError&) {
+                *failed = writtenFiles[k];
+                recordWritten(f, change, done);
+                for (const QString& file : done) change.parts.remove(file);
+                throw;
+            }
+            done.append(writtenFiles[k]);
+        }
+        recordWritten(f, change, done);
+        return;
     }
     try {
-        app::WriteTellingNotDurable(f, [&] { f.platform().writeTextsTogether(written, RecordFileNames()); });
+        app::WriteTellingNotDurable(f, [&] {
+            try {
+                f.platform().writeTextsTogether(written, place.names);
+            } catch (const platform::NotDurable& e) {
+                // Told by the path the user knows.
+                const QString file = fileAt(e.detail());
+                throw platform::NotDurable(file.isEmpty() ? e.detail() : dataPath(f, file), e.done);
+            }
+        });
     } catch (const rt::RuntimeError& e) {
-        for (const QString& file : change.parts.keys())
-            if (e.detail() == dataPath(f, file)) *failed = file;
+        if (const QString file = fileAt(e.detail()); !file.isEmpty()) *failed = file;
         throw;
     }
-    for (const auto& file : written)
-        if (f.PendingFiles.remove(file.first) > 0)
-            qCInfo(rt::lcFiles).noquote() << "the change that waited for the disk is written:" << file.first;
-    // Site names, notes and the black list are the user's own text: the characters the code page
-    // lacks are told of.
-    for (const QString& file : {BazaFile, BlackBazaFile}) {
-        const auto part = change.parts.constFind(file);
-        if (part != change.parts.cend())
-            app::TellCharactersNotHeld(f, f.SiteCharactersReported[file], QStringLiteral("Файл ") + shownFile(file),
-                                       part->text);
-    }
+    recordWritten(f, change, writtenFiles);
 }
 
 // The end writes the files of the record that wait for the disk, as one (app::WriteTogether):
@@ -305,7 +362,40 @@ QStringList RecordFileNames()
     return names;
 }
 
-RecordPlace RecordPlaceIn(const QString& dataFolder) { return {dataFolder, RecordFileNames(), true, QString()}; }
+RecordPlace RecordPlaceIn(const QString& dataFolder)
+{
+    RecordPlace place{dataFolder, RecordFileNames(), true, QString(), {}};
+    QVector<platform::LinkEnd> ends;
+    bool linked = false;
+    for (const QString& name : place.names) {
+        ends.append(platform::whereLinksLead(dataFolder + u'/' + name));
+        linked |= ends.last().linked;
+        place.paths.append(ends.last().error ? QString() : ends.last().path);
+    }
+    if (!linked) return place;
+    // The folders compared as the system resolves them (the ends of links are resolved so); a
+    // file that is no link lies in dataFolder.
+    const QString own = QFileInfo(dataFolder).canonicalFilePath();
+    QStringList folders;
+    for (const platform::LinkEnd& end : ends) {
+        if (end.error) continue;
+        const QString folder = end.linked ? QFileInfo(end.path).path() : own;
+        if (!folders.contains(folder)) folders.append(folder);
+    }
+    if (folders.size() <= 1) {
+        if (!folders.isEmpty() && folders.first() != own) place.folder = folders.first();
+        for (qsizetype i = 0; i < ends.size(); ++i)
+            if (ends[i].linked && !ends[i].error) place.names[i] = QFileInfo(ends[i].path).fileName();
+        return place;
+    }
+    place.together = false;
+    QStringList lines;
+    for (qsizetype i = 0; i < ends.size(); ++i)
+        lines.append(shownFile(recordFiles()[i]) + QStringLiteral(" → ") +
+                     (ends[i].error ? QStringLiteral("?") : QDir::toNativeSeparators(ends[i].path)));
+    place.apart = lines.join(rt::CrLf);
+    return place;
+}
 
 void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFailure failure)
 {

@@ -2,7 +2,8 @@
 // Runs the program of the tests kipora_record_change (tests/durable/driver) on a program folder,
 // as the crash and journal tests of the site record do: it starts as KiporaKR starts and makes
 // one change of the record, or only starts ("start"), with tests/preload/calls_in_folder.cpp
-// preloaded, which kills it with SIGKILL at the killAt-th call it makes on DateKP (0: never).
+// preloaded, which kills it with SIGKILL at the killAt-th call it makes on watched (DateKP unless
+// given; 0: never).
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -25,7 +26,7 @@ struct Ended {
     qint64 readChars = -1;   // the bytes its reads returned, all told (rchar of /proc/<pid>/io)
 };
 
-inline Ended runDriver(const QString& folder, const char* action, int killAt)
+inline Ended runDriver(const QString& folder, const char* action, int killAt, const QString& watched = QString())
 {
     std::vector<QByteArray> env;
     QByteArray preload = KIPORA_CALLS_PRELOAD;
@@ -35,7 +36,8 @@ inline Ended runDriver(const QString& folder, const char* action, int killAt)
         else if (!entry.startsWith("KIPORA_CALLS_")) env.push_back(entry);
     }
     env.push_back("LD_PRELOAD=" + preload);
-    env.push_back("KIPORA_CALLS_FOLDER=" + QFile::encodeName(folder) + "/DateKP");
+    env.push_back("KIPORA_CALLS_FOLDER=" +
+                  QFile::encodeName(watched.isEmpty() ? folder + QStringLiteral("/DateKP") : watched));
     if (killAt > 0) env.push_back("KIPORA_CALLS_KILL_AT=" + QByteArray::number(killAt));
     std::vector<char*> envp;
     for (QByteArray& entry : env) envp.push_back(entry.data());

@@ -13,10 +13,22 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace durable_test {
 
@@ -57,13 +69,97 @@ inline QList<QByteArray> recordBytes(const QString& programFolder)
     return all;
 }
 
-// What a write of the program's own left in DateKP: its journal, its temporary and kept files.
-inline QStringList writerLeftovers(const QString& programFolder)
+// What a write of the program's own left in folder: its journal, its temporary and kept files.
+inline QStringList writerLeftoversIn(const QString& folder)
 {
     QStringList own;
-    for (const QString& name : QDir(programFolder + QStringLiteral("/DateKP")).entryList(QDir::Files | QDir::Hidden))
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         if (name.startsWith(QStringLiteral(".kp-"))) own.append(name);
     return own;
+}
+
+// The same in DateKP.
+inline QStringList writerLeftovers(const QString& programFolder)
+{
+    return writerLeftoversIn(programFolder + QStringLiteral("/DateKP"));
+}
+
+// How the record's files lie: as the package lays them out; Baza.kpb a link to Baza-real.kpb
+// beside it in DateKP; every file a link into the folder Sync of the user's (Baza.kpb by its
+// absolute path, BlackBaza.kpb and Stat.kpb relative, NoFO.kpb through a second link in DateKP);
+// or Baza.kpb alone a link into Sync, the others in DateKP.
+enum class Layout { Plain, LinkWithin, LinksElsewhere, Mixed };
+
+inline const char* layoutName(Layout layout)
+{
+    switch (layout) {
+    case Layout::Plain: return "plain";
+    case Layout::LinkWithin: return "link_within";
+    case Layout::LinksElsewhere: return "links_elsewhere";
+    case Layout::Mixed: return "mixed";
+    }
+    return "?";
+}
+
+inline void PrintTo(Layout layout, std::ostream* out) { *out << layoutName(layout); }
+
+// The folder Sync of the user's that the record's links lead into, as the system resolves it.
+inline QString syncFolder(const testing_support::ProgramFolder& pf)
+{
+    return QFileInfo(pf.path(QStringLiteral("Sync"))).canonicalFilePath();
+}
+
+// Moves DateKP/from to to (a path below the program folder) and leaves a symbolic link at
+// DateKP/from whose text is link.
+inline void moveAndLink(const testing_support::ProgramFolder& pf, const QString& from, const QString& to,
+                        const QByteArray& link)
+{
+    const QString at = pf.path(QStringLiteral("DateKP/") + from);
+    QDir().mkpath(QFileInfo(pf.path(to)).path());
+    ASSERT_TRUE(QFile::rename(at, pf.path(to))) << from.toStdString();
+    ASSERT_EQ(::symlink(link.constData(), QFile::encodeName(at).constData()), 0) << from.toStdString();
+}
+
+// Lays the record written in pf out as layout gives; the folder the write together keeps its
+// journal in (Sync for the links elsewhere, else DateKP).
+inline QString layOut(const testing_support::ProgramFolder& pf, Layout layout)
+{
+    const QByteArray sync = QFile::encodeName(pf.path(QStringLiteral("Sync")));
+    switch (layout) {
+    case Layout::Plain: break;
+    case Layout::LinkWithin:
+        moveAndLink(pf, QStringLiteral("Baza.kpb"), QStringLiteral("DateKP/Baza-real.kpb"), "Baza-real.kpb");
+        break;
+    case Layout::LinksElsewhere:
+        moveAndLink(pf, QStringLiteral("Baza.kpb"), QStringLiteral("Sync/Baza.kpb"), sync + "/Baza.kpb");
+        moveAndLink(pf, QStringLiteral("BlackBaza.kpb"), QStringLiteral("Sync/BlackBaza.kpb"), "../Sync/BlackBaza.kpb");
+        moveAndLink(pf, QStringLiteral("Stat.kpb"), QStringLiteral("Sync/Stat.kpb"), "../Sync/Stat.kpb");
+        moveAndLink(pf, QStringLiteral("NoFO.kpb"), QStringLiteral("Sync/NoFO.kpb"), "NoFO-link");
+        EXPECT_EQ(
+            ::symlink("../Sync/NoFO.kpb", QFile::encodeName(pf.path(QStringLiteral("DateKP/NoFO-link"))).constData()),
+            0);
+        return syncFolder(pf);
+    case Layout::Mixed:
+        moveAndLink(pf, QStringLiteral("Baza.kpb"), QStringLiteral("Sync/Baza.kpb"), sync + "/Baza.kpb");
+        break;
+    }
+    return pf.path(QStringLiteral("DateKP"));
+}
+
+// The symbolic links in folder, each with the text it holds.
+inline QMap<QString, QByteArray> linksIn(const QString& folder)
+{
+    QMap<QString, QByteArray> links;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        QByteArray text(4096, '\0');
+        const ssize_t n = ::readlink(path.constData(), text.data(), size_t(text.size()));
+        text.truncate(n < 0 ? 0 : n);
+        links.insert(name, text);
+    }
+    return links;
 }
 
 // The program started again on programFolder as KiporaKR starts: the leftovers of cut writes
@@ -106,6 +202,13 @@ inline testing::AssertionResult sitesPaired(Form1& f)
         if (!rows.contains(black))
             return testing::AssertionFailure() << black.toStdString() << " is in ЧС without a site:" << shown();
     return testing::AssertionSuccess();
+}
+
+// Runs kipora_record_change (the driver) on the program folder, killed at the killAt-th call on
+// watched (DateKP unless given) (0: never). action: a change, or "start".
+inline Ended changeRecord(const QString& folder, const char* action, int killAt, const QString& watched = QString())
+{
+    return runDriver(folder, action, killAt, watched);
 }
 
 } // namespace durable_test

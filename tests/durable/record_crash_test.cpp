@@ -26,9 +26,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -46,14 +45,8 @@ void writeSiteRecord(const testing_support::ProgramFolder& pf)
 // No run of the program makes this many calls on DateKP.
 constexpr int MostCalls = 2000;
 
+using durable_test::changeRecord;
 using durable_test::Ended;
-
-// Runs kipora_record_change on the program folder with the stand-in preloaded, killed at the
-// killAt-th call on DateKP (0: never). action: a change, or "start".
-Ended changeRecord(const QString& folder, const char* action, int killAt)
-{
-    return durable_test::runDriver(folder, action, killAt);
-}
 
 // What a kill left in DateKP: each file's name, bytes and permissions, and which names are names
 // of one file (a write keeps an old file aside as a second name of it).
@@ -66,11 +59,10 @@ struct LeftFile {
 
 QString recordFolder(const QString& programFolder) { return programFolder + QStringLiteral("/DateKP"); }
 
-QList<LeftFile> filesLeft(const QString& programFolder)
+QList<LeftFile> filesIn(const QString& folder)
 {
     QList<LeftFile> left;
     QList<QPair<dev_t, ino_t>> ids;
-    const QString folder = recordFolder(programFolder);
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         const QString path = folder + u'/' + name;
         struct stat st {};
@@ -86,6 +78,8 @@ QList<LeftFile> filesLeft(const QString& programFolder)
     }
     return left;
 }
+
+QList<LeftFile> filesLeft(const QString& programFolder) { return filesIn(recordFolder(programFolder)); }
 
 // DateKP of programFolder made as left: its files gone, those of left put in their place.
 void putLeft(const QString& programFolder, const QList<LeftFile>& left)
@@ -134,10 +128,11 @@ struct Change {
     QList<QByteArray> before, after;
 };
 
-Change changeMadeWhole(const char* action)
+Change changeMadeWhole(const char* action, durable_test::Layout layout = durable_test::Layout::Plain)
 {
     testing_support::ProgramFolder made;
     writeSiteRecord(made);
+    durable_test::layOut(made, layout);
     Change change;
     change.before = durable_test::recordBytes(made.path());
     const Ended whole = changeRecord(made.path(), action, 0);
@@ -168,13 +163,14 @@ class KilledRecordMend : public ::testing::TestWithParam<const char*> {};
 
 const auto actionName = [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); };
 
-} // namespace
-
-TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
+// Makes the change (action) on the record laid out as layout, killed at each call on the folder
+// the write goes to in turn until it ends: after each kill the next start finds the record
+// whole, nothing of the writer's own left where it writes, and every link of DateKP the link it
+// was.
+void killAtEveryCall(const char* action, durable_test::Layout layout)
 {
-    const char* action = GetParam();
-    const Change change = changeMadeWhole(action);
-    ASSERT_FALSE(HasFailure());
+    const Change change = changeMadeWhole(action, layout);
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
     bool apartSeen = false;
     QSet<QByteArray> started;   // every state of DateKP a kill left that a start was made on
@@ -183,29 +179,46 @@ TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole)
         ASSERT_LT(killAt, MostCalls) << "the change never ended";
         testing_support::ProgramFolder pf;
         writeSiteRecord(pf);
-        const Ended ended = changeRecord(pf.path(), action, killAt);
+        const QString written = durable_test::layOut(pf, layout);
+        const QMap<QString, QByteArray> links = durable_test::linksIn(recordFolder(pf.path()));
+        ASSERT_EQ(links.isEmpty(), layout == durable_test::Layout::Plain);
+        const Ended ended = changeRecord(pf.path(), action, killAt, written);
+        const auto expectLinksKept = [&] {
+            EXPECT_EQ(durable_test::linksIn(recordFolder(pf.path())), links);
+            EXPECT_TRUE(durable_test::writerLeftoversIn(written).isEmpty())
+                << durable_test::writerLeftoversIn(written).join(u' ').toStdString();
+        };
         if (ended.exited) {
             // The change ended before that call: the sweep is complete.
-            std::printf("the %s made %d calls on DateKP\n", action, killAt - 1);
+            std::printf("the %s made %d calls on %s\n", action, killAt - 1, qPrintable(written));
             ASSERT_EQ(ended.status, 0) << ended.printed.toStdString();
             EXPECT_EQ(durable_test::recordBytes(pf.path()), change.after);
-            EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
+            expectLinksKept();
             break;
         }
         ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
         const QList<QByteArray> left = durable_test::recordBytes(pf.path());
         apartSeen |= left != change.before && left != change.after;
         // A kill that leaves DateKP as an earlier one left it gives the next start the same work.
-        const QByteArray state = likeness(filesLeft(pf.path()));
+        // Where the links lead elsewhere, the write's own files are there.
+        QByteArray state = likeness(filesLeft(pf.path()));
+        if (written != recordFolder(pf.path())) state += '\n' + likeness(filesIn(written));
         if (started.contains(state)) continue;
         started.insert(state);
+        EXPECT_EQ(durable_test::linksIn(recordFolder(pf.path())), links);
         expectWholeAtNextStart(pf.path(), change);
+        EXPECT_FALSE(platform::filesApart(written));
+        expectLinksKept();
     }
     std::printf("the %s left %lld states of DateKP; each was started on\n", action,
                 static_cast<long long>(started.size()));
     // Some kill fell between two renames of the record, where its files on the disk differ.
     EXPECT_TRUE(apartSeen);
 }
+
+} // namespace
+
+TEST_P(KilledRecordWrite, TheNextStartFindsTheRecordWhole) { killAtEveryCall(GetParam(), durable_test::Layout::Plain); }
 
 // Where a kill of the write left its journal, the next start mends the record: that start is
 // killed at each of its own calls in turn, and the start after it finds the record whole. Kills
@@ -278,5 +291,24 @@ TEST_P(KilledRecordMend, TheStartAfterFindsTheRecordWhole)
                 static_cast<long long>(swept.size()), static_cast<long long>(started.size()));
 }
 
+// The same kills where the record's files are links: Baza.kpb a link to a file beside it in
+// DateKP, or every file a link into a folder of the user's elsewhere (the calls counted there,
+// where the write goes). After each, the next start finds the record whole, nothing of the
+// writer's own left in either folder, and every link still the link it was.
+class KilledLinkedRecordWrite : public ::testing::TestWithParam<std::tuple<const char*, durable_test::Layout>> {};
+
+TEST_P(KilledLinkedRecordWrite, TheNextStartFindsTheRecordWholeAndTheLinks)
+{
+    killAtEveryCall(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KilledLinkedRecordWrite,
+                         ::testing::Combine(::testing::Values("move", "remove", "blacklist"),
+                                            ::testing::Values(durable_test::Layout::LinkWithin,
+                                                              durable_test::Layout::LinksElsewhere)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    durable_test::layoutName(std::get<1>(info.param));
+                         });
 INSTANTIATE_TEST_SUITE_P(Changes, KilledRecordWrite, ::testing::Values("move", "remove", "blacklist"), actionName);
 INSTANTIATE_TEST_SUITE_P(Changes, KilledRecordMend, ::testing::Values("move", "remove", "blacklist"), actionName);

@@ -1,0 +1,246 @@
+// The site record's files as symbolic links, with the real writer on real files and real starts
+// of the program of the tests (kipora_record_change): a change goes where the links lead and the
+// links stay; files whose links lead into one folder are written together there, with the
+// journal there; files that lead into several folders are still written, each alone, and every
+// start says so once, before any change; a loop is refused and stays a loop; the leftovers of
+// cut writes where the links lead go at the start.
+#include "SiteRecordChecks.h"
+
+#include "app/AppTestSupport.h"
+#include "app/FileMessages.h"
+#include "app/Modes.h"
+#include "platform/FilesTogether.h"
+#include "support/TestSupport.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using durable_test::Layout;
+
+// Sites a1.ru, b2.ru and c3.ru (c3.ru in ЧС), each with its own refused host and statistics.
+void writeSiteRecord(const testing_support::ProgramFolder& pf)
+{
+    durable_test::writeSiteRecord(pf, {QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")},
+                                  QStringLiteral("c3.ru"));
+}
+
+// How many notices the program of the tests printed it was given.
+qsizetype noticesPrinted(const durable_test::Ended& ended)
+{
+    return ended.printed.count("\nnotice: ") + ended.printed.startsWith("notice: ");
+}
+
+// Whether path is a regular file (no link).
+bool plainFile(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The record a move of a1.ru down leaves, with the files in DateKP as the package lays them out.
+QList<QByteArray> recordAfterMove()
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const durable_test::Ended moved = durable_test::changeRecord(pf.path(), "move", 0);
+    EXPECT_TRUE(moved.exited && moved.status == 0) << moved.printed.toStdString();
+    return durable_test::recordBytes(pf.path());
+}
+
+// The record of pf with every file a link into Sync, and a file there named as the writer names
+// its temporaries (".kp-AbCd1234"); the folder Sync.
+QString linkedElsewhereWithTemporary(const testing_support::ProgramFolder& pf)
+{
+    writeSiteRecord(pf);
+    durable_test::layOut(pf, Layout::LinksElsewhere);
+    pf.writeBytes(QStringLiteral("Sync/.kp-AbCd1234"), "new, or an old file kept aside");
+    return durable_test::syncFolder(pf);
+}
+
+} // namespace
+
+// A start and a change of the record (a1.ru moved down) for each way of laying its files out
+// through links: the change is where the links lead, byte for byte what it is without links, the
+// links are the links they were, the files they lead to plain files, nothing of the writer's own
+// is left in DateKP or where the links lead, and the next start shows the change. Files that
+// lead into more than one folder are told at each start in one notice naming each file and
+// where it leads; files in one folder are told nothing.
+TEST(RecordLinks, AChangeIsWrittenWhereTheLinksLeadAndTheLinksStay)
+{
+    const QList<QByteArray> after = recordAfterMove();
+    ASSERT_FALSE(HasFailure());
+    for (const Layout layout : {Layout::LinkWithin, Layout::LinksElsewhere, Layout::Mixed}) {
+        SCOPED_TRACE(durable_test::layoutName(layout));
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const QString together = durable_test::layOut(pf, layout);
+        const QString dateKP = pf.path(QStringLiteral("DateKP"));
+        const QMap<QString, QByteArray> links = durable_test::linksIn(dateKP);
+        ASSERT_FALSE(links.isEmpty());
+        const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+        ASSERT_NE(before, after);
+
+        const durable_test::Ended moved = durable_test::changeRecord(pf.path(), "move", 0);
+        EXPECT_TRUE(moved.exited && moved.status == 0) << moved.printed.toStdString();
+        EXPECT_EQ(durable_test::recordBytes(pf.path()), after);
+        EXPECT_EQ(durable_test::linksIn(dateKP), links);
+        for (const QString& name : durable_test::RecordNames)
+            EXPECT_TRUE(plainFile(QFileInfo(pf.path(QStringLiteral("DateKP/") + name)).canonicalFilePath()))
+                << name.toStdString();
+        for (const QString& folder : {dateKP, durable_test::syncFolder(pf)})
+            EXPECT_TRUE(durable_test::writerLeftoversIn(folder).isEmpty())
+                << folder.toStdString() << ": " << durable_test::writerLeftoversIn(folder).join(u' ').toStdString();
+
+        if (layout == Layout::Mixed) {
+            ASSERT_EQ(noticesPrinted(moved), 1) << moved.printed.toStdString();
+            const QString notice = QString::fromLocal8Bit(moved.printed);
+            EXPECT_TRUE(notice.contains(QStringLiteral("...\\DateKP\\Baza.kpb → ") + durable_test::syncFolder(pf) +
+                                        QStringLiteral("/Baza.kpb")))
+                << notice.toStdString();
+            for (const QString& name :
+                 {QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")})
+                EXPECT_TRUE(notice.contains(QStringLiteral("...\\DateKP\\") + name + QStringLiteral(" → ") + dateKP +
+                                            u'/' + name))
+                    << notice.toStdString();
+        } else {
+            EXPECT_EQ(noticesPrinted(moved), 0) << moved.printed.toStdString();
+            EXPECT_FALSE(platform::filesApart(together));
+        }
+
+        durable_test::NextStart next(pf.path());
+        EXPECT_TRUE(next.p.boxes.isEmpty()) << next.p.boxes.first().text.toStdString();
+        EXPECT_EQ(next.p.notices.size(), layout == Layout::Mixed ? 1 : 0);
+        EXPECT_EQ(next.f->List1.items().indexOf(QStringLiteral("a1.ru")),
+                  next.f->List1.items().indexOf(QStringLiteral("b2.ru")) + 1);
+        EXPECT_TRUE(durable_test::sitesPaired(*next.f));
+        EXPECT_EQ(durable_test::linksIn(dateKP), links);
+    }
+}
+
+// Links whose files are not there yet lead where the files are made: the start makes the refused
+// hosts' and the statistics' files in Sync, where the links lead, and the links stay.
+TEST(RecordLinks, ALinkToAFileNotThereYetIsWrittenWhereItLeads)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    durable_test::layOut(pf, Layout::LinksElsewhere);
+    for (const QString& name : {QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")})
+        ASSERT_TRUE(QFile::remove(pf.path(QStringLiteral("Sync/") + name)));
+    const QMap<QString, QByteArray> links = durable_test::linksIn(pf.path(QStringLiteral("DateKP")));
+
+    const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
+    EXPECT_TRUE(started.exited && started.status == 0) << started.printed.toStdString();
+    for (const QString& name : {QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")}) {
+        EXPECT_TRUE(plainFile(pf.path(QStringLiteral("Sync/") + name))) << name.toStdString();
+        EXPECT_GT(QFileInfo(pf.path(QStringLiteral("Sync/") + name)).size(), 0) << name.toStdString();
+    }
+    EXPECT_EQ(durable_test::linksIn(pf.path(QStringLiteral("DateKP"))), links);
+
+    durable_test::NextStart next(pf.path());
+    EXPECT_TRUE(next.p.boxes.isEmpty()) << next.p.boxes.first().text.toStdString();
+    EXPECT_EQ(next.f->List1.items().indexOf(QStringLiteral("b2.ru")),
+              next.f->List1.items().indexOf(QStringLiteral("a1.ru")) + 1);
+}
+
+// A link of the record that leads round in a loop is refused, as a file that cannot be written
+// (its box names it) and the loop is left as it was, never replaced by a file.
+TEST(RecordLinks, ALoopIsRefusedAndLeftAsItWas)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const QString stat = pf.path(QStringLiteral("DateKP/Stat.kpb"));
+    ASSERT_TRUE(QFile::remove(stat));
+    ASSERT_EQ(::symlink("Stat-loop.kpb", QFile::encodeName(stat).constData()), 0);
+    ASSERT_EQ(::symlink("Stat.kpb", QFile::encodeName(pf.path(QStringLiteral("DateKP/Stat-loop.kpb"))).constData()), 0);
+    const QMap<QString, QByteArray> links = durable_test::linksIn(pf.path(QStringLiteral("DateKP")));
+
+    const durable_test::Ended moved = durable_test::changeRecord(pf.path(), "move", 0);
+    ASSERT_TRUE(moved.exited) << moved.printed.toStdString();
+    EXPECT_TRUE(moved.printed.contains("box: Произошла ошибка № 40") &&
+                moved.printed.contains("Файл: [...\\DateKP\\Stat.kpb]"))
+        << moved.printed.toStdString();
+    EXPECT_EQ(durable_test::linksIn(pf.path(QStringLiteral("DateKP"))), links);
+    EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
+}
+
+// Where the links lead outside the program's folders, the start removes what writes cut short
+// left there that are the writer's own (its temporaries, by their names), and nothing else: not a
+// file of another name, not a file of that shape that is a link, not a folder.
+TEST(RecordLinks, TheWritersLeftoversWhereTheLinksLeadGoAtTheStart)
+{
+    testing_support::ProgramFolder pf;
+    const QString sync = linkedElsewhereWithTemporary(pf);
+    pf.writeBytes(QStringLiteral("Sync/.kp-notmine"), "the user's");
+    pf.writeBytes(QStringLiteral("Sync/notes.txt"), "the user's");
+    ASSERT_TRUE(QDir().mkpath(sync + QStringLiteral("/.kp-Folder01")));
+    ASSERT_EQ(::symlink("notes.txt", QFile::encodeName(sync + QStringLiteral("/.kp-Linked01")).constData()), 0);
+
+    const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
+    EXPECT_TRUE(started.exited && started.status == 0) << started.printed.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sync + QStringLiteral("/.kp-AbCd1234")));
+    for (const QString& kept :
+         {QStringLiteral(".kp-notmine"), QStringLiteral("notes.txt"), QStringLiteral(".kp-Folder01")})
+        EXPECT_TRUE(QFileInfo::exists(sync + u'/' + kept)) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(sync + QStringLiteral("/.kp-Linked01")).isSymLink());
+}
+
+// A journal the start cannot read where the links lead stops the start there, as it does in
+// DateKP, and the writer's temporaries beside it stay for its mend.
+TEST(RecordLinks, AJournalWhereTheLinksLeadIsLookedAtByTheStart)
+{
+    testing_support::ProgramFolder pf;
+    const QString sync = linkedElsewhereWithTemporary(pf);
+    ASSERT_TRUE(QDir().mkpath(sync + QStringLiteral("/.kp-journal")));
+
+    const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
+    EXPECT_EQ(started.status, 3) << started.printed.toStdString();
+    EXPECT_TRUE(started.printed.contains("Запуск программы прерван")) << started.printed.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(sync + QStringLiteral("/.kp-AbCd1234")));
+}
+
+// Files that lead into several folders are written one by one, in the record's order: one the
+// disk refuses (a move's refused hosts) leaves those before it written where they lead, and
+// waits, with those after it, for the next write, which the program's end makes once the disk
+// takes it.
+TEST(RecordLinks, FilesApartAreWrittenOneByOneAndTheRestWait)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    durable_test::layOut(pf, Layout::Mixed);
+    const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+    const QList<QByteArray> after = recordAfterMove();
+    durable_test::NextStart start(pf.path());
+    Form1& f = *start.f;
+    ASSERT_EQ(start.p.notices.size(), 1);
+    const QString noFO = pf.path(QStringLiteral("DateKP/NoFO.kpb"));
+    start.p.failingWrites.insert(noFO);
+    f.List6.setListIndex(0);
+    app::PictCom_MouseDown(f, 2); // ШАБЛОНЫ
+    f.Check20.setValue(1);        // КОНСТРУКТОР: the list of sites shows
+    f.Option10.setValue(true);
+    f.List7.setText(QStringLiteral("a1.ru"));
+    f.Command37.press(); // down
+    // The site base went where it leads; the refused hosts and the statistics wait.
+    const QList<QByteArray> now = durable_test::recordBytes(pf.path());
+    EXPECT_EQ(now[0], after[0]);
+    EXPECT_EQ(now[1], after[1]);
+    EXPECT_EQ(now[2], before[2]);
+    EXPECT_EQ(now[3], before[3]);
+    EXPECT_EQ(QStringList(f.PendingFiles.keys()), (QStringList{noFO, pf.path(QStringLiteral("DateKP/Stat.kpb"))}));
+    EXPECT_EQ(start.p.boxes.size(), 1) << app_test::boxesShown(start.p);
+    EXPECT_EQ(start.p.notices.size(), 1);
+
+    start.p.failingWrites.clear();
+    app::WritePendingFiles(f);
+    EXPECT_TRUE(f.PendingFiles.isEmpty());
+    EXPECT_EQ(durable_test::recordBytes(pf.path()), after);
+    EXPECT_TRUE(QFileInfo(pf.path(QStringLiteral("DateKP/Baza.kpb"))).isSymLink());
+}
