@@ -3,6 +3,7 @@
 // for the tests of its write cut short: the program started again on a folder as KiporaKR starts,
 // and whether every site of the form "a1.ru" shows with its own refused hosts ("a1-files.com, ")
 // and its own statistics ("a1.ru, …") and every name in ЧС is a site of the base.
+#include "RecordDriver.h"
 #include "app/AppTestSupport.h"
 #include "app/Form1.h"
 #include "app/Shell.h"
