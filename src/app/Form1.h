@@ -59,6 +59,8 @@ public:
     bool ReturningToEditor = false;
     // The start-up sequence has run to its end: from then on the user may type into the news.
     bool StartUpDone = false;
+    // What the start-up's mend of the site record did, told once the window shows ("" once told).
+    QString RecordMendedNotice;
     // The program ends for a file it cannot write (EndForFault): the news being edited is saved
     // first, and an end of the session meanwhile ends with a failure status too. Off again when
     // the user calls that end off to keep a news its save could not write.

@@ -11,8 +11,11 @@
 #include "support/TestSupport.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -64,6 +67,23 @@ inline QStringList writerLeftovers(const QString& programFolder)
     for (const QString& name : QDir(programFolder + QStringLiteral("/DateKP")).entryList(QDir::Files | QDir::Hidden))
         if (name.startsWith(QStringLiteral(".kp-"))) own.append(name);
     return own;
+}
+
+// Every entry below folder (hidden ones too) with the digest of its bytes.
+inline QMap<QString, QByteArray> tree(const QString& folder)
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        all.insert(path.mid(folder.size()),
+                   it.fileInfo().isFile() && file.open(QIODevice::ReadOnly)
+                       ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex().left(12)
+                       : QByteArray("(not a file)"));
+    }
+    return all;
 }
 
 // The program started again on programFolder as KiporaKR starts: the leftovers of cut writes

@@ -7,6 +7,7 @@
 // After each kill the next start finds the record whole: all of it as before the change or all
 // of it as after, nothing of the write's own left beside it, every site with its own refused
 // hosts and statistics, no name in ЧС without a site.
+#include "RecordDriver.h"
 #include "SiteRecordChecks.h"
 
 #include "app/AppTestSupport.h"
@@ -20,18 +21,11 @@
 #include <QSet>
 #include <QString>
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -44,56 +38,9 @@ void writeSiteRecord(const testing_support::ProgramFolder& pf)
         QStringLiteral("d4.ru"));
 }
 
-// How the program of the tests ended, and what it printed.
-struct Ended {
-    bool exited = false;
-    int status = -1; // its exit status, or the signal that ended it
-    QByteArray printed;
-};
-
-// No run of the program makes this many calls on DateKP.
-constexpr int MostCalls = 2000;
-
-// Runs kipora_record_change on the program folder with the stand-in preloaded, killed at the
-// killAt-th call on DateKP (0: never). action: a change, or "start".
-Ended changeRecord(const QString& folder, const char* action, int killAt)
-{
-    std::vector<QByteArray> env;
-    QByteArray preload = KIPORA_CALLS_PRELOAD;
-    for (char** e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        if (entry.startsWith("LD_PRELOAD=")) preload = entry.mid(11) + ':' + preload;
-        else if (!entry.startsWith("KIPORA_CALLS_")) env.push_back(entry);
-    }
-    env.push_back("LD_PRELOAD=" + preload);
-    env.push_back("KIPORA_CALLS_FOLDER=" + QFile::encodeName(folder) + "/DateKP");
-    if (killAt > 0) env.push_back("KIPORA_CALLS_KILL_AT=" + QByteArray::number(killAt));
-    std::vector<char*> envp;
-    for (QByteArray& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    QByteArray program = KIPORA_RECORD_CHANGE, where = QFile::encodeName(folder), what = action;
-    char* argv[] = {program.data(), where.data(), what.data(), nullptr};
-    const QByteArray printedTo = QFile::encodeName(folder) + "/printed.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, printedTo.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Ended ended;
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ended.printed = "cannot start " + program;
-        return ended;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    ended.exited = WIFEXITED(status);
-    ended.status = ended.exited ? WEXITSTATUS(status) : WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-    QFile printed(QString::fromLocal8Bit(printedTo));
-    if (printed.open(QIODevice::ReadOnly)) ended.printed = printed.readAll();
-    QFile::remove(QString::fromLocal8Bit(printedTo));
-    return ended;
-}
+using durable_test::changeRecord;
+using durable_test::Ended;
+using durable_test::MostCalls;
 
 // What a kill left in DateKP: each file's name, bytes and permissions, and which names are names
 // of one file (a write keeps an old file aside as a second name of it).

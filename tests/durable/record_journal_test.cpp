@@ -24,6 +24,7 @@
 namespace {
 
 using durable_test::RecordNames;
+using durable_test::tree;
 
 const QString Journal = QStringLiteral("DateKP/.kp-journal");
 
@@ -54,23 +55,6 @@ void cutRecordWrite(const testing_support::ProgramFolder& pf)
     };
     const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
     EXPECT_THROW(platform::writeFilesTogether(files, RecordNames), Cut);
-}
-
-// Every entry below folder (hidden ones too) with the digest of its bytes.
-QMap<QString, QByteArray> tree(const QString& folder)
-{
-    QMap<QString, QByteArray> all;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        all.insert(path.mid(folder.size()),
-                   it.fileInfo().isFile() && file.open(QIODevice::ReadOnly)
-                       ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex().left(12)
-                       : QByteArray("(not a file)"));
-    }
-    return all;
 }
 
 // A journal with its end line: the number of lines and their SHA-1, as the writer ends its own.
@@ -266,10 +250,13 @@ TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
         const QMap<QString, QByteArray> before = tree(cut.pf.path());
         QString box;
         ASSERT_TRUE(startStops(cut.pf, box));
-        EXPECT_TRUE(box.startsWith(QStringLiteral("Запуск программы прерван: запись базы сайтов не была закончена, но "
-                                                  "файл ...\\DateKP\\.kp-journal")))
+        // What is no file is told as what it is (record_mend_messages_test.cpp).
+        EXPECT_TRUE(box.startsWith(QByteArray(way) == "no permission"
+                                       ? QStringLiteral("Запуск программы прерван: запись базы сайтов не была "
+                                                        "закончена, но файл ...\\DateKP\\.kp-journal")
+                                       : QStringLiteral("Запуск программы прерван: под именем "
+                                                        "...\\DateKP\\.kp-journal на диске ")))
             << box.toStdString();
-        EXPECT_TRUE(box.contains(QStringLiteral("не удаётся прочитать"))) << box.toStdString();
         EXPECT_EQ(tree(cut.pf.path()), before);
 
         if (QByteArray(way) == "no permission") {

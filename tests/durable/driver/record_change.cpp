@@ -4,8 +4,9 @@
 // stand-in preloaded that kills it at each step of that change's write; with "start" it only
 // starts (mending what a write cut short left), and they kill it at each step of that start.
 // Usage: kipora_record_change <program folder> <move|remove|blacklist|start>
-// Status 0 when the change was made and nothing was shown, 2 for wrong arguments, 3 otherwise
-// (what was shown is printed).
+// Status 0 when the change was made and no box was shown, 2 for wrong arguments, 3 otherwise.
+// What was shown is printed, each box as "box: " and its text, each notice as "notice: " and its
+// text (a start tells its notice once its window shows, as KiporaKR shows it).
 #include "app/Form1.h"
 #include "app/Modes.h"
 #include "app/Shell.h"
@@ -26,6 +27,12 @@ void pick(Form1& f, const QString& site)
     f.List7.setText(site);
 }
 
+void printShown(const platform::FakePlatform& p)
+{
+    for (const auto& box : p.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+    for (const auto& notice : p.notices) std::fprintf(stderr, "notice: %s\n", qPrintable(notice.text));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,7 +47,8 @@ int main(int argc, char** argv)
         Form1 f(p);
         app::StartUp(f);
         if (action == QLatin1String("start")) {
-            for (const auto& box : p.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+            f.show();
+            printShown(p);
             return p.boxes.isEmpty() ? 0 : 3;
         }
         f.List6.setListIndex(0);        // the news
@@ -61,8 +69,9 @@ int main(int argc, char** argv)
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ended by %s\n", e.what());
+        printShown(p);
         return 3;
     }
-    for (const auto& box : p.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+    printShown(p);
     return p.boxes.size() == (action == QLatin1String("remove") ? 1 : 0) ? 0 : 3;
 }

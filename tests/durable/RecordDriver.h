@@ -1,0 +1,104 @@
+#pragma once
+// The program of the tests kipora_record_change (tests/durable/driver) run on a program folder
+// with the stand-in tests/preload/calls_in_folder.cpp preloaded: killed, or failed with EIO from,
+// a given call it makes on DateKP or a file in it.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QString>
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace durable_test {
+
+// How the program of the tests ended, and what it printed.
+struct Ended {
+    bool exited = false;
+    int status = -1; // its exit status, or the signal that ended it
+    QByteArray printed;
+};
+
+// No run of the program makes this many calls on DateKP.
+constexpr int MostCalls = 2000;
+
+// Runs kipora_record_change on the program folder with the stand-in preloaded, killed at the
+// killAt-th call on DateKP (0: never), or with that call and every later one failing with EIO
+// (failFrom; 0: none). action: a change, or "start".
+inline Ended changeRecord(const QString& folder, const char* action, int killAt, int failFrom = 0)
+{
+    std::vector<QByteArray> env;
+    QByteArray preload = KIPORA_CALLS_PRELOAD;
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (entry.startsWith("LD_PRELOAD=")) preload = entry.mid(11) + ':' + preload;
+        else if (!entry.startsWith("KIPORA_CALLS_")) env.push_back(entry);
+    }
+    env.push_back("LD_PRELOAD=" + preload);
+    env.push_back("KIPORA_CALLS_FOLDER=" + QFile::encodeName(folder) + "/DateKP");
+    if (killAt > 0) env.push_back("KIPORA_CALLS_KILL_AT=" + QByteArray::number(killAt));
+    if (failFrom > 0) env.push_back("KIPORA_CALLS_FAIL_FROM=" + QByteArray::number(failFrom));
+    std::vector<char*> envp;
+    for (QByteArray& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    QByteArray program = KIPORA_RECORD_CHANGE, where = QFile::encodeName(folder), what = action;
+    char* argv[] = {program.data(), where.data(), what.data(), nullptr};
+    const QByteArray printedTo = QFile::encodeName(folder) + "/printed.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, printedTo.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Ended ended;
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ended.printed = "cannot start " + program;
+        return ended;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    ended.exited = WIFEXITED(status);
+    ended.status = ended.exited ? WEXITSTATUS(status) : WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+    QFile printed(QString::fromLocal8Bit(printedTo));
+    if (printed.open(QIODevice::ReadOnly)) ended.printed = printed.readAll();
+    QFile::remove(QString::fromLocal8Bit(printedTo));
+    return ended;
+}
+
+// Runs the change action on the program folder, killed at each call in turn (DateKP as it was
+// before it put back for each try), until a kill falls between the renames of the site record:
+// its journal left and some file of the record already new. The call it was killed at; 0 when no
+// kill did so.
+inline int killBetweenRenames(const QString& programFolder, const char* action)
+{
+    const QString dateKP = programFolder + QStringLiteral("/DateKP");
+    const QStringList record{QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"),
+                             QStringLiteral("Stat.kpb")};
+    QMap<QString, QByteArray> before;
+    const auto files = [&] { return QDir(dateKP).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const auto bytes = [&](const QString& name) {
+        QFile file(dateKP + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const QString& name : files()) before.insert(name, bytes(name));
+    for (int killAt = 1; killAt < MostCalls; ++killAt) {
+        for (const QString& name : files()) QFile::remove(dateKP + u'/' + name);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile file(dateKP + u'/' + it.key());
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size()) return 0;
+        }
+        const Ended ended = changeRecord(programFolder, action, killAt);
+        if (ended.exited) return 0; // the change ended before that call
+        if (!QFile::exists(dateKP + QStringLiteral("/.kp-journal"))) continue;
+        for (const QString& name : record)
+            if (bytes(name) != before.value(name)) return killAt;
+    }
+    return 0;
+}
+
+} // namespace durable_test
