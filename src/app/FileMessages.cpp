@@ -510,20 +510,18 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
 QString RecordMendedNotice(const platform::Mended& mended)
 {
     if (!mended || mended.targets.isEmpty()) return QString();
-    QStringList files;
-    for (const QString& name : mended.targets) files.append(inRecordFolder(name));
-    const QString named = files.join(QStringLiteral(", "));
+    // The bar shows one line, cut at the window's width: what became of the change and the files
+    // come first.
+    const QString named = mended.targets.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP)");
     switch (mended.done) {
     case platform::MendDone::PutBack:
-        return QStringLiteral("Последнее изменение базы сайтов не сохранилось: его запись прервалась, и при запуске "
-                              "программа вернула файлы базы сайтов к прежнему виду (") +
-               named + QStringLiteral("). Проверьте список сайтов и при необходимости сделайте это изменение (перемещение, "
-                              "удаление сайта, занесение в ЧС и т. п.) снова.");
+        return QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и файлы ") + named +
+               QStringLiteral(" возвращены к прежнему виду. Проверьте список сайтов и при необходимости сделайте это "
+                              "изменение (перемещение, удаление сайта, занесение в ЧС и т. п.) снова.");
     case platform::MendDone::Completed:
-        return QStringLiteral("Запись последнего изменения базы сайтов прервалась, и при запуске программа довела её "
-                              "до конца (") +
-               named + QStringLiteral("): прежний вид этих файлов вернуть было нельзя. Проверьте список сайтов: изменение "
-                              "сохранено.");
+        return QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы ") + named +
+               QStringLiteral(" записаны с последним изменением (прежний их вид вернуть было нельзя). Проверьте "
+                              "список сайтов.");
     default:
         return QString();
     }

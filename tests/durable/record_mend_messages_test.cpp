@@ -244,16 +244,15 @@ TEST(RecordMendMessages, TheNoticeNamesWhatWasUndoneOrCompleted)
     mended.targets = QStringList{QStringLiteral("Baza.kpb"), QStringLiteral("NoFO.kpb")};
     mended.done = MendDone::PutBack;
     EXPECT_TRUE(says(app::RecordMendedNotice(mended),
-                     {QStringLiteral("Последнее изменение базы сайтов не сохранилось"),
-                      QStringLiteral("вернула файлы базы сайтов к прежнему виду (...\\DateKP\\Baza.kpb, "
-                                     "...\\DateKP\\NoFO.kpb)"),
+                     {QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и файлы "
+                                     "Baza.kpb, NoFO.kpb (...\\DateKP) возвращены к прежнему виду."),
                       QStringLiteral("сделайте это изменение")},
-                     {QStringLiteral("до конца")}));
+                     {QStringLiteral("закончена")}));
     mended.done = MendDone::Completed;
     EXPECT_TRUE(says(app::RecordMendedNotice(mended),
-                     {QStringLiteral("довела её до конца (...\\DateKP\\Baza.kpb, ...\\DateKP\\NoFO.kpb)"),
-                      QStringLiteral("изменение сохранено")},
-                     {QStringLiteral("не сохранилось")}));
+                     {QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы Baza.kpb, NoFO.kpb "
+                                     "(...\\DateKP) записаны с последним изменением")},
+                     {QStringLiteral("отменено")}));
     mended.targets.clear();
     for (const MendDone done : {MendDone::Nothing, MendDone::Dropped}) {
         mended.done = done;
@@ -270,8 +269,7 @@ TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
     KilledMove killed;
     ASSERT_GT(killed.killedAt, 0) << "no kill fell between the renames of the move";
     QStringList named;
-    for (const QList<QByteArray>& entry : journalEntries(killed.pf))
-        named.append(QStringLiteral("...\\DateKP\\") + QString::fromUtf8(entry[0]));
+    for (const QList<QByteArray>& entry : journalEntries(killed.pf)) named.append(QString::fromUtf8(entry[0]));
     ASSERT_FALSE(named.isEmpty());
 
     // The real start of the tests' program, then in this process.
@@ -280,8 +278,10 @@ TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
     const QString printed = QString::fromUtf8(started.printed);
     EXPECT_EQ(printed.count(QStringLiteral("notice: ")), 1) << printed.toStdString();
     EXPECT_TRUE(says(printed,
-                     {QStringLiteral("notice: Последнее изменение базы сайтов не сохранилось"),
-                      u'(' + named.join(QStringLiteral(", ")) + u')'},
+                     {QStringLiteral("notice: Последнее изменение базы сайтов отменено: его запись прервалась, и "
+                                     "файлы ") +
+                      named.join(QStringLiteral(", ")) +
+                      QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
                      {QStringLiteral("box: ")}));
     EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);
 

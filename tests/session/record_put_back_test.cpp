@@ -45,11 +45,9 @@ TEST_P(RecordPutBack, TheStartTellsOfItInTheBarAndAsksNothing)
     QRect bar;
     ASSERT_TRUE(waitFor([&] { return !(bar = noticeBar(program, display(*x))).isEmpty(); }, Long))
         << program.log().toStdString();
-    ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Последнее изменение базы сайтов не "
-                                            "сохранилось: его запись прервалась, и при запуске программа вернула "
-                                            "файлы базы сайтов к прежнему виду (...\\DateKP\\Baza.kpb, "
-                                            "...\\DateKP\\BlackBaza.kpb, ...\\DateKP\\NoFO.kpb, "
-                                            "...\\DateKP\\Stat.kpb).")))
+    ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Последнее изменение базы сайтов отменено: "
+                                            "его запись прервалась, и файлы Baza.kpb, BlackBaza.kpb, NoFO.kpb, "
+                                            "Stat.kpb (...\\DateKP) возвращены к прежнему виду.")))
         << program.log().toStdString();
     EXPECT_EQ(durable_test::recordBytes(install.folder()), before);
     // No box: the main window alone shows, the bar in it, clear of the boxes the user types in.
