@@ -346,6 +346,188 @@ QString RecordApartNote(const Form1& f)
                           "их к прежнему виду.");
 }
 
+JournalLook LookAtJournal(const QString& path)
+{
+    JournalLook look;
+    const QFileInfo entry(path);
+    look.entry = entry.isSymLink() ? JournalLook::Entry::Link
+                 : entry.isDir()   ? JournalLook::Entry::Folder
+                 : entry.isFile()  ? JournalLook::Entry::File
+                 : entry.exists()  ? JournalLook::Entry::Special
+                                   : JournalLook::Entry::None;
+    // Taking an entry out of a folder needs its write and search permissions (the system's own
+    // check for this user), not any on the entry itself.
+    const QFileInfo folder(entry.path());
+    look.folderWritable = folder.isWritable() && folder.isExecutable();
+    return look;
+}
+
+namespace {
+
+// A name in the folder of the site record, as the program's boxes show it.
+QString inRecordFolder(const QString& name) { return QStringLiteral("...\\DateKP\\") + name; }
+
+// What the user can do about the journal in its folder: remove it, or have it removed.
+QString removalWhere(const JournalLook& look)
+{
+    return look.folderWritable
+               ? QString()
+               : rt::CrLf + rt::CrLf +
+                     QStringLiteral("Изменять папку ...\\DateKP вам не разрешено, поэтому удалить файл из неё вы не "
+                                    "можете: это может сделать её владелец или администратор.");
+}
+
+} // namespace
+
+QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& look)
+{
+    const QString nl = rt::CrLf;
+    const QString journal = inRecordFolder(QStringLiteral(".kp-journal"));
+    const QString left = QStringLiteral("Файлы базы сайтов (...\\DateKP) оставлены как есть, ничего не удалено.");
+    // After "Проверьте" (or "проверьте" within a sentence).
+    const QString checkRest = QStringLiteral(" файлы базы сайтов (при необходимости верните их из своей резервной "
+                                             "копии), затем удалите файл ") +
+                              journal + QStringLiteral(" и запустите программу снова.");
+    const QString check = QStringLiteral("Проверьте") + checkRest;
+    const QString reason = mended.reason.isEmpty() ? QString() : QStringLiteral(" (") + mended.reason + u')';
+    platform::MendFailure failure = mended.failure;
+    // What cannot be read because it is no file is told as what it is.
+    if (failure == platform::MendFailure::Unreadable && look.entry != JournalLook::Entry::File &&
+        look.entry != JournalLook::Entry::None)
+        failure = platform::MendFailure::NotAFile;
+    QString why;
+    switch (failure) {
+    case platform::MendFailure::None:
+        return QString();
+    case platform::MendFailure::Unreadable:
+        why = QStringLiteral("запись базы сайтов не была закончена, но файл ") + journal +
+              QStringLiteral(", по которому программа возвращает её к прежнему виду, не удаётся прочитать") + reason +
+              u'.' + nl + nl + left + nl + nl +
+              QStringLiteral("Если этот файл оставила программа, запущенная от имени другого пользователя "
+                             "(например, root), пусть тот пользователь или администратор разрешит вам читать его; "
+                             "тогда запустите программу снова: она вернёт базу сайтов к прежнему виду сама.") +
+              nl + nl +
+              (look.folderWritable
+                   ? QStringLiteral("Изменять папку ...\\DateKP вам разрешено, поэтому удалить этот файл вы можете, "
+                                    "даже не имея права читать или изменять его. Если вернуть право на него нельзя, "
+                                    "проверьте") +
+                         checkRest
+                   : QStringLiteral("Изменять папку ...\\DateKP вам не разрешено: вернуть право на файл или удалить "
+                                    "его может её владелец или администратор."));
+        break;
+    case platform::MendFailure::NotAFile: {
+        QString what, remove;
+        switch (look.entry) {
+        case JournalLook::Entry::Folder:
+            what = QStringLiteral("папка");
+            remove = QStringLiteral("Уберите эту папку (удалите или переименуйте)");
+            break;
+        case JournalLook::Entry::Link:
+            what = QStringLiteral("ссылка");
+            remove = QStringLiteral("Удалите эту ссылку (то, на что она указывает, останется на месте)");
+            break;
+        default:
+            what = QStringLiteral("особый файл (именованный канал или устройство)");
+            remove = QStringLiteral("Уберите его (удалите или переименуйте)");
+            break;
+        }
+        why = QStringLiteral("под именем ") + journal + QStringLiteral(" на диске ") + what +
+              QStringLiteral(", а не файл. Программа под этим именем хранит только обычный файл, по которому "
+                             "возвращает незаконченную запись базы сайтов, поэтому это не след такой записи.") +
+              nl + nl + left + nl + nl + remove + QStringLiteral(" и запустите программу снова.") +
+              removalWhere(look);
+        break;
+    }
+    case platform::MendFailure::OtherFormat:
+        why = QStringLiteral("файл ") + journal +
+              QStringLiteral(" записан другой сборкой программы, в формате, которого эта сборка не знает, поэтому "
+                             "вернуть по нему базу сайтов к прежнему виду она не может.") +
+              nl + nl + left + nl + nl +
+              QStringLiteral("Запустите с этими данными ту сборку, которая его записала: она вернёт базу сайтов сама. "
+                             "Если это невозможно, проверьте") +
+              checkRest + removalWhere(look);
+        break;
+    case platform::MendFailure::NotOwn:
+        why = QStringLiteral("файл ") + journal +
+              QStringLiteral(" записан не этой программой: он называет файлы, которые она там не пишет.") + nl + nl +
+              left + nl + nl + check + removalWhere(look);
+        break;
+    case platform::MendFailure::Damaged:
+        why = QStringLiteral("файл ") + journal +
+              QStringLiteral(", по которому программа возвращает незаконченную запись базы сайтов к прежнему виду, "
+                             "повреждён, поэтому вернуть базу сайтов по нему нельзя.") +
+              nl + nl +
+              QStringLiteral("Программа ничего не трогала: файлы базы сайтов (...\\DateKP) оставлены как есть, "
+                             "ничего не удалено.") +
+              nl + nl + check + removalWhere(look);
+        break;
+    case platform::MendFailure::Neither: {
+        why = QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла ") +
+              inRecordFolder(QFileInfo(mended.file).fileName()) +
+              QStringLiteral(", сохранённый для возврата, пропал или изменён, и нового вида всех файлов на диске тоже "
+                             "нет, поэтому вернуть базу сайтов ни к прежнему, ни к новому виду нельзя.") +
+              nl + nl + left + nl + nl;
+        if (!mended.saved.isEmpty()) {
+            QStringList shown;
+            for (const QString& name : mended.saved) shown.append(inRecordFolder(name));
+            why += QStringLiteral("Всё, что программа сохранила для возврата, лежит в этих файлах:") + nl +
+                   shown.join(nl) + nl + nl +
+                   QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из этих файлов или "
+                                  "из своей резервной копии; только после этого удалите файл ") +
+                   journal +
+                   QStringLiteral(" и запустите программу снова. Эти файлы программа не удаляет и после этого: "
+                                  "удалите их сами, когда они станут не нужны.");
+        } else {
+            why += QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из файлов "
+                                  "...\\DateKP\\.kp-* или из своей резервной копии; только после этого удалите файл ") +
+                   journal +
+                   QStringLiteral(" и запустите программу снова: без него следующий запуск удалит файлы .kp-*.");
+        }
+        why += removalWhere(look);
+        break;
+    }
+    case platform::MendFailure::Refused:
+        // The put-back, or the journal's removal after it, did not end: the journal stays, and
+        // the next start ends what this one began.
+        why = QStringLiteral("запись базы сайтов не была закончена, а вернуть её файлы (...\\DateKP) к прежнему "
+                             "виду при запуске до конца не удалось: система отказала") +
+              reason + u'.' + nl + nl + QStringLiteral("Файл ") + journal +
+              QStringLiteral(" оставлен: по нему программа закончит возврат при следующем запуске. Не удаляйте его: "
+                             "без него файлы базы сайтов могут остаться записанными не до конца.") +
+              nl + nl +
+              (look.folderWritable
+                   ? QStringLiteral("Проверьте, что диск с папкой программы подключён, не заполнен и доступен для "
+                                    "записи, и запустите программу снова.")
+                   : QStringLiteral("Изменять папку ...\\DateKP вам сейчас не разрешено (или её диск доступен только "
+                                    "для чтения): верните право на запись в неё (или подключите диск для записи) и "
+                                    "запустите программу снова."));
+        break;
+    }
+    // The start's box ends the sentence itself.
+    if (why.endsWith(u'.')) why.chop(1);
+    return why;
+}
+
+QString RecordMendedNotice(const platform::Mended& mended)
+{
+    if (!mended || mended.targets.isEmpty()) return QString();
+    // The bar shows one line, cut at the window's width: what became of the change and the files
+    // come first.
+    const QString named = mended.targets.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP)");
+    switch (mended.done) {
+    case platform::MendDone::PutBack:
+        return QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и файлы ") + named +
+               QStringLiteral(" возвращены к прежнему виду. Проверьте список сайтов и при необходимости сделайте это "
+                              "изменение (перемещение, удаление сайта, занесение в ЧС и т. п.) снова.");
+    case platform::MendDone::Completed:
+        return QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы ") + named +
+               QStringLiteral(" записаны с последним изменением (прежний их вид вернуть было нельзя). Проверьте "
+                              "список сайтов.");
+    default:
+        return QString();
+    }
+}
+
 void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text, Telling telling)
 {
     QStringList fresh;

@@ -4,6 +4,7 @@
 // confirm. Each box is worded for the moment it shows: the start-up (nothing typed yet), the
 // program running, or the save of an end (the program closes after it).
 #include "news/NewsStore.h"
+#include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -130,6 +131,26 @@ bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const UnwrittenFiles& fi
 // While a write of the site record has left its files apart on the disk (a put-back the disk
 // refused; platform/FilesTogether.h), what the end tells of them; "" while they are whole.
 QString RecordApartNote(const Form1& f);
+
+// What the start saw of the journal of the site record's write and of its folder, beside what
+// the mend said (platform::Mended), so that its box says what is true there.
+struct JournalLook {
+    // The entry by the journal's name: a plain file, or what else is there.
+    enum class Entry { File, Folder, Link, Special, None };
+    Entry entry = Entry::File;
+    // The user may take entries out of the journal's folder (write and search permission).
+    bool folderWritable = true;
+};
+// Looks at the journal at path and at its folder.
+JournalLook LookAtJournal(const QString& path);
+// Why the start cannot mend the site record (mended failed), for the start's box after
+// "Запуск программы прерван: ": what was found, that the files are left as they are, and what
+// to do, as far as the user can do it in that folder. A journal the mend could not read that is
+// no plain file (look) is told as one that is not a file.
+QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& look);
+// The notice of a start whose mend put the record back or completed it: what was undone or
+// completed, naming the files; "" for any other mend.
+QString RecordMendedNotice(const platform::Mended& mended);
 
 // After text was written to a data file in Windows-1251: tells the user which of its
 // characters the file cannot hold (they are stored as "?"), each character once as long as

@@ -189,58 +189,35 @@ void startUpSteps(Form1& f)
                                       "прочитать."));
 }
 
-// Why the start cannot put the site record back, for the user: what is wrong, that the files are
-// left as they are, and what to do.
-QString recordNotMendedWhy(const platform::Mended& mended)
+// A start whose mend put the record back or completed it says so once, in a notice, which holds
+// the user up in nothing (given during the start-up, it shows with the main window).
+void tellRecordMended(Form1& f, const platform::Mended& mended)
 {
-    const QString nl = rt::CrLf;
-    const QString journal = QStringLiteral("...\\DateKP\\") + QFileInfo(mended.file).fileName();
-    const QString left = QStringLiteral("Файлы базы сайтов (...\\DateKP) оставлены как есть, ничего не удалено.");
-    const QString check = QStringLiteral("Проверьте файлы базы сайтов (при необходимости верните их из своей резервной "
-                                         "копии), затем удалите файл ") +
-                          journal + QStringLiteral(" и запустите программу снова");
-    switch (mended.failure) {
-    case platform::MendFailure::Unreadable:
-    case platform::MendFailure::NotAFile:
-        return QStringLiteral("запись базы сайтов не была закончена, но файл ") + journal +
-               QStringLiteral(", по которому программа возвращает её к прежнему виду, не удаётся прочитать.") + nl +
-               nl + left + nl + nl +
-               QStringLiteral("Сделайте этот файл доступным для чтения и запустите программу снова. Если это не "
-                              "файл программы (например, папка с тем же именем), проверьте файлы базы сайтов, "
-                              "удалите его и запустите программу снова");
-    case platform::MendFailure::NotOwn:
-        return QStringLiteral("файл ") + journal +
-               QStringLiteral(" записан не этой программой: он называет файлы, которые она там не пишет.") + nl +
-               nl + left + nl + nl + check;
-    case platform::MendFailure::Neither:
-        return QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла ...\\DateKP\\") +
-               QFileInfo(mended.file).fileName() +
-               QStringLiteral(", сохранённый для возврата, пропал или изменён, поэтому вернуть базу сайтов к прежнему "
-                              "виду нельзя.") +
-               nl + nl + left + nl + nl +
-               QStringLiteral("Проверьте файлы базы сайтов (при необходимости верните их из своей резервной "
-                              "копии), затем удалите файл ...\\DateKP\\.kp-journal и запустите программу снова");
-    default:
-        return QStringLiteral("файлы базы сайтов (...\\DateKP) остались записанными не до конца, и вернуть их к "
-                              "прежнему виду не удалось");
-    }
+    const QString told = RecordMendedNotice(mended);
+    if (!told.isEmpty()) f.platform().notice(told, rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
-
-// A start whose mend put the record back or completed it says so, once, without stopping the user.
-void tellRecordMended(Form1&, const platform::Mended&) {}
 
 // The same, for the log.
 QString recordNotMendedLog(const platform::Mended& mended)
 {
+    const QString reason = mended.reason.isEmpty() ? QString() : QStringLiteral(" - ") + mended.reason;
     switch (mended.failure) {
     case platform::MendFailure::Unreadable:
-        return QStringLiteral("the journal of the site record cannot be read: ") + mended.file;
+        return QStringLiteral("the journal of the site record cannot be read: ") + mended.file + reason;
+    case platform::MendFailure::NotAFile:
+        return QStringLiteral("not a plain file by the name of the journal of the site record: ") + mended.file;
+    case platform::MendFailure::OtherFormat:
+        return QStringLiteral("a journal of a format this build does not write: ") + mended.file;
     case platform::MendFailure::NotOwn:
         return QStringLiteral("not a journal this program writes: ") + mended.file;
+    case platform::MendFailure::Damaged:
+        return QStringLiteral("the journal of the site record is damaged: ") + mended.file;
     case platform::MendFailure::Neither:
-        return QStringLiteral("the old file of ") + mended.file + QStringLiteral(" is gone or changed");
+        return QStringLiteral("neither the old nor the new files of ") + mended.file +
+               QStringLiteral(" are all there; kept: ") +
+               (mended.saved.isEmpty() ? QStringLiteral("-") : mended.saved.join(u' '));
     default:
-        return QStringLiteral("the files of the site record are apart and cannot be put back");
+        return QStringLiteral("the files of the site record are apart and cannot be put back") + reason;
     }
 }
 
@@ -303,7 +280,9 @@ void StartUp(Form1& f)
     // they were before that write. A mend that cannot leaves them as they are and says why.
     const sitebase::RecordPlace place = sitebase::RecordPlaceIn(recordFolder(f));
     const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
-    if (!mended) stopStartUp(f, recordNotMendedWhy(mended), recordNotMendedLog(mended));
+    if (!mended)
+        stopStartUp(f, RecordNotMendedWhy(mended, LookAtJournal(place.folder + QStringLiteral("/.kp-journal"))),
+                    recordNotMendedLog(mended));
     f.platform().sweepNowIfAsked(recordFolder(f));
     sweepWhereRecordLeads(f, place);
     tellRecordMended(f, mended);

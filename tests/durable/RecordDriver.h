@@ -3,9 +3,11 @@
 // as the crash and journal tests of the site record do: it starts as KiporaKR starts and makes
 // one change of the record, or only starts ("start"), with tests/preload/calls_in_folder.cpp
 // preloaded, which kills it with SIGKILL at the killAt-th call it makes on watched (DateKP unless
-// given; 0: never).
+// given; 0: never), or fails that call and every later one with EIO (failFrom; 0: none).
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <cerrno>
 #include <fcntl.h>
@@ -26,7 +28,11 @@ struct Ended {
     qint64 readChars = -1;   // the bytes its reads returned, all told (rchar of /proc/<pid>/io)
 };
 
-inline Ended runDriver(const QString& folder, const char* action, int killAt, const QString& watched = QString())
+// No run of the program makes this many calls on DateKP.
+constexpr int MostCalls = 2000;
+
+inline Ended changeRecord(const QString& folder, const char* action, int killAt, const QString& watched = QString(),
+                          int failFrom = 0)
 {
     std::vector<QByteArray> env;
     QByteArray preload = KIPORA_CALLS_PRELOAD;
@@ -39,6 +45,7 @@ inline Ended runDriver(const QString& folder, const char* action, int killAt, co
     env.push_back("KIPORA_CALLS_FOLDER=" +
                   QFile::encodeName(watched.isEmpty() ? folder + QStringLiteral("/DateKP") : watched));
     if (killAt > 0) env.push_back("KIPORA_CALLS_KILL_AT=" + QByteArray::number(killAt));
+    if (failFrom > 0) env.push_back("KIPORA_CALLS_FAIL_FROM=" + QByteArray::number(failFrom));
     std::vector<char*> envp;
     for (QByteArray& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -71,6 +78,37 @@ inline Ended runDriver(const QString& folder, const char* action, int killAt, co
     if (printed.open(QIODevice::ReadOnly)) ended.printed = printed.readAll();
     QFile::remove(QString::fromLocal8Bit(printedTo));
     return ended;
+}
+
+// Runs the change action on the program folder, killed at each call in turn (DateKP as it was
+// before it put back for each try), until a kill falls between the renames of the site record:
+// its journal left and some file of the record already new. The call it was killed at; 0 when no
+// kill did so.
+inline int killBetweenRenames(const QString& programFolder, const char* action)
+{
+    const QString dateKP = programFolder + QStringLiteral("/DateKP");
+    const QStringList record{QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"),
+                             QStringLiteral("Stat.kpb")};
+    QMap<QString, QByteArray> before;
+    const auto files = [&] { return QDir(dateKP).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const auto bytes = [&](const QString& name) {
+        QFile file(dateKP + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const QString& name : files()) before.insert(name, bytes(name));
+    for (int killAt = 1; killAt < MostCalls; ++killAt) {
+        for (const QString& name : files()) QFile::remove(dateKP + u'/' + name);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile file(dateKP + u'/' + it.key());
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size()) return 0;
+        }
+        const Ended ended = changeRecord(programFolder, action, killAt);
+        if (ended.exited) return 0; // the change ended before that call
+        if (!QFile::exists(dateKP + QStringLiteral("/.kp-journal"))) continue;
+        for (const QString& name : record)
+            if (bytes(name) != before.value(name)) return killAt;
+    }
+    return 0;
 }
 
 } // namespace durable_test

@@ -12,7 +12,9 @@
 #include "support/TestSupport.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -205,11 +207,21 @@ inline testing::AssertionResult sitesPaired(Form1& f)
     return testing::AssertionSuccess();
 }
 
-// Runs kipora_record_change (the driver) on the program folder, killed at the killAt-th call on
-// watched (DateKP unless given) (0: never). action: a change, or "start".
-inline Ended changeRecord(const QString& folder, const char* action, int killAt, const QString& watched = QString())
+// Every entry below folder (hidden ones too) with the digest of its bytes.
+inline QMap<QString, QByteArray> tree(const QString& folder)
 {
-    return runDriver(folder, action, killAt, watched);
+    QMap<QString, QByteArray> all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        all.insert(path.mid(folder.size()),
+                   it.fileInfo().isFile() && file.open(QIODevice::ReadOnly)
+                       ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex().left(12)
+                       : QByteArray("(not a file)"));
+    }
+    return all;
 }
 
 } // namespace durable_test

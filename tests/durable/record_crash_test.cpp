@@ -21,10 +21,8 @@
 #include <QSet>
 #include <QString>
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <tuple>
@@ -42,11 +40,9 @@ void writeSiteRecord(const testing_support::ProgramFolder& pf)
         QStringLiteral("d4.ru"));
 }
 
-// No run of the program makes this many calls on DateKP.
-constexpr int MostCalls = 2000;
-
 using durable_test::changeRecord;
 using durable_test::Ended;
+using durable_test::MostCalls;
 
 // What a kill left in DateKP: each file's name, bytes and permissions, and which names are names
 // of one file (a write keeps an old file aside as a second name of it).

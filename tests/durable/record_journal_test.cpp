@@ -31,6 +31,7 @@
 namespace {
 
 using durable_test::RecordNames;
+using durable_test::tree;
 
 const QString Journal = QStringLiteral("DateKP/.kp-journal");
 
@@ -61,23 +62,6 @@ void cutRecordWrite(const testing_support::ProgramFolder& pf)
     };
     const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
     EXPECT_THROW(platform::writeFilesTogether(files, RecordNames), Cut);
-}
-
-// Every entry below folder (hidden ones too) with the digest of its bytes.
-QMap<QString, QByteArray> tree(const QString& folder)
-{
-    QMap<QString, QByteArray> all;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        all.insert(path.mid(folder.size()),
-                   it.fileInfo().isFile() && file.open(QIODevice::ReadOnly)
-                       ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex().left(12)
-                       : QByteArray("(not a file)"));
-    }
-    return all;
 }
 
 // A journal with its end line: the number of lines and their SHA-1, as the writer ends its own.
@@ -160,7 +144,7 @@ const MoveMade& moveMade()
         writeSiteRecord(pf);
         MoveMade m;
         m.before = durable_test::recordBytes(pf.path());
-        const durable_test::Ended ended = durable_test::runDriver(pf.path(), "move", 0);
+        const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "move", 0);
         EXPECT_TRUE(ended.exited && ended.status == 0) << ended.printed.toStdString();
         m.after = durable_test::recordBytes(pf.path());
         return m;
@@ -174,7 +158,7 @@ int moveCameTo(int killAt)
 {
     testing_support::ProgramFolder pf;
     writeSiteRecord(pf);
-    const durable_test::Ended ended = durable_test::runDriver(pf.path(), "move", killAt);
+    const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "move", killAt);
     const QList<QByteArray> record = durable_test::recordBytes(pf.path());
     if (ended.exited || record == moveMade().after) return 3;
     if (record != moveMade().before) return 2;
@@ -207,7 +191,7 @@ struct KilledMove {
     {
         moved = moveMade();
         writeSiteRecord(pf);
-        const durable_test::Ended ended = durable_test::runDriver(pf.path(), "move", firstApartCall() - 1 + renames);
+        const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "move", firstApartCall() - 1 + renames);
         EXPECT_TRUE(!ended.exited && ended.status == SIGKILL) << ended.printed.toStdString();
         // The renames run back to back: as many new files as were not renamed are still there.
         int waiting = 0;
@@ -392,10 +376,13 @@ TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
         const QMap<QString, QByteArray> before = tree(cut.pf.path());
         QString box;
         ASSERT_TRUE(startStops(cut.pf, box));
-        EXPECT_TRUE(box.startsWith(QStringLiteral("Запуск программы прерван: запись базы сайтов не была закончена, но "
-                                                  "файл ...\\DateKP\\.kp-journal")))
+        // What is no file is told as what it is (record_mend_messages_test.cpp).
+        EXPECT_TRUE(box.startsWith(QByteArray(way) == "no permission"
+                                       ? QStringLiteral("Запуск программы прерван: запись базы сайтов не была "
+                                                        "закончена, но файл ...\\DateKP\\.kp-journal")
+                                       : QStringLiteral("Запуск программы прерван: под именем "
+                                                        "...\\DateKP\\.kp-journal на диске ")))
             << box.toStdString();
-        EXPECT_TRUE(box.contains(QStringLiteral("не удаётся прочитать"))) << box.toStdString();
         EXPECT_EQ(tree(cut.pf.path()), before);
         EXPECT_EQ(platform::mendFilesTogether(cut.pf.path(QStringLiteral("DateKP")), RecordNames).failure,
                   QByteArray(way) == "no permission" ? platform::MendFailure::Unreadable
@@ -545,7 +532,7 @@ TEST(RecordJournal, AHugeKeptFileIsNotRead)
     const bool sized = ::ftruncate(fd, off_t(8) << 30) == 0;
     ::close(fd);
     if (!sized) GTEST_SKIP() << "this file system cannot hold a file of 8 GiB";
-    const durable_test::Ended started = durable_test::runDriver(killed.pf.path(), "start", 0);
+    const durable_test::Ended started = durable_test::changeRecord(killed.pf.path(), "start", 0);
     EXPECT_TRUE(started.exited) << started.printed.toStdString();
     ASSERT_GE(started.readChars, 0) << "/proc/<pid>/io cannot be read";
     EXPECT_LT(started.readChars, qint64(64) << 20);
@@ -670,10 +657,10 @@ TEST(RecordJournal, AMendKilledAnywhereRunsAgainToTheSameEnd)
             SCOPED_TRACE("the start killed at call " + std::to_string(killAt));
             ASSERT_LT(killAt, 2000) << "the start never ended";
             copyDateKP(aside.path(), folder);
-            const durable_test::Ended ended = durable_test::runDriver(pf.path(), "start", killAt);
+            const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "start", killAt);
             if (ended.exited) break;
             ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
-            const durable_test::Ended after = durable_test::runDriver(pf.path(), "start", 0);
+            const durable_test::Ended after = durable_test::changeRecord(pf.path(), "start", 0);
             ASSERT_TRUE(after.exited);
             if (!neither) {
                 EXPECT_EQ(after.status, 0) << after.printed.toStdString();

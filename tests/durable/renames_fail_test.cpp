@@ -701,8 +701,9 @@ TEST_F(DiskFails, FilesLeftApartAreToldAndAStartThatCannotMendThemStops)
         EXPECT_THROW(app::StartUp(f), platform::ProgramEnded);
         EXPECT_EQ(p.exitStatus(), 1);
         ASSERT_EQ(p.boxes.size(), 1) << app_test::boxesShown(p);
-        EXPECT_TRUE(p.boxes[0].text.startsWith(QStringLiteral("Запуск программы прерван: файлы базы сайтов (...\\DateKP) "
-                                                              "остались записанными не до конца")))
+        EXPECT_TRUE(p.boxes[0].text.startsWith(QStringLiteral("Запуск программы прерван: запись базы сайтов не была "
+                                                              "закончена, а вернуть её файлы (...\\DateKP) к прежнему "
+                                                              "виду при запуске до конца не удалось")))
             << p.boxes[0].text.toStdString();
         EXPECT_EQ(w.record(), apart);
         EXPECT_TRUE(platform::filesApart(w.pf.path(QStringLiteral("DateKP"))));

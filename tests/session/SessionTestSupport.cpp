@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
+#include <initializer_list>
 #include <memory>
 
 namespace session_test {
@@ -313,6 +314,57 @@ QString answerBox(const Running& program, const QStringList& known, const QStrin
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     program.xdotool({QStringLiteral("key"), key});
     return box;
+}
+
+QRect noticeBar(const Running& program, const QString& display)
+{
+    const QImage shown = shot(program.main, QRect(QPoint(0, 0), sizeOf(display, program.main)));
+    const QRgb yellow = qRgb(0xFF, 0xF1, 0xB8);
+    QRect found;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == (yellow & 0xFFFFFF)) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+namespace {
+
+// The boxes the user types in (the editor's title and its five text boxes, the post of
+// "ШАБЛОНЫ"), where the program's own view in this process lays them out in a main window of
+// the given size, each with its frame.
+QList<QRect> typingBoxesAt(QSize size)
+{
+    LayoutView layout;
+    layout.sizeLike(size);
+    Form1& f = layout.form();
+    layout.host().window(f);   // pending changes applied
+    QList<QRect> boxes;
+    for (const forms::Control* c : std::initializer_list<const forms::Control*>{&f.Text1, &f.Text2, &f.Text3, &f.Text4,
+                                                                               &f.Text5, &f.Text9, &f.Text7})
+        boxes.append(layout.placeOf(f, *c));
+    return boxes;
+}
+
+} // namespace
+
+std::string describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+::testing::AssertionResult coversNoBox(const QRect& bar, QSize window)
+{
+    if (bar.isEmpty()) return ::testing::AssertionFailure() << "no notice shows in the window";
+    if (!QRect(QPoint(0, 0), window).contains(bar))
+        return ::testing::AssertionFailure() << "the notice at " << describe(bar) << " reaches out of the window";
+    for (const QRect& box : typingBoxesAt(window)) {
+        if (box.isEmpty()) return ::testing::AssertionFailure() << "a box was not found in the view";
+        if (box.intersects(bar))
+            return ::testing::AssertionFailure() << "the notice at " << describe(bar) << " covers the box at "
+                                                 << describe(box) << " of a window of " << window.width() << "x"
+                                                 << window.height();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 QByteArray writeNewsInPlace(const Install& install, const char* title)

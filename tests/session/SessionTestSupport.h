@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <string>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -419,6 +420,14 @@ QString newBox(const Running& program, const QStringList& known);
 
 // Answers the box that shows now with a key, as the user does; the box's id ("" when none came).
 QString answerBox(const Running& program, const QStringList& known, const QString& key);
+
+// The notice's bar as the main window shows it, from the window's top-left corner: the part of
+// the window in its light yellow. Empty while none shows.
+QRect noticeBar(const Running& program, const QString& display);
+// The notice lies in the window clear of every box the user types in, at the window's size now.
+::testing::AssertionResult coversNoBox(const QRect& bar, QSize window);
+// A rectangle as "x,y wxh".
+std::string describe(const QRect& r);
 
 // Another program writes the first news in place, its title given and its short news "Short
 // outside"; the bytes it wrote.

@@ -4,8 +4,9 @@
 // stand-in preloaded that kills it at each step of that change's write; with "start" it only
 // starts (mending what a write cut short left), and they kill it at each step of that start.
 // Usage: kipora_record_change <program folder> <move|remove|blacklist|start>
-// Status 0 when the change was made and no box was shown, 2 for wrong arguments, 3 otherwise
-// (the boxes and notices shown are printed).
+// Status 0 when the change was made and no box was shown, 2 for wrong arguments, 3 otherwise.
+// What was shown is printed, each box as "box: " and its text, each notice as "notice: " and its
+// text (a start tells its notice once its window shows, as KiporaKR shows it).
 #include "app/Form1.h"
 #include "app/Modes.h"
 #include "app/Shell.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         Form1 f(p);
         app::StartUp(f);
         if (action == QLatin1String("start")) {
+            f.show();
             printShown(p);
             return p.boxes.isEmpty() ? 0 : 3;
         }
@@ -67,8 +69,8 @@ int main(int argc, char** argv)
             return 2;
         }
     } catch (const std::exception& e) {
-        printShown(p);
         std::fprintf(stderr, "ended by %s\n", e.what());
+        printShown(p);
         return 3;
     }
     printShown(p);

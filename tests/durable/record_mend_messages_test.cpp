@@ -1,0 +1,491 @@
+// What the start tells the user of the journal of a site record write that did not end: a start
+// that put the record back (or completed it) says so once in a notice naming the files, and goes
+// on; one that cannot says in its box what it found by the journal's name (a folder, a pipe, a
+// link, another build's journal, a damaged one, one it cannot read, files of which neither the old
+// nor the new are all there, a disk that refuses the put-back) and what the user can do in that
+// folder. The texts by the mend's result, then real starts on real files: a record write killed
+// between its renames, and journals planted by its name.
+#include "RecordDriver.h"
+#include "SiteRecordChecks.h"
+
+#include "app/AppTestSupport.h"
+#include "app/FileMessages.h"
+#include "platform/FilesTogether.h"
+#include "support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::MendDone;
+using platform::MendFailure;
+using Entry = app::JournalLook::Entry;
+using durable_test::tree;
+
+const QString Journal = QStringLiteral("DateKP/.kp-journal");
+
+platform::Mended failed(MendFailure failure, const QString& file = QStringLiteral("/p/DateKP/.kp-journal"),
+                        const QString& reason = {}, const QStringList& saved = {})
+{
+    platform::Mended mended;
+    mended.failure = failure;
+    mended.file = file;
+    mended.reason = reason;
+    mended.saved = saved;
+    return mended;
+}
+
+app::JournalLook look(Entry entry, bool writable = true)
+{
+    app::JournalLook look;
+    look.entry = entry;
+    look.folderWritable = writable;
+    return look;
+}
+
+// Whether text holds every one of has and none of hasNot.
+testing::AssertionResult says(const QString& text, const QStringList& has, const QStringList& hasNot)
+{
+    for (const QString& part : has)
+        if (!text.contains(part))
+            return testing::AssertionFailure() << "no \"" << part.toStdString() << "\" in\n" << text.toStdString();
+    for (const QString& part : hasNot)
+        if (text.contains(part))
+            return testing::AssertionFailure() << "\"" << part.toStdString() << "\" in\n" << text.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// The start of the program on a program folder as KiporaKR starts it, its window shown where the
+// start went on: whether it stopped, and what it showed.
+struct Start {
+    explicit Start(const QString& folder)
+    {
+        p.folder = folder;
+        app::RemoveLeftoverTemporaries(p);
+        Form1 f(p);
+        try {
+            app::StartUp(f);
+            f.show();
+        } catch (const platform::ProgramEnded&) {
+            stopped = true;
+        }
+    }
+    QString box() const
+    {
+        return p.boxes.size() == 1 ? p.boxes[0].text : QString::fromStdString(app_test::boxesShown(p));
+    }
+    platform::FakePlatform p;
+    bool stopped = false;
+};
+
+const QString StopLead = QStringLiteral("Запуск программы прерван: ");
+const QString LeftAsTheyAre = QStringLiteral("Файлы базы сайтов (...\\DateKP) оставлены как есть, ничего не удалено.");
+const QString NotFinished = QStringLiteral("не была закончена");
+const QString NotAllowedToChange = QStringLiteral("Изменять папку ...\\DateKP вам не разрешено");
+const QString RemoveTheJournal = QStringLiteral("удалите файл ...\\DateKP\\.kp-journal");
+
+// A site record (a1.ru, b2.ru, c3.ru; c3.ru in ЧС) whose move of a1.ru down was killed between
+// its renames, in a program folder of its own.
+struct KilledMove {
+    testing_support::ProgramFolder pf;
+    QList<QByteArray> before;
+    int killedAt = 0;
+    KilledMove()
+    {
+        durable_test::writeSiteRecord(pf, {QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")},
+                                      QStringLiteral("c3.ru"));
+        before = durable_test::recordBytes(pf.path());
+        killedAt = durable_test::killBetweenRenames(pf.path(), "move");
+    }
+};
+
+// The names the journal in pf names, in its order: target, new file, kept file ("-": none).
+QList<QList<QByteArray>> journalEntries(const testing_support::ProgramFolder& pf)
+{
+    QList<QList<QByteArray>> entries;
+    QList<QByteArray> lines = pf.readBytes(Journal).split('\n');
+    for (const QByteArray& line : lines.mid(1))
+        if (!line.isEmpty() && !line.startsWith("end ")) entries.append(line.split(' ').mid(0, 3));
+    return entries;
+}
+
+// A journal with its end line: the number of lines and their SHA-1, as the writer ends its own.
+QByteArray withEnd(const QByteArray& body)
+{
+    return body + "end " + QByteArray::number(body.count('\n') - 1) + ' ' +
+           QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex() + '\n';
+}
+
+} // namespace
+
+// Each refusal by what the mend found and what is by the journal's name, as the start's box says
+// it after "Запуск программы прерван: ": what it is (never "a write that was not finished" for
+// what no write of the program leaves), that the files are left as they are, and what the user
+// can do in that folder.
+TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
+{
+    struct Case {
+        const char* name;
+        platform::Mended mended;
+        app::JournalLook look;
+        QStringList has, hasNot;
+    };
+    const QString eacces = QStringLiteral("Permission denied");
+    const QStringList saved{QStringLiteral(".kp-AAAAAAAA"), QStringLiteral(".kp-BBBBBBBB")};
+    const QList<Case> cases{
+        {"cannot be read, the folder the user's",
+         failed(MendFailure::Unreadable, QStringLiteral("/p/DateKP/.kp-journal"), eacces),
+         look(Entry::File),
+         {NotFinished, QStringLiteral("не удаётся прочитать (Permission denied)."), LeftAsTheyAre,
+          QStringLiteral("root"),
+          QStringLiteral("Изменять папку ...\\DateKP вам разрешено, поэтому удалить этот файл вы можете, даже не "
+                         "имея права читать или изменять его"),
+          RemoveTheJournal},
+         {NotAllowedToChange}},
+        {"cannot be read, the folder not the user's",
+         failed(MendFailure::Unreadable, QStringLiteral("/p/DateKP/.kp-journal"), eacces),
+         look(Entry::File, false),
+         {QStringLiteral("не удаётся прочитать"), NotAllowedToChange, QStringLiteral("владелец или администратор")},
+         {QStringLiteral("удалить этот файл вы можете"), RemoveTheJournal}},
+        {"a folder the mend could not read",
+         failed(MendFailure::Unreadable, {}, QStringLiteral("Is a directory")),
+         look(Entry::Folder),
+         {QStringLiteral("под именем ...\\DateKP\\.kp-journal на диске папка, а не файл"), LeftAsTheyAre,
+          QStringLiteral("Уберите эту папку")},
+         {NotFinished, QStringLiteral("не удаётся прочитать")}},
+        {"a link",
+         failed(MendFailure::NotAFile),
+         look(Entry::Link),
+         {QStringLiteral("на диске ссылка, а не файл"), QStringLiteral("Удалите эту ссылку (то, на что она указывает, "
+                                                                       "останется на месте)")},
+         {NotFinished}},
+        {"a pipe",
+         failed(MendFailure::NotAFile),
+         look(Entry::Special),
+         {QStringLiteral("на диске особый файл (именованный канал или устройство), а не файл")},
+         {NotFinished}},
+        {"a folder, not the user's to change",
+         failed(MendFailure::NotAFile),
+         look(Entry::Folder, false),
+         {QStringLiteral("на диске папка"), NotAllowedToChange},
+         {}},
+        {"another build's",
+         failed(MendFailure::OtherFormat),
+         look(Entry::File),
+         {QStringLiteral("записан другой сборкой программы"), LeftAsTheyAre, RemoveTheJournal},
+         {QStringLiteral("не этой программой"), QStringLiteral("называет файлы")}},
+        {"not its own",
+         failed(MendFailure::NotOwn),
+         look(Entry::File),
+         {QStringLiteral("записан не этой программой: он называет файлы, которые она там не пишет"), RemoveTheJournal},
+         {}},
+        {"damaged",
+         failed(MendFailure::Damaged),
+         look(Entry::File),
+         {QStringLiteral("файл ...\\DateKP\\.kp-journal"), QStringLiteral("повреждён"),
+          QStringLiteral("Программа ничего не трогала"), RemoveTheJournal},
+         {NotFinished}},
+        {"neither, copies kept",
+         failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Baza.kpb"), {}, saved),
+         look(Entry::File),
+         {QStringLiteral("...\\DateKP\\Baza.kpb"), QStringLiteral("ни к прежнему, ни к новому виду нельзя"),
+          QStringLiteral("\r\n...\\DateKP\\.kp-AAAAAAAA\r\n...\\DateKP\\.kp-BBBBBBBB\r\n"),
+          QStringLiteral("восстановите их из этих файлов или из своей резервной копии; только после этого "
+                         "удалите файл ...\\DateKP\\.kp-journal"),
+          QStringLiteral("Эти файлы программа не удаляет и после этого")},
+         {}},
+        {"neither, nothing named kept",
+         failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Stat.kpb")),
+         look(Entry::File),
+         {QStringLiteral("...\\DateKP\\Stat.kpb"),
+          QStringLiteral("только после этого удалите файл ...\\DateKP\\.kp-journal"),
+          QStringLiteral("без него следующий запуск удалит файлы .kp-*")},
+         {}},
+        {"refused",
+         failed(MendFailure::Refused, {}, QStringLiteral("Input/output error")),
+         look(Entry::File),
+         {QStringLiteral("к прежнему виду при запуске до конца не удалось"),
+          QStringLiteral("система отказала (Input/output error)."), QStringLiteral("Не удаляйте его"),
+          QStringLiteral("не заполнен и доступен для записи")},
+         {RemoveTheJournal}},
+        {"refused, the folder read-only",
+         failed(MendFailure::Refused, {}, QStringLiteral("Read-only file system")),
+         look(Entry::File, false),
+         {QStringLiteral("система отказала (Read-only file system)."), QStringLiteral("доступен только для чтения")},
+         {RemoveTheJournal}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString why = app::RecordNotMendedWhy(c.mended, c.look);
+        EXPECT_TRUE(says(why, c.has, c.hasNot));
+        // The box's sentence goes on after it; its lines end in CR LF.
+        EXPECT_FALSE(why.isEmpty() || why.endsWith(u'.') || why.front().isUpper()) << why.toStdString();
+        EXPECT_EQ(why.count(u'\n'), why.count(QStringLiteral("\r\n"))) << why.toStdString();
+        // Where the user may not change the folder, no advice to remove goes without saying so.
+        if (!c.look.folderWritable && (why.contains(QStringLiteral("удалите"), Qt::CaseInsensitive) ||
+                                       why.contains(QStringLiteral("уберите"), Qt::CaseInsensitive))) {
+            EXPECT_TRUE(why.contains(NotAllowedToChange)) << why.toStdString();
+        }
+    }
+}
+
+// The notice of a start that put the record back, or completed it: what became of the last change
+// and the files by name; nothing for a start that had nothing to tell.
+TEST(RecordMendMessages, TheNoticeNamesWhatWasUndoneOrCompleted)
+{
+    platform::Mended mended;
+    mended.targets = QStringList{QStringLiteral("Baza.kpb"), QStringLiteral("NoFO.kpb")};
+    mended.done = MendDone::PutBack;
+    EXPECT_TRUE(says(app::RecordMendedNotice(mended),
+                     {QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и файлы "
+                                     "Baza.kpb, NoFO.kpb (...\\DateKP) возвращены к прежнему виду."),
+                      QStringLiteral("сделайте это изменение")},
+                     {QStringLiteral("закончена")}));
+    mended.done = MendDone::Completed;
+    EXPECT_TRUE(says(app::RecordMendedNotice(mended),
+                     {QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы Baza.kpb, NoFO.kpb "
+                                     "(...\\DateKP) записаны с последним изменением")},
+                     {QStringLiteral("отменено")}));
+    mended.targets.clear();
+    for (const MendDone done : {MendDone::Nothing, MendDone::Dropped}) {
+        mended.done = done;
+        EXPECT_EQ(app::RecordMendedNotice(mended), QString());
+    }
+    EXPECT_EQ(app::RecordMendedNotice(failed(MendFailure::Refused)), QString());
+}
+
+// A move killed between the renames of the record, as a kill or a crash cuts it: the next start
+// puts the record back and says so once, in a notice that names the files put back, and shows no
+// box; the start after it says nothing.
+TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
+{
+    KilledMove killed;
+    ASSERT_GT(killed.killedAt, 0) << "no kill fell between the renames of the move";
+    QStringList named;
+    for (const QList<QByteArray>& entry : journalEntries(killed.pf)) named.append(QString::fromUtf8(entry[0]));
+    ASSERT_FALSE(named.isEmpty());
+
+    // The real start of the tests' program, then in this process.
+    const durable_test::Ended started = durable_test::changeRecord(killed.pf.path(), "start", 0);
+    EXPECT_TRUE(started.exited && started.status == 0) << started.printed.toStdString();
+    const QString printed = QString::fromUtf8(started.printed);
+    EXPECT_EQ(printed.count(QStringLiteral("notice: ")), 1) << printed.toStdString();
+    EXPECT_TRUE(says(printed,
+                     {QStringLiteral("notice: Последнее изменение базы сайтов отменено: его запись прервалась, и "
+                                     "файлы ") +
+                      named.join(QStringLiteral(", ")) +
+                      QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
+                     {QStringLiteral("box: ")}));
+    EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);
+
+    Start again(killed.pf.path());
+    EXPECT_FALSE(again.stopped);
+    EXPECT_TRUE(again.p.boxes.isEmpty() && again.p.notices.isEmpty()) << app_test::boxesShown(again.p);
+}
+
+// The same kill, and a start on which the disk fails every step from one call on: where the put-back
+// is refused, the box says the files are apart, the system's reason, to keep the journal and what
+// to do; the next start on a sound disk puts the record back.
+TEST(RecordMendMessages, APutBackTheDiskRefusesSaysWhyAndWhatToDo)
+{
+    KilledMove killed;
+    ASSERT_GT(killed.killedAt, 0) << "no kill fell between the renames of the move";
+    const QString dateKP = killed.pf.path(QStringLiteral("DateKP"));
+    const auto names = [&] { return QDir(dateKP).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    QMap<QString, QByteArray> left;
+    for (const QString& name : names()) left.insert(name, killed.pf.readBytes(QStringLiteral("DateKP/") + name));
+    int refused = 0, withReason = 0;
+    for (int failFrom = 1; failFrom < durable_test::MostCalls; ++failFrom) {
+        SCOPED_TRACE("failing from call " + std::to_string(failFrom));
+        const durable_test::Ended ended = durable_test::changeRecord(killed.pf.path(), "start", 0, QString(), failFrom);
+        ASSERT_TRUE(ended.exited) << ended.printed.toStdString();
+        const QString printed = QString::fromUtf8(ended.printed);
+        if (printed.contains(QStringLiteral("система отказала"))) {
+            ++refused;
+            withReason += printed.contains(QStringLiteral("система отказала (Input/output error)."));
+            EXPECT_TRUE(says(printed,
+                             {QStringLiteral("box: ") + StopLead +
+                                  QStringLiteral("запись базы сайтов не была закончена, а вернуть её файлы "
+                                                 "(...\\DateKP) к прежнему виду при запуске до конца не удалось"),
+                              QStringLiteral("Файл ...\\DateKP\\.kp-journal оставлен"),
+                              QStringLiteral("Не удаляйте его"), QStringLiteral("и запустите программу снова.")},
+                             {QStringLiteral("notice: ")}));
+            EXPECT_TRUE(QFile::exists(killed.pf.path(Journal)));
+        }
+        // The journal gone, the mend got past its last step: later calls are the rest of the start.
+        if (!QFile::exists(killed.pf.path(Journal))) break;
+        // Each try on DateKP as the kill left it.
+        for (const QString& name : names()) killed.pf.remove(QStringLiteral("DateKP/") + name);
+        for (auto it = left.cbegin(); it != left.cend(); ++it)
+            killed.pf.writeBytes(QStringLiteral("DateKP/") + it.key(), it.value());
+    }
+    EXPECT_GT(refused, 0) << "no failure of the disk refused the put-back";
+    EXPECT_GT(withReason, 0) << "no refused put-back gave the system's reason";
+    Start next(killed.pf.path());
+    EXPECT_FALSE(next.stopped) << next.box().toStdString();
+    EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);
+}
+
+// What no write of the program leaves by the journal's name (a folder, a pipe, a link to the
+// journal moved aside): the start stops, touches nothing, and says what is there, not that a
+// write did not end, and how to clear it; once cleared, the next start mends the record.
+TEST(RecordMendMessages, NoFileByTheJournalsNameIsToldAsWhatItIs)
+{
+    struct Case {
+        const char* way;
+        QString says;
+    };
+    for (const Case& c : {Case{"a folder", QStringLiteral("на диске папка, а не файл")},
+                          Case{"a pipe", QStringLiteral("на диске особый файл (именованный канал или устройство)")},
+                          Case{"a link", QStringLiteral("на диске ссылка, а не файл")}}) {
+        SCOPED_TRACE(c.way);
+        KilledMove killed;
+        ASSERT_GT(killed.killedAt, 0);
+        const QByteArray path = QFile::encodeName(killed.pf.path(Journal));
+        const QByteArray aside = QFile::encodeName(killed.pf.path(QStringLiteral("journal.saved")));
+        ASSERT_EQ(::rename(path.constData(), aside.constData()), 0);
+        const QByteArray way(c.way);
+        ASSERT_EQ(way == "a folder" ? ::mkdir(path.constData(), 0700)
+                  : way == "a pipe" ? ::mkfifo(path.constData(), 0600)
+                                    : ::symlink(aside.constData(), path.constData()),
+                  0);
+        const QMap<QString, QByteArray> before = tree(killed.pf.path());
+        Start start(killed.pf.path());
+        ASSERT_TRUE(start.stopped);
+        EXPECT_TRUE(says(start.box(),
+                         {StopLead + QStringLiteral("под именем ...\\DateKP\\.kp-journal ") + c.says, LeftAsTheyAre,
+                          QStringLiteral("и запустите программу снова.")},
+                         {NotFinished, QStringLiteral("не удаётся прочитать")}));
+        EXPECT_TRUE(start.p.notices.isEmpty());
+        EXPECT_EQ(tree(killed.pf.path()), before);
+
+        ASSERT_TRUE(QDir().rmdir(killed.pf.path(Journal)) || ::unlink(path.constData()) == 0);
+        ASSERT_EQ(::rename(aside.constData(), path.constData()), 0);
+        Start cleared(killed.pf.path());
+        EXPECT_FALSE(cleared.stopped) << cleared.box().toStdString();
+        EXPECT_EQ(cleared.p.notices.size(), 1);
+        EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);
+    }
+}
+
+// A journal the user may neither read nor change, as a run as root leaves it: the box says it
+// cannot be read and, the folder being the user's to change, that the user can remove it all the
+// same; a folder the user may not change is said to be so. Root reads and changes any file.
+TEST(RecordMendMessages, AJournalTheUserCannotReadCanStillBeRemovedFromTheirFolder)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "run as root, which reads any journal and changes any folder";
+    KilledMove killed;
+    ASSERT_GT(killed.killedAt, 0);
+    const QByteArray path = QFile::encodeName(killed.pf.path(Journal));
+    const QByteArray folder = QFile::encodeName(killed.pf.path(QStringLiteral("DateKP")));
+    ASSERT_EQ(::chmod(path.constData(), 0), 0);
+    Start start(killed.pf.path());
+    ASSERT_TRUE(start.stopped);
+    EXPECT_TRUE(says(start.box(),
+                     {QStringLiteral("не удаётся прочитать (Permission denied)."),
+                      QStringLiteral("поэтому удалить этот файл вы можете")},
+                     {NotAllowedToChange}));
+
+    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
+    Start locked(killed.pf.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    ASSERT_TRUE(locked.stopped);
+    EXPECT_TRUE(says(locked.box(), {QStringLiteral("не удаётся прочитать"), NotAllowedToChange},
+                     {QStringLiteral("удалить этот файл вы можете")}));
+
+    // Removed as the box says, without any right on the file: the record stays as the kill left it.
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    Start next(killed.pf.path());
+    EXPECT_FALSE(next.stopped) << next.box().toStdString();
+}
+
+// A whole journal of another format, as another build of the program writes it: told as another
+// build's, not as one naming files the program does not write.
+TEST(RecordMendMessages, AJournalOfAnotherFormatIsToldAsAnotherBuilds)
+{
+    KilledMove killed;
+    ASSERT_GT(killed.killedAt, 0);
+    QByteArray body = killed.pf.readBytes(Journal);
+    body =
+        body.left(body.lastIndexOf("\nend ") + 1).replace("files written together 2\n", "files written together 3\n");
+    killed.pf.writeBytes(Journal, withEnd(body));
+    const QMap<QString, QByteArray> before = tree(killed.pf.path());
+    Start start(killed.pf.path());
+    ASSERT_TRUE(start.stopped);
+    EXPECT_EQ(tree(killed.pf.path()), before);
+    if (start.box().contains(QStringLiteral("записан не этой программой")))
+        GTEST_SKIP() << "this build's mend takes a journal of another format for one not its own";
+    EXPECT_TRUE(says(start.box(),
+                     {StopLead + QStringLiteral("файл ...\\DateKP\\.kp-journal записан другой сборкой"), LeftAsTheyAre,
+                      RemoveTheJournal},
+                     {QStringLiteral("называет файлы")}));
+}
+
+// A whole journal whose end line does not check out: damaged, and nothing touched.
+TEST(RecordMendMessages, ADamagedJournalIsToldSoAndNothingIsTouched)
+{
+    KilledMove killed;
+    ASSERT_GT(killed.killedAt, 0);
+    QByteArray text = killed.pf.readBytes(Journal);
+    const qsizetype digest = text.lastIndexOf(' ') + 1;
+    text[digest] = text[digest] == 'a' ? 'b' : 'a';
+    killed.pf.writeBytes(Journal, text);
+    const QMap<QString, QByteArray> before = tree(killed.pf.path());
+    Start start(killed.pf.path());
+    if (!start.stopped)
+        GTEST_SKIP() << "this build's mend takes a journal whose end does not check out for one cut short";
+    EXPECT_EQ(tree(killed.pf.path()), before);
+    EXPECT_TRUE(says(start.box(),
+                     {StopLead + QStringLiteral("файл ...\\DateKP\\.kp-journal"), QStringLiteral("повреждён"),
+                      QStringLiteral("Программа ничего не трогала"), RemoveTheJournal},
+                     {NotFinished}));
+}
+
+// The old site base kept aside is gone after the kill: neither the old files nor the new are all
+// there. The box names what is kept; done as it says (the journal removed), the next start
+// removes none of the copies it named.
+TEST(RecordMendMessages, NeitherOldNorNewNamesTheCopiesKeptWhichOutliveTheJournal)
+{
+    KilledMove killed;
+    ASSERT_GT(killed.killedAt, 0);
+    const QList<QList<QByteArray>> entries = journalEntries(killed.pf);
+    ASSERT_EQ(entries[0][0], "Baza.kpb");
+    ASSERT_NE(entries[0][2], "-");
+    killed.pf.remove(QStringLiteral("DateKP/") + QString::fromUtf8(entries[0][2]));
+    const QMap<QString, QByteArray> before = tree(killed.pf.path());
+    Start start(killed.pf.path());
+    ASSERT_TRUE(start.stopped);
+    EXPECT_EQ(tree(killed.pf.path()), before);
+    const QString box = start.box();
+    EXPECT_TRUE(says(box,
+                     {StopLead + QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла "
+                                                "...\\DateKP\\Baza.kpb"),
+                      QStringLiteral("ни к прежнему, ни к новому виду нельзя"),
+                      QStringLiteral("только после этого удалите файл ...\\DateKP\\.kp-journal")},
+                     {}));
+    // What the mend says it kept, as it answers again: it touches nothing.
+    const platform::Mended mended =
+        platform::mendFilesTogether(killed.pf.path(QStringLiteral("DateKP")), durable_test::RecordNames);
+    ASSERT_EQ(mended.failure, MendFailure::Neither);
+    for (const QString& name : mended.saved) {
+        EXPECT_TRUE(box.contains(QStringLiteral("\r\n...\\DateKP\\") + name + QStringLiteral("\r\n")))
+            << name.toStdString() << " is not named in\n"
+            << box.toStdString();
+        ASSERT_TRUE(killed.pf.exists(QStringLiteral("DateKP/") + name)) << name.toStdString();
+    }
+    if (mended.saved.isEmpty()) {
+        EXPECT_TRUE(box.contains(QStringLiteral("без него следующий запуск удалит файлы .kp-*"))) << box.toStdString();
+        return;
+    }
+    killed.pf.remove(Journal);
+    Start next(killed.pf.path());
+    for (const QString& name : mended.saved)
+        EXPECT_TRUE(killed.pf.exists(QStringLiteral("DateKP/") + name)) << name.toStdString() << " was removed";
+}

@@ -1,0 +1,69 @@
+// The real program started, on a real X display with openbox and without, after a move of a site
+// killed between the renames of the site record (the crash tests' program and stand-in): the
+// start puts the record back and says so in the notice bar of its main window, naming the files,
+// with no box to answer; the bar covers none of the boxes the user types in, and its OK closes it.
+#include "SessionTestSupport.h"
+
+#include "durable/RecordDriver.h"
+#include "durable/SiteRecordChecks.h"
+
+#include <csignal>
+
+using session_test::coversNoBox;
+using session_test::describe;
+using session_test::display;
+using session_test::Install;
+using session_test::Long;
+using session_test::noticeBar;
+using session_test::Running;
+using session_test::sizeOf;
+using wm_test::waitFor;
+
+namespace {
+
+class RecordPutBack : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(RecordPutBack, TheStartTellsOfItInTheBarAndAsksNothing)
+{
+    const bool windowManager = GetParam();
+    WM_SESSION(x);
+    if (windowManager) ASSERT_TRUE(x->startWindowManager());
+    else x->stopWindowManager();
+    Install install;
+    durable_test::writeSiteRecord(install.pf,
+                                  {QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")},
+                                  QStringLiteral("c3.ru"));
+    const QList<QByteArray> before = durable_test::recordBytes(install.folder());
+    ASSERT_GT(durable_test::killBetweenRenames(install.folder(), "move"), 0)
+        << "no kill fell between the renames of the move";
+    ASSERT_NE(durable_test::recordBytes(install.folder()), before);
+
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    QRect bar;
+    ASSERT_TRUE(waitFor([&] { return !(bar = noticeBar(program, display(*x))).isEmpty(); }, Long))
+        << program.log().toStdString();
+    ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Последнее изменение базы сайтов отменено: "
+                                            "его запись прервалась, и файлы Baza.kpb, BlackBaza.kpb, NoFO.kpb, "
+                                            "Stat.kpb (...\\DateKP) возвращены к прежнему виду.")))
+        << program.log().toStdString();
+    EXPECT_EQ(durable_test::recordBytes(install.folder()), before);
+    // No box: the main window alone shows, the bar in it, clear of the boxes the user types in.
+    EXPECT_EQ(program.windows(), QStringList{program.main});
+    EXPECT_TRUE(coversNoBox(bar, sizeOf(display(*x), program.main)));
+    EXPECT_GT(bar.width(), 600) << describe(bar);
+
+    // Its OK, at the bar's right end, closes it; it was told once.
+    program.click(QPoint(bar.right() - 30, bar.center().y()));
+    ASSERT_TRUE(waitFor([&] { return noticeBar(program, display(*x)).isEmpty(); }, Long));
+    EXPECT_EQ(program.log().count(QStringLiteral("notice: ")), 1) << program.log().toStdString();
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, RecordPutBack, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+                         });
