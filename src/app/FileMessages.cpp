@@ -365,7 +365,7 @@ JournalLook LookAtJournal(const QString& path)
 namespace {
 
 // A name in the folder of the site record, as the program's boxes show it.
-QString inRecordFolder(const QString& name) { return QStringLiteral("...\\DateKP\\") + name; }
+QString inRecordFolder(const JournalLook& look, const QString& name) { return look.shownFolder + u'\\' + name; }
 
 // What the user can do about the journal in its folder: remove it, or have it removed.
 QString removalWhere(const JournalLook& look)
@@ -373,8 +373,9 @@ QString removalWhere(const JournalLook& look)
     return look.folderWritable
                ? QString()
                : rt::CrLf + rt::CrLf +
-                     QStringLiteral("Изменять папку ...\\DateKP вам не разрешено, поэтому удалить файл из неё вы не "
-                                    "можете: это может сделать её владелец или администратор.");
+                     QStringLiteral("Изменять папку ") + look.shownFolder +
+                     QStringLiteral(" вам не разрешено, поэтому удалить файл из неё вы не можете: это может сделать её "
+                                    "владелец или администратор.");
 }
 
 } // namespace
@@ -382,7 +383,7 @@ QString removalWhere(const JournalLook& look)
 QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& look)
 {
     const QString nl = rt::CrLf;
-    const QString journal = inRecordFolder(QStringLiteral(".kp-journal"));
+    const QString journal = inRecordFolder(look, QStringLiteral(".kp-journal"));
     const QString left = QStringLiteral("Файлы базы сайтов (...\\DateKP) оставлены как есть, ничего не удалено.");
     // After "Проверьте" (or "проверьте" within a sentence).
     const QString checkRest = QStringLiteral(" файлы базы сайтов (при необходимости верните их из своей резервной "
@@ -408,11 +409,11 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                              "тогда запустите программу снова: она вернёт базу сайтов к прежнему виду сама.") +
               nl + nl +
               (look.folderWritable
-                   ? QStringLiteral("Изменять папку ...\\DateKP вам разрешено, поэтому удалить этот файл вы можете, "
+                   ? QStringLiteral("Изменять папку ") + look.shownFolder + QStringLiteral(" вам разрешено, поэтому удалить этот файл вы можете, "
                                     "даже не имея права читать или изменять его. Если вернуть право на него нельзя, "
                                     "проверьте") +
                          checkRest
-                   : QStringLiteral("Изменять папку ...\\DateKP вам не разрешено: вернуть право на файл или удалить "
+                   : QStringLiteral("Изменять папку ") + look.shownFolder + QStringLiteral(" вам не разрешено: вернуть право на файл или удалить "
                                     "его может её владелец или администратор."));
         break;
     case platform::MendFailure::NotAFile: {
@@ -463,13 +464,13 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
         break;
     case platform::MendFailure::Neither: {
         why = QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла ") +
-              inRecordFolder(QFileInfo(mended.file).fileName()) +
+              inRecordFolder(look, QFileInfo(mended.file).fileName()) +
               QStringLiteral(", сохранённый для возврата, пропал или изменён, и нового вида всех файлов на диске тоже "
                              "нет, поэтому вернуть базу сайтов ни к прежнему, ни к новому виду нельзя.") +
               nl + nl + left + nl + nl;
         if (!mended.saved.isEmpty()) {
             QStringList shown;
-            for (const QString& name : mended.saved) shown.append(inRecordFolder(name));
+            for (const QString& name : mended.saved) shown.append(inRecordFolder(look, name));
             why += QStringLiteral("Всё, что программа сохранила для возврата, лежит в этих файлах:") + nl +
                    shown.join(nl) + nl + nl +
                    QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из этих файлов или "
@@ -479,7 +480,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                   "удалите их сами, когда они станут не нужны.");
         } else {
             why += QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из файлов "
-                                  "...\\DateKP\\.kp-* или из своей резервной копии; только после этого удалите файл ") +
+                                  "") + look.shownFolder + QStringLiteral("\\.kp-* или из своей резервной копии; только после этого удалите файл ") +
                    journal +
                    QStringLiteral(" и запустите программу снова: без него следующий запуск удалит файлы .kp-*.");
         }
@@ -498,7 +499,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
               (look.folderWritable
                    ? QStringLiteral("Проверьте, что диск с папкой программы подключён, не заполнен и доступен для "
                                     "записи, и запустите программу снова.")
-                   : QStringLiteral("Изменять папку ...\\DateKP вам сейчас не разрешено (или её диск доступен только "
+                   : QStringLiteral("Изменять папку ") + look.shownFolder + QStringLiteral(" вам сейчас не разрешено (или её диск доступен только "
                                     "для чтения): верните право на запись в неё (или подключите диск для записи) и "
                                     "запустите программу снова."));
         break;

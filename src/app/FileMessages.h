@@ -140,6 +140,8 @@ struct JournalLook {
     Entry entry = Entry::File;
     // The user may take entries out of the journal's folder (write and search permission).
     bool folderWritable = true;
+    // The journal's folder as the user is told it: DateKP, or where the site files' links lead.
+    QString shownFolder = QStringLiteral("...\\DateKP");
 };
 // Looks at the journal at path and at its folder.
 JournalLook LookAtJournal(const QString& path);

@@ -280,9 +280,11 @@ void StartUp(Form1& f)
     // they were before that write. A mend that cannot leaves them as they are and says why.
     const sitebase::RecordPlace place = sitebase::RecordPlaceIn(recordFolder(f));
     const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
-    if (!mended)
-        stopStartUp(f, RecordNotMendedWhy(mended, LookAtJournal(place.folder + QStringLiteral("/.kp-journal"))),
-                    recordNotMendedLog(mended));
+    if (!mended) {
+        JournalLook look = LookAtJournal(place.folder + QStringLiteral("/.kp-journal"));
+        if (QFileInfo(place.folder) != QFileInfo(recordFolder(f))) look.shownFolder = QDir::toNativeSeparators(place.folder);
+        stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
+    }
     f.platform().sweepNowIfAsked(recordFolder(f));
     sweepWhereRecordLeads(f, place);
     tellRecordMended(f, mended);

@@ -203,6 +203,10 @@ TEST(RecordLinks, AJournalWhereTheLinksLeadIsLookedAtByTheStart)
     const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
     EXPECT_EQ(started.status, 3) << started.printed.toStdString();
     EXPECT_TRUE(started.printed.contains("Запуск программы прерван")) << started.printed.toStdString();
+    // The box names the journal where it is, not in DateKP.
+    EXPECT_TRUE(started.printed.contains((sync + QStringLiteral("\\.kp-journal")).toUtf8()))
+        << started.printed.toStdString();
+    EXPECT_FALSE(started.printed.contains("DateKP\\.kp-journal")) << started.printed.toStdString();
     EXPECT_TRUE(QFileInfo::exists(sync + QStringLiteral("/.kp-AbCd1234")));
 }
 
