@@ -1,0 +1,63 @@
+// The program's very first input handed on late, in the real program under openbox: the click
+// on "Новая новость" held 3 s (openbox stopped as the window opened under the pointer, or the
+// program itself busy). The title typed next counts: a press openbox then holds (in the title,
+// between its words) while "Y" is typed at the title's end is dropped, and the key after it
+// lands after "Y".
+#include "Held.h"
+#include "OtherClient.h"
+#include "SessionTestSupport.h"
+
+using namespace session_test;
+
+namespace {
+
+QString arg(int n) { return QString::number(n); }
+
+class LateFirstInput : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(LateFirstInput, TheTypingAfterItCounts)
+{
+    const bool programHeld = GetParam();
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    const pid_t openbox = x->windowManagerPid();
+    ASSERT_GT(openbox, 0);
+    const Spots& at = spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    ASSERT_TRUE(waitIdle(program));
+    Sender clock(display(*x));   // reads the display's clock
+    ASSERT_TRUE(clock.ready());
+    {
+        Held held(programHeld ? pid_t(program.process.processId()) : openbox);
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, arg(at.newNews.x()),
+                         arg(at.newNews.y()), QStringLiteral("click"), QStringLiteral("1")});
+        const quint32 clicked = clock.now();
+        ASSERT_TRUE(waitFor([&] { return clock.now() - clicked >= 3000; }, Long));
+        held.letGo();
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, QStringLiteral("--sync"),
+                         arg(at.newNews.x() + 1), arg(at.newNews.y())});
+    }
+    ASSERT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program.log().toStdString();
+    program.click(at.title);
+    program.type(TitleText);
+    {
+        Held held(openbox);
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, arg(at.titleGap.x()),
+                         arg(at.titleGap.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
+                         QStringLiteral("Y")});
+        held.letGo();
+        // The pointer moves once openbox has let go of the press: it has gone on to the program.
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, QStringLiteral("--sync"),
+                         arg(at.titleGap.x() + 1), arg(at.titleGap.y())});
+    }
+    program.xdotool({QStringLiteral("key"), QStringLiteral("Z")});
+    EXPECT_TRUE(typedTextArrived(program, TitleText + QStringLiteral("YZ"))) << program.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldBy, LateFirstInput, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "TheProgram" : "Openbox";
+});
