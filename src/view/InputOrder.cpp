@@ -212,8 +212,9 @@ bool InputOrder::onTheClock(quint32 time)
         aheadSeen_ = false;
         return ahead <= aheadAtMost;
     }
+    // Without the server, a time a little ahead does not move the clock: times made up each a
+    // little further ahead would drag it along without bound.
     if (ahead <= aheadAtMost) {
-        if (ahead > 0) clockOffset_ = offset;
         aheadSeen_ = false;
         return true;
     }

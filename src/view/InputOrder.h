@@ -34,9 +34,8 @@
 // the first input and again (at most once a second) where a time looks ahead of it, or behind it,
 // by more than a second. A time ahead of the server's clock by more than a second is not the
 // server's: it is let through and counts for nothing. Where no server can be asked, the clock is
-// guessed from the input: its first time, moved on by times ahead of it by up to a second, and
-// to a clock further ahead once the input has kept to it for some seconds with no input between
-// at the clock as seen.
+// guessed from the input: its first time, and a clock further ahead once the input has kept to it
+// for some seconds with no input between at the clock as seen.
 //
 // Every window of the application is watched (the forms' windows, message boxes, input boxes,
 // menus and other pop-ups): the filter is the application's, for as long as this object lives.

@@ -13,6 +13,39 @@ namespace {
 
 QString arg(int n) { return QString::number(n); }
 
+// X= and Y= of what an xdotool command prints with --shell.
+QPoint shellPoint(const QString& printed)
+{
+    QPoint p(-100000, -100000);
+    for (const QString& line : printed.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("X="))) p.setX(line.mid(2).toInt());
+        if (line.startsWith(QStringLiteral("Y="))) p.setY(line.mid(2).toInt());
+    }
+    return p;
+}
+
+// Moves the main window so that its spot lies under the pointer, which stays where it is (a
+// window opening under the pointer): no pointer move reaches the program. Whether it lies there.
+bool underThePointer(const Running& program, const QString& display, QPoint spot)
+{
+    const QPoint pointer = shellPoint(
+        xTool(display, QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}));
+    const auto windowAt = [&] {
+        return shellPoint(xTool(display, QStringLiteral("xdotool"),
+                                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), program.main}));
+    };
+    QPoint asked = pointer - spot;
+    // The window manager places the window by its frame: asked again by what it made of it.
+    for (int tries = 0; tries < 3; ++tries) {
+        const QPoint before = windowAt();
+        if (before == pointer - spot) return true;
+        if (tries > 0) asked += pointer - spot - before;
+        program.xdotool({QStringLiteral("windowmove"), program.main, arg(asked.x()), arg(asked.y())});
+        if (!waitFor([&] { return windowAt() != before; }, Long)) return false;
+    }
+    return windowAt() == pointer - spot;
+}
+
 class LateFirstInput : public ::testing::TestWithParam<bool> {};
 
 } // namespace
@@ -31,10 +64,11 @@ TEST_P(LateFirstInput, TheTypingAfterItCounts)
     ASSERT_TRUE(waitIdle(program));
     Sender clock(display(*x));   // reads the display's clock
     ASSERT_TRUE(clock.ready());
+    ASSERT_TRUE(underThePointer(program, display(*x), at.newNews));
+    ASSERT_TRUE(waitIdle(program));
     {
         Held held(programHeld ? pid_t(program.process.processId()) : openbox);
-        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, arg(at.newNews.x()),
-                         arg(at.newNews.y()), QStringLiteral("click"), QStringLiteral("1")});
+        program.xdotool({QStringLiteral("click"), QStringLiteral("1")});
         const quint32 clicked = clock.now();
         ASSERT_TRUE(waitFor([&] { return clock.now() - clicked >= 3000; }, Long));
         held.letGo();

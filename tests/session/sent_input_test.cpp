@@ -2,7 +2,8 @@
 // ahead of the display's clock: as the program's very first input, in a burst of over ten
 // seconds after the user's input, or stepping ahead by less than a second each time. The user's
 // click on "Новая новость" that follows acts at once (its news file is there before any other
-// input), with openbox and without.
+// input), with openbox and without. A key sent at the display's clock makes no press late.
+#include "Held.h"
 #include "OtherClient.h"
 #include "SessionTestSupport.h"
 
@@ -74,3 +75,33 @@ INSTANTIATE_TEST_SUITE_P(Display, SentInput,
                                            SentCase{true, Sent::Burst}, SentCase{false, Sent::Burst},
                                            SentCase{true, Sent::Drift}, SentCase{false, Sent::Drift}),
                          nameOf);
+
+// A press openbox holds (stopped, as a busy machine holds it) while another program sends a key
+// at the display's clock: the key acts after the press's time, yet the press, handed on after
+// it, is carried out.
+TEST(SentInputAtTheClock, MakesNoHeldPressLate)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    const pid_t openbox = x->windowManagerPid();
+    ASSERT_GT(openbox, 0);
+    const Spots& at = spots();
+    Install install;
+    Running program(install, display(*x));
+    ASSERT_TRUE(program.started()) << program.log().toStdString();
+    program.click(at.newNews + QPoint(300, 250));
+    Sender other(display(*x));
+    ASSERT_TRUE(other.ready());
+    const QString x0 = QString::number(at.newNews.x());
+    const QString y0 = QString::number(at.newNews.y());
+    {
+        Held held(openbox);
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, x0, y0,
+                         QStringLiteral("click"), QStringLiteral("1")});
+        other.key(program.main.toUInt(), other.now());
+        held.letGo();
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, QStringLiteral("--sync"),
+                         QString::number(at.newNews.x() + 1), y0});
+    }
+    EXPECT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program.log().toStdString();
+}

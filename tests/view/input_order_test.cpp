@@ -259,10 +259,12 @@ TEST(InputOrder, TheClockRunningOnForWeeksLeavesPressesTheirPlace)
 }
 
 // Input with a time ahead of the window system's clock (another program's, sent with a time of its
-// own) leaves the user's presses their place: it counts for nothing and makes none late, while a
-// time ahead by less than a second counts, and input keeping to a clock ahead of the one seen for
-// some seconds, nothing between, shows that clock. Times are from the window system's clock as it
-// is when the input comes; both clocks run on together as time passes.
+// own) leaves the user's presses their place, where the window system does not mark it as sent and
+// its server cannot be asked: it counts for nothing and makes none late, while a time ahead by less
+// than a second counts (but moves no clock: times each a little further ahead drag nothing along),
+// and input keeping to a clock ahead of the one seen for some seconds, nothing between, shows that
+// clock. Times are from the window system's clock as it is when the input comes; both clocks run
+// on together as time passes.
 TEST(InputOrder, ATimeAheadOfTheClockLeavesPressesTheirPlace)
 {
     struct Step {
@@ -299,6 +301,10 @@ TEST(InputOrder, ATimeAheadOfTheClockLeavesPressesTheirPlace)
          {{Step::Typed, -3000}, {Step::Passes, 100}, {Step::Typed, 0}, {Step::Click, -500}, {Step::Passes, 5000},
           {Step::Typed, 0}, {Step::Click, -500}, {Step::Passes, 6000}, {Step::Typed, 0}, {Step::Click, -500, false},
           {Step::Click, 5}}},
+        {"keys sent stepping 900 ms further ahead each time", 4000000,
+         {{Step::Typed, 0}, {Step::Typed, 900}, {Step::Passes, 100}, {Step::Typed, 1700}, {Step::Passes, 100},
+          {Step::Typed, 2500}, {Step::Passes, 100}, {Step::Typed, 3300}, {Step::Passes, 100}, {Step::Typed, 4100},
+          {Step::Passes, 1000}, {Step::Click, 0}}},
         {"a key sent weeks ahead (past half the clock's range) reads as the clock having run on", 4000000,
          {{Step::Typed, 0}, {Step::Typed, 0x90000000}, {Step::Click, 0}, {Step::Passes, 2000}, {Step::Typed, 0},
           {Step::Click, -500, false}}},
