@@ -2,7 +2,9 @@
 // ahead of the display's clock: as the program's very first input, in a burst of over ten
 // seconds after the user's input, or stepping ahead by less than a second each time. The user's
 // click on "Новая новость" that follows acts at once (its news file is there before any other
-// input), with openbox and without. A key sent at the display's clock makes no press late.
+// input), with openbox and without. A key sent at the display's clock while openbox holds the
+// user's press on the button (stopped, as a busy machine holds it) acts after the press's time,
+// yet the press, handed on after it, is carried out.
 #include "Held.h"
 #include "OtherClient.h"
 #include "SessionTestSupport.h"
@@ -11,7 +13,7 @@ using namespace session_test;
 
 namespace {
 
-enum class Sent { FirstKey, FirstClick, Burst, Drift };
+enum class Sent { FirstKey, FirstClick, Burst, Drift, AtTheClock };
 
 struct SentCase {
     bool windowManager;
@@ -22,7 +24,7 @@ class SentInput : public ::testing::TestWithParam<SentCase> {};
 
 std::string nameOf(const ::testing::TestParamInfo<SentCase>& info)
 {
-    const char* sent[] = {"FirstKey", "FirstClick", "Burst", "Drift"};
+    const char* sent[] = {"FirstKey", "FirstClick", "Burst", "Drift", "AtTheClockWhileAPressIsHeld"};
     return std::string(info.param.windowManager ? "Openbox" : "NoWindowManager") + sent[int(info.param.sent)];
 }
 
@@ -32,7 +34,7 @@ TEST_P(SentInput, TheUsersNextClickActsAtOnce)
 {
     const SentCase& c = GetParam();
     WM_SESSION(x);
-    if (c.windowManager) ASSERT_TRUE(x->startWindowManager());
+    if (c.windowManager) ASSERT_TRUE(x->startWindowManager() && x->windowManagerPid() > 0);
     else x->stopWindowManager();
     const Spots& at = spots();
     // In the list of news (empty, well below the button): a click there does nothing.
@@ -63,9 +65,23 @@ TEST_P(SentInput, TheUsersNextClickActsAtOnce)
         program.click(aside);
         for (int i = 1; i <= 40; ++i) other.key(main, other.now() + quint32(900 * i));
         break;
+    case Sent::AtTheClock: {
+        program.click(aside);
+        const QString atX = QString::number(at.newNews.x());
+        const QString atY = QString::number(at.newNews.y());
+        Held held(x->windowManagerPid());
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, atX, atY,
+                         QStringLiteral("click"), QStringLiteral("1")});
+        other.key(main, other.now());
+        held.letGo();
+        // The pointer moves once openbox has let go of the press: it has gone on to the program.
+        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, QStringLiteral("--sync"),
+                         QString::number(at.newNews.x() + 1), atY});
+        break;
+    }
     }
     ASSERT_TRUE(waitIdle(program));
-    program.click(at.newNews);
+    if (c.sent != Sent::AtTheClock) program.click(at.newNews);
     EXPECT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program.log().toStdString();
 }
 
@@ -73,35 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Display, SentInput,
                          ::testing::Values(SentCase{true, Sent::FirstKey}, SentCase{false, Sent::FirstKey},
                                            SentCase{true, Sent::FirstClick}, SentCase{false, Sent::FirstClick},
                                            SentCase{true, Sent::Burst}, SentCase{false, Sent::Burst},
-                                           SentCase{true, Sent::Drift}, SentCase{false, Sent::Drift}),
+                                           SentCase{true, Sent::Drift}, SentCase{false, Sent::Drift},
+                                           SentCase{true, Sent::AtTheClock}),
                          nameOf);
 
-// A press openbox holds (stopped, as a busy machine holds it) while another program sends a key
-// at the display's clock: the key acts after the press's time, yet the press, handed on after
-// it, is carried out.
-TEST(SentInputAtTheClock, MakesNoHeldPressLate)
-{
-    WM_SESSION(x);
-    ASSERT_TRUE(x->startWindowManager());
-    const pid_t openbox = x->windowManagerPid();
-    ASSERT_GT(openbox, 0);
-    const Spots& at = spots();
-    Install install;
-    Running program(install, display(*x));
-    ASSERT_TRUE(program.started()) << program.log().toStdString();
-    program.click(at.newNews + QPoint(300, 250));
-    Sender other(display(*x));
-    ASSERT_TRUE(other.ready());
-    const QString x0 = QString::number(at.newNews.x());
-    const QString y0 = QString::number(at.newNews.y());
-    {
-        Held held(openbox);
-        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, x0, y0,
-                         QStringLiteral("click"), QStringLiteral("1")});
-        other.key(program.main.toUInt(), other.now());
-        held.letGo();
-        program.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), program.main, QStringLiteral("--sync"),
-                         QString::number(at.newNews.x() + 1), y0});
-    }
-    EXPECT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program.log().toStdString();
-}
