@@ -83,8 +83,11 @@ constexpr qint64 askedEvery = 1000;
 // that clock is taken: longer than a burst of input another program sends with made-up times, and
 // beyond the bound above, so that a time made up once and sent again does not keep to a clock.
 constexpr qint64 aheadKeptFor = 10000;
-// Marks of sent input that Qt made no event of (sent to a window it does not know): the oldest go.
-constexpr std::size_t sentKept = 64;
+// Marks of sent input that Qt has not handed on yet: a busy program takes in a whole burst from
+// the display before Qt hands on the first of its events. Beyond that, the oldest go (input Qt
+// made no event of, sent to a window it does not know, leaves its mark until a later one's
+// event comes).
+constexpr std::size_t sentKept = 4096;
 
 } // namespace
 

@@ -177,6 +177,33 @@ TEST(SentInput, CountsForNothingAndLeavesTheUsersPressesTheirPlace)
     }
 }
 
+// A busy program takes in a whole burst of sent keys from the display before Qt hands on the first
+// of their events: every one of them still counts for nothing.
+TEST(SentInput, ABurstTakenInAtOnceCountsForNothing)
+{
+    Shown s;
+    OwnClock clock(987654321);
+    Server server(4000000);
+    clicked(s, serverMs, false);
+    programMs += 100;
+    serverMs += 100;
+    const int keys = 1000;
+    for (int i = 1; i <= keys; ++i) {
+        native(XCB_KEY_PRESS, f3Code, serverMs + quint32(i) * 900, true);
+        native(XCB_KEY_RELEASE, f3Code, serverMs + quint32(i) * 900 + 5, true);
+    }
+    for (int i = 1; i <= keys; ++i) {
+        const quint32 time = serverMs + quint32(i) * 900;
+        keyAt(s.window, QEvent::KeyPress, Qt::Key_F3, QString(), time, false, Qt::NoModifier, f3Code);
+        keyAt(s.window, QEvent::KeyRelease, Qt::Key_F3, QString(), time + 5, false, Qt::NoModifier, f3Code);
+    }
+    programMs += 100;
+    serverMs += 100;
+    clicked(s, serverMs, false);
+    settle();
+    EXPECT_EQ(s.clicks, 2);
+}
+
 // The window system's clock as its server tells it, where the program would otherwise guess it
 // from the input: the first input handed on late (a window manager holding it, the program busy)
 // leaves the user's typing after it counting, so that a press held back behind that typing is
