@@ -115,9 +115,9 @@ private:
     quint32 sentPressTime_ = 0;
     bool clockSeen_ = false;
     quint32 clockOffset_ = 0;    // the window system's clock less the program's, as its server or its input shows it
-    bool serverTold_ = false;    // the server told the clock, when (by the program's clock)
+    bool asked_ = false;         // the server was asked, when (by the program's clock)
     qint64 askedAt_ = 0;
-    bool asked_ = false;
+    bool serverTold_ = false;    // it told its clock when asked last
     bool aheadSeen_ = false;     // input kept to a clock ahead of that, since when and by how much
     quint32 aheadOffset_ = 0;
     qint64 aheadSince_ = 0;
