@@ -95,7 +95,7 @@ InputOrder::InputOrder()
 {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     sentWatch_ = x11::watchSentInput(
-        [this](QEvent::Type type, quint32 time, quint32 keyCode) { sentByAnother(type, time, keyCode); });
+        [this](QEvent::Type type, quint32 time, quint32 keyCode) { return sentByAnother(type, time, keyCode); });
 }
 
 InputOrder::~InputOrder()
@@ -147,12 +147,20 @@ void InputOrder::useClock(Clock clock) { clockNow = clock ? clock : steadyMs; }
 
 void InputOrder::useServerClock(ServerClock clock) { serverNow = clock ? clock : x11::serverTime; }
 
-void InputOrder::sentByAnother(QEvent::Type type, quint32 time, quint32 keyCode)
+quint32 InputOrder::sentByAnother(QEvent::Type type, quint32 time, quint32 keyCode)
 {
     // Input without a time counts for nothing anyway.
-    if (time == 0) return;
+    if (time == 0) return time;
+    const qint64 now = clockNow();
+    if (!serverTold_) askServer(now);
+    if (serverTold_) {
+        const quint32 clock = clockOffset_ + quint32(now);
+        if (qint32(time - clock) > 0) time = clock;
+    }
+    if (type == QEvent::None) return time;
     if (sent_.size() == sentKept) sent_.pop_front();
     sent_.push_back({type, time, keyCode});
+    return time;
 }
 
 bool InputOrder::sent(const QInputEvent& event, quint32 time)

@@ -27,7 +27,10 @@
 // Another program may send input (XSendEvent) with a time of its own choosing; taken as the
 // latest, a time ahead of the window system's clock would make every press of the user's look
 // late until the clock caught up. The window system marks such input as sent: it acts, but
-// counts for nothing (it makes no press late and shows nothing of the clock).
+// counts for nothing (it makes no press late and shows nothing of the clock). Its time, where it
+// is ahead of the clock, is brought back to the clock before Qt takes it as its own latest time:
+// Qt stamps its requests to the server with that (the clipboard's ownership, the keyboard's
+// focus, the grabs of a menu), and the server refuses those stamped ahead of its clock.
 //
 // The window system's time of the user's input is also judged against its clock, as the program
 // has it: the window system's time less the program's monotonic clock, asked of the server at
@@ -94,7 +97,9 @@ private:
         quint32 time;
         quint32 keyCode;   // of a key; 0 for the pointer's input
     };
-    void sentByAnother(QEvent::Type type, quint32 time, quint32 keyCode);
+    // Marks it (QEvent::None: input Qt makes no event of here); the time it goes on with: one
+    // ahead of the clock as the server told it is brought back to the clock.
+    quint32 sentByAnother(QEvent::Type type, quint32 time, quint32 keyCode);
     // Whether Qt's event is input that another client sent (takes its mark).
     bool sent(const QInputEvent& event, quint32 time);
     // Asks the window system's server where its clock is, at most once a second; whether it told.

@@ -22,33 +22,38 @@ namespace {
 
 class SentWatch : public QAbstractNativeEventFilter {
 public:
-    explicit SentWatch(std::function<void(QEvent::Type, quint32, quint32)> sent) : sent_(std::move(sent)) {}
+    explicit SentWatch(std::function<quint32(QEvent::Type, quint32, quint32)> sent) : sent_(std::move(sent)) {}
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        auto* event = static_cast<xcb_generic_event_t*>(message);
         // The server sets the top bit of an event's type where a client sent it.
         if (!(event->response_type & 0x80)) return false;
-        // Key, button and motion events share their layout up to the time and the detail.
-        const auto* input = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        // Key, button, motion and crossing events share their layout up to the time and the detail.
+        auto* input = reinterpret_cast<xcb_key_press_event_t*>(event);
+        QEvent::Type type = QEvent::None;
         switch (event->response_type & 0x7f) {
-        case XCB_KEY_PRESS: sent_(QEvent::KeyPress, input->time, input->detail); break;
-        case XCB_KEY_RELEASE: sent_(QEvent::KeyRelease, input->time, input->detail); break;
+        case XCB_KEY_PRESS: type = QEvent::KeyPress; break;
+        case XCB_KEY_RELEASE: type = QEvent::KeyRelease; break;
         // Buttons 4 to 7 turn the wheel: Qt makes no button event of them.
         case XCB_BUTTON_PRESS:
-            if (input->detail < 4 || input->detail > 7) sent_(QEvent::MouseButtonPress, input->time, 0);
+            if (input->detail < 4 || input->detail > 7) type = QEvent::MouseButtonPress;
             break;
         case XCB_BUTTON_RELEASE:
-            if (input->detail < 4 || input->detail > 7) sent_(QEvent::MouseButtonRelease, input->time, 0);
+            if (input->detail < 4 || input->detail > 7) type = QEvent::MouseButtonRelease;
             break;
-        case XCB_MOTION_NOTIFY: sent_(QEvent::MouseMove, input->time, 0); break;
-        default: break;
+        case XCB_MOTION_NOTIFY: type = QEvent::MouseMove; break;
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY: break;
+        default: return false;
         }
+        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+        input->time = sent_(type, input->time, key ? input->detail : 0);
         return false;
     }
 
 private:
-    std::function<void(QEvent::Type, quint32, quint32)> sent_;
+    std::function<quint32(QEvent::Type, quint32, quint32)> sent_;
 };
 
 QByteArray displayName();
@@ -111,7 +116,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(std::function<void(QEvent::Type, quint32, quint32)> sent)
+std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(std::function<quint32(QEvent::Type, quint32, quint32)> sent)
 {
     // Installed on every platform the program is built for with X11: elsewhere no event of
     // X's kind comes.
@@ -130,7 +135,7 @@ std::optional<quint32> serverTime()
 
 #else
 
-std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(std::function<void(QEvent::Type, quint32, quint32)>)
+std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(std::function<quint32(QEvent::Type, quint32, quint32)>)
 {
     return nullptr;
 }

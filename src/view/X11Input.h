@@ -17,10 +17,13 @@ namespace view::x11 {
 // (0 for the pointer's input), for each key press or release, button press or release and
 // pointer move that another client sent to a window of the application: the X server marks
 // such an event (the top bit of its type). Called as the event comes from the display, before Qt
-// makes its own event of it. Installed while the filter lives; null where the program is built
-// without X11.
+// makes its own event of it; the time sent returns is the event's from then on. Qt takes the
+// time of such events as its own latest too (also of a wheel's button and of the pointer
+// entering or leaving a window, for which sent is called with QEvent::None), and stamps its
+// requests to the server with it. Installed while the filter lives; null where the program is
+// built without X11.
 std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(
-    std::function<void(QEvent::Type type, quint32 time, quint32 keyCode)> sent);
+    std::function<quint32(QEvent::Type type, quint32 time, quint32 keyCode)> sent);
 
 // The X server's clock now, in its milliseconds (the times of its input), as it stamps a change
 // of a property of a window the program keeps for this, on a connection of its own (made at the

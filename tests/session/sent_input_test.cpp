@@ -4,7 +4,8 @@
 // click on "Новая новость" that follows acts at once (its news file is there before any other
 // input), with openbox and without. A key sent at the display's clock while openbox holds the
 // user's press on the button (stopped, as a busy machine holds it) acts after the press's time,
-// yet the press, handed on after it, is carried out.
+// yet the press, handed on after it, is carried out. After input sent ahead as the first, the
+// program's copy to the clipboard takes at once.
 #include "Held.h"
 #include "OtherClient.h"
 #include "SessionTestSupport.h"
@@ -82,7 +83,13 @@ TEST_P(SentInput, TheUsersNextClickActsAtOnce)
     }
     ASSERT_TRUE(waitIdle(program));
     if (c.sent != Sent::AtTheClock) program.click(at.newNews);
-    EXPECT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program.log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !install.news().isEmpty(); }, Long)) << program.log().toStdString();
+    if (c.sent != Sent::FirstKey && c.sent != Sent::FirstClick) return;
+    // The program's own requests to the display keep to its clock: the title typed next is
+    // copied to the clipboard at once.
+    program.click(at.title);
+    program.type(TitleText);
+    EXPECT_TRUE(typedTextArrived(program, TitleText)) << program.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, SentInput,

@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace input_order_test;
@@ -39,8 +40,8 @@ struct Server {
 };
 
 // The window system's event of a key or a button through the application's native filters,
-// marked as sent by another client or not.
-void native(uint8_t type, uint8_t detail, quint32 time, bool sent)
+// marked as sent by another client or not; its time as the filters left it, which Qt goes on with.
+quint32 native(uint8_t type, uint8_t detail, quint32 time, bool sent)
 {
     xcb_key_press_event_t e{};
     e.response_type = uint8_t(type | (sent ? 0x80 : 0));
@@ -49,29 +50,28 @@ void native(uint8_t type, uint8_t detail, quint32 time, bool sent)
     e.same_screen = 1;
     qintptr result = 0;
     QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &e, &result);
+    return e.time;
 }
 
 // F3 (the box handles it and changes nothing) pressed and let go, with its key code.
 const uint8_t f3Code = 69;
 void typed(Shown& s, quint32 time, bool sent)
 {
-    native(XCB_KEY_PRESS, f3Code, time, sent);
-    keyAt(s.window, QEvent::KeyPress, Qt::Key_F3, QString(), time, false, Qt::NoModifier, f3Code);
-    native(XCB_KEY_RELEASE, f3Code, time + 5, sent);
-    keyAt(s.window, QEvent::KeyRelease, Qt::Key_F3, QString(), time + 5, false, Qt::NoModifier, f3Code);
+    keyAt(s.window, QEvent::KeyPress, Qt::Key_F3, QString(), native(XCB_KEY_PRESS, f3Code, time, sent), false,
+          Qt::NoModifier, f3Code);
+    keyAt(s.window, QEvent::KeyRelease, Qt::Key_F3, QString(), native(XCB_KEY_RELEASE, f3Code, time + 5, sent), false,
+          Qt::NoModifier, f3Code);
 }
 
 // A click on the button, then a move away from it, so that two clicks make no double click,
 // unless asked.
 void clicked(Shown& s, quint32 time, bool sent, bool moveAway = true)
 {
-    native(XCB_BUTTON_PRESS, 1, time, sent);
-    mouseAt(s.window, QEvent::MouseButtonPress, s.button(), Qt::LeftButton, time);
-    native(XCB_BUTTON_RELEASE, 1, time + 5, sent);
-    mouseAt(s.window, QEvent::MouseButtonRelease, s.button(), Qt::LeftButton, time + 5);
+    mouseAt(s.window, QEvent::MouseButtonPress, s.button(), Qt::LeftButton, native(XCB_BUTTON_PRESS, 1, time, sent));
+    mouseAt(s.window, QEvent::MouseButtonRelease, s.button(), Qt::LeftButton,
+            native(XCB_BUTTON_RELEASE, 1, time + 5, sent));
     if (!moveAway) return;
-    native(XCB_MOTION_NOTIFY, 0, time + 6, sent);
-    mouseAt(s.window, QEvent::MouseMove, middleOf(s.box), Qt::NoButton, time + 6);
+    mouseAt(s.window, QEvent::MouseMove, middleOf(s.box), Qt::NoButton, native(XCB_MOTION_NOTIFY, 0, time + 6, sent));
 }
 
 struct Step {
@@ -188,20 +188,55 @@ TEST(SentInput, ABurstTakenInAtOnceCountsForNothing)
     programMs += 100;
     serverMs += 100;
     const int keys = 1000;
+    std::vector<quint32> times;
     for (int i = 1; i <= keys; ++i) {
-        native(XCB_KEY_PRESS, f3Code, serverMs + quint32(i) * 900, true);
-        native(XCB_KEY_RELEASE, f3Code, serverMs + quint32(i) * 900 + 5, true);
+        times.push_back(native(XCB_KEY_PRESS, f3Code, serverMs + quint32(i) * 900, true));
+        times.push_back(native(XCB_KEY_RELEASE, f3Code, serverMs + quint32(i) * 900 + 5, true));
     }
-    for (int i = 1; i <= keys; ++i) {
-        const quint32 time = serverMs + quint32(i) * 900;
-        keyAt(s.window, QEvent::KeyPress, Qt::Key_F3, QString(), time, false, Qt::NoModifier, f3Code);
-        keyAt(s.window, QEvent::KeyRelease, Qt::Key_F3, QString(), time + 5, false, Qt::NoModifier, f3Code);
+    for (std::size_t i = 0; i < times.size(); i += 2) {
+        keyAt(s.window, QEvent::KeyPress, Qt::Key_F3, QString(), times[i], false, Qt::NoModifier, f3Code);
+        keyAt(s.window, QEvent::KeyRelease, Qt::Key_F3, QString(), times[i + 1], false, Qt::NoModifier, f3Code);
     }
     programMs += 100;
     serverMs += 100;
     clicked(s, serverMs, false);
     settle();
     EXPECT_EQ(s.clicks, 2);
+}
+
+// Qt takes the time of the display's input as its own latest, and stamps its requests to the
+// server with it: the time of sent input ahead of the server's clock goes on at the clock; other
+// times as they came.
+TEST(SentInput, ATimeAheadGoesOnAtTheClock)
+{
+    struct Given {
+        const char* what;
+        uint8_t type;
+        qint64 at;   // from the server's clock
+        bool sent;
+        qint64 goesOnAt;
+    };
+    const Given given[] = {
+        {"a key sent 20 s ahead", XCB_KEY_PRESS, 20000, true, 0},
+        {"its release", XCB_KEY_RELEASE, 20050, true, 0},
+        {"a press sent 30 s ahead", XCB_BUTTON_PRESS, 30000, true, 0},
+        {"a wheel's turn sent ahead", XCB_BUTTON_PRESS, 30000, true, 0},
+        {"a pointer move sent ahead", XCB_MOTION_NOTIFY, 5000, true, 0},
+        {"the pointer entering a window, sent ahead", XCB_ENTER_NOTIFY, 5000, true, 0},
+        {"a key sent 3 s behind", XCB_KEY_PRESS, -3000, true, -3000},
+        {"a key of the user's", XCB_KEY_PRESS, 20000, false, 20000},
+        {"a focus change sent (no time)", XCB_FOCUS_IN, 20000, true, 20000},
+    };
+    Shown s;
+    OwnClock clock(1000);
+    Server server(0xFFFFFFFFu - 1000u);
+    for (const Given& g : given) {
+        SCOPED_TRACE(g.what);
+        programMs += 100;
+        serverMs += 100;
+        const uint8_t detail = g.type == XCB_BUTTON_PRESS && std::string(g.what).find("wheel") != std::string::npos ? 4 : 1;
+        EXPECT_EQ(native(g.type, detail, serverMs + quint32(g.at), g.sent), serverMs + quint32(g.goesOnAt));
+    }
 }
 
 // The window system's clock as its server tells it, where the program would otherwise guess it
