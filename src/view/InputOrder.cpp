@@ -1,6 +1,9 @@
 #include "view/InputOrder.h"
 
+#include "view/X11Input.h"
+
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -61,25 +64,38 @@ qint64 steadyMs()
 }
 
 InputOrder::Clock clockNow = steadyMs;
+InputOrder::ServerClock serverNow = x11::serverTime;
 
-// How far ahead of the window system's clock as last seen, run on by the program's, a time may
-// be and still be the window system's. Both clocks are monotonic milliseconds and run at one
-// pace (on one machine they are the same clock), and the clock as seen is the latest that any
-// input showed, so that a real time comes ahead of it only by the moment between the reading of
-// the two clocks, or, after hours without input, by the drift of a window system elsewhere. A
-// time made up a second or more ahead is let through; one made up less ahead holds presses
-// back by less than that.
+// How far ahead of the window system's clock as the program has it, run on by the program's, a
+// time may be and still be the window system's. Both clocks are monotonic milliseconds and run
+// at one pace (on one machine they are the same clock), so that a real time comes ahead of the
+// clock as the server told it only by the moment between the reading of the two clocks, or, after
+// hours, by the drift of a window system elsewhere; guessed from the input, by the moment its
+// first input was handed on late. A time made up a second or more ahead is let through; one made
+// up less ahead holds presses back by less than that. A time as far behind the clock as the
+// program has it makes it ask the server where its clock is: the server's clock may run slower.
 constexpr qint32 aheadAtMost = 1000;
-// How long input has to keep to a clock ahead of the one seen before that clock is taken: longer
-// than a burst of input another program sends with made-up times, and beyond the bound above, so
-// that a time made up once and sent again does not keep to a clock.
+// How often the server is asked at most, in the program's milliseconds: within that time what it
+// told stands, so that input handed on late after a busy moment, or a burst with made-up times,
+// asks once.
+constexpr qint64 askedEvery = 1000;
+// Without the server to ask: how long input has to keep to a clock ahead of the one seen before
+// that clock is taken: longer than a burst of input another program sends with made-up times, and
+// beyond the bound above, so that a time made up once and sent again does not keep to a clock.
 constexpr qint64 aheadKeptFor = 10000;
+// Marks of sent input that Qt has not handed on yet: a busy program takes in a whole burst from
+// the display before Qt hands on the first of its events. Beyond that, the oldest go (input Qt
+// made no event of, sent to a window it does not know, leaves its mark until a later one's
+// event comes).
+constexpr std::size_t sentKept = 4096;
 
 } // namespace
 
 InputOrder::InputOrder()
 {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    sentWatch_ = x11::watchSentInput(
+        [this](QEvent::Type type, quint32 time, quint32 keyCode) { return sentByAnother(type, time, keyCode); });
 }
 
 InputOrder::~InputOrder()
@@ -129,21 +145,87 @@ InputOrder::Scene InputOrder::scene(quint64 modelChanges)
 
 void InputOrder::useClock(Clock clock) { clockNow = clock ? clock : steadyMs; }
 
+void InputOrder::useServerClock(ServerClock clock) { serverNow = clock ? clock : x11::serverTime; }
+
+quint32 InputOrder::sentByAnother(QEvent::Type type, quint32 time, quint32 keyCode)
+{
+    // Input without a time counts for nothing anyway.
+    if (time == 0) return time;
+    const qint64 now = clockNow();
+    if (!serverTold_) askServer(now);
+    if (serverTold_) {
+        const quint32 clock = clockOffset_ + quint32(now);
+        if (qint32(time - clock) > 0) time = clock;
+    }
+    if (type == QEvent::None) return time;
+    if (sent_.size() == sentKept) sent_.pop_front();
+    sent_.push_back({type, time, keyCode});
+    return time;
+}
+
+bool InputOrder::sent(const QInputEvent& event, quint32 time)
+{
+    const QEvent::Type type = event.type();
+    // Qt makes the double click of a press at its time, right after it.
+    if (type == QEvent::MouseButtonDblClick) return sentPress_ && sentPressTime_ == time;
+    const quint32 keyCode = type == QEvent::KeyPress || type == QEvent::KeyRelease
+                                ? static_cast<const QKeyEvent&>(event).nativeScanCode()
+                                : 0;
+    bool found = false;
+    for (auto it = sent_.begin(); it != sent_.end(); ++it) {
+        if (it->type == type && it->time == time && (it->keyCode == keyCode || !it->keyCode || !keyCode)) {
+            // Qt hands its events on in the order their input came: the marks before this one
+            // are of input it made no event of.
+            sent_.erase(sent_.begin(), it + 1);
+            found = true;
+            break;
+        }
+    }
+    if (type == QEvent::MouseButtonPress) {
+        sentPress_ = found;
+        sentPressTime_ = time;
+    }
+    return found;
+}
+
+bool InputOrder::askServer(qint64 now)
+{
+    if (asked_ && now - askedAt_ < askedEvery) return serverTold_;
+    asked_ = true;
+    askedAt_ = now;
+    const std::optional<quint32> server = serverNow();
+    serverTold_ = server.has_value();
+    if (!serverTold_) return false;
+    // Read after the answer came: the clock as told is behind by no more than the round trip.
+    clockOffset_ = *server - quint32(clockNow());
+    clockSeen_ = true;
+    return true;
+}
+
 bool InputOrder::onTheClock(quint32 time)
 {
     const qint64 now = clockNow();
     // Both clocks wrap alike in 32 bits: their difference does not change as they run.
     const quint32 offset = time - quint32(now);
-    if (!clockSeen_) {
+    if (!clockSeen_ && !askServer(now)) {
         clockSeen_ = true;
         clockOffset_ = offset;
         return true;
     }
-    // Later than the clock as seen by up to half the clock's range (older times, by any amount,
-    // are input handed on late or a clock having run on: judged by the latest input that acted).
-    const auto ahead = qint32(offset - clockOffset_);
+    // Later than the clock as the program has it by up to half the clock's range; earlier, by
+    // any amount, is input handed on late or a clock having run on, judged by the latest input
+    // that acted.
+    auto ahead = qint32(offset - clockOffset_);
+    // A real time off the clock by more than a second: the clock as the program has it may be
+    // wrong (guessed from input handed on late, or a server's clock running slower).
+    if ((ahead > aheadAtMost || ahead < -aheadAtMost) && askServer(now)) ahead = qint32(offset - clockOffset_);
+    if (serverTold_) {
+        aheadSeen_ = false;
+        return ahead <= aheadAtMost;
+    }
+    // Without the server, a time a little ahead does not move the clock: times made up each a
+    // little further ahead would drag it along without bound.
     if (ahead <= aheadAtMost) {
-        if (ahead > 0) clockOffset_ = offset;
         aheadSeen_ = false;
         return true;
     }
@@ -202,9 +284,13 @@ bool InputOrder::eventFilter(QObject* watched, QEvent* event)
     // The key press repeated last has been handled by now.
     judgeRepeat();
     if (!event->spontaneous()) return false;
-    const auto time = quint32(static_cast<QInputEvent*>(event)->timestamp());
+    const auto* input = static_cast<QInputEvent*>(event);
+    const auto time = quint32(input->timestamp());
     if (time == 0) return false;
-    // Any input shows where the window system's clock is; input ahead of it counts for nothing.
+    // Input another client sent acts, but its time is its own: it counts for nothing.
+    if (sent(*input, time)) return false;
+    // The user's input shows where the window system's clock is; input ahead of it counts for
+    // nothing.
     const bool onClock = onTheClock(time);
     switch (type) {
     case QEvent::MouseButtonPress:

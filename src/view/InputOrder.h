@@ -24,21 +24,35 @@
 // and let go after it leaves the click in its place. Events without a time (made by the
 // program itself) and events the program sends itself are let through and count for nothing.
 //
-// Another program may send input with a time of its own choosing, ahead of the window system's
-// clock; taken as the latest, it would make every press of the user's look late until the clock
-// caught up. A time is therefore judged against the window system's clock as its input last
-// showed it, run on by the program's own monotonic clock: one ahead of that by more than a
-// second is let through and counts for nothing (and makes no press late). Where the clock as
-// last seen was itself behind (its input handed on late while the program was busy), the input
-// that follows keeps to the clock ahead of it: once it has done so for some seconds with no
-// input between at the clock as seen, that clock is taken.
+// Another program may send input (XSendEvent) with a time of its own choosing; taken as the
+// latest, a time ahead of the window system's clock would make every press of the user's look
+// late until the clock caught up. The window system marks such input as sent: it acts, but
+// counts for nothing (it makes no press late and shows nothing of the clock). Its time, where it
+// is ahead of the clock, is brought back to the clock before Qt takes it as its own latest time:
+// Qt stamps its requests to the server with that (the clipboard's ownership, the keyboard's
+// focus, the grabs of a menu), and the server refuses those stamped ahead of its clock.
+//
+// The window system's time of the user's input is also judged against its clock, as the program
+// has it: the window system's time less the program's monotonic clock, asked of the server at
+// the first input and again (at most once a second) where a time looks ahead of it, or behind it,
+// by more than a second. A time ahead of the server's clock by more than a second is not the
+// server's: it is let through and counts for nothing. Where no server can be asked, the clock is
+// guessed from the input: its first time, and a clock further ahead once the input has kept to it
+// for some seconds with no input between at the clock as seen.
 //
 // Every window of the application is watched (the forms' windows, message boxes, input boxes,
 // menus and other pop-ups): the filter is the application's, for as long as this object lives.
+#include <QEvent>
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QAbstractNativeEventFilter;
+class QInputEvent;
 
 namespace view {
 
@@ -57,6 +71,10 @@ public:
     // null for the steady clock. For tests, whose input comes faster than its times say.
     using Clock = qint64 (*)();
     static void useClock(Clock clock);
+    // The window system's clock now, as its server tells it; empty where it cannot be asked. Null
+    // for the display's (x11::serverTime). For tests, which stand in for the server.
+    using ServerClock = std::optional<quint32> (*)();
+    static void useServerClock(ServerClock clock);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +91,19 @@ private:
         bool operator==(const Scene&) const = default;
     };
     static Scene scene(quint64 modelChanges);
+    // Input that another client sent, as the window system marked it before Qt made its event.
+    struct Sent {
+        QEvent::Type type;
+        quint32 time;
+        quint32 keyCode;   // of a key; 0 for the pointer's input
+    };
+    // Marks it (QEvent::None: input Qt makes no event of here); the time it goes on with: one
+    // ahead of the clock as the server told it is brought back to the clock.
+    quint32 sentByAnother(QEvent::Type type, quint32 time, quint32 keyCode);
+    // Whether Qt's event is input that another client sent (takes its mark).
+    bool sent(const QInputEvent& event, quint32 time);
+    // Asks the window system's server where its clock is, at most once a second; whether it told.
+    bool askServer(qint64 now);
     // Whether input at the window system's time may be taken as the window system's, not as a
     // time ahead of its clock; it shows where that clock is.
     bool onTheClock(quint32 time);
@@ -83,8 +114,15 @@ private:
     // The repeated key press waiting to be judged, once its handling is done: whether it acted.
     void judgeRepeat();
 
+    std::unique_ptr<QAbstractNativeEventFilter> sentWatch_;
+    std::deque<Sent> sent_;      // marked, in their order, until Qt hands on their events
+    bool sentPress_ = false;     // the press handed on last was sent: the double click Qt makes of it too
+    quint32 sentPressTime_ = 0;
     bool clockSeen_ = false;
-    quint32 clockOffset_ = 0;    // the window system's clock less the program's, as its input shows it
+    quint32 clockOffset_ = 0;    // the window system's clock less the program's, as its server or its input shows it
+    bool asked_ = false;         // the server was asked, when (by the program's clock)
+    qint64 askedAt_ = 0;
+    bool serverTold_ = false;    // it told its clock when asked last
     bool aheadSeen_ = false;     // input kept to a clock ahead of that, since when and by how much
     quint32 aheadOffset_ = 0;
     qint64 aheadSince_ = 0;

@@ -1,6 +1,7 @@
 // A click that the window manager hands on late, in the real program under openbox: the window
 // manager held (stopped, as a busy machine holds it) from the click until after a key held from
 // before the click has been let go. The release acts on nothing: the click is carried out.
+#include "Held.h"
 #include "SessionTestSupport.h"
 
 #include <csignal>
@@ -10,23 +11,6 @@
 using namespace session_test;
 
 namespace {
-
-// The window manager stopped until the end of the scope, whatever ends it.
-class Held {
-public:
-    explicit Held(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
-    ~Held() { letGo(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    void letGo()
-    {
-        if (pid_ > 0) ::kill(pid_, SIGCONT);
-        pid_ = 0;
-    }
-
-private:
-    pid_t pid_;
-};
 
 // The display's keys repeat while held (after 200 ms, 50 times a second) until the end of the
 // scope; the test display repeats none otherwise.

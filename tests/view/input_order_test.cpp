@@ -3,6 +3,7 @@
 // press) came after its time; a key's release, a pointer move, a button's release and a
 // modifier never make it older, nor a held key's repeats that change nothing. Every window of
 // the program takes part: the forms' windows, message boxes and input boxes.
+#include "InputOrderFixture.h"
 #include "ViewTestSupport.h"
 
 #include "fake/FakePlatform.h"
@@ -34,80 +35,8 @@
 
 namespace {
 
+using namespace input_order_test;
 using view_test::settle;
-
-// Input as the window system hands it on to a window, with its time.
-void keyAt(QWindow* w, QEvent::Type type, int key, const QString& text, quint32 time, bool repeat = false,
-           Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent e(type, key, mods, text, repeat);
-    e.setTimestamp(time);
-    QSpontaneKeyEvent::setSpontaneous(&e);
-    QCoreApplication::instance()->notify(w, &e);
-}
-
-void mouseAt(QWindow* w, QEvent::Type type, QPoint at, Qt::MouseButton button, quint32 time)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, type == QEvent::MouseMove ? Qt::NoButton : button, type,
-                        Qt::NoModifier, int(time));
-}
-
-// Where a widget's middle lies in its window.
-QPoint middleOf(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
-
-class OrderForm : public forms::Form {
-public:
-    explicit OrderForm(platform::Platform& p) : Form(p, QStringLiteral("OrderForm"))
-    {
-        move(300, 450, 7000, 4500);
-        Text2.multiLine = true;
-        Text2.scrollBars = 2;
-        Text2.move(150, 150, 6000, 1500);
-        Command1.move(150, 2000, 1500, 450);
-        Command1.setCaption(QStringLiteral("Дальше"));
-        Label1.move(150, 2700, 3000, 300);
-    }
-    forms::TextBox Text2{*this, "Text2"};
-    forms::CommandButton Command1{*this, "Command1"};
-    forms::Label Label1{*this, "Label1"};
-};
-
-// A window of the program: a multi-line box holding "abc" with the caret at its end and the
-// keyboard, and a button the late press is aimed at. F2 in the box changes the form; F3 is
-// handled and changes nothing.
-struct Shown {
-    QApplication& app = view_test::app();   // before the host, whose input order watches it
-    platform::FakePlatform platform;
-    view::QtHost host{platform};
-    std::unique_ptr<OrderForm> form;
-    QWindow* window = nullptr;
-    QPlainTextEdit* box = nullptr;
-    int clicks = 0;
-
-    Shown()
-    {
-        forms::setFormHost(platform, &host);
-        form = std::make_unique<OrderForm>(platform);
-        form->Command1.Click = [this] { ++clicks; };
-        form->Text2.KeyDown = [this](int& k, int) {
-            if (k == rt::vk::F2) form->Label1.setCaption(form->Label1.caption() + QStringLiteral("!"));
-        };
-        form->show();
-        form->Text2.setText(QStringLiteral("abc"));
-        form->Text2.setSelStart(3);
-        form->Text2.setFocus();
-        settle();
-        window = host.window(*form)->windowHandle();
-        box = qobject_cast<QPlainTextEdit*>(host.widget(form->Text2));
-    }
-    ~Shown()
-    {
-        form.reset();
-        settle();
-    }
-    QPoint button() { return middleOf(host.widget(form->Command1)); }
-};
 
 // One piece of input of a case, at a time relative to the late press's.
 struct Input {
@@ -257,20 +186,6 @@ TEST(InputOrder, APressWithoutATimeIsCarriedOut)
     EXPECT_EQ(s.box->toPlainText(), QStringLiteral("abcz"));
 }
 
-// The program's own monotonic clock, as the test sets it, from making until the end of the scope.
-qint64 programMs = 0;
-qint64 programClock() { return programMs; }
-struct OwnClock {
-    explicit OwnClock(qint64 start)
-    {
-        programMs = start;
-        view::InputOrder::useClock(programClock);
-    }
-    ~OwnClock() { view::InputOrder::useClock(nullptr); }
-    OwnClock(const OwnClock&) = delete;
-    OwnClock& operator=(const OwnClock&) = delete;
-};
-
 // The window system's clock over a program left open for weeks: a press held back by seconds
 // behind a typed key is dropped, while a press whose time reads as older by more than a minute
 // is the 32-bit clock having run on past 2^31 ms, or wrapped, and is carried out; the input that
@@ -344,10 +259,12 @@ TEST(InputOrder, TheClockRunningOnForWeeksLeavesPressesTheirPlace)
 }
 
 // Input with a time ahead of the window system's clock (another program's, sent with a time of its
-// own) leaves the user's presses their place: it counts for nothing and makes none late, while a
-// time ahead by less than a second counts, and input keeping to a clock ahead of the one seen for
-// some seconds, nothing between, shows that clock. Times are from the window system's clock as it
-// is when the input comes; both clocks run on together as time passes.
+// own) leaves the user's presses their place, where the window system does not mark it as sent and
+// its server cannot be asked: it counts for nothing and makes none late, while a time ahead by less
+// than a second counts (but moves no clock: times each a little further ahead drag nothing along),
+// and input keeping to a clock ahead of the one seen for some seconds, nothing between, shows that
+// clock. Times are from the window system's clock as it is when the input comes; both clocks run
+// on together as time passes.
 TEST(InputOrder, ATimeAheadOfTheClockLeavesPressesTheirPlace)
 {
     struct Step {
@@ -384,6 +301,10 @@ TEST(InputOrder, ATimeAheadOfTheClockLeavesPressesTheirPlace)
          {{Step::Typed, -3000}, {Step::Passes, 100}, {Step::Typed, 0}, {Step::Click, -500}, {Step::Passes, 5000},
           {Step::Typed, 0}, {Step::Click, -500}, {Step::Passes, 6000}, {Step::Typed, 0}, {Step::Click, -500, false},
           {Step::Click, 5}}},
+        {"keys sent stepping 900 ms further ahead each time", 4000000,
+         {{Step::Typed, 0}, {Step::Typed, 900}, {Step::Passes, 100}, {Step::Typed, 1700}, {Step::Passes, 100},
+          {Step::Typed, 2500}, {Step::Passes, 100}, {Step::Typed, 3300}, {Step::Passes, 100}, {Step::Typed, 4100},
+          {Step::Passes, 1000}, {Step::Click, 0}}},
         {"a key sent weeks ahead (past half the clock's range) reads as the clock having run on", 4000000,
          {{Step::Typed, 0}, {Step::Typed, 0x90000000}, {Step::Click, 0}, {Step::Passes, 2000}, {Step::Typed, 0},
           {Step::Click, -500, false}}},
