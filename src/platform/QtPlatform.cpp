@@ -401,6 +401,11 @@ void QtPlatform::notice(const QString& text, int style, const QString& title)
         return;
     }
     qCInfo(rt::lcErrors).noquote() << "notice:" << title << "-" << text;
+    showNotice(text, style, title);
+}
+
+void QtPlatform::showNotice(const QString& text, int style, const QString& title)
+{
     // A newer notice takes the place of the one still open.
     if (notice_) notice_->close();
     // The program's main window holds it, whatever window is on top: the one at the root of
@@ -428,7 +433,8 @@ void QtPlatform::showHeldNotice()
 {
     if (!heldNotice_) return;
     const HeldNotice held = *std::exchange(heldNotice_, std::nullopt);
-    notice(held.text, held.style, held.title);
+    // Logged when it was given.
+    if (!programEnded() && !unattended_) showNotice(held.text, held.style, held.title);
 }
 
 QString QtPlatform::inputBox(const QString& prompt, const QString& title, const QString& initial)

@@ -129,6 +129,8 @@ private:
         int style = 0;
     };
     std::optional<HeldNotice> heldNotice_;   // given while no window showed
+    // The bar of a notice already logged, in the main window; held while no window shows.
+    void showNotice(const QString& text, int style, const QString& title);
 };
 
 } // namespace platform

@@ -414,14 +414,12 @@ TEST(RecordMendMessages, AJournalOfAnotherFormatIsToldAsAnotherBuilds)
     ASSERT_GT(killed.killedAt, 0);
     QByteArray body = killed.pf.readBytes(Journal);
     body =
-        body.left(body.lastIndexOf("\nend ") + 1).replace("files written together 2\n", "files written together 3\n");
+        body.left(body.lastIndexOf("\nend ") + 1).replace("files written together 3\n", "files written together 9\n");
     killed.pf.writeBytes(Journal, withEnd(body));
     const QMap<QString, QByteArray> before = tree(killed.pf.path());
     Start start(killed.pf.path());
     ASSERT_TRUE(start.stopped);
     EXPECT_EQ(tree(killed.pf.path()), before);
-    if (start.box().contains(QStringLiteral("записан не этой программой")))
-        GTEST_SKIP() << "this build's mend takes a journal of another format for one not its own";
     EXPECT_TRUE(says(start.box(),
                      {StopLead + QStringLiteral("файл ...\\DateKP\\.kp-journal записан другой сборкой"), LeftAsTheyAre,
                       RemoveTheJournal},
@@ -439,8 +437,7 @@ TEST(RecordMendMessages, ADamagedJournalIsToldSoAndNothingIsTouched)
     killed.pf.writeBytes(Journal, text);
     const QMap<QString, QByteArray> before = tree(killed.pf.path());
     Start start(killed.pf.path());
-    if (!start.stopped)
-        GTEST_SKIP() << "this build's mend takes a journal whose end does not check out for one cut short";
+    ASSERT_TRUE(start.stopped);
     EXPECT_EQ(tree(killed.pf.path()), before);
     EXPECT_TRUE(says(start.box(),
                      {StopLead + QStringLiteral("файл ...\\DateKP\\.kp-journal"), QStringLiteral("повреждён"),
@@ -448,9 +445,9 @@ TEST(RecordMendMessages, ADamagedJournalIsToldSoAndNothingIsTouched)
                      {NotFinished}));
 }
 
-// The old site base kept aside is gone after the kill: neither the old files nor the new are all
-// there. The box names what is kept; done as it says (the journal removed), the next start
-// removes none of the copies it named.
+// The old site base kept aside and a new file not yet renamed in are gone after the kill: neither
+// the old files nor the new are all there. Nothing is changed, only copies are added, and the box
+// names them; done as it says (the journal removed), the next start removes none of them.
 TEST(RecordMendMessages, NeitherOldNorNewNamesTheCopiesKeptWhichOutliveTheJournal)
 {
     KilledMove killed;
@@ -459,10 +456,18 @@ TEST(RecordMendMessages, NeitherOldNorNewNamesTheCopiesKeptWhichOutliveTheJourna
     ASSERT_EQ(entries[0][0], "Baza.kpb");
     ASSERT_NE(entries[0][2], "-");
     killed.pf.remove(QStringLiteral("DateKP/") + QString::fromUtf8(entries[0][2]));
+    bool newGone = false;
+    for (const QList<QByteArray>& entry : entries) {
+        const QString temporary = QStringLiteral("DateKP/") + QString::fromUtf8(entry[1]);
+        if (newGone || !killed.pf.exists(temporary)) continue;
+        killed.pf.remove(temporary);
+        newGone = !killed.pf.exists(temporary);
+    }
+    ASSERT_TRUE(newGone) << "the kill left no new file to take away";
     const QMap<QString, QByteArray> before = tree(killed.pf.path());
     Start start(killed.pf.path());
     ASSERT_TRUE(start.stopped);
-    EXPECT_EQ(tree(killed.pf.path()), before);
+    QMap<QString, QByteArray> after = tree(killed.pf.path());
     const QString box = start.box();
     EXPECT_TRUE(says(box,
                      {StopLead + QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла "
@@ -474,16 +479,15 @@ TEST(RecordMendMessages, NeitherOldNorNewNamesTheCopiesKeptWhichOutliveTheJourna
     const platform::Mended mended =
         platform::mendFilesTogether(killed.pf.path(QStringLiteral("DateKP")), durable_test::RecordNames);
     ASSERT_EQ(mended.failure, MendFailure::Neither);
+    for (const QString& name : mended.saved) after.remove(QStringLiteral("/DateKP/") + name);
+    EXPECT_EQ(after, before);
     for (const QString& name : mended.saved) {
         EXPECT_TRUE(box.contains(QStringLiteral("\r\n...\\DateKP\\") + name + QStringLiteral("\r\n")))
             << name.toStdString() << " is not named in\n"
             << box.toStdString();
         ASSERT_TRUE(killed.pf.exists(QStringLiteral("DateKP/") + name)) << name.toStdString();
     }
-    if (mended.saved.isEmpty()) {
-        EXPECT_TRUE(box.contains(QStringLiteral("без него следующий запуск удалит файлы .kp-*"))) << box.toStdString();
-        return;
-    }
+    ASSERT_FALSE(mended.saved.isEmpty());
     killed.pf.remove(Journal);
     Start next(killed.pf.path());
     for (const QString& name : mended.saved)
