@@ -171,7 +171,16 @@ ButtonTwinTable ButtonTwins(const Form1& f)
 
 std::optional<ButtonTwin> FindButtonTwin(const Form1& f, const forms::ControlArray<forms::PictureBox>& bar, int index)
 {
-    for (const ButtonTwin& row : ButtonTwins(f))
+    // Every row names members of the main window alone, so the table made for a window at one
+    // address serves any window there: a hover, which looks it up at each move, does not make it
+    // anew.
+    static const Form1* madeFor = nullptr;
+    static ButtonTwinTable table;
+    if (madeFor != &f) {
+        table = ButtonTwins(f);
+        madeFor = &f;
+    }
+    for (const ButtonTwin& row : table)
         if (row.bar == &bar && row.index == index) return row;
     return std::nullopt;
 }
