@@ -76,6 +76,10 @@ inline Ended changeRecord(const QString& folder, const char* action, int killAt,
     ended.status = ended.exited ? WEXITSTATUS(status) : WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     QFile printed(QString::fromLocal8Bit(printedTo));
     if (printed.open(QIODevice::ReadOnly)) ended.printed = printed.readAll();
+    // A user other than root cannot read /proc/<pid>/io of a process that has ended: what it
+    // printed of its own at its end tells the same.
+    for (const QByteArray& line : ended.printed.split('\n'))
+        if (ended.readChars < 0 && line.startsWith("rchar: ")) ended.readChars = line.mid(7).toLongLong();
     QFile::remove(QString::fromLocal8Bit(printedTo));
     return ended;
 }

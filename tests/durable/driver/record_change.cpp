@@ -14,6 +14,8 @@
 #include "runtime/Runtime.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+
 #include <QString>
 #include <cstdio>
 #include <exception>
@@ -27,11 +29,16 @@ void pick(Form1& f, const QString& site)
     f.List7.setText(site);
 }
 
-// What was shown, printed: every notice and every box.
+// What was shown, printed: every notice and every box; then what the program read, all told
+// ("rchar: " of /proc/self/io), which a test's user other than root cannot read of it once ended.
 void printShown(const platform::FakePlatform& p)
 {
     for (const auto& notice : p.notices) std::fprintf(stderr, "notice: %s\n", qPrintable(notice.text));
     for (const auto& box : p.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (io.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("rchar: ")) std::fprintf(stderr, "%s\n", line.constData());
 }
 
 } // namespace
