@@ -792,14 +792,9 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
     for (qsizetype i = 0; i < files.size(); ++i) {
         TogetherFile& file = all[size_t(i)];
         file.path = files[i].first;
-        QFileInfo linked(file.path);
-        QString finalPath = file.path;
-        if (linked.isSymLink()) {
-            int depth = 128;
-            while (--depth && linked.isSymLink()) linked.setFile(linked.symLinkTarget());
-            if (depth > 0) finalPath = linked.filePath();
-        }
-        const QFileInfo target(finalPath);
+        const LinkEnd end = whereLinksLead(file.path);
+        if (end.error) failWrite(file.path, rt::systemErrorText(end.error));
+        const QFileInfo target(end.path);
         file.finalName = QFile::encodeName(target.absoluteFilePath());
         file.name = nameIn(file.finalName);
         if (QFile::encodeName(target.absolutePath()) != journalFolder || !allowed.contains(file.name) ||
