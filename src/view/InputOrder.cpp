@@ -96,6 +96,8 @@ InputOrder::InputOrder()
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     sentWatch_ = x11::watchSentInput(
         [this](QEvent::Type type, quint32 time, quint32 keyCode) { return sentByAnother(type, time, keyCode); });
+    // The connection the server is asked on is made now, before any input: never in the filter.
+    x11::startServerClock();
 }
 
 InputOrder::~InputOrder()

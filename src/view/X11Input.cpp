@@ -10,12 +10,27 @@
 
 #include <poll.h>
 
-#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #endif
 
 namespace view::x11 {
+
+std::optional<quint32> askTime(TimeLine& line, std::chrono::milliseconds within)
+{
+    const std::optional<quint32> asked = line.ask();
+    if (!asked) return std::nullopt;
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (const std::optional<TimeAnswer> answer = line.answer(until)) {
+        // Answers to asks given up before come first, in their order: their times are old.
+        if (answer->ask == *asked) return answer->time;
+    }
+    return std::nullopt;
+}
 
 #ifdef KIPORA_X11
 namespace {
@@ -58,61 +73,107 @@ private:
 
 QByteArray displayName();
 
-// A connection of the program's own to the display Qt shows on, and an input-only window on it
-// whose property changes come back stamped with the server's time.
-class ServerClock {
-public:
-    ServerClock()
-    {
-        const QByteArray name = displayName();
-        if (name.isEmpty()) return;
-        int screen = 0;
-        c_ = xcb_connect(name.constData(), &screen);
-        if (xcb_connection_has_error(c_)) return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        for (; it.rem && screen > 0; --screen) xcb_screen_next(&it);
-        if (!it.rem) return;
-        window_ = xcb_generate_id(c_);
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    }
-    ~ServerClock()
-    {
-        if (c_) xcb_disconnect(c_);
-    }
-    ServerClock(const ServerClock&) = delete;
-    ServerClock& operator=(const ServerClock&) = delete;
+} // namespace
 
-    std::optional<quint32> now()
+// The connection, once made on its thread, and the window whose property the asks change. Shared
+// with the thread that makes it, which may outlive the clock: the last of them ends it.
+struct ServerClock::Line : TimeLine {
+    std::mutex mutex;
+    std::condition_variable made;
+    bool done = false;   // the thread has made it (or failed to)
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+
+    ~Line() override
     {
-        if (!c_ || window_ == XCB_WINDOW_NONE || xcb_connection_has_error(c_)) return std::nullopt;
-        // Appending nothing changes nothing but makes the server tell the change, with its time.
-        xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
-        if (xcb_flush(c_) <= 0) return std::nullopt;
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point until = Clock::now() + std::chrono::seconds(1);
-        for (;;) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-                const bool ours = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-                                  reinterpret_cast<xcb_property_notify_event_t*>(e)->window == window_;
-                const quint32 time = ours ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
-                std::free(e);
-                if (ours) return time;
+        if (c) xcb_disconnect(c);
+    }
+
+    void connect(const QByteArray& display)
+    {
+        int screen = 0;
+        xcb_connection_t* made = xcb_connect(display.constData(), &screen);
+        xcb_window_t own = XCB_WINDOW_NONE;
+        if (!xcb_connection_has_error(made)) {
+            xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(made));
+            for (; it.rem && screen > 0; --screen) xcb_screen_next(&it);
+            if (it.rem) {
+                own = xcb_generate_id(made);
+                const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_create_window(made, XCB_COPY_FROM_PARENT, own, it.data->root, 0, 0, 1, 1, 0,
+                                  XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
             }
-            if (xcb_connection_has_error(c_)) return std::nullopt;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        }
+        const std::lock_guard lock(mutex);
+        c = made;
+        window = own;
+        done = true;
+        this->made.notify_all();
+    }
+
+    // Whether it is made, waiting for that until then at the latest.
+    bool ready(std::chrono::steady_clock::time_point until)
+    {
+        std::unique_lock lock(mutex);
+        if (!made.wait_until(lock, until, [this] { return done; })) return false;
+        return window != XCB_WINDOW_NONE && !xcb_connection_has_error(c);
+    }
+
+    std::optional<quint32> ask() override
+    {
+        // Appending nothing changes nothing but makes the server tell the change, with its time.
+        const xcb_void_cookie_t cookie =
+            xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        if (xcb_flush(c) <= 0) return std::nullopt;
+        return quint32(cookie.sequence);
+    }
+
+    std::optional<TimeAnswer> answer(std::chrono::steady_clock::time_point until) override
+    {
+        using Clock = std::chrono::steady_clock;
+        for (;;) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                // The server stamps an event with the sequence number of the request it was
+                // handling: the notice of a change with the change's own.
+                const bool ours = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                                  reinterpret_cast<xcb_property_notify_event_t*>(e)->window == window;
+                const TimeAnswer got{e->full_sequence, reinterpret_cast<xcb_property_notify_event_t*>(e)->time};
+                std::free(e);
+                if (ours) return got;
+            }
+            if (xcb_connection_has_error(c)) return std::nullopt;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
             if (left <= 0) return std::nullopt;
-            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&fd, 1, int(left));
         }
     }
-
-private:
-    xcb_connection_t* c_ = nullptr;
-    xcb_window_t window_ = XCB_WINDOW_NONE;
 };
+
+ServerClock::ServerClock(const QByteArray& display, std::chrono::milliseconds wait)
+{
+    if (display.isEmpty()) return;
+    auto line = std::make_shared<Line>();
+    try {
+        std::thread([line, display] { line->connect(display); }).detach();
+    } catch (const std::system_error&) {
+        return;   // no thread to make it on: as without a display
+    }
+    line_ = std::move(line);
+    line_->ready(std::chrono::steady_clock::now() + wait);
+}
+
+ServerClock::~ServerClock() = default;
+
+bool ServerClock::connected() { return line_ && line_->ready(std::chrono::steady_clock::now()); }
+
+std::optional<quint32> ServerClock::now()
+{
+    if (!connected()) return std::nullopt;
+    return askTime(*line_, std::chrono::seconds(1));
+}
+
+namespace {
 
 } // namespace
 
@@ -126,11 +187,25 @@ std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(std::function<quint32
     return watch;
 }
 
+namespace {
+
+// The display's clock, made at the first call, whose wait it takes.
+ServerClock* displayClock(std::chrono::milliseconds wait)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    static ServerClock clock(displayName(), wait);
+    return &clock;
+}
+
+} // namespace
+
+void startServerClock() { displayClock(std::chrono::seconds(1)); }
+
 std::optional<quint32> serverTime()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-    static ServerClock clock;
-    return clock.now();
+    // Made here only where the view did not start it: then in the background, without waiting.
+    ServerClock* clock = displayClock(std::chrono::milliseconds(0));
+    return clock ? clock->now() : std::nullopt;
 }
 
 #else
@@ -139,7 +214,14 @@ std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(std::function<quint32
 {
     return nullptr;
 }
+void startServerClock() {}
 std::optional<quint32> serverTime() { return std::nullopt; }
+
+struct ServerClock::Line {};
+ServerClock::ServerClock(const QByteArray&, std::chrono::milliseconds) {}
+ServerClock::~ServerClock() = default;
+bool ServerClock::connected() { return false; }
+std::optional<quint32> ServerClock::now() { return std::nullopt; }
 
 #endif
 

@@ -1,6 +1,7 @@
 #pragma once
-// Another client of the display, as the session tests use it: it reads the display's clock and
-// sends input to the program's window (XSendEvent) with times of its own choosing.
+// Another client of the display, as the session tests use it: it reads the display's clock,
+// sends input to the program's window (XSendEvent) with times of its own choosing and grabs the
+// server.
 #include <QPoint>
 #include <QString>
 #include <QtGlobal>
@@ -62,6 +63,19 @@ public:
                 return reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
         }
         return 0;
+    }
+
+    // Grabs the server: until letGo, it handles the requests of this client only. Grabbed when
+    // this returns.
+    void grab()
+    {
+        xcb_grab_server(c_);
+        owned(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    void letGo()
+    {
+        xcb_ungrab_server(c_);
+        owned(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
 
     // F12 pressed and let go in the window at a time, sent; taken in by the display before this

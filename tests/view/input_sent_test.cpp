@@ -4,12 +4,16 @@
 // application's native filters (marked as sent or not), then Qt's event of it.
 #include "InputOrderFixture.h"
 
+#include "view/X11Input.h"
+
 #include <QAbstractEventDispatcher>
 #include <gtest/gtest.h>
 
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,11 +32,11 @@ std::optional<quint32> serverClock()
 }
 // The server stands in for the display's until the end of the scope.
 struct Server {
-    explicit Server(quint32 start)
+    explicit Server(quint32 start, view::InputOrder::ServerClock clock = serverClock)
     {
         serverMs = start;
         asked = 0;
-        view::InputOrder::useServerClock(serverClock);
+        view::InputOrder::useServerClock(clock);
     }
     ~Server() { view::InputOrder::useServerClock(nullptr); }
     Server(const Server&) = delete;
@@ -110,12 +114,12 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b)
     return a;
 }
 
-void run(const Case& c, quint32 serverAtStart)
+void run(const Case& c, quint32 serverAtStart, view::InputOrder::ServerClock ask = serverClock)
 {
     SCOPED_TRACE(::testing::Message() << c.what << ", the server's clock at " << serverAtStart);
     Shown s;
     OwnClock clock(987654321);
-    Server server(serverAtStart);
+    Server server(serverAtStart, ask);
     int expected = 0;
     for (const Step& step : c.steps) {
         const quint32 time = serverMs + quint32(step.at);
@@ -258,6 +262,77 @@ TEST(SentInput, TheServerTellsWhereItsClockIs)
     };
     for (const Case& c : cases) {
         for (const quint32 start : {4000000u, 0xFFFFFFFFu - 2000u}) run(c, start);
+    }
+}
+
+// The program's connection to the server, standing in for it: each ask is answered at once at the
+// server's clock, but for one, which another client's grab of the server holds until its wait has
+// been given up (a second on both clocks); its answer comes right after that.
+class LateAnswer : public view::x11::TimeLine {
+public:
+    void reset(quint32 late)
+    {
+        late_ = late;
+        asks_ = 0;
+        answers_.clear();
+    }
+    std::optional<quint32> ask() override
+    {
+        ++asks_;
+        if (asks_ != late_) answers_.push_back({asks_, serverMs});
+        return asks_;
+    }
+    std::optional<view::x11::TimeAnswer> answer(std::chrono::steady_clock::time_point) override
+    {
+        if (answers_.empty()) {
+            programMs += 1000;
+            serverMs += 1000;
+            if (asks_ == late_) answers_.push_back({asks_, serverMs});
+            return std::nullopt;
+        }
+        const view::x11::TimeAnswer first = answers_.front();
+        answers_.pop_front();
+        return first;
+    }
+
+private:
+    quint32 late_ = 0;   // which ask is answered late (from 1)
+    quint32 asks_ = 0;
+    std::deque<view::x11::TimeAnswer> answers_;
+};
+LateAnswer lateAnswer;
+std::optional<quint32> askLate()
+{
+    ++asked;
+    return view::x11::askTime(lateAnswer, std::chrono::seconds(1));
+}
+
+// An ask of the server's time given up (another client grabbing the server, the machine loaded)
+// is answered later all the same: that answer sets no clock. Each later ask reads its own answer,
+// so that the user's typing counts and a press held back behind it is dropped.
+TEST(SentInput, AnAnswerComingLateSetsNoClock)
+{
+    struct LateCase {
+        Case c;
+        quint32 late;   // the ask answered late
+    };
+    const LateCase cases[] = {
+        {{"the first input a click handed on 3 s late, its ask given up",
+          {{Step::Click, -3000}, {Step::Passes, 2000}, {Step::Typed, 0}, {Step::Click, -500, false}, {Step::Click, 10},
+           {Step::Passes, 2000}, {Step::Typed, 0}, {Step::Click, -400, false}}},
+         1},
+        {{"a press handed on 1.5 s late after typing, its ask given up",
+          {{Step::Typed, 0}, {Step::Passes, 2000}, {Step::Click, -1500}, {Step::Passes, 1500}, {Step::Typed, 0},
+           {Step::Passes, 2000}, {Step::Click, -1500}, {Step::Typed, 0}, {Step::Click, -500, false},
+           {Step::Passes, 2000}, {Step::Typed, 0}, {Step::Click, -400, false}}},
+         2},
+    };
+    for (const LateCase& l : cases) {
+        for (const quint32 start : {4000000u, 0xFFFFFFFFu - 2000u}) {
+            lateAnswer.reset(l.late);
+            run(l.c, start, askLate);
+            EXPECT_GE(asked, int(l.late) + 1) << l.c.what;
+        }
     }
 }
 
