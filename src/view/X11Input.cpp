@@ -173,10 +173,6 @@ std::optional<quint32> ServerClock::now()
     return askTime(*line_, std::chrono::seconds(1));
 }
 
-namespace {
-
-} // namespace
-
 std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(std::function<quint32(QEvent::Type, quint32, quint32)> sent)
 {
     // Installed on every platform the program is built for with X11: elsewhere no event of
