@@ -92,23 +92,23 @@ struct ServerClock::Line : TimeLine {
     void connect(const QByteArray& display)
     {
         int screen = 0;
-        xcb_connection_t* made = xcb_connect(display.constData(), &screen);
+        xcb_connection_t* opened = xcb_connect(display.constData(), &screen);
         xcb_window_t own = XCB_WINDOW_NONE;
-        if (!xcb_connection_has_error(made)) {
-            xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(made));
+        if (!xcb_connection_has_error(opened)) {
+            xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(opened));
             for (; it.rem && screen > 0; --screen) xcb_screen_next(&it);
             if (it.rem) {
-                own = xcb_generate_id(made);
+                own = xcb_generate_id(opened);
                 const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-                xcb_create_window(made, XCB_COPY_FROM_PARENT, own, it.data->root, 0, 0, 1, 1, 0,
+                xcb_create_window(opened, XCB_COPY_FROM_PARENT, own, it.data->root, 0, 0, 1, 1, 0,
                                   XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
             }
         }
         const std::lock_guard lock(mutex);
-        c = made;
+        c = opened;
         window = own;
         done = true;
-        this->made.notify_all();
+        made.notify_all();
     }
 
     // Whether it is made, waiting for that until then at the latest.
