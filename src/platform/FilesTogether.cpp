@@ -622,15 +622,19 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
 {
     struct stat st {};
     const int fd = openRegular(from, st);
-    int error = fd < 0 ? errno : !ownRegular(st) ? EPERM : qint64(st.st_size) > Platform::MaxReadBytes ? EFBIG : 0;
+    int error = fd < 0 ? errno : !ownRegular(st) ? EPERM : 0;
+    // Its bytes, read once where they are needed (a copy, or a name holding a file of its size).
     QByteArray bytes;
     bool read = false;
     const auto readBytes = [&] {
         if (read) return true;
+        if (qint64(st.st_size) > Platform::MaxReadBytes) {
+            errno = EFBIG;
+            return false;
+        }
         const int again = ::lseek(fd, 0, SEEK_SET) == 0 ? ::dup(fd) : -1;
         read =
             again >= 0 && readClosing(again, Platform::MaxReadBytes, [&](QByteArrayView part) { bytes.append(part); });
-        if (!read) error = errno;
         return read;
     };
     const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
@@ -641,7 +645,8 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
         struct stat there {};
         if (::lstat(name.constData(), &there) == 0) {
             kept = (there.st_dev == st.st_dev && there.st_ino == st.st_ino) ||
-                   (S_ISREG(there.st_mode) && readBytes() && holds(name, contentsOfBytes(bytes)));
+                   (S_ISREG(there.st_mode) && there.st_size == st.st_size && readBytes() &&
+                    holds(name, contentsOfBytes(bytes)));
             if (!kept && n == 100) error = EEXIST;
             continue;
         }
@@ -653,11 +658,15 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
         // No such link here (no /proc, a file system without links): a copy, made whole under a
         // writer's name first.
         QByteArray copy;
-        if (!readBytes()) break;
+        if (!readBytes()) {
+            error = errno;
+            break;
+        }
         why = copyBeside(folder, bytes, copy);
         if (!why.isEmpty()) break;
-        if (present(name) || ::rename(copy.constData(), name.constData()) != 0) {
-            error = present(name) ? EEXIST : errno;
+        const bool taken = present(name);
+        if (taken || ::rename(copy.constData(), name.constData()) != 0) {
+            error = taken ? EEXIST : errno;
             ::unlink(copy.constData());
             break;
         }

@@ -262,15 +262,18 @@ TEST(RecordMendMessages, TheNoticeNamesWhatWasUndoneOrCompleted)
 }
 
 // A move killed between the renames of the record, as a kill or a crash cuts it: the next start
-// puts the record back and says so once, in a notice that names the files put back, and shows no
-// box; the start after it says nothing.
+// puts the record back and says so once, in a notice that names the files put back (those the
+// kill left new, not those it never reached), and shows no box; the start after it says nothing.
 TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
 {
     KilledMove killed;
     ASSERT_GT(killed.killedAt, 0) << "no kill fell between the renames of the move";
     QStringList named;
-    for (const QList<QByteArray>& entry : journalEntries(killed.pf)) named.append(QString::fromUtf8(entry[0]));
+    const QList<QByteArray> left = durable_test::recordBytes(killed.pf.path());
+    for (qsizetype i = 0; i < left.size(); ++i)
+        if (left[i] != killed.before[i]) named.append(durable_test::RecordNames[i]);
     ASSERT_FALSE(named.isEmpty());
+    ASSERT_LT(named.size(), durable_test::RecordNames.size()) << "the kill left the whole record new";
 
     // The real start of the tests' program, then in this process.
     const durable_test::Ended started = durable_test::changeRecord(killed.pf.path(), "start", 0);
@@ -280,8 +283,7 @@ TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
     EXPECT_TRUE(says(printed,
                      {QStringLiteral("notice: Последнее изменение базы сайтов отменено: его запись прервалась, и "
                                      "файлы ") +
-                      named.join(QStringLiteral(", ")) +
-                      QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
+                      named.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
                      {QStringLiteral("box: ")}));
     EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);
 
