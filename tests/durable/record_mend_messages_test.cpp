@@ -215,6 +215,42 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
           QStringLiteral("система отказала (Input/output error)."), QStringLiteral("Не удаляйте его"),
           QStringLiteral("не заполнен и доступен для записи")},
          {RemoveTheJournal}},
+        {"another user's file",
+         [] {
+             platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-AAAAAAAA"));
+             theirs.owner = QStringLiteral("nobody");
+             return theirs;
+         }(),
+         look(Entry::File, false),
+         {QStringLiteral("файл ...\\DateKP\\.kp-AAAAAAAA принадлежит не вам, а пользователю nobody"), LeftAsTheyAre,
+          QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы"),
+          QStringLiteral("попросите владельца папки ...\\DateKP или администратора убрать этот файл")},
+         {NotFinished, RemoveTheJournal}},
+        {"neither, a target changed, the new files whole, a copy not kept",
+         [] {
+             platform::Mended neither = failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Stat.kpb"), {},
+                                               {QStringLiteral("Stat.kpb.old")});
+             neither.lost = platform::MendLost::Target;
+             neither.newWhole = true;
+             neither.notSaved = QStringList{QStringLiteral(".kp-BBBBBBBB")};
+             return neither;
+         }(),
+         look(Entry::File),
+         {QStringLiteral("файл ...\\DateKP\\Stat.kpb с тех пор изменён"),
+          QStringLiteral("Новый вид всех файлов на диске есть"), QStringLiteral("\r\n...\\DateKP\\Stat.kpb.old\r\n"),
+          QStringLiteral("следующий запуск удалит их:\r\n...\\DateKP\\.kp-BBBBBBBB\r\n"),
+          QStringLiteral("Скопируйте их в другое место")},
+         {QStringLiteral("тоже нет"), QStringLiteral("Всё, что программа сохранила")}},
+        {"a completion refused",
+         [] {
+             platform::Mended refused = failed(MendFailure::Refused, {}, QStringLiteral("Input/output error"));
+             refused.attempted = MendDone::Completed;
+             return refused;
+         }(),
+         look(Entry::File),
+         {QStringLiteral("закончить её при запуске до конца не удалось: система отказала (Input/output error)."),
+          QStringLiteral("закончит запись при следующем запуске"), QStringLiteral("Не удаляйте его")},
+         {QStringLiteral("к прежнему виду при запуске"), RemoveTheJournal}},
         {"refused, the folder read-only",
          failed(MendFailure::Refused, {}, QStringLiteral("Read-only file system")),
          look(Entry::File, false),
