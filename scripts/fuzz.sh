@@ -110,8 +110,8 @@ printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-LLLLLLL
   "$(xxh128 kept)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/link-kept"
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-FFFFFFFF .kp-BBBBBBBB 4 %s 3 %s\n' \
   "$(xxh128 other)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/pipe-new"
-printf '\001KiporaKR files written together 3\nBaza.kpb .kp-NNNNNNNN .kp-BBBBBBBB 4 %s 3 %s\n' \
-  "$(xxh128 other)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/others-new"
+printf '\001KiporaKR files written together 3\nBaza.kpb .kp-NNNNNNNN .kp-BBBBBBBB 15 %s 3 %s\n' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/others-new"
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-LLLLLLLL 4 %s 3 %s\nStat.kpb .kp-FFFFFFFF - - - 3 %s\n' \
   "$(xxh128 other)" "$(xxh128 other)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/neither-odd"
 printf '\001KiporaKR files written together 2\nBaza.kpb .kp-ZZZZZZZZ - - -\n' > "$seeds/fuzz_read_journal/old-no-old"
