@@ -623,8 +623,10 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
     struct stat st {};
     const int fd = openRegular(from, st);
     int error = fd < 0 ? errno : !ownRegular(st) ? EPERM : 0;
-    // Its bytes, read once where they are needed (a copy, or a name holding a file of its size).
+    // Its bytes and what they hold, read once where they are needed (a copy, or a name holding a
+    // file of its size).
     QByteArray bytes;
+    Contents contents;
     bool read = false;
     const auto readBytes = [&] {
         if (read) return true;
@@ -635,6 +637,7 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
         const int again = ::lseek(fd, 0, SEEK_SET) == 0 ? ::dup(fd) : -1;
         read =
             again >= 0 && readClosing(again, Platform::MaxReadBytes, [&](QByteArrayView part) { bytes.append(part); });
+        if (read) contents = contentsOfBytes(bytes);
         return read;
     };
     const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
@@ -645,9 +648,7 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
         struct stat there {};
         if (::lstat(name.constData(), &there) == 0) {
             kept = (there.st_dev == st.st_dev && there.st_ino == st.st_ino) ||
-                   (S_ISREG(there.st_mode) && there.st_size == st.st_size && readBytes() &&
-                    holds(name, contentsOfBytes(bytes)));
-            if (!kept && n == 100) error = EEXIST;
+                   (S_ISREG(there.st_mode) && there.st_size == st.st_size && readBytes() && holds(name, contents));
             continue;
         }
         if (::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
@@ -674,7 +675,8 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
     }
     if (fd >= 0) ::close(fd);
     if (kept) return true;
-    if (why.isEmpty()) why = rt::systemErrorText(error);
+    // Every name to "-100" holds another file.
+    if (why.isEmpty()) why = rt::systemErrorText(error != 0 ? error : EEXIST);
     qCCritical(rt::lcFiles).noquote() << "cannot keep" << quoted(from) << "under a name of its own beside"
                                       << quotedIn(folder, target) << "-" << why;
     saved.clear();
