@@ -178,15 +178,15 @@ bool contentsOf(const QByteArray& name, Contents& out, DigestKind kind = FileDig
     return true;
 }
 
-// Whether the regular file at name holds just what is recorded: its size is compared first, so
-// that a file of another size is never read.
-bool holds(const QByteArray& name, const Contents& recorded)
+// Whether the regular file at name (of the user's own, where own) holds just what is recorded:
+// its size is compared first, so that a file of another size is never read.
+bool holds(const QByteArray& name, const Contents& recorded, bool own = false)
 {
     if (!recorded.known()) return false;
     struct stat st {};
     const int fd = openRegular(name, st);
     if (fd < 0) return false;
-    if (qint64(st.st_size) != recorded.size) {
+    if (qint64(st.st_size) != recorded.size || (own && st.st_uid != ::geteuid())) {
         ::close(fd);
         return false;
     }
@@ -199,6 +199,15 @@ bool present(const QByteArray& name)
 {
     struct stat st {};
     return ::lstat(name.constData(), &st) == 0;
+}
+
+// Whether name is a regular file of the user's own (no link followed). In a folder others may
+// change but not take the user's files from (the sticky bit), such a file stays the user's: a
+// name checked so is safe to act on.
+bool ownFile(const QByteArray& name)
+{
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 // Whether a and b are names of one file.
@@ -556,7 +565,7 @@ bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost
                 struct stat st {};
                 const int fd = journal.format == 1 ? openRegular(files.kept, st) : -1;
                 if (fd >= 0) ::close(fd);
-                whole = journal.format == 1 ? fd >= 0 : holds(files.kept, entry.old);
+                whole = journal.format == 1 ? fd >= 0 && st.st_uid == ::geteuid() : holds(files.kept, entry.old, true);
                 if (!whole) why = QStringLiteral("its old file kept aside as %1 has changed").arg(quoted(entry.kept));
                 // The target is the kept file (never renamed over), the new file or the old.
                 else if (journal.format == 3 && targetThere && !sameFile(files.target, files.kept) &&
@@ -598,7 +607,7 @@ bool newWhole(const QByteArray& folder, const Journal& journal, bool& filesWhole
     for (const JournalEntry& entry : journal.entries) {
         const EntryFiles files(folder, entry);
         if (present(files.temporary)) {
-            if (!holds(files.temporary, entry.fresh)) return false;
+            if (!holds(files.temporary, entry.fresh, true)) return false;
             if (targetsOurs && present(files.target) &&
                 !(!files.kept.isEmpty() && sameFile(files.target, files.kept)) && !holds(files.target, entry.old) &&
                 !holds(files.target, entry.fresh))
@@ -700,8 +709,10 @@ bool putBack(const QByteArray& folder, const Journal& journal, QStringList& chan
             } else if (sameFile(files.kept, files.target)) {
                 // A target never renamed over is still the kept file's other name.
                 ::unlink(files.kept.constData());
-            } else if (::rename(files.kept.constData(), files.target.constData()) != 0) {
-                const int why = errno;
+            } else if (!ownFile(files.kept) || ::rename(files.kept.constData(), files.target.constData()) != 0) {
+                // A kept file by a name found empty when it was looked at, given since by someone
+                // else, is not put back.
+                const int why = ownFile(files.kept) ? errno : EPERM;
                 qCCritical(rt::lcFiles).noquote()
                     << "cannot put back" << quotedIn(folder, entry.target) << "- its old file stays as"
                     << quoted(entry.kept) << "-" << rt::systemErrorText(why);
@@ -731,7 +742,7 @@ bool putBack(const QByteArray& folder, const Journal& journal, QStringList& chan
                 changed.append(QFile::decodeName(entry.target));
             }
         }
-        if (present(files.temporary)) ::unlink(files.temporary.constData());
+        if (ownFile(files.temporary)) ::unlink(files.temporary.constData());
     }
     return whole;
 }
@@ -745,8 +756,11 @@ QString complete(const QByteArray& folder, const std::vector<JournalEntry>& entr
 {
     for (const JournalEntry& entry : entries) {
         const EntryFiles files(folder, entry);
-        if (present(files.temporary) && ::rename(files.temporary.constData(), files.target.constData()) != 0) {
-            const QString why = rt::systemErrorText(errno);
+        if (!present(files.temporary)) continue;
+        // A new file by a name found empty when it was looked at, given since by someone else,
+        // never gets the target's name.
+        if (!ownFile(files.temporary) || ::rename(files.temporary.constData(), files.target.constData()) != 0) {
+            const QString why = rt::systemErrorText(ownFile(files.temporary) ? errno : EPERM);
             qCCritical(rt::lcFiles).noquote() << "cannot give" << quotedIn(folder, entry.target) << "its new file"
                                               << quoted(entry.temporary) << "-" << why;
             return why;
@@ -757,7 +771,7 @@ QString complete(const QByteArray& folder, const std::vector<JournalEntry>& entr
     for (const JournalEntry& entry : entries) {
         const EntryFiles files(folder, entry);
         if (files.kept.isEmpty() || !present(files.kept)) continue;
-        if (!holds(files.kept, entry.old)) {
+        if (!holds(files.kept, entry.old, true)) {
             QByteArray name;
             QString why;
             if (!keepUnderPlainName(folder, files.kept, entry.target, ".old", name, why)) return why;
