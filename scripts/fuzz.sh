@@ -102,6 +102,21 @@ printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBB
   "$(xxh128 other)" "$(xxh128 other)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/neither"
 printf '\000KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 4 %s 3 %s\nStat.kpb .kp-CC\000\000\000' \
   "$(xxh128 kept)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3"
+# Under writer's names DateKP holds a link to a file holding "kept" (.kp-LLLLLLLL), a pipe
+# (.kp-FFFFFFFF) and, run as root, another user's file holding "new" (.kp-NNNNNNNN): journals
+# that name them as kept or new files where a mend would otherwise put back, complete or keep
+# copies; an old format's entry with no old file; a recorded size above what the program reads.
+printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-LLLLLLLL 4 %s 3 %s\n' \
+  "$(xxh128 kept)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/link-kept"
+printf '\001KiporaKR files written together 3\nBaza.kpb .kp-FFFFFFFF .kp-BBBBBBBB 4 %s 3 %s\n' \
+  "$(xxh128 other)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/pipe-new"
+printf '\001KiporaKR files written together 3\nBaza.kpb .kp-NNNNNNNN .kp-BBBBBBBB 15 %s 3 %s\n' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/others-new"
+printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-LLLLLLLL 4 %s 3 %s\nStat.kpb .kp-FFFFFFFF - - - 3 %s\n' \
+  "$(xxh128 other)" "$(xxh128 other)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/neither-odd"
+printf '\001KiporaKR files written together 2\nBaza.kpb .kp-ZZZZZZZZ - - -\n' > "$seeds/fuzz_read_journal/old-no-old"
+printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 16777217 %s 3 %s\n' \
+  "$(xxh128 kept)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/oversize"
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
 # system libraries' own memory left out (scripts/lsan.supp).
 export ASAN_OPTIONS=detect_leaks="$(bash scripts/lsan_works.sh)" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

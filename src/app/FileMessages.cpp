@@ -123,8 +123,8 @@ QString endingFor;
 
 } // namespace
 
-void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString& failedPath,
-                 const QString& failedShown, WhenUnwritten when)
+void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString& failedPath, const QString& failedShown,
+                 WhenUnwritten when)
 {
     // The changes wait; joining: with others, or for an end under way that names them.
     const auto keep = [&](bool withFailed, bool joining) {
@@ -132,10 +132,9 @@ void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString&
             if (!withFailed && change.path == failedPath) continue;
             const bool others = joining || !f.PendingFiles.isEmpty();
             f.PendingFiles.insert(change.path, {change.text, change.shown, change.together});
-            qCWarning(rt::lcFiles).noquote()
-                << (others ? "not written, the change waits with the others for the disk:"
-                           : "not written, the change waits for the disk:")
-                << change.path;
+            qCWarning(rt::lcFiles).noquote() << (others ? "not written, the change waits with the others for the disk:"
+                                                        : "not written, the change waits for the disk:")
+                                             << change.path;
         }
     };
     if (f.EndingForFault && failedPath == endingFor) {
@@ -157,7 +156,7 @@ void ChangesWait(Form1& f, const QVector<WaitingChange>& changes, const QString&
         if (told || MomentOf(f) == Moment::Ending || f.platform().failing()) return;
         qCWarning(rt::lcFiles).noquote() << "the user is told that a change waits for the disk:" << failedPath;
         const QString then = MomentOf(f) == Moment::StartUp ? QStringLiteral("Программа продолжает запуск")
-                                                             : QStringLiteral("Программа продолжает работу");
+                                                            : QStringLiteral("Программа продолжает работу");
         QString told = FileDamagedMessage(failedShown) + rt::CrLf + rt::CrLf;
         if (!withText.isEmpty()) told += withText + rt::CrLf + rt::CrLf;
         told += then + (with.isEmpty() ? QStringLiteral(" и запишет изменение в этот файл, как только его удастся "
@@ -266,9 +265,7 @@ void LogNewsSave(const Form1& f, news::NewsSaved saved)
             << "the news being edited is saved as it was taken from another program's edit, nothing typed since:"
             << f.CurrentNewsFile;
         break;
-    case news::NewsSaved::Nothing:
-        qCInfo(rt::lcFiles).noquote() << "no news to save";
-        break;
+    case news::NewsSaved::Nothing: qCInfo(rt::lcFiles).noquote() << "no news to save"; break;
     case news::NewsSaved::Held:
         qCInfo(rt::lcFiles).noquote() << "the news file holds what the editor shows - nothing to save:"
                                       << f.CurrentNewsFile;
@@ -285,9 +282,7 @@ void LogNewsSave(const Form1& f, news::NewsSaved saved)
     case news::NewsSaved::KeptRemoved:
         qCWarning(rt::lcFiles).noquote() << "the news being edited is not saved - another program removed its file";
         break;
-    case news::NewsSaved::Failed:
-        qCWarning(rt::lcFiles).noquote() << "the news being edited could not be saved";
-        break;
+    case news::NewsSaved::Failed: qCWarning(rt::lcFiles).noquote() << "the news being edited could not be saved"; break;
     case news::NewsSaved::Gone:
         qCInfo(rt::lcFiles).noquote() << "the news being edited stays removed, as another program left it";
         break;
@@ -317,17 +312,17 @@ bool AskedToLeaveUnsaved(Form1& f, const QString& lead, const UnwrittenFiles& fi
 {
     const QString nl = rt::CrLf;
     QString question = files.isEmpty() ? QStringLiteral("Закрыть программу без сохранения новости?")
-                       : news         ? QStringLiteral("Закрыть программу без сохранения новости и этих изменений?")
-                                      : QStringLiteral("Закрыть программу без сохранения этих изменений?");
+                       : news ? QStringLiteral("Закрыть программу без сохранения новости и этих изменений?")
+                              : QStringLiteral("Закрыть программу без сохранения этих изменений?");
     const QString apart = RecordApartNote(f);
     if (!apart.isEmpty()) question = apart + nl + nl + question;
     if (!files.isEmpty()) {
         // The files refused, then those that wait with one of them, that one named where several
         // were refused.
-        QString named = (files.refused.size() == 1
-                             ? QStringLiteral("Изменения не сохранены: этот файл записать не удалось:")
-                             : QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:")) +
-                        nl + nl + files.refused.join(nl);
+        QString named =
+            (files.refused.size() == 1 ? QStringLiteral("Изменения не сохранены: этот файл записать не удалось:")
+                                       : QStringLiteral("Изменения не сохранены: эти файлы записать не удалось:")) +
+            nl + nl + files.refused.join(nl);
         for (const UnwrittenFiles::WaitingWith& with : files.waitingWith)
             named += nl + nl + WaitingWithText(with.refused, with.files, files.refused.size() > 1);
         question = named + nl + nl + question;
@@ -372,8 +367,7 @@ QString removalWhere(const JournalLook& look)
 {
     return look.folderWritable
                ? QString()
-               : rt::CrLf + rt::CrLf +
-                     QStringLiteral("Изменять папку ") + look.shownFolder +
+               : rt::CrLf + rt::CrLf + QStringLiteral("Изменять папку ") + look.shownFolder +
                      QStringLiteral(" вам не разрешено, поэтому удалить файл из неё вы не можете: это может сделать её "
                                     "владелец или администратор.");
 }
@@ -398,23 +392,25 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
         failure = platform::MendFailure::NotAFile;
     QString why;
     switch (failure) {
-    case platform::MendFailure::None:
-        return QString();
+    case platform::MendFailure::None: return QString();
     case platform::MendFailure::Unreadable:
-        why = QStringLiteral("запись базы сайтов не была закончена, но файл ") + journal +
-              QStringLiteral(", по которому программа возвращает её к прежнему виду, не удаётся прочитать") + reason +
-              u'.' + nl + nl + left + nl + nl +
-              QStringLiteral("Если этот файл оставила программа, запущенная от имени другого пользователя "
-                             "(например, root), пусть тот пользователь или администратор разрешит вам читать его; "
-                             "тогда запустите программу снова: она вернёт базу сайтов к прежнему виду сама.") +
-              nl + nl +
-              (look.folderWritable
-                   ? QStringLiteral("Изменять папку ") + look.shownFolder + QStringLiteral(" вам разрешено, поэтому удалить этот файл вы можете, "
-                                    "даже не имея права читать или изменять его. Если вернуть право на него нельзя, "
-                                    "проверьте") +
-                         checkRest
-                   : QStringLiteral("Изменять папку ") + look.shownFolder + QStringLiteral(" вам не разрешено: вернуть право на файл или удалить "
-                                    "его может её владелец или администратор."));
+        why =
+            QStringLiteral("запись базы сайтов не была закончена, но файл ") + journal +
+            QStringLiteral(", по которому программа возвращает её к прежнему виду, не удаётся прочитать") + reason +
+            u'.' + nl + nl + left + nl + nl +
+            QStringLiteral("Если этот файл оставила программа, запущенная от имени другого пользователя "
+                           "(например, root), пусть тот пользователь или администратор разрешит вам читать его; "
+                           "тогда запустите программу снова: она вернёт базу сайтов к прежнему виду сама.") +
+            nl + nl +
+            (look.folderWritable
+                 ? QStringLiteral("Изменять папку ") + look.shownFolder +
+                       QStringLiteral(" вам разрешено, поэтому удалить этот файл вы можете, "
+                                      "даже не имея права читать или изменять его. Если вернуть право на него нельзя, "
+                                      "проверьте") +
+                       checkRest
+                 : QStringLiteral("Изменять папку ") + look.shownFolder +
+                       QStringLiteral(" вам не разрешено: вернуть право на файл или удалить "
+                                      "его может её владелец или администратор."));
         break;
     case platform::MendFailure::NotAFile: {
         QString what, remove;
@@ -435,8 +431,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
         why = QStringLiteral("под именем ") + journal + QStringLiteral(" на диске ") + what +
               QStringLiteral(", а не файл. Программа под этим именем хранит только обычный файл, по которому "
                              "возвращает незаконченную запись базы сайтов, поэтому это не след такой записи.") +
-              nl + nl + left + nl + nl + remove + QStringLiteral(" и запустите программу снова.") +
-              removalWhere(look);
+              nl + nl + left + nl + nl + remove + QStringLiteral(" и запустите программу снова.") + removalWhere(look);
         break;
     }
     case platform::MendFailure::OtherFormat:
@@ -463,16 +458,41 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
               nl + nl + check + removalWhere(look);
         break;
     case platform::MendFailure::Neither: {
-        why = QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла ") +
-              inRecordFolder(look, QFileInfo(mended.file).fileName()) +
-              QStringLiteral(", сохранённый для возврата, пропал или изменён, и нового вида всех файлов на диске тоже "
-                             "нет, поэтому вернуть базу сайтов ни к прежнему, ни к новому виду нельзя.") +
-              nl + nl + left + nl + nl;
-        if (!mended.saved.isEmpty()) {
+        const QString target = inRecordFolder(look, QFileInfo(mended.file).fileName());
+        why = mended.lost == platform::MendLost::Target
+                  ? QStringLiteral("запись базы сайтов не была закончена, а файл ") + target +
+                        QStringLiteral(" с тех пор изменён: в нём нет ни прежнего его вида, ни нового")
+                  : QStringLiteral("запись базы сайтов не была закончена, а прежний вид файла ") + target +
+                        QStringLiteral(", сохранённый для возврата, пропал или изменён");
+        why += mended.newWhole
+                   ? QStringLiteral(". Новый вид всех файлов на диске есть, но файл, изменённый после прерванной "
+                                    "записи, программа им не заменяет, поэтому вернуть базу сайтов ни к прежнему, ни к "
+                                    "новому виду нельзя.")
+                   : QStringLiteral(", и нового вида всех файлов на диске тоже нет, поэтому вернуть базу сайтов ни к "
+                                    "прежнему, ни к новому виду нельзя.");
+        why += nl + nl + left + nl + nl;
+        const auto listed = [&](const QStringList& names) {
             QStringList shown;
-            for (const QString& name : mended.saved) shown.append(inRecordFolder(look, name));
+            for (const QString& name : names) shown.append(inRecordFolder(look, name));
+            return shown.join(nl);
+        };
+        if (!mended.notSaved.isEmpty()) {
+            // Some files could be kept only under the writer's names, which a start without the
+            // journal removes.
+            if (!mended.saved.isEmpty())
+                why += QStringLiteral("Часть того, что программа сохранила для возврата, лежит в этих файлах (их "
+                                      "программа не удаляет):") +
+                       nl + listed(mended.saved) + nl + nl;
+            why += QStringLiteral("Эти файлы программа сохранить под другим именем не смогла (заняты все имена до "
+                                  "«-100» или диск отказал), а без файла ") +
+                   journal + QStringLiteral(" следующий запуск удалит их:") + nl + listed(mended.notSaved) + nl + nl +
+                   QStringLiteral("Скопируйте их в другое место, проверьте файлы базы сайтов и при необходимости "
+                                  "восстановите их из этих копий или из своей резервной копии; только после этого "
+                                  "удалите файл ") +
+                   journal + QStringLiteral(" и запустите программу снова.");
+        } else if (!mended.saved.isEmpty()) {
             why += QStringLiteral("Всё, что программа сохранила для возврата, лежит в этих файлах:") + nl +
-                   shown.join(nl) + nl + nl +
+                   listed(mended.saved) + nl + nl +
                    QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из этих файлов или "
                                   "из своей резервной копии; только после этого удалите файл ") +
                    journal +
@@ -480,29 +500,67 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                   "удалите их сами, когда они станут не нужны.");
         } else {
             why += QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из файлов "
-                                  "") + look.shownFolder + QStringLiteral("\\.kp-* или из своей резервной копии; только после этого удалите файл ") +
-                   journal +
+                                  "") +
+                   look.shownFolder +
+                   QStringLiteral("\\.kp-* или из своей резервной копии; только после этого удалите файл ") + journal +
                    QStringLiteral(" и запустите программу снова: без него следующий запуск удалит файлы .kp-*.");
         }
         why += removalWhere(look);
         break;
     }
     case platform::MendFailure::Refused:
-        // The put-back, or the journal's removal after it, did not end: the journal stays, and
-        // the next start ends what this one began.
-        why = QStringLiteral("запись базы сайтов не была закончена, а вернуть её файлы (...\\DateKP) к прежнему "
-                             "виду при запуске до конца не удалось: система отказала") +
-              reason + u'.' + nl + nl + QStringLiteral("Файл ") + journal +
-              QStringLiteral(" оставлен: по нему программа закончит возврат при следующем запуске. Не удаляйте его: "
-                             "без него файлы базы сайтов могут остаться записанными не до конца.") +
+        // The put-back or the completion, or the journal's removal after it, did not end: the
+        // journal stays, and the next start ends what this one began.
+        why = (mended.attempted == platform::MendDone::Completed
+                   ? QStringLiteral("запись базы сайтов не была закончена, прежний вид её файлов вернуть было нельзя, "
+                                    "а закончить её при запуске до конца не удалось: система отказала") +
+                         reason + u'.' + nl + nl + QStringLiteral("Файл ") + journal +
+                         QStringLiteral(" оставлен: по нему программа закончит запись при следующем запуске.")
+                   : QStringLiteral("запись базы сайтов не была закончена, а вернуть её файлы (...\\DateKP) к "
+                                    "прежнему виду при запуске до конца не удалось: система отказала") +
+                         reason + u'.' + nl + nl + QStringLiteral("Файл ") + journal +
+                         QStringLiteral(" оставлен: по нему программа закончит возврат при следующем запуске.")) +
+              QStringLiteral(" Не удаляйте его: без него файлы базы сайтов могут остаться записанными не до конца.") +
               nl + nl +
               (look.folderWritable
                    ? QStringLiteral("Проверьте, что диск с папкой программы подключён, не заполнен и доступен для "
                                     "записи, и запустите программу снова.")
-                   : QStringLiteral("Изменять папку ") + look.shownFolder + QStringLiteral(" вам сейчас не разрешено (или её диск доступен только "
-                                    "для чтения): верните право на запись в неё (или подключите диск для записи) и "
-                                    "запустите программу снова."));
+                   : QStringLiteral("Изменять папку ") + look.shownFolder +
+                         QStringLiteral(" вам сейчас не разрешено (или её диск доступен только "
+                                        "для чтения): верните право на запись в неё (или подключите диск для записи) и "
+                                        "запустите программу снова."));
         break;
+    case platform::MendFailure::Foreign: {
+        const QFileInfo file(mended.file);
+        const QString named = inRecordFolder(look, file.fileName());
+        if (!mended.owner.isEmpty()) {
+            why = QStringLiteral("файл ") + named + QStringLiteral(" принадлежит не вам, а пользователю ") +
+                  mended.owner +
+                  QStringLiteral(". Возвращать или заканчивать запись базы сайтов программа может только по своим "
+                                 "файлам, а этот мог положить любой, кому разрешено изменять папку ") +
+                  look.shownFolder + QStringLiteral(", поэтому она ничего не тронула.") + nl + nl + left + nl + nl +
+                  QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы (и при "
+                                 "необходимости заново сделайте ссылки на них), или попросите владельца папки ") +
+                  look.shownFolder +
+                  QStringLiteral(" или администратора убрать этот файл; затем запустите программу снова.") + nl + nl +
+                  QStringLiteral("Если этот файл оставила сама программа, запущенная от имени того пользователя "
+                                 "(например, root), пусть администратор сделает вас владельцем её файлов в этой папке "
+                                 "(.kp-journal и .kp-*): тогда программа вернёт базу сайтов к прежнему виду сама при "
+                                 "следующем запуске.");
+        } else {
+            why = QStringLiteral("под именем ") + named + QStringLiteral(" на диске ") +
+                  (file.isSymLink() ? QStringLiteral("ссылка")
+                   : file.isDir()   ? QStringLiteral("папка")
+                                  : QStringLiteral("особый файл (именованный канал или устройство)")) +
+                  QStringLiteral(", а не обычный файл. Под этим именем программа хранит только свои обычные файлы, "
+                                 "поэтому ничего не тронула.") +
+                  nl + nl + left + nl + nl +
+                  QStringLiteral("Уберите его (удалите или переименуйте) и запустите "
+                                 "программу снова.") +
+                  removalWhere(look);
+        }
+        break;
+    }
     }
     // The start's box ends the sentence itself.
     if (why.endsWith(u'.')) why.chop(1);
@@ -511,22 +569,38 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
 
 QString RecordMendedNotice(const platform::Mended& mended)
 {
-    if (!mended || mended.targets.isEmpty()) return QString();
+    if (!mended) return QString();
     // The bar shows one line, cut at the window's width: what became of the change and the files
     // come first.
     const QString named = mended.targets.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP)");
+    const QString again = QStringLiteral(" Проверьте список сайтов и при необходимости сделайте это изменение "
+                                         "(перемещение, удаление сайта, занесение в ЧС и т. п.) снова.");
+    QString told;
     switch (mended.done) {
     case platform::MendDone::PutBack:
-        return QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и файлы ") + named +
-               QStringLiteral(" возвращены к прежнему виду. Проверьте список сайтов и при необходимости сделайте это "
-                              "изменение (перемещение, удаление сайта, занесение в ЧС и т. п.) снова.");
+        // Only what this start changed is named: a file the write never reached, or one put
+        // back by a start cut short, already was as before.
+        told = mended.targets.isEmpty()
+                   ? QStringLiteral("Последнее изменение базы сайтов не записано: его запись прервалась, а файлы базы "
+                                    "сайтов (...\\DateKP) остались в прежнем виде.") +
+                         again
+                   : QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и файлы ") +
+                         named + QStringLiteral(" возвращены к прежнему виду.") + again;
+        break;
     case platform::MendDone::Completed:
-        return QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы ") + named +
+        told = QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы ") + named +
                QStringLiteral(" записаны с последним изменением (прежний их вид вернуть было нельзя). Проверьте "
                               "список сайтов.");
-    default:
-        return QString();
+        break;
+    default: return QString();
     }
+    if (!mended.saved.isEmpty())
+        told += QStringLiteral(" То, что было в файлах, которые программа заменила или убрала, не зная наверняка, что "
+                               "это не нужно (например, правка файла после прерванной записи), сохранено в файлах ") +
+                mended.saved.join(QStringLiteral(", ")) +
+                QStringLiteral(" (...\\DateKP): программа их не удаляет, удалите их сами, когда они станут не "
+                               "нужны.");
+    return told;
 }
 
 void TellCharactersNotHeld(Form1& f, QStringList& told, const QString& file, const QString& text, Telling telling)
@@ -548,9 +622,7 @@ QString NotDurableMessage(Moment moment, const QString& path)
     const QString nl = rt::CrLf;
     QString then;
     switch (moment) {
-    case Moment::StartUp:
-        then = QStringLiteral("Программа продолжает запуск.");
-        break;
+    case Moment::StartUp: then = QStringLiteral("Программа продолжает запуск."); break;
     case Moment::Running:
         then = QStringLiteral("Программа продолжает работу, всё набранное осталось в редакторе: когда диск будет в "
                               "порядке, сохраните работу ещё раз.");

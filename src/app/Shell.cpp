@@ -31,8 +31,8 @@ namespace app {
 namespace {
 
 struct InstallItem {
-    const char* kind;   // the word the message shows
-    const char* item;   // below the program folder
+    const char* kind; // the word the message shows
+    const char* item; // below the program folder
 };
 
 constexpr InstallItem RequiredFolders[] = {
@@ -42,12 +42,8 @@ constexpr InstallItem RequiredFolders[] = {
 };
 
 constexpr InstallItem RequiredFiles[] = {
-    {"Файл", "DateKP/Date.kpb"},
-    {"Файл", "DateKP/Programs.kpb"},
-    {"Файл", "DateKP/Options.kpb"},
-    {"Файл", "Pict/DownLoad1.jpg"},
-    {"Файл", "Pict/DownLoad2.jpg"},
-    {"Файл", "Pict/DownLoad3.jpg"},
+    {"Файл", "DateKP/Date.kpb"},    {"Файл", "DateKP/Programs.kpb"}, {"Файл", "DateKP/Options.kpb"},
+    {"Файл", "Pict/DownLoad1.jpg"}, {"Файл", "Pict/DownLoad2.jpg"},  {"Файл", "Pict/DownLoad3.jpg"},
 };
 
 [[noreturn]] void failInstall(Form1& f, const QString& kind, const QString& item)
@@ -175,8 +171,7 @@ void startUpSteps(Form1& f)
         sitebase::RefreshSiteLists(f);
         f.List1.setText(f.List1.list(0));
         f.Text6.setCaption(f.List1.list(0));
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
 }
 
 // A start-up that cannot go on: the window is never shown and nothing more is written, since
@@ -187,14 +182,6 @@ void startUpSteps(Form1& f)
     EndForFault(f, QStringLiteral("Запуск программы прерван: ") + why + QStringLiteral(".") + rt::CrLf + rt::CrLf +
                        QStringLiteral("Программа закрывается, чтобы не записать в файлы данные, которые она не успела "
                                       "прочитать."));
-}
-
-// A start whose mend put the record back or completed it says so once, in a notice, which holds
-// the user up in nothing (given during the start-up, it shows with the main window).
-void tellRecordMended(Form1& f, const platform::Mended& mended)
-{
-    const QString told = RecordMendedNotice(mended);
-    if (!told.isEmpty()) f.platform().notice(told, rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
 // The same, for the log.
@@ -208,16 +195,17 @@ QString recordNotMendedLog(const platform::Mended& mended)
         return QStringLiteral("not a plain file by the name of the journal of the site record: ") + mended.file;
     case platform::MendFailure::OtherFormat:
         return QStringLiteral("a journal of a format this build does not write: ") + mended.file;
-    case platform::MendFailure::NotOwn:
-        return QStringLiteral("not a journal this program writes: ") + mended.file;
+    case platform::MendFailure::NotOwn: return QStringLiteral("not a journal this program writes: ") + mended.file;
     case platform::MendFailure::Damaged:
         return QStringLiteral("the journal of the site record is damaged: ") + mended.file;
+    case platform::MendFailure::Foreign:
+        return QStringLiteral("not a regular file of the user's own: ") + mended.file +
+               (mended.owner.isEmpty() ? QString() : QStringLiteral(" - its owner ") + mended.owner);
     case platform::MendFailure::Neither:
         return QStringLiteral("neither the old nor the new files of ") + mended.file +
                QStringLiteral(" are all there; kept: ") +
                (mended.saved.isEmpty() ? QStringLiteral("-") : mended.saved.join(u' '));
-    default:
-        return QStringLiteral("the files of the site record are apart and cannot be put back") + reason;
+    default: return QStringLiteral("the files of the site record are apart and cannot be put back") + reason;
     }
 }
 
@@ -238,22 +226,57 @@ void sweepWhereRecordLeads(Form1& f, const sitebase::RecordPlace& place)
 }
 
 // Record files whose links lead into more than one folder cannot be written as one: the user
-// is told once, before any change, which file leads where, and that each is written alone. A
-// notice: the program goes on as ever, and nothing is held up.
-void tellRecordApart(Form1& f, const sitebase::RecordPlace& place)
+// is told once, before any change, which file leads where, and that each is written alone. ""
+// where they lie in one folder.
+QString recordApartNotice(const sitebase::RecordPlace& place)
 {
-    if (place.together) return;
+    if (place.together) return QString();
     qCWarning(rt::lcFiles).noquote() << "the files of the site record lead into different folders, each is written"
                                      << "alone:" << place.apart;
     const QString nl = rt::CrLf;
-    f.platform().notice(QStringLiteral("Файлы базы сайтов ведут (по ссылкам) в разные папки:") + nl + nl +
-                            place.apart + nl + nl +
-                            QStringLiteral("Поэтому программа записывает каждый из них отдельно, а не все вместе: если "
-                                           "запись прервётся (программа будет закрыта аварийно, пропадёт питание), "
-                                           "часть файлов может остаться прежней, и настройки и статистика сайтов "
-                                           "разойдутся с их списком. Чтобы файлы записывались вместе, пусть все "
-                                           "четыре лежат в одной папке (или ведут в одну папку)."),
-                        rt::vbOKOnly + rt::vbExclamation, f.caption());
+    return QStringLiteral("Файлы базы сайтов ведут (по ссылкам) в разные папки:") + nl + nl + place.apart + nl + nl +
+           QStringLiteral("Поэтому программа записывает каждый из них отдельно, а не все вместе: если "
+                          "запись прервётся (программа будет закрыта аварийно, пропадёт питание), "
+                          "часть файлов может остаться прежней, и настройки и статистика сайтов "
+                          "разойдутся с их списком. Чтобы файлы записывались вместе, пусть все "
+                          "четыре лежат в одной папке (или ведут в одну папку).");
+}
+
+// Record files that lie in a folder other users may change: the user is told once a start,
+// before any change, which folder, what the start refuses there and what to do. "" where no
+// such folder holds them.
+QString recordSharedNotice(const sitebase::RecordPlace& place)
+{
+    QStringList shared;
+    const QStringList folders = place.together ? QStringList{place.folder} : [&] {
+        QStringList each;
+        for (const QString& path : place.paths)
+            if (!path.isEmpty() && !each.contains(QFileInfo(path).path())) each.append(QFileInfo(path).path());
+        return each;
+    }();
+    for (const QString& folder : folders)
+        if (platform::othersMayChange(folder)) shared.append(QDir::toNativeSeparators(folder));
+    if (shared.isEmpty()) return QString();
+    qCWarning(rt::lcFiles).noquote() << "the files of the site record lie where other users may change names:"
+                                     << shared.join(QStringLiteral(", "));
+    const QString nl = rt::CrLf;
+    return QStringLiteral("Файлы базы сайтов лежат в папке, которую могут изменять и другие пользователи:") + nl + nl +
+           shared.join(nl) + nl + nl +
+           QStringLiteral("Если запись базы сайтов прервётся, программа вернёт её при следующем запуске только по "
+                          "своим файлам: найдя там чужие файлы записи (или ссылки), она остановит запуск и ничего не "
+                          "тронет. Чтобы этого не случилось, перенесите файлы базы сайтов в папку, изменять которую "
+                          "можете только вы.");
+}
+
+// The start's notices of the record, given as one: a newer notice takes the place of the one
+// shown.
+void tellRecordNotices(Form1& f, const QStringList& notices)
+{
+    QStringList told;
+    for (const QString& notice : notices)
+        if (!notice.isEmpty()) told.append(notice);
+    if (!told.isEmpty())
+        f.platform().notice(told.join(rt::CrLf + rt::CrLf), rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
 } // namespace
@@ -282,13 +305,15 @@ void StartUp(Form1& f)
     const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
     if (!mended) {
         JournalLook look = LookAtJournal(place.folder + QStringLiteral("/.kp-journal"));
-        if (QFileInfo(place.folder) != QFileInfo(recordFolder(f))) look.shownFolder = QDir::toNativeSeparators(place.folder);
+        if (QFileInfo(place.folder) != QFileInfo(recordFolder(f)))
+            look.shownFolder = QDir::toNativeSeparators(place.folder);
         stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
     }
     f.platform().sweepNowIfAsked(recordFolder(f));
     sweepWhereRecordLeads(f, place);
-    tellRecordMended(f, mended);
-    tellRecordApart(f, place);
+    // A mend that put the record back or completed it is told once, in a notice, which holds the
+    // user up in nothing (given during the start-up, it shows with the main window).
+    tellRecordNotices(f, {RecordMendedNotice(mended), recordApartNotice(place), recordSharedNotice(place)});
 
     try {
         startUpSteps(f);
@@ -377,8 +402,8 @@ void Command1_Click(Form1& f)
         // The news stays in the editor only, or changes in the program only: leaving now loses them.
         askToLeaveUnsaved(f, NotWrittenLead(saved), files, news::NotWritten(saved));
     } else {
-        const int answer = f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"),
-                                               rt::vbYesNo + rt::vbInformation, f.caption());
+        const int answer =
+            f.platform().msgBox(QStringLiteral("Вы точно хотите выйти?"), rt::vbYesNo + rt::vbInformation, f.caption());
         if (answer == rt::vbYes) endAfterSave(f, saved);
     }
 }
@@ -414,14 +439,11 @@ void Form_Unload(Form1& f)
     // Closing by the title bar keeps the news being edited (saved as the close was asked for),
     // then ends at once.
     news::NewsSaved saved = news::NewsSaved::Written;
-    if (!std::exchange(f.SavedByClose, false))
-        saved = savedToEnd(f, [&f] { return savedUnlessHeld(f); });
+    if (!std::exchange(f.SavedByClose, false)) saved = savedToEnd(f, [&f] { return savedUnlessHeld(f); });
     else if (std::exchange(f.SavedNotDurable, false)) saved = news::NewsSaved::WrittenNotDurable;
     WritePendingFiles(f);
     endAfterSave(f, saved);
 }
-
-
 
 news::NewsSaved SaveForSession(Form1& f)
 {
@@ -441,8 +463,7 @@ news::NewsSaved SaveForSession(Form1& f)
 
 void SettleAfterSessionSave(Form1& f)
 {
-    if (f.platform().programEnded() || f.SettlingOutsideEdit || !std::exchange(f.OutsideEditToSettle, false))
-        return;
+    if (f.platform().programEnded() || f.SettlingOutsideEdit || !std::exchange(f.OutsideEditToSettle, false)) return;
     const auto settled = qScopeGuard([&f] { f.SettlingOutsideEdit = false; });
     f.SettlingOutsideEdit = true;
     // As the checkpoint left the window: the lists keep their selection.
@@ -457,8 +478,7 @@ void EndWithSession(Form1& f)
         p.failProgram();
     }
     // Nobody can answer now: typed text is kept over another program's edit, and the log says so.
-    const news::NewsSaved saved =
-        savedToEnd(f, [&f] { return news::SaveNews(f, false, news::OutsideEdit::Replace); });
+    const news::NewsSaved saved = savedToEnd(f, [&f] { return news::SaveNews(f, false, news::OutsideEdit::Replace); });
     LogNewsSave(f, saved);
     WritePendingFiles(f);
     // The program was ending for a file it could not write, and its save of the news asked.

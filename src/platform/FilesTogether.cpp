@@ -18,6 +18,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +33,10 @@ using namespace writer;
 
 namespace {
 
-QByteArray sha1Hex(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(); }
+QByteArray sha1Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
 
 // A name as the log shows it: quoted, a backslash, a quote and every control character escaped,
 // so that a name read from a journal cannot write a line of its own.
@@ -61,6 +66,20 @@ int openRegular(const QByteArray& name, struct stat& st)
     ::close(fd);
     errno = why;
     return -1;
+}
+
+// Whether st is of a regular file of the user's own: the only kind a mend acts on.
+bool ownRegular(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+// The name of the user uid, as the system knows it; its number where it knows none.
+QString userName(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
 // Reads fd to its end, handing each part to take, and closes it: false with errno set when a
@@ -159,15 +178,15 @@ bool contentsOf(const QByteArray& name, Contents& out, DigestKind kind = FileDig
     return true;
 }
 
-// Whether the regular file at name holds just what is recorded: its size is compared first, so
-// that a file of another size is never read.
-bool holds(const QByteArray& name, const Contents& recorded)
+// Whether the regular file at name (of the user's own, where own) holds just what is recorded:
+// its size is compared first, so that a file of another size is never read.
+bool holds(const QByteArray& name, const Contents& recorded, bool own = false)
 {
     if (!recorded.known()) return false;
     struct stat st {};
     const int fd = openRegular(name, st);
     if (fd < 0) return false;
-    if (qint64(st.st_size) != recorded.size) {
+    if (qint64(st.st_size) != recorded.size || (own && st.st_uid != ::geteuid())) {
         ::close(fd);
         return false;
     }
@@ -182,42 +201,72 @@ bool present(const QByteArray& name)
     return ::lstat(name.constData(), &st) == 0;
 }
 
+// Whether name is a regular file of the user's own (no link followed). In a folder others may
+// change but not take the user's files from (the sticky bit), such a file stays the user's: a
+// name checked so is safe to act on.
+bool ownFile(const QByteArray& name)
+{
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // Whether a and b are names of one file.
 bool sameFile(const QByteArray& a, const QByteArray& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
-// Syncs the folder; false (logged) when it could not be synced.
-bool syncFolder(const QByteArray& name)
+// Syncs the folder; the system's reason (logged) when it could not be synced, "" when it was.
+QString syncFolderWhy(const QByteArray& name)
 {
     FolderSync folder(name);
     const QString reason = folder.isOpen() ? folder.sync() : rt::systemErrorText(errno);
-    if (reason.isEmpty()) return true;
-    qCWarning(rt::lcFiles).noquote() << "cannot sync the folder" << QFile::decodeName(name) << "-" << reason;
-    return false;
+    if (!reason.isEmpty())
+        qCWarning(rt::lcFiles).noquote() << "cannot sync the folder" << QFile::decodeName(name) << "-" << reason;
+    return reason;
 }
+
+bool syncFolder(const QByteArray& name) { return syncFolderWhy(name).isEmpty(); }
 
 // One file of a write together (writeFilesTogether).
 struct TogetherFile {
     QString path;
-    QByteArray finalName, temporary, kept;   // full names; kept: the old file, put aside
-    QByteArray name;                         // the target's name in the folder
-    Contents old, fresh;                     // what the kept file and the new one hold
+    QByteArray finalName, temporary, kept; // full names; kept: the old file, put aside
+    QByteArray name;                       // the target's name in the folder
+    Contents old, fresh;                   // what the kept file and the new one hold
     bool existed = false;
     bool renamed = false;
 };
 
+// A copy of bytes beside the files in folder, synced, under a writer's name (its full name in
+// name). The system's reason when it cannot be made (nothing left then), "" when it is.
+QString copyBeside(const QByteArray& folder, const QByteArray& bytes, QByteArray& name)
+{
+    const int fd = openTemporaryBeside(folder, 0600, name);
+    if (fd < 0) return rt::systemErrorText(errno);
+    const QString reason = closeChecked(fd, writeAndSync(fd, bytes));
+    if (!reason.isEmpty()) {
+        ::unlink(name.constData());
+        name.clear();
+    }
+    return reason;
+}
+
 // Keeps the file at name under a name of its own beside it, so that it can be put back: a
 // second link to it, or, where the file system has none, a copy of its bytes, synced, since the
-// journal may name it after a kill or a power cut; what it holds goes to file.old. The system's
-// reason when it cannot be kept, "" when it is.
+// journal may name it after a kill or a power cut; what it holds goes to file.old. A file of
+// another user's is copied too: a mend acts only on files of the user's own. The system's reason
+// when it cannot be kept, "" when it is.
 QString keepAside(TogetherFile& file, const QByteArray& folder)
 {
-    if (madeBeside(folder, file.kept,
-                   [&](const QByteArray& name) { return ::link(file.finalName.constData(), name.constData()) == 0; })) {
+    struct stat st {};
+    const bool own = ::lstat(file.finalName.constData(), &st) == 0 && ownRegular(st);
+    if (own && madeBeside(folder, file.kept, [&](const QByteArray& name) {
+            return ::link(file.finalName.constData(), name.constData()) == 0;
+        })) {
         if (contentsOf(file.kept, file.old)) return QString();
         return rt::systemErrorText(errno);
     }
@@ -228,17 +277,9 @@ QString keepAside(TogetherFile& file, const QByteArray& folder)
     } catch (const rt::RuntimeError&) {
         return rt::systemErrorText(EIO);
     }
-    QByteArray name;
-    const int fd = openTemporaryBeside(folder, 0600, name);
-    if (fd < 0) return rt::systemErrorText(errno);
-    const QString reason = closeChecked(fd, writeAndSync(fd, old));
-    if (!reason.isEmpty()) {
-        ::unlink(name.constData());
-        return reason;
-    }
-    file.kept = name;
-    file.old = contentsOfBytes(old);
-    return QString();
+    const QString reason = copyBeside(folder, old, file.kept);
+    if (reason.isEmpty()) file.old = contentsOfBytes(old);
+    return reason;
 }
 
 // ---- The journal of a write together ------------------------------------------------------
@@ -300,53 +341,63 @@ QByteArray journalText(const std::vector<TogetherFile>& all)
     return body + "end " + QByteArray::number(qint64(all.size())) + ' ' + sha1Hex(body) + '\n';
 }
 
-// The size and digest (of the kind given) of fields[at] and fields[at + 1]. False when they are
-// not as the writer writes them: a size in plain decimal no larger than a file the program reads
-// (a larger one was never read, so never kept aside), the digest's lower-case hex digits.
-bool contentsField(const QList<QByteArray>& fields, qsizetype at, DigestKind kind, Contents& out)
+// What a line of a journal, or a field of it, is: as the writer writes it; not so (not this
+// program's); or so, but recording a size no file the program reads has (a larger one was never
+// read, so never kept aside or written together): damaged.
+enum class Read { Good, NotOurs, TooLarge };
+
+// The size and digest (of the kind given) of fields[at] and fields[at + 1], as the writer writes
+// them: a size in plain decimal no larger than a file the program reads, the digest's lower-case
+// hex digits.
+Read contentsField(const QList<QByteArray>& fields, qsizetype at, DigestKind kind, Contents& out)
 {
     out.kind = kind;
     bool number = false;
     out.size = fields[at].toLongLong(&number);
     out.digest = fields[at + 1];
     static const QByteArray hex = "0123456789abcdef";
-    return number && out.size >= 0 && out.size <= Platform::MaxReadBytes && fields[at] == QByteArray::number(out.size) &&
-           out.digest.size() == Digester::hexLength(kind) &&
-           std::all_of(out.digest.cbegin(), out.digest.cend(), [](char c) { return hex.contains(c); });
+    if (!number || out.size < 0 || fields[at] != QByteArray::number(out.size) ||
+        out.digest.size() != Digester::hexLength(kind) ||
+        !std::all_of(out.digest.cbegin(), out.digest.cend(), [](char c) { return hex.contains(c); }))
+        return Read::NotOurs;
+    return out.size <= Platform::MaxReadBytes ? Read::Good : Read::TooLarge;
 }
 
-// One line of a journal of the given format as an entry; false when it is not one this program
-// writes.
-bool entryOf(const QByteArray& line, int format, JournalEntry& entry)
+// One line of a journal of the given format as an entry.
+Read entryOf(const QByteArray& line, int format, JournalEntry& entry)
 {
     const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() != (format == 1 ? 3 : format == 2 ? 5 : 7)) return false;
+    if (fields.size() != (format == 1 ? 3 : format == 2 ? 5 : 7)) return Read::NotOurs;
     QByteArray names[3];
     for (int i = 0; i < 3; ++i) {
         if (i == 2 && fields[2] == "-") break;
         names[i] = QByteArray::fromPercentEncoding(fields[i]);
         // The first build named each file by its full path: its name is the last part.
         if (format == 1) names[i] = nameIn(names[i]);
-        if (!plainName(names[i])) return false;
+        if (!plainName(names[i])) return Read::NotOurs;
     }
     entry = {names[0], names[1], names[2], {}, {}};
-    if (format == 1) return true;
+    if (format == 1) return Read::Good;
     // No old file: "-" "-". Format 2 records SHA-1.
     const DigestKind kind = format == 2 ? DigestKind::Sha1 : FileDigest;
     const bool noOld = names[2].isEmpty();
-    if (noOld ? fields[3] != "-" || fields[4] != "-" : !contentsField(fields, 3, kind, entry.old)) return false;
-    return format == 2 || contentsField(fields, 5, kind, entry.fresh);
+    const Read old = noOld ? (fields[3] == "-" && fields[4] == "-" ? Read::Good : Read::NotOurs)
+                           : contentsField(fields, 3, kind, entry.old);
+    const Read fresh = format == 2 ? Read::Good : contentsField(fields, 5, kind, entry.fresh);
+    if (old == Read::NotOurs || fresh == Read::NotOurs) return Read::NotOurs;
+    return old == Read::TooLarge || fresh == Read::TooLarge ? Read::TooLarge : Read::Good;
 }
 
 // What a journal found is: Torn, cut short while it was written (it stops before a whole end
 // line; only a write before its first rename leaves one); Whole; or one this program does not
-// act on.
-enum class JournalFound { None, Torn, Whole, Unreadable, NotAFile, OtherFormat, NotOwn, Damaged };
+// act on (Foreign: another user's).
+enum class JournalFound { None, Torn, Whole, Unreadable, NotAFile, OtherFormat, NotOwn, Damaged, Foreign };
 
 struct Journal {
     int format = 0;
-    std::vector<JournalEntry> entries;   // of a whole one; of a torn one, its whole lines
-    QString why;                         // the system's reason (Unreadable, NotAFile)
+    std::vector<JournalEntry> entries; // of a whole one; of a torn one, its whole lines
+    QString why;                       // the system's reason (Unreadable, NotAFile)
+    uid_t owner = 0;                   // Foreign: whose it is
 };
 
 // The format a first line names: 1–3, -1 for another format, 0 for no journal's first line.
@@ -357,8 +408,9 @@ int formatOf(const QByteArray& first)
     return format == "1" ? 1 : format == "2" ? 2 : format == "3" ? 3 : -1;
 }
 
-// The journal's text, read no further than JournalMaxBytes.
-JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& why)
+// The journal's text, read no further than JournalMaxBytes: only of a journal of the user's own
+// (as the file opened says; owner: whose it is where it is another user's).
+JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& why, uid_t& owner)
 {
     struct stat st {};
     const int fd = openRegular(journalPath(folder), st);
@@ -366,9 +418,20 @@ JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& w
         const int error = errno;
         if (error == ENOENT) return JournalFound::None;
         why = rt::systemErrorText(error);
+        // Another user's that cannot be read is theirs all the same.
+        if (error == EACCES && ::lstat(journalPath(folder).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid != ::geteuid()) {
+            owner = st.st_uid;
+            return JournalFound::Foreign;
+        }
         // A link, a folder, a pipe or a device by that name.
         return error == ELOOP || error == EISDIR || error == EINVAL || error == ENXIO ? JournalFound::NotAFile
                                                                                       : JournalFound::Unreadable;
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        owner = st.st_uid;
+        return JournalFound::Foreign;
     }
     if (qint64(st.st_size) > JournalMaxBytes) {
         ::close(fd);
@@ -386,14 +449,14 @@ JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& w
 JournalFound readJournal(const QByteArray& folder, Journal& journal)
 {
     QByteArray text;
-    const JournalFound read = journalBytes(folder, text, journal.why);
+    const JournalFound read = journalBytes(folder, text, journal.why, journal.owner);
     if (read != JournalFound::Whole) return read;
     // A crash may leave the blocks of a file written last as zeros.
     qsizetype used = text.size();
     while (used > 0 && text[used - 1] == '\0') --used;
     text.truncate(used);
     QList<QByteArray> lines = text.split('\n');
-    const QByteArray partial = lines.takeLast();   // after the last line end: a line cut short
+    const QByteArray partial = lines.takeLast(); // after the last line end: a line cut short
     const auto isEnd = [](const QByteArray& line) { return line.startsWith("end "); };
     const qsizetype endAt = std::find_if(lines.cbegin(), lines.cend(), isEnd) - lines.cbegin();
     const bool torn = endAt == lines.size();
@@ -415,7 +478,9 @@ JournalFound readJournal(const QByteArray& folder, Journal& journal)
     if (journal.format == 0) return notOurs;
     for (const QByteArray& line : lines) {
         JournalEntry entry;
-        if (!entryOf(line, journal.format, entry)) return notOurs;
+        const Read read = entryOf(line, journal.format, entry);
+        if (read == Read::TooLarge) return JournalFound::Damaged;
+        if (read == Read::NotOurs) return notOurs;
         journal.entries.push_back(entry);
     }
     return torn ? JournalFound::Torn : JournalFound::Whole;
@@ -449,8 +514,7 @@ struct EntryFiles {
     EntryFiles(const QByteArray& folder, const JournalEntry& entry)
         : target(folder + '/' + entry.target), temporary(folder + '/' + entry.temporary),
           kept(entry.kept.isEmpty() ? QByteArray() : folder + '/' + entry.kept)
-    {
-    }
+    {}
 };
 
 // Of a journal cut short (no rename had begun): whether each target it names that had an old
@@ -472,28 +536,42 @@ bool targetsStillKept(const QByteArray& folder, const std::vector<JournalEntry>&
     return true;
 }
 
+// The first of the writer's files the entries name (a new file or a kept one) that is there but
+// is no regular file of the user's own, looked at without following a link; "" when there is
+// none. Its status in st.
+QByteArray foreignFile(const QByteArray& folder, const std::vector<JournalEntry>& entries, struct stat& st)
+{
+    for (const JournalEntry& entry : entries)
+        for (const QByteArray* name : {&entry.temporary, &entry.kept})
+            if (!name->isEmpty() && ::lstat((folder + '/' + *name).constData(), &st) == 0 && !ownRegular(st))
+                return *name;
+    return QByteArray();
+}
+
 // Whether the old files can all be put back, each target getting what it held before the
 // write: each kept file holds what was kept (of format 1, which does not record it: is there),
 // or is gone with its target holding it already (a put-back cut short); and nothing is replaced
 // or removed that is neither the old file nor the write's new one. The first target for which
-// it cannot in lost, why in why.
-bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost, QString& why)
+// it cannot in lost, why in kind and why.
+bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost, MendLost& kind, QString& why)
 {
     for (const JournalEntry& entry : journal.entries) {
         const EntryFiles files(folder, entry);
         const bool targetThere = present(files.target), temporaryThere = present(files.temporary);
         bool whole;
+        kind = MendLost::Kept;
         if (!entry.kept.isEmpty()) {
             if (present(files.kept)) {
                 struct stat st {};
                 const int fd = journal.format == 1 ? openRegular(files.kept, st) : -1;
                 if (fd >= 0) ::close(fd);
-                whole = journal.format == 1 ? fd >= 0 : holds(files.kept, entry.old);
+                whole = journal.format == 1 ? fd >= 0 && st.st_uid == ::geteuid() : holds(files.kept, entry.old, true);
                 if (!whole) why = QStringLiteral("its old file kept aside as %1 has changed").arg(quoted(entry.kept));
                 // The target is the kept file (never renamed over), the new file or the old.
                 else if (journal.format == 3 && targetThere && !sameFile(files.target, files.kept) &&
                          !holds(files.target, entry.fresh) && !holds(files.target, entry.old)) {
                     whole = false;
+                    kind = MendLost::Target;
                     why = QStringLiteral("it holds neither its old file nor the new one");
                 }
             } else {
@@ -504,7 +582,10 @@ bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost
             // There was no file: a target there is the new one, unless the new file never got
             // its name (then the target is nobody's to take away).
             whole = !targetThere || temporaryThere || journal.format < 3 || holds(files.target, entry.fresh);
-            if (!whole) why = QStringLiteral("it had no file, and the one there is not the new one");
+            if (!whole) {
+                kind = MendLost::Target;
+                why = QStringLiteral("it had no file, and the one there is not the new one");
+            }
         }
         if (!whole) {
             lost = entry.target;
@@ -516,128 +597,200 @@ bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost
 
 // Whether the write can be completed instead: each new file holds what the journal records,
 // under its own name still (its target then the kept file, the old one or none) or already
-// under its target's. Only a journal of format 3 records what the new files hold.
-bool newWhole(const QByteArray& folder, const Journal& journal)
+// under its target's. Only a journal of format 3 records what the new files hold. filesWhole:
+// whether every new file is whole, whatever the targets hold.
+bool newWhole(const QByteArray& folder, const Journal& journal, bool& filesWhole)
 {
+    filesWhole = false;
     if (journal.format < 3) return false;
+    bool targetsOurs = true;
     for (const JournalEntry& entry : journal.entries) {
         const EntryFiles files(folder, entry);
         if (present(files.temporary)) {
-            if (!holds(files.temporary, entry.fresh)) return false;
-            if (present(files.target) && !(!files.kept.isEmpty() && sameFile(files.target, files.kept)) &&
-                !holds(files.target, entry.old) && !holds(files.target, entry.fresh))
-                return false;
+            if (!holds(files.temporary, entry.fresh, true)) return false;
+            if (targetsOurs && present(files.target) &&
+                !(!files.kept.isEmpty() && sameFile(files.target, files.kept)) && !holds(files.target, entry.old) &&
+                !holds(files.target, entry.fresh))
+                targetsOurs = false;
         } else if (!holds(files.target, entry.fresh)) {
             return false;
         }
     }
-    return true;
+    filesWhole = true;
+    return targetsOurs;
+}
+
+// Keeps the regular file of the user's own at from also under a plain name beside its target:
+// the target's name and suffix, then suffix and "-2", "-3"…, the first that is free or already
+// holds it (the same file, or the same bytes). A second link to the very file opened and looked
+// at (never to a link or a pipe put by its name meanwhile), or a synced copy of it where the
+// system makes no such link. Its name in saved; false (logged; the system's reason in why) when
+// it cannot be kept.
+bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const QByteArray& target,
+                        const QByteArray& suffix, QByteArray& saved, QString& why)
+{
+    struct stat st {};
+    const int fd = openRegular(from, st);
+    int error = fd < 0 ? errno : !ownRegular(st) ? EPERM : 0;
+    // Its bytes and what they hold, read once where they are needed (a copy, or a name holding a
+    // file of its size).
+    QByteArray bytes;
+    Contents contents;
+    bool read = false;
+    const auto readBytes = [&] {
+        if (read) return true;
+        if (qint64(st.st_size) > Platform::MaxReadBytes) {
+            errno = EFBIG;
+            return false;
+        }
+        const int again = ::lseek(fd, 0, SEEK_SET) == 0 ? ::dup(fd) : -1;
+        read =
+            again >= 0 && readClosing(again, Platform::MaxReadBytes, [&](QByteArrayView part) { bytes.append(part); });
+        if (read) contents = contentsOfBytes(bytes);
+        return read;
+    };
+    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
+    bool kept = false;
+    for (int n = 1; error == 0 && !kept && n <= 100; ++n) {
+        saved = target + suffix + (n == 1 ? QByteArray() : '-' + QByteArray::number(n));
+        const QByteArray name = folder + '/' + saved;
+        struct stat there {};
+        if (::lstat(name.constData(), &there) == 0) {
+            kept = (there.st_dev == st.st_dev && there.st_ino == st.st_ino) ||
+                   (S_ISREG(there.st_mode) && there.st_size == st.st_size && readBytes() && holds(name, contents));
+            continue;
+        }
+        if (::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            kept = true;
+            continue;
+        }
+        if (errno == EEXIST) continue;
+        // No such link here (no /proc, a file system without links): a copy, made whole under a
+        // writer's name first.
+        QByteArray copy;
+        if (!readBytes()) {
+            error = errno;
+            break;
+        }
+        why = copyBeside(folder, bytes, copy);
+        if (!why.isEmpty()) break;
+        const bool taken = present(name);
+        if (taken || ::rename(copy.constData(), name.constData()) != 0) {
+            error = taken ? EEXIST : errno;
+            ::unlink(copy.constData());
+            break;
+        }
+        kept = true;
+    }
+    if (fd >= 0) ::close(fd);
+    if (kept) return true;
+    // Every name to "-100" holds another file.
+    if (why.isEmpty()) why = rt::systemErrorText(error != 0 ? error : EEXIST);
+    qCCritical(rt::lcFiles).noquote() << "cannot keep" << quoted(from) << "under a name of its own beside"
+                                      << quotedIn(folder, target) << "-" << why;
+    saved.clear();
+    return false;
 }
 
 // Puts back what a journal in folder names: each target its old file (no file where there was
-// none), the new files that never got their names gone. Each step looks first, so that a mend
-// cut short runs again to the same end. False when a step failed.
-bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries)
+// none), the new files that never got their names gone. A target an entry of an old format had
+// no file for is kept under a plain name before it goes (that format records nothing of the new
+// file, so it is no proof that the file there is the write's). Each step looks first, so that a
+// mend cut short runs again to the same end. The names of the targets it changed in changed,
+// those of the files kept in saved; false when a step failed.
+bool putBack(const QByteArray& folder, const Journal& journal, QStringList& changed, QStringList& saved)
 {
     bool whole = true;
-    for (const JournalEntry& entry : entries) {
+    for (const JournalEntry& entry : journal.entries) {
         const EntryFiles files(folder, entry);
         if (!files.kept.isEmpty()) {
-            if (present(files.kept) && ::rename(files.kept.constData(), files.target.constData()) != 0) {
-                const int why = errno;
-                qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, entry.target)
-                                                  << "- its old file stays as" << quoted(entry.kept) << "-"
-                                                  << rt::systemErrorText(why);
-                whole = false;
-            } else if (present(files.kept)) {
-                // A target never renamed over is still the kept file's other name, and a rename
-                // between two names of one file leaves both.
+            if (!present(files.kept)) {
+                // Gone, its target holding it already.
+            } else if (sameFile(files.kept, files.target)) {
+                // A target never renamed over is still the kept file's other name.
                 ::unlink(files.kept.constData());
+            } else if (!ownFile(files.kept) || ::rename(files.kept.constData(), files.target.constData()) != 0) {
+                // A kept file by a name found empty when it was looked at, given since by someone
+                // else, is not put back.
+                const int why = ownFile(files.kept) ? errno : EPERM;
+                qCCritical(rt::lcFiles).noquote()
+                    << "cannot put back" << quotedIn(folder, entry.target) << "- its old file stays as"
+                    << quoted(entry.kept) << "-" << rt::systemErrorText(why);
+                whole = false;
+            } else {
+                changed.append(QFile::decodeName(entry.target));
             }
         } else if (present(files.target) && !present(files.temporary)) {
             // There was no file: the one there is the new one.
+            QByteArray name;
+            QString why;
+            if (journal.format < 3) {
+                if (!keepUnderPlainName(folder, files.target, entry.target, ".old", name, why)) {
+                    whole = false;
+                    continue;
+                }
+                qCWarning(rt::lcFiles).noquote()
+                    << "kept" << quotedIn(folder, entry.target) << "as" << quoted(name) << "before taking it away";
+                saved.append(QFile::decodeName(name));
+            }
             if (::unlink(files.target.constData()) != 0) {
-                const int why = errno;
+                const int error = errno;
                 qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << quotedIn(folder, entry.target)
-                                                  << "-" << rt::systemErrorText(why);
+                                                  << "-" << rt::systemErrorText(error);
                 whole = false;
+            } else {
+                changed.append(QFile::decodeName(entry.target));
             }
         }
-        if (present(files.temporary)) ::unlink(files.temporary.constData());
+        if (ownFile(files.temporary)) ::unlink(files.temporary.constData());
     }
     return whole;
 }
 
 // Completes what a journal in folder names: each new file that has not its target's name yet
-// gets it, then, on the disk, the kept files go. False when a step failed.
-bool complete(const QByteArray& folder, const std::vector<JournalEntry>& entries)
+// gets it, then, on the disk, the kept files go. A kept file that no longer holds what was kept
+// (a site file edited by hand after the write was cut, while it was still the target's other
+// name) is kept under a plain name first, its name in saved. The system's reason when a step
+// failed, "" when all went.
+QString complete(const QByteArray& folder, const std::vector<JournalEntry>& entries, QStringList& saved)
 {
     for (const JournalEntry& entry : entries) {
         const EntryFiles files(folder, entry);
-        if (present(files.temporary) && ::rename(files.temporary.constData(), files.target.constData()) != 0) {
-            const int why = errno;
+        if (!present(files.temporary)) continue;
+        // A new file by a name found empty when it was looked at, given since by someone else,
+        // never gets the target's name.
+        if (!ownFile(files.temporary) || ::rename(files.temporary.constData(), files.target.constData()) != 0) {
+            const QString why = rt::systemErrorText(ownFile(files.temporary) ? errno : EPERM);
             qCCritical(rt::lcFiles).noquote() << "cannot give" << quotedIn(folder, entry.target) << "its new file"
-                                              << quoted(entry.temporary) << "-" << rt::systemErrorText(why);
-            return false;
+                                              << quoted(entry.temporary) << "-" << why;
+            return why;
         }
     }
-    if (!syncFolder(folder)) return false;
-    for (const JournalEntry& entry : entries)
-        if (!entry.kept.isEmpty()) ::unlink((folder + '/' + entry.kept).constData());
-    return true;
-}
-
-// Keeps the file at from also under a plain name beside its target: the target's name and
-// suffix, then suffix and "-2", "-3"…, the first that is free or already holds it (the same file,
-// or the same bytes). A second link, or a synced copy where the file system has none. Its name
-// in saved; false (logged) when it cannot be kept.
-bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const QByteArray& target,
-                        const QByteArray& suffix, QByteArray& saved)
-{
-    Contents fromContents;
-    for (int n = 1; n <= 100; ++n) {
-        saved = target + suffix + (n == 1 ? QByteArray() : '-' + QByteArray::number(n));
-        const QByteArray name = folder + '/' + saved;
-        if (present(name)) {
-            if (sameFile(name, from)) return true;
-            if (fromContents.known() || contentsOf(from, fromContents)) {
-                if (holds(name, fromContents)) return true;
-            }
-            continue;
+    const QString synced = syncFolderWhy(folder);
+    if (!synced.isEmpty()) return synced;
+    for (const JournalEntry& entry : entries) {
+        const EntryFiles files(folder, entry);
+        if (files.kept.isEmpty() || !present(files.kept)) continue;
+        if (!holds(files.kept, entry.old, true)) {
+            QByteArray name;
+            QString why;
+            if (!keepUnderPlainName(folder, files.kept, entry.target, ".old", name, why)) return why;
+            qCWarning(rt::lcFiles).noquote()
+                << "kept" << quoted(entry.kept) << ", changed since it was kept, as" << quotedIn(folder, name);
+            saved.append(QFile::decodeName(name));
         }
-        if (::link(from.constData(), name.constData()) == 0) return true;
-        if (errno == EEXIST) continue;
-        // No second link here: a copy, made whole under a writer's name first.
-        QByteArray bytes;
-        struct stat st {};
-        const int in = openRegular(from, st);
-        if (in < 0 || qint64(st.st_size) > Platform::MaxReadBytes) {
-            if (in >= 0) ::close(in);
-            break;
-        }
-        if (!readClosing(in, Platform::MaxReadBytes, [&](QByteArrayView part) { bytes.append(part); })) break;
-        QByteArray copy;
-        const int out = openTemporaryBeside(folder, 0600, copy);
-        if (out < 0) break;
-        if (!closeChecked(out, writeAndSync(out, bytes)).isEmpty() || present(name) ||
-            ::rename(copy.constData(), name.constData()) != 0) {
-            ::unlink(copy.constData());
-            break;
-        }
-        return true;
+        ::unlink(files.kept.constData());
     }
-    qCCritical(rt::lcFiles).noquote() << "cannot keep" << quoted(from) << "under a name of its own beside"
-                                      << quotedIn(folder, target);
-    saved.clear();
-    return false;
+    return QString();
 }
 
 // Where neither the old files nor the new ones are whole: every kept file and every new file
 // still under a writer's name is kept also under a plain name that no sweep removes, so that
-// the journal's removal loses none of them. The names in saved; false when one cannot be kept.
-bool keepCopies(const QByteArray& folder, const std::vector<JournalEntry>& entries, QStringList& saved)
+// the journal's removal loses none of them. The names in saved; those of the files that could
+// not be kept (by their writer's names) in notSaved.
+void keepCopies(const QByteArray& folder, const std::vector<JournalEntry>& entries, QStringList& saved,
+                QStringList& notSaved)
 {
-    bool all = true;
     for (const JournalEntry& entry : entries) {
         const EntryFiles files(folder, entry);
         const QByteArray* ways[] = {&files.kept, &files.temporary};
@@ -647,15 +800,17 @@ bool keepCopies(const QByteArray& folder, const std::vector<JournalEntry>& entri
             // The target itself is no writer's name: it stays.
             if (from.isEmpty() || !present(from) || sameFile(from, files.target)) continue;
             QByteArray name;
-            if (keepUnderPlainName(folder, from, entry.target, suffixes[i], name)) {
-                qCWarning(rt::lcFiles).noquote() << "kept" << quoted(nameIn(from)) << "also as" << quotedIn(folder, name);
+            QString why;
+            if (keepUnderPlainName(folder, from, entry.target, suffixes[i], name, why)) {
+                qCWarning(rt::lcFiles).noquote()
+                    << "kept" << quoted(nameIn(from)) << "also as" << quotedIn(folder, name);
                 saved.append(QFile::decodeName(name));
             } else {
-                all = false;
+                notSaved.append(QFile::decodeName(nameIn(from)));
             }
         }
     }
-    return syncFolder(folder) && all;
+    syncFolder(folder);
 }
 
 Mended failed(MendFailure failure, const QString& file, const QString& reason = QString())
@@ -679,26 +834,39 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     Mended done;
     const JournalFound found = readJournal(folder, journal);
     switch (found) {
-    case JournalFound::None:
-        return {};
+    case JournalFound::None: return {};
     case JournalFound::Unreadable:
-        return refuse(MendFailure::Unreadable, "cannot read the journal of a write together (" + journal.why + "):",
-                      journal.why);
-    case JournalFound::NotAFile:
-        return refuse(MendFailure::NotAFile, QStringLiteral("not a plain file:"), journal.why);
+        return refuse(MendFailure::Unreadable,
+                      "cannot read the journal of a write together (" + journal.why + "):", journal.why);
+    case JournalFound::NotAFile: return refuse(MendFailure::NotAFile, QStringLiteral("not a plain file:"), journal.why);
     case JournalFound::OtherFormat:
         return refuse(MendFailure::OtherFormat, QStringLiteral("a journal of a format this build does not write:"));
-    case JournalFound::NotOwn:
-        return refuse(MendFailure::NotOwn, QStringLiteral("not a journal this program writes:"));
+    case JournalFound::NotOwn: return refuse(MendFailure::NotOwn, QStringLiteral("not a journal this program writes:"));
     case JournalFound::Damaged:
         return refuse(MendFailure::Damaged, QStringLiteral("a damaged journal of a write together:"));
-    case JournalFound::Torn:
-    case JournalFound::Whole:
-        break;
+    case JournalFound::Foreign: {
+        Mended foreign = refuse(MendFailure::Foreign, "a journal of another user's (" + userName(journal.owner) + "):");
+        foreign.owner = userName(journal.owner);
+        return foreign;
     }
-    const QByteArray foreign = notOwnName(journal.entries, targets);
-    if (!foreign.isEmpty())
-        return refuse(MendFailure::NotOwn, "not a journal this program writes (it names " + quoted(foreign) + "):");
+    case JournalFound::Torn:
+    case JournalFound::Whole: break;
+    }
+    const QByteArray notOurs = notOwnName(journal.entries, targets);
+    if (!notOurs.isEmpty())
+        return refuse(MendFailure::NotOwn, "not a journal this program writes (it names " + quoted(notOurs) + "):");
+    struct stat st {};
+    const QByteArray foreignName = foreignFile(folder, journal.entries, st);
+    if (!foreignName.isEmpty()) {
+        const bool others = st.st_uid != ::geteuid();
+        qCCritical(rt::lcFiles).noquote()
+            << quotedIn(folder, foreignName) << "that" << quoted(journalPath(folder)) << "names is"
+            << (others ? "another user's (" + userName(st.st_uid) + ")" : QStringLiteral("no regular file"))
+            << "- nothing it may name is touched";
+        Mended foreign = failed(MendFailure::Foreign, QFile::decodeName(folder + '/' + foreignName));
+        if (others) foreign.owner = userName(st.st_uid);
+        return foreign;
+    }
     QString why;
     if (found == JournalFound::Torn) {
         // Cut short while it was written: no rename had begun, and its files are leftovers.
@@ -708,47 +876,51 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
                                          << quoted(journalPath(folder));
         done.done = MendDone::Dropped;
     } else {
+        const auto stayApart = [&](MendDone attempted, const QString& reason) {
+            qCCritical(rt::lcFiles).noquote()
+                << "the files of a write together stay apart, as" << quoted(journalPath(folder)) << "names them";
+            Mended refused = failed(MendFailure::Refused, shown, reason);
+            refused.attempted = attempted;
+            return refused;
+        };
         QByteArray lost;
-        if (oldWhole(folder, journal, lost, why)) {
-            if (!putBack(folder, journal.entries) || !syncFolder(folder)) {
-                qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
-                                                  << quoted(journalPath(folder)) << "names them";
-                return failed(MendFailure::Refused, shown);
-            }
+        MendLost kind = MendLost::Kept;
+        bool filesWhole = false;
+        if (oldWhole(folder, journal, lost, kind, why)) {
+            if (!putBack(folder, journal, done.targets, done.saved) || !syncFolder(folder))
+                return stayApart(MendDone::PutBack, QString());
             done.done = MendDone::PutBack;
-        } else if (newWhole(folder, journal)) {
+        } else if (newWhole(folder, journal, filesWhole)) {
             qCWarning(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
                                              << "- the new files are whole: the write is completed";
-            if (!complete(folder, journal.entries)) {
-                qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
-                                                  << quoted(journalPath(folder)) << "names them";
-                return failed(MendFailure::Refused, shown);
-            }
+            const QString refused = complete(folder, journal.entries, done.saved);
+            if (!refused.isEmpty()) return stayApart(MendDone::Completed, refused);
             done.done = MendDone::Completed;
+            for (const JournalEntry& entry : journal.entries) done.targets.append(QFile::decodeName(entry.target));
         } else {
             qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
-                                              << "- nor are the new files whole; the journal"
-                                              << quoted(journalPath(folder)) << "stays";
+                                              << (filesWhole ? "- the new files are whole, but a target holds neither"
+                                                             : "- nor are the new files whole;")
+                                              << "the journal" << quoted(journalPath(folder)) << "stays";
             Mended neither = failed(MendFailure::Neither, QFile::decodeName(folder + '/' + lost));
-            if (!keepCopies(folder, journal.entries, neither.saved)) {
-                neither.failure = MendFailure::Refused;
-                neither.file = shown;
-            }
+            neither.lost = kind;
+            neither.newWhole = filesWhole;
+            keepCopies(folder, journal.entries, neither.saved, neither.notSaved);
             return neither;
         }
-        for (const JournalEntry& entry : journal.entries) {
-            qCWarning(rt::lcFiles).noquote() << (done.done == MendDone::PutBack
-                                                     ? "put back as it was before a write together that did not end:"
-                                                     : "completed as a write together that did not end had it:")
-                                             << quotedIn(folder, entry.target);
-            done.targets.append(QFile::decodeName(entry.target));
-        }
+        for (const QString& target : done.targets)
+            qCWarning(rt::lcFiles).noquote()
+                << (done.done == MendDone::PutBack ? "put back as it was before a write together that did not end:"
+                                                   : "completed as a write together that did not end had it:")
+                << quotedIn(folder, QFile::encodeName(target));
     }
     if (::unlink(journalPath(folder).constData()) != 0) {
         const int error = errno;
-        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << quoted(journalPath(folder)) << "-"
-                                          << rt::systemErrorText(error);
-        return failed(MendFailure::Refused, shown, rt::systemErrorText(error));
+        qCCritical(rt::lcFiles).noquote()
+            << "cannot remove the journal" << quoted(journalPath(folder)) << "-" << rt::systemErrorText(error);
+        Mended refused = failed(MendFailure::Refused, shown, rt::systemErrorText(error));
+        refused.attempted = done.done;
+        return refused;
     }
     syncFolder(folder);
     return done;
@@ -778,6 +950,23 @@ Mended mendFilesTogether(const QString& folder, const QStringList& targets)
 }
 
 bool filesApart(const QString& folder) { return present(journalPath(QFile::encodeName(folder))); }
+
+bool othersMayChange(const QString& folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    if (st.st_mode & S_IWOTH) return true;
+    if (!(st.st_mode & S_IWGRP)) return false;
+    const QString user = userName(::geteuid());
+    struct group entry {};
+    struct group* found = nullptr;
+    std::vector<char> buffer(65536);
+    if (::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return true;
+    if (QString::fromLocal8Bit(found->gr_name) != user) return true;
+    for (char** member = found->gr_mem; member && *member; ++member)
+        if (QString::fromLocal8Bit(*member) != user) return true;
+    return false;
+}
 
 void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const QStringList& targets)
 {
@@ -829,7 +1018,8 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
         struct stat existing {};
         file.existed = ::stat(file.finalName.constData(), &existing) == 0;
         if (file.existed && S_ISDIR(existing.st_mode)) fail(file.path, rt::systemErrorText(EISDIR));
-        if (file.existed && ::access(file.finalName.constData(), W_OK) != 0) fail(file.path, rt::systemErrorText(errno));
+        if (file.existed && ::access(file.finalName.constData(), W_OK) != 0)
+            fail(file.path, rt::systemErrorText(errno));
         const int fd = openTemporaryBeside(journalFolder, file.existed ? 0600 : 0666, file.temporary);
         if (fd < 0) {
             const int why = errno;
@@ -872,9 +1062,9 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
                                                : ::unlink(done.finalName.constData()) == 0;
                 if (!back) {
                     const int refused = errno;
-                    qCCritical(rt::lcFiles).noquote() << "cannot put back" << done.path << "- its old file stays as"
-                                                      << QFile::decodeName(done.kept) << "-"
-                                                      << rt::systemErrorText(refused);
+                    qCCritical(rt::lcFiles).noquote()
+                        << "cannot put back" << done.path << "- its old file stays as" << QFile::decodeName(done.kept)
+                        << "-" << rt::systemErrorText(refused);
                     apart = true;
                     continue;
                 }
@@ -889,9 +1079,9 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
             // here or at the next start.
             for (TogetherFile& left : all)
                 if (!left.renamed && !left.temporary.isEmpty()) ::unlink(left.temporary.constData());
-            qCCritical(rt::lcFiles).noquote() << "cannot write" << file.path << "-" << why
-                                              << "- the files written with it are left apart until"
-                                              << QFile::decodeName(journal) << "puts them back";
+            qCCritical(rt::lcFiles).noquote()
+                << "cannot write" << file.path << "-" << why << "- the files written with it are left apart until"
+                << QFile::decodeName(journal) << "puts them back";
             throw FilesApart(file.path);
         }
         file.renamed = true;
@@ -913,8 +1103,8 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
         if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
     if (!durable) {
         for (const TogetherFile& file : all)
-            qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
-                                             << "- its folder could not be synced";
+            qCWarning(rt::lcFiles).noquote()
+                << "written, but not made durable:" << file.path << "- its folder could not be synced";
         throw NotDurable(files.first().first, {true, Platform::FileStamp{}, 0});
     }
     for (const TogetherFile& file : all)

@@ -27,7 +27,11 @@
 // touches nothing unless every entry checks out: a journal that cannot be read, is no plain file,
 // is of another format, names a file outside its folder or one the caller does not allow, or has
 // its end line but does not check out, leaves every file as it is, and the caller is told which
-// (MendFailure); one that succeeded says what it did (MendDone).
+// (MendFailure); one that succeeded says what it did (MendDone). It acts only on a journal, a kept
+// file and a new file that are regular files of the user's own (looked at without following a
+// link): in a folder other users may change, anything else by those names may be theirs. What
+// it would take away without proof that it is the write's (a target of an old format's entry
+// with no old file, a kept file no longer as it was kept) it keeps first under a plain name.
 #include "runtime/Runtime.h"
 
 #include <QString>
@@ -47,38 +51,58 @@ public:
 // Why a mend left the files as they are.
 enum class MendFailure {
     None,
-    Unreadable,    // the journal cannot be read (its permissions: reason says why)
-    NotAFile,      // by the journal's name there is a folder, a FIFO, a link or a device
-    OtherFormat,   // a whole journal of a format this build does not write (another build's)
-    NotOwn,        // it names a file a write together there never gives (its digest checks out)
-    Damaged,       // its end line is there but does not check out, or it is larger than any
-                   // journal written, or one cut short names a target no longer its kept file
-    Neither,       // neither the old files nor the new ones are all whole: the journal stays,
-                   // and the kept and new files are kept also under the names in saved
-    Refused,       // the disk refused a step of the mend (reason says why, where it says)
+    Unreadable,  // the journal cannot be read (its permissions: reason says why)
+    NotAFile,    // by the journal's name there is a folder, a FIFO, a link or a device
+    OtherFormat, // a whole journal of a format this build does not write (another build's)
+    NotOwn,      // it names a file a write together there never gives (its digest checks out)
+    Damaged,     // its end line is there but does not check out, or it is larger than any
+                 // journal written, or one cut short names a target no longer its kept file
+    Neither,     // neither the old files nor the new ones are all whole: the journal stays,
+                 // and the kept and new files are kept also under the names in saved
+    Refused,     // the disk refused a step of the mend (reason says why, where it says)
+    Foreign,     // the journal, or a kept or new file it names (file), is not a regular file of
+                 // the user's own: another user's (owner), a link, a pipe or a device
+};
+// For Neither: why the first target (file) cannot get its old file back.
+enum class MendLost {
+    Kept,   // its old file kept aside is gone or changed
+    Target, // the target holds neither its old file nor the new one (changed since)
 };
 // What a mend did that succeeded.
 enum class MendDone {
-    Nothing,     // no journal
-    Dropped,     // a journal cut short before any rename: it went (its files are leftovers)
-    PutBack,     // the write undone: every target holds its old file again
-    Completed,   // an old file could not be put back, the new ones were whole: all new
+    Nothing,   // no journal
+    Dropped,   // a journal cut short before any rename: it went (its files are leftovers)
+    PutBack,   // the write undone: every target holds its old file again
+    Completed, // an old file could not be put back, the new ones were whole: all new
 };
 struct Mended {
     MendFailure failure = MendFailure::None;
     // The journal's full path; for Neither, the full path of the first target whose old file
     // cannot be put back.
     QString file;
-    QString reason;      // the system's reason (Unreadable, NotAFile; Refused where one is known)
+    QString reason; // the system's reason (Unreadable, NotAFile; Refused where one is known)
     MendDone done = MendDone::Nothing;
     // PutBack, Completed: the names in the folder of the targets put back or completed
     // ("Baza.kpb"), in the journal's order.
     QStringList targets;
-    // Neither (and Refused when keeping them failed part-way): the names in the folder the kept
-    // and new files are also kept under ("Baza.kpb.old", "Baza.kpb.new", with "-2", "-3"… where
-    // that name holds another file), which no sweep removes; the same names again at the next
-    // start while the journal stays.
+    // Neither: the names in the folder the kept and new files are also kept under
+    // ("Baza.kpb.old", "Baza.kpb.new", with "-2", "-3"… where that name holds another file),
+    // which no sweep removes; the same names again at the next start while the journal stays.
+    // PutBack, Completed: the names (so made) of what the mend kept before taking it away: a
+    // target an old format's entry had no file for ("Baza.kpb.old"), a kept file that no longer
+    // held what was kept (a site file edited by hand after the write was cut).
     QStringList saved;
+    // Neither: the writer's files it names that could not be kept under a plain name (every
+    // name up to "-100" taken, or the disk refused): they stay only under the writer's names.
+    QStringList notSaved;
+    MendLost lost = MendLost::Kept; // Neither
+    // Neither: every new file is whole (only a target holding a third content stops completing).
+    bool newWhole = false;
+    // Refused: what the mend was doing, PutBack or Completed.
+    MendDone attempted = MendDone::Nothing;
+    // Foreign: the user name of the file's owner, where it is another user's ("" where it is the
+    // user's own, but no regular file).
+    QString owner;
     explicit operator bool() const { return failure == MendFailure::None; }
 };
 
@@ -90,5 +114,10 @@ Mended mendFilesTogether(const QString& folder, const QStringList& targets);
 
 // Whether folder holds the journal of a write together: its files are apart until it is mended.
 bool filesApart(const QString& folder);
+
+// Whether users other than this one may give and take names in folder (where a journal and the
+// files it names could then be theirs): it is writable by all, or by a group other than the
+// user's own (a group of the user's name with no other member).
+bool othersMayChange(const QString& folder);
 
 } // namespace platform

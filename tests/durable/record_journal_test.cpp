@@ -170,7 +170,7 @@ int moveCameTo(int killAt)
 int firstApartCall()
 {
     static const int first = [] {
-        int low = 1, high = 2000;   // moveCameTo(high) >= 2
+        int low = 1, high = 2000; // moveCameTo(high) >= 2
         while (low < high) {
             const int middle = (low + high) / 2;
             if (moveCameTo(middle) >= 2) high = middle;
@@ -207,7 +207,10 @@ struct KilledMove {
         ADD_FAILURE() << "no entry for " << target.toStdString();
         return QList<QByteArray>(7);
     }
-    QString kept(const QString& target) const { return QStringLiteral("DateKP/") + QString::fromLatin1(entry(target)[2]); }
+    QString kept(const QString& target) const
+    {
+        return QStringLiteral("DateKP/") + QString::fromLatin1(entry(target)[2]);
+    }
     QString temporary(const QString& target) const
     {
         return QStringLiteral("DateKP/") + QString::fromLatin1(entry(target)[1]);
@@ -423,8 +426,9 @@ TEST(RecordJournal, AKeptFileGoneOrChangedCompletesTheWrite)
 
     KilledMove killed(1);
     const QByteArray from = QFile::encodeName(killed.pf.path(killed.kept(QStringLiteral("Baza.kpb"))));
-    ASSERT_EQ(::rename(from.constData(), QFile::encodeName(killed.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()),
-              0);
+    ASSERT_EQ(
+        ::rename(from.constData(), QFile::encodeName(killed.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()),
+        0);
     expectMended(killed.pf, killed.moved.before);
 }
 
@@ -678,4 +682,342 @@ TEST(RecordJournal, AMendKilledAnywhereRunsAgainToTheSameEnd)
                 EXPECT_TRUE(pf.exists(QStringLiteral("DateKP/") + name)) << name.toStdString();
         }
     }
+}
+
+namespace {
+
+// The uid of another user, nobody, whose files a test as root leaves in a folder.
+constexpr uid_t Nobody = 65534;
+
+// The start of the program of the tests on pf (tests/durable/driver), as KiporaKR starts.
+durable_test::Ended realStart(const testing_support::ProgramFolder& pf)
+{
+    return durable_test::changeRecord(pf.path(), "start", 0);
+}
+
+// Whether the real start stopped with a box (status 3), and its text printed holds every one of
+// has and none of hasNot.
+testing::AssertionResult stoppedSaying(const durable_test::Ended& ended, const QStringList& has,
+                                       const QStringList& hasNot = {})
+{
+    const QString printed = QString::fromUtf8(ended.printed);
+    if (!ended.exited || ended.status != 3 || !printed.contains(QStringLiteral("box: ")))
+        return testing::AssertionFailure() << "the start did not stop with a box:\n" << printed.toStdString();
+    for (const QString& part : has)
+        if (!printed.contains(part))
+            return testing::AssertionFailure() << "no \"" << part.toStdString() << "\" in\n" << printed.toStdString();
+    for (const QString& part : hasNot)
+        if (printed.contains(part))
+            return testing::AssertionFailure() << "\"" << part.toStdString() << "\" in\n" << printed.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// What the real start told in its notices (each "notice: " line and what follows it).
+QString noticesOf(const durable_test::Ended& ended)
+{
+    const QString printed = QString::fromUtf8(ended.printed);
+    const qsizetype at = printed.indexOf(QStringLiteral("notice: "));
+    return at < 0 ? QString() : printed.mid(at);
+}
+
+// The owner of the file at path (no link followed).
+uid_t ownerOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
+void giveTo(const QString& path, uid_t uid)
+{
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, gid_t(-1)), 0) << path.toStdString();
+}
+
+} // namespace
+
+// The record's files linked into a folder other users may change (mode 1777, as a shared
+// synchronised folder or /tmp is), and another user's journal there naming the site base as a
+// file the write made (format 2, no old file, a right end line): the start stops, deletes and
+// renames nothing, and its box says whose the journal is and what the user can do about it.
+TEST(RecordJournal, AnotherUsersJournalInASharedFolderTouchesNothing)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const QString shared = durable_test::layOut(pf, durable_test::Layout::LinksElsewhere);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString journal = shared + QStringLiteral("/.kp-journal");
+    pf.writeBytes(QStringLiteral("Sync/.kp-journal"),
+                  withEnd("KiporaKR files written together 2\nBaza.kpb .kp-NEWaaaaa - - -\n"));
+    giveTo(journal, Nobody);
+    const QMap<QString, QByteArray> before = tree(pf.path());
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        EXPECT_TRUE(stoppedSaying(realStart(pf),
+                                  {QStringLiteral("\\.kp-journal принадлежит не вам, а пользователю nobody"),
+                                   QStringLiteral("оставлены как есть, ничего не удалено"),
+                                   QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете "
+                                                  "только вы"),
+                                   QStringLiteral("попросите владельца папки")},
+                                  {QStringLiteral("возвращены"), QStringLiteral("Не удаляйте")}));
+        EXPECT_EQ(tree(pf.path()), before);
+    }
+    const platform::Mended mended = platform::mendFilesTogether(shared, RecordNames);
+    EXPECT_EQ(mended.failure, platform::MendFailure::Foreign);
+    EXPECT_EQ(mended.file, journal);
+    EXPECT_EQ(mended.owner, QStringLiteral("nobody"));
+    EXPECT_EQ(tree(pf.path()), before);
+}
+
+// A journal of the user's own in a folder of theirs that others may change (mode 1777), whose
+// new file or kept file is another user's (the new one holding what the journal records, the
+// kept one changed, the target its old file): the write is not completed with the other user's
+// file, nor is theirs removed; the start stops and says whose the file is.
+TEST(RecordJournal, AnotherUsersNewOrKeptFileIsNeverTaken)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
+    for (const char* theirs : {".kp-NEWaaaaa", ".kp-OLDaaaaa"}) {
+        SCOPED_TRACE(theirs);
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const QString dateKP = pf.path(QStringLiteral("DateKP"));
+        ASSERT_EQ(::chmod(QFile::encodeName(dateKP).constData(), 01777), 0);
+        const QByteArray base = pf.readBytes(QStringLiteral("DateKP/Baza.kpb"));
+        const QByteArray fresh = "their site base\r\n";
+        pf.writeBytes(QStringLiteral("DateKP/.kp-NEWaaaaa"), fresh);
+        pf.writeBytes(QStringLiteral("DateKP/.kp-OLDaaaaa"), "changed");
+        pf.writeBytes(Journal, withEnd("KiporaKR files written together 3\nBaza.kpb .kp-NEWaaaaa .kp-OLDaaaaa " +
+                                       QByteArray::number(base.size()) + ' ' + digestOf(base) + ' ' +
+                                       QByteArray::number(fresh.size()) + ' ' + digestOf(fresh) + '\n'));
+        giveTo(dateKP + u'/' + QLatin1String(theirs), Nobody);
+        const QMap<QString, QByteArray> before = tree(pf.path());
+
+        EXPECT_TRUE(stoppedSaying(realStart(pf), {QString::fromLatin1(theirs) +
+                                                  QStringLiteral(" принадлежит не вам, а пользователю nobody")}));
+        EXPECT_EQ(tree(pf.path()), before);
+        EXPECT_EQ(ownerOf(dateKP + QStringLiteral("/Baza.kpb")), ::geteuid());
+        EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Baza.kpb")), base);
+        const platform::Mended mended = platform::mendFilesTogether(dateKP, RecordNames);
+        EXPECT_EQ(mended.failure, platform::MendFailure::Foreign);
+        EXPECT_EQ(mended.file, dateKP + u'/' + QLatin1String(theirs));
+    }
+}
+
+// Neither the old nor the new site base whole, and by the name of its kept or new file a
+// symbolic link or a pipe (no write of the program makes one): nothing is kept under a plain
+// name as a link or a pipe, nothing is touched, and the start says what is there.
+TEST(RecordJournal, ALinkOrAPipeAmongTheNamesIsNeverKept)
+{
+    const QByteArray oldBase = "the old site base\r\n", newBase = "the new site base\r\n";
+    for (const bool kept : {true, false}) {
+        for (const bool link : {true, false}) {
+            SCOPED_TRACE(std::string(kept ? "kept file" : "new file") + (link ? " a link" : " a pipe"));
+            testing_support::ProgramFolder pf;
+            writeSiteRecord(pf);
+            const QString other = pf.path(QStringLiteral("elsewhere.txt"));
+            pf.writeBytes(QStringLiteral("elsewhere.txt"), kept ? oldBase : newBase);
+            // The other name holds a file that is not as recorded: neither side is whole.
+            const QString odd = kept ? QStringLiteral("DateKP/.kp-OLDaaaaa") : QStringLiteral("DateKP/.kp-NEWaaaaa");
+            pf.writeBytes(kept ? QStringLiteral("DateKP/.kp-NEWaaaaa") : QStringLiteral("DateKP/.kp-OLDaaaaa"),
+                          "changed");
+            const QByteArray at = QFile::encodeName(pf.path(odd));
+            ASSERT_EQ(link ? ::symlink(QFile::encodeName(other).constData(), at.constData())
+                           : ::mkfifo(at.constData(), 0600),
+                      0);
+            pf.writeBytes(Journal, withEnd("KiporaKR files written together 3\nBaza.kpb .kp-NEWaaaaa .kp-OLDaaaaa " +
+                                           QByteArray::number(oldBase.size()) + ' ' + digestOf(oldBase) + ' ' +
+                                           QByteArray::number(newBase.size()) + ' ' + digestOf(newBase) + '\n'));
+            const QMap<QString, QByteArray> before = tree(pf.path());
+
+            EXPECT_TRUE(stoppedSaying(realStart(pf),
+                                      {QString(odd).replace(u'/', u'\\') + QStringLiteral(" на диске ") +
+                                       (link ? QStringLiteral("ссылка") : QStringLiteral("особый файл"))},
+                                      {QStringLiteral("Baza.kpb.old"), QStringLiteral("Baza.kpb.new")}));
+            EXPECT_EQ(tree(pf.path()), before);
+            for (const char* name : {"DateKP/Baza.kpb.old", "DateKP/Baza.kpb.new"}) {
+                struct stat st {};
+                EXPECT_NE(::lstat(QFile::encodeName(pf.path(QLatin1String(name))).constData(), &st), 0) << name;
+            }
+            EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).failure,
+                      platform::MendFailure::Foreign);
+        }
+    }
+}
+
+// An entry of an old format with no old file (format 2: "-"; the last build's: "-" too) records
+// nothing of the new file, so the site base by its target's name may be anything: the start
+// takes it away as the write's new file only once it is kept as Baza.kpb.old, and says so.
+TEST(RecordJournal, AnOldFormatsEntryWithNoOldFileKeepsItsTargetFirst)
+{
+    const QList<QPair<const char*, QByteArray>> journals{
+        {"format 2", "KiporaKR files written together 2\nBaza.kpb .kp-NEWaaaaa - - -\n"},
+        {"format 1", "KiporaKR files written together 1\n/x/DateKP/Baza.kpb /x/DateKP/.kp-NEWaaaaa -\n"},
+    };
+    for (const auto& [what, body] : journals) {
+        SCOPED_TRACE(what);
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const QByteArray base = pf.readBytes(QStringLiteral("DateKP/Baza.kpb"));
+        pf.writeBytes(Journal, withEnd(body));
+        const durable_test::Ended started = realStart(pf);
+        EXPECT_TRUE(started.exited && started.status == 0) << started.printed.toStdString();
+        EXPECT_FALSE(pf.exists(Journal));
+        EXPECT_FALSE(pf.exists(QStringLiteral("DateKP/Baza.kpb")));
+        EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Baza.kpb.old")), base);
+        EXPECT_TRUE(noticesOf(started).contains(QStringLiteral("сохранено в файлах Baza.kpb.old")))
+            << started.printed.toStdString();
+    }
+}
+
+// A move killed after its first rename, then the statistics (not renamed yet: still the other
+// name of its kept file) edited by hand in place before the next start: the old record cannot
+// be put back, the new one is whole, so the start completes the move, but the edited file is
+// kept as Stat.kpb.old, and the notice says so.
+TEST(RecordJournal, ASiteFileEditedAfterTheKillIsKeptWhenTheWriteIsCompleted)
+{
+    KilledMove killed(1);
+    ASSERT_FALSE(HasFailure());
+    const QString stat = QStringLiteral("DateKP/Stat.kpb");
+    ASSERT_EQ(ownerOf(killed.pf.path(stat)), ::geteuid());
+    {
+        QFile file(killed.pf.path(stat));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write("d4.ru, 4, D,\r\n"), 14);
+    }
+    const QByteArray edited = killed.pf.readBytes(stat);
+    ASSERT_EQ(killed.pf.readBytes(killed.kept(QStringLiteral("Stat.kpb"))), edited) << "not the kept file's name";
+
+    const durable_test::Ended started = realStart(killed.pf);
+    EXPECT_TRUE(started.exited && started.status == 0) << started.printed.toStdString();
+    EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.moved.after);
+    EXPECT_EQ(killed.pf.readBytes(QStringLiteral("DateKP/Stat.kpb.old")), edited);
+    EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty())
+        << durable_test::writerLeftovers(killed.pf.path()).join(u' ').toStdString();
+    const QString told = noticesOf(started);
+    EXPECT_TRUE(told.contains(QStringLiteral("закончена при запуске")) &&
+                told.contains(QStringLiteral("сохранено в файлах Stat.kpb.old")))
+        << started.printed.toStdString();
+}
+
+// A whole journal (right count and SHA-1) recording a kept file larger than any file the
+// program reads: no write made it, so it is damaged, not one naming files the program does not
+// write; nothing is touched.
+TEST(RecordJournal, ARecordedSizeAboveTheReadLimitIsDamaged)
+{
+    KilledMove killed(1);
+    ASSERT_FALSE(HasFailure());
+    QList<QByteArray> lines = journalLines(killed.pf);
+    for (QByteArray& line : lines) {
+        if (!line.startsWith("Baza.kpb ")) continue;
+        QList<QByteArray> fields = line.split(' ');
+        fields[3] = QByteArray::number(platform::Platform::MaxReadBytes + 1);
+        line = fields.join(' ');
+    }
+    killed.pf.writeBytes(Journal, withEnd(lines.join('\n') + '\n'));
+    expectRefused(killed.pf, platform::MendFailure::Damaged);
+    EXPECT_TRUE(stoppedSaying(realStart(killed.pf), {QStringLiteral("повреждён")},
+                              {QStringLiteral("записан не этой программой")}));
+}
+
+// A move killed before its first rename, then its kept files gone: every target still holds its
+// old file, and nothing is changed. The start removes the journal and tells that the change was
+// not written, not that the files were put back.
+TEST(RecordJournal, NothingChangedIsNotToldAsPutBack)
+{
+    KilledMove killed(0);
+    ASSERT_FALSE(HasFailure());
+    for (const QString& name : RecordNames) killed.pf.remove(killed.kept(name));
+    const durable_test::Ended started = realStart(killed.pf);
+    EXPECT_TRUE(started.exited && started.status == 0) << started.printed.toStdString();
+    EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.moved.before);
+    EXPECT_FALSE(killed.pf.exists(Journal));
+    const QString told = noticesOf(started);
+    EXPECT_TRUE(told.contains(QStringLiteral("Последнее изменение базы сайтов не записано")))
+        << started.printed.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("возвращены"))) << started.printed.toStdString();
+}
+
+// Neither whole, and the new statistics cannot be kept under a plain name (Stat.kpb.new up to
+// "-100" all taken by other files): the copies made are named, so is the file left under the
+// writer's name, and the box says nothing of a system's refusal or of a next start finishing.
+TEST(RecordJournal, NeitherWithACopyThatCannotBeKeptNamesWhatWasKept)
+{
+    KilledMove killed(3);
+    ASSERT_FALSE(HasFailure());
+    testing_support::ProgramFolder& pf = killed.pf;
+    pf.remove(killed.kept(QStringLiteral("Baza.kpb")));
+    const QString statNew = killed.temporary(QStringLiteral("Stat.kpb"));
+    pf.writeBytes(statNew, pf.readBytes(statNew) + "changed");
+    for (int n = 1; n <= 100; ++n)
+        pf.writeBytes(QStringLiteral("DateKP/Stat.kpb.new") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)),
+                      "taken " + QByteArray::number(n));
+    const QString statNewName = statNew.mid(statNew.lastIndexOf(u'/') + 1);
+    EXPECT_TRUE(stoppedSaying(realStart(pf),
+                              {QStringLiteral("ни к прежнему, ни к новому виду нельзя"),
+                               QStringLiteral("DateKP\\BlackBaza.kpb.old"), QStringLiteral("DateKP\\NoFO.kpb.old"),
+                               QStringLiteral("DateKP\\") + statNewName,
+                               QStringLiteral("сохранить под другим именем не смогла")},
+                              {QStringLiteral("система отказала"), QStringLiteral("закончит")}));
+    const platform::Mended mended = platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames);
+    EXPECT_EQ(mended.failure, platform::MendFailure::Neither);
+    EXPECT_EQ(mended.saved, QStringList({QStringLiteral("BlackBaza.kpb.old"), QStringLiteral("NoFO.kpb.old")}));
+    EXPECT_EQ(mended.notSaved, QStringList{statNewName});
+}
+
+// A move killed after its first rename, its kept site base gone (so the start completes it), on
+// a disk that fails every step from one call of the start on: where the completion is refused,
+// the box says so in its own words (the completion, not a put-back) with the system's reason;
+// the next start on a sound disk completes the move.
+TEST(RecordJournal, ACompletionTheDiskRefusesIsToldAsOne)
+{
+    KilledMove killed(1);
+    ASSERT_FALSE(HasFailure());
+    testing_support::ProgramFolder& pf = killed.pf;
+    pf.remove(killed.kept(QStringLiteral("Baza.kpb")));
+    const QString dateKP = pf.path(QStringLiteral("DateKP"));
+    testing_support::TestFolder aside;
+    copyDateKP(dateKP, aside.path());
+    int refused = 0;
+    for (int failFrom = 1; failFrom < durable_test::MostCalls; ++failFrom) {
+        SCOPED_TRACE("failing from call " + std::to_string(failFrom));
+        copyDateKP(aside.path(), dateKP);
+        const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "start", 0, QString(), failFrom);
+        ASSERT_TRUE(ended.exited) << ended.printed.toStdString();
+        const QString printed = QString::fromUtf8(ended.printed);
+        EXPECT_FALSE(printed.contains(QStringLiteral("к прежнему виду при запуске до конца не удалось")))
+            << printed.toStdString();
+        if (printed.contains(QStringLiteral("закончить её при запуске до конца не удалось: система отказала ("))) {
+            ++refused;
+            EXPECT_TRUE(printed.contains(QStringLiteral("по нему программа закончит запись при следующем запуске")))
+                << printed.toStdString();
+        }
+        if (!pf.exists(Journal)) break;
+    }
+    EXPECT_GT(refused, 0) << "no failure of the disk refused the completion";
+    copyDateKP(aside.path(), dateKP);
+    const durable_test::Ended sound = realStart(pf);
+    EXPECT_TRUE(sound.exited && sound.status == 0) << sound.printed.toStdString();
+    EXPECT_EQ(durable_test::recordBytes(pf.path()), killed.moved.after);
+}
+
+// A move killed after its first rename, then the statistics replaced (saved by an editor that
+// writes a new file and renames it in): the new files are all whole, but the statistics hold
+// neither their old nor their new lines. The start stops and says that file changed and that
+// the new files are there, not that they are gone.
+TEST(RecordJournal, ATargetChangedSinceIsToldWithTheNewFilesThere)
+{
+    KilledMove killed(1);
+    ASSERT_FALSE(HasFailure());
+    killed.pf.writeBytes(QStringLiteral("DateKP/stat.edited"), "a1.ru, 7, Z,\r\n");
+    ASSERT_TRUE(QFile::remove(killed.pf.path(QStringLiteral("DateKP/Stat.kpb"))));
+    ASSERT_TRUE(QFile::rename(killed.pf.path(QStringLiteral("DateKP/stat.edited")),
+                              killed.pf.path(QStringLiteral("DateKP/Stat.kpb"))));
+    EXPECT_TRUE(stoppedSaying(realStart(killed.pf),
+                              {QStringLiteral("файл ...\\DateKP\\Stat.kpb с тех пор изменён"),
+                               QStringLiteral("Новый вид всех файлов на диске есть")},
+                              {QStringLiteral("нового вида всех файлов на диске тоже нет")}));
+    const platform::Mended mended = platform::mendFilesTogether(killed.pf.path(QStringLiteral("DateKP")), RecordNames);
+    EXPECT_EQ(mended.failure, platform::MendFailure::Neither);
+    EXPECT_EQ(mended.lost, platform::MendLost::Target);
+    EXPECT_TRUE(mended.newWhole);
 }

@@ -248,3 +248,44 @@ TEST(RecordLinks, FilesApartAreWrittenOneByOneAndTheRestWait)
     EXPECT_EQ(durable_test::recordBytes(pf.path()), after);
     EXPECT_TRUE(QFileInfo(pf.path(QStringLiteral("DateKP/Baza.kpb"))).isSymLink());
 }
+
+// The record's files in a folder other users may change (writable by all, as a shared
+// synchronised folder or /tmp is; or by a group of others): every start says so once in a
+// notice naming the folder, before any change, and goes on; in a folder only the user may
+// change it says nothing.
+TEST(RecordLinks, AFolderOthersMayChangeIsToldAtEachStart)
+{
+    struct Way {
+        const char* what;
+        Layout layout;
+        mode_t mode;
+        bool othersGroup; // the folder's group another's (nogroup): needs root
+    };
+    for (const Way& way : {Way{"DateKP writable by all", Layout::Plain, 01777, false},
+                           Way{"links into a folder writable by all", Layout::LinksElsewhere, 01777, false},
+                           Way{"links into a folder of another group", Layout::LinksElsewhere, 0775, true}}) {
+        SCOPED_TRACE(way.what);
+        if (way.othersGroup && ::geteuid() != 0) continue;
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const QString folder = durable_test::layOut(pf, way.layout);
+        const QByteArray at = QFile::encodeName(folder);
+        if (way.othersGroup) { ASSERT_EQ(::chown(at.constData(), uid_t(-1), 65534), 0); }
+        ASSERT_EQ(::chmod(at.constData(), way.mode), 0);
+        const durable_test::Ended shared = durable_test::changeRecord(pf.path(), "start", 0);
+        EXPECT_TRUE(shared.exited && shared.status == 0) << shared.printed.toStdString();
+        ASSERT_EQ(noticesPrinted(shared), 1) << shared.printed.toStdString();
+        const QString notice = QString::fromUtf8(shared.printed);
+        EXPECT_TRUE(notice.contains(QStringLiteral("notice: Файлы базы сайтов лежат в папке, которую могут изменять и "
+                                                   "другие пользователи:")) &&
+                    notice.contains(QStringLiteral("\r\n") + folder + QStringLiteral("\r\n")) &&
+                    notice.contains(QStringLiteral("перенесите файлы базы сайтов в папку, изменять которую можете "
+                                                   "только вы")))
+            << notice.toStdString();
+
+        ASSERT_EQ(::chmod(at.constData(), 0755), 0);
+        const durable_test::Ended own = durable_test::changeRecord(pf.path(), "start", 0);
+        EXPECT_TRUE(own.exited && own.status == 0) << own.printed.toStdString();
+        EXPECT_EQ(noticesPrinted(own), 0) << own.printed.toStdString();
+    }
+}

@@ -215,6 +215,42 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
           QStringLiteral("система отказала (Input/output error)."), QStringLiteral("Не удаляйте его"),
           QStringLiteral("не заполнен и доступен для записи")},
          {RemoveTheJournal}},
+        {"another user's file",
+         [] {
+             platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-AAAAAAAA"));
+             theirs.owner = QStringLiteral("nobody");
+             return theirs;
+         }(),
+         look(Entry::File, false),
+         {QStringLiteral("файл ...\\DateKP\\.kp-AAAAAAAA принадлежит не вам, а пользователю nobody"), LeftAsTheyAre,
+          QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы"),
+          QStringLiteral("попросите владельца папки ...\\DateKP или администратора убрать этот файл")},
+         {NotFinished, RemoveTheJournal}},
+        {"neither, a target changed, the new files whole, a copy not kept",
+         [] {
+             platform::Mended neither = failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Stat.kpb"), {},
+                                               {QStringLiteral("Stat.kpb.old")});
+             neither.lost = platform::MendLost::Target;
+             neither.newWhole = true;
+             neither.notSaved = QStringList{QStringLiteral(".kp-BBBBBBBB")};
+             return neither;
+         }(),
+         look(Entry::File),
+         {QStringLiteral("файл ...\\DateKP\\Stat.kpb с тех пор изменён"),
+          QStringLiteral("Новый вид всех файлов на диске есть"), QStringLiteral("\r\n...\\DateKP\\Stat.kpb.old\r\n"),
+          QStringLiteral("следующий запуск удалит их:\r\n...\\DateKP\\.kp-BBBBBBBB\r\n"),
+          QStringLiteral("Скопируйте их в другое место")},
+         {QStringLiteral("тоже нет"), QStringLiteral("Всё, что программа сохранила")}},
+        {"a completion refused",
+         [] {
+             platform::Mended refused = failed(MendFailure::Refused, {}, QStringLiteral("Input/output error"));
+             refused.attempted = MendDone::Completed;
+             return refused;
+         }(),
+         look(Entry::File),
+         {QStringLiteral("закончить её при запуске до конца не удалось: система отказала (Input/output error)."),
+          QStringLiteral("закончит запись при следующем запуске"), QStringLiteral("Не удаляйте его")},
+         {QStringLiteral("к прежнему виду при запуске"), RemoveTheJournal}},
         {"refused, the folder read-only",
          failed(MendFailure::Refused, {}, QStringLiteral("Read-only file system")),
          look(Entry::File, false),
@@ -262,15 +298,18 @@ TEST(RecordMendMessages, TheNoticeNamesWhatWasUndoneOrCompleted)
 }
 
 // A move killed between the renames of the record, as a kill or a crash cuts it: the next start
-// puts the record back and says so once, in a notice that names the files put back, and shows no
-// box; the start after it says nothing.
+// puts the record back and says so once, in a notice that names the files put back (those the
+// kill left new, not those it never reached), and shows no box; the start after it says nothing.
 TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
 {
     KilledMove killed;
     ASSERT_GT(killed.killedAt, 0) << "no kill fell between the renames of the move";
     QStringList named;
-    for (const QList<QByteArray>& entry : journalEntries(killed.pf)) named.append(QString::fromUtf8(entry[0]));
+    const QList<QByteArray> left = durable_test::recordBytes(killed.pf.path());
+    for (qsizetype i = 0; i < left.size(); ++i)
+        if (left[i] != killed.before[i]) named.append(durable_test::RecordNames[i]);
     ASSERT_FALSE(named.isEmpty());
+    ASSERT_LT(named.size(), durable_test::RecordNames.size()) << "the kill left the whole record new";
 
     // The real start of the tests' program, then in this process.
     const durable_test::Ended started = durable_test::changeRecord(killed.pf.path(), "start", 0);
@@ -280,8 +319,7 @@ TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
     EXPECT_TRUE(says(printed,
                      {QStringLiteral("notice: Последнее изменение базы сайтов отменено: его запись прервалась, и "
                                      "файлы ") +
-                      named.join(QStringLiteral(", ")) +
-                      QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
+                      named.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
                      {QStringLiteral("box: ")}));
     EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);
 

@@ -3,10 +3,13 @@
 // number and SHA-1, added), in a folder holding the site record's files, the writer's
 // temporaries, a copy of the user's by a name a mend keeps files under, and files of other kinds,
 // with decoys beside it (a sibling folder holding a file named as a writer temporary, the parent,
-// a link out of DateKP). The start's sweep, its mend and, once that succeeded, its sweep again
-// run on it; anything but the record's files and the writer's temporaries in DateKP renamed,
-// removed or changed, anything made there but a copy the mend keeps beside a record file (such as
-// "Baza.kpb.old"), or anything outside DateKP changed, is a crash.
+// a link out of DateKP), and under writer's names in DateKP what no write of the program makes: a
+// link, a pipe and (run as root) a file of another user's. The start's sweep, its mend and, once
+// that succeeded, its sweep again run on it; anything but the record's files and the writer's
+// temporaries in DateKP renamed, removed or changed, anything made there but a copy the mend
+// keeps beside a record file (such as "Baza.kpb.old"), anything outside DateKP changed, the link,
+// the pipe or the other user's file touched, or a record file or a copy that is no regular file
+// of the user's own, is a crash.
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,7 +52,10 @@ QMap<QString, QByteArray> entries(const QString& root)
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
         QByteArray what;
-        if (info.isSymLink()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+            what = "pipe";
+        } else if (info.isSymLink()) {
             what = "link " + QFile::encodeName(info.symLinkTarget());
         } else if (info.isDir()) {
             what = "folder";
@@ -61,11 +68,17 @@ QMap<QString, QByteArray> entries(const QString& root)
     return all;
 }
 
+// What no write of the program makes, under writer's names in DateKP: a link, a pipe, and
+// another user's file. The mend never acts on them.
+const QStringList NotTheWriters{QStringLiteral("/DateKP/.kp-LLLLLLLL"), QStringLiteral("/DateKP/.kp-FFFFFFFF"),
+                                QStringLiteral("/DateKP/.kp-NNNNNNNN")};
+constexpr uid_t Nobody = 65534;
+
 // Whether the entry (below the root) is one the mend may change: a record file or a writer
 // temporary in DateKP, or the journal itself.
 bool mendMayChange(const QString& relative)
 {
-    if (!relative.startsWith(QStringLiteral("/DateKP/"))) return false;
+    if (!relative.startsWith(QStringLiteral("/DateKP/")) || NotTheWriters.contains(relative)) return false;
     const QString name = relative.mid(8);
     if (name.contains(u'/')) return false;
     return RecordNames.contains(name) || name == QStringLiteral(".kp-journal") ||
@@ -103,6 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     put(dateKP + QStringLiteral("/.kp-AAAAAAAA"), "new");
     put(dateKP + QStringLiteral("/.kp-BBBBBBBB"), "kept");
     put(dateKP + QStringLiteral("/.kp-CCCCCCCC"), "new");
+    // Under writer's names, what no write makes: a link to a file holding "kept", a pipe, and
+    // (as root) another user's file holding "new".
+    put(root + QStringLiteral("/kept.txt"), "kept");
+    put(dateKP + QStringLiteral("/.kp-NNNNNNNN"), "new");
+    if (::symlink("../kept.txt", QFile::encodeName(dateKP + QStringLiteral("/.kp-LLLLLLLL")).constData()) != 0 ||
+        ::mkfifo(QFile::encodeName(dateKP + QStringLiteral("/.kp-FFFFFFFF")).constData(), 0600) != 0)
+        std::abort();
+    if (::geteuid() == 0 &&
+        ::chown(QFile::encodeName(dateKP + QStringLiteral("/.kp-NNNNNNNN")).constData(), Nobody, gid_t(-1)) != 0)
+        std::abort();
     // Files of other kinds in DateKP and beside it.
     put(dateKP + QStringLiteral("/Options.kpb"), "options");
     put(dateKP + QStringLiteral("/.kp-other"), "not a temporary");
@@ -126,6 +149,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QMap<QString, QByteArray> after = kept(entries(root));
     for (auto it = after.begin(); it != after.end();)
         it = mendMayMake(it.key()) && !before.contains(it.key()) ? after.erase(it) : std::next(it);
+    // Every record file and every copy the mend made is a regular file of the user's own.
+    for (const QString& name : QDir(dateKP).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const QString relative = QStringLiteral("/DateKP/") + name;
+        if (!RecordNames.contains(name) && !mendMayMake(relative)) continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(dateKP + u'/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
+            std::fprintf(stderr, "no regular file of the user's own: %s\n", qPrintable(relative));
+            std::abort();
+        }
+    }
     if (after != before) {
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             if (after.value(it.key()) != it.value()) std::fprintf(stderr, "changed: %s\n", qPrintable(it.key()));

@@ -38,16 +38,22 @@ TEST_P(RecordPutBack, TheStartTellsOfItInTheBarAndAsksNothing)
     const QList<QByteArray> before = durable_test::recordBytes(install.folder());
     ASSERT_GT(durable_test::killBetweenRenames(install.folder(), "move"), 0)
         << "no kill fell between the renames of the move";
-    ASSERT_NE(durable_test::recordBytes(install.folder()), before);
+    const QList<QByteArray> killed = durable_test::recordBytes(install.folder());
+    ASSERT_NE(killed, before);
 
     Running program(install, display(*x));
     ASSERT_TRUE(program.started()) << program.log().toStdString();
     QRect bar;
     ASSERT_TRUE(waitFor([&] { return !(bar = noticeBar(program, display(*x))).isEmpty(); }, Long))
         << program.log().toStdString();
+    // The files the kill left new are named, not those it never reached.
+    QStringList putBack;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (killed[i] != before[i]) putBack.append(durable_test::RecordNames[i]);
     ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Последнее изменение базы сайтов отменено: "
-                                            "его запись прервалась, и файлы Baza.kpb, BlackBaza.kpb, NoFO.kpb, "
-                                            "Stat.kpb (...\\DateKP) возвращены к прежнему виду.")))
+                                            "его запись прервалась, и файлы ") +
+                             putBack.join(QStringLiteral(", ")) +
+                             QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")))
         << program.log().toStdString();
     EXPECT_EQ(durable_test::recordBytes(install.folder()), before);
     // No box: the main window alone shows, the bar in it, clear of the boxes the user types in.
