@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +33,10 @@ using namespace writer;
 
 namespace {
 
-QByteArray sha1Hex(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(); }
+QByteArray sha1Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
 
 // A name as the log shows it: quoted, a backslash, a quote and every control character escaped,
 // so that a name read from a journal cannot write a line of its own.
@@ -185,7 +190,8 @@ bool present(const QByteArray& name)
 // Whether a and b are names of one file.
 bool sameFile(const QByteArray& a, const QByteArray& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -203,9 +209,9 @@ bool syncFolder(const QByteArray& name)
 // One file of a write together (writeFilesTogether).
 struct TogetherFile {
     QString path;
-    QByteArray finalName, temporary, kept;   // full names; kept: the old file, put aside
-    QByteArray name;                         // the target's name in the folder
-    Contents old, fresh;                     // what the kept file and the new one hold
+    QByteArray finalName, temporary, kept; // full names; kept: the old file, put aside
+    QByteArray name;                       // the target's name in the folder
+    Contents old, fresh;                   // what the kept file and the new one hold
     bool existed = false;
     bool renamed = false;
 };
@@ -254,9 +260,13 @@ QString keepAside(TogetherFile& file, const QByteArray& folder)
 
 constexpr char JournalName[] = ".kp-journal";
 // The first line, then the format: 1 (full paths, no record of the kept files' bytes), 2 (the
-// kept files' sizes and SHA-1), 3 (the new files' too; each file's digest XXH3-128).
+// kept files' sizes and SHA-1), 3 (the new files' too; each file's digest XXH3-128), 4 (as 3,
+// the journal written whole under a writer's name first and only then given its own name).
 constexpr char JournalFirstLine[] = "KiporaKR files written together ";
-constexpr char JournalFormat[] = "3";
+constexpr char JournalFormat[] = "4";
+// The first format whose journal gets its name only once it is whole and synced: one of it cut
+// short was damaged after it was written, renames may have followed it.
+constexpr int JournalNamedWhole = 4;
 // No journal this program writes comes near this: it names at most a few files, of names a
 // folder allows.
 constexpr qint64 JournalMaxBytes = 256 * 1024;
@@ -310,8 +320,8 @@ bool contentsField(const QList<QByteArray>& fields, qsizetype at, DigestKind kin
     out.size = fields[at].toLongLong(&number);
     out.digest = fields[at + 1];
     static const QByteArray hex = "0123456789abcdef";
-    return number && out.size >= 0 && out.size <= Platform::MaxReadBytes && fields[at] == QByteArray::number(out.size) &&
-           out.digest.size() == Digester::hexLength(kind) &&
+    return number && out.size >= 0 && out.size <= Platform::MaxReadBytes &&
+           fields[at] == QByteArray::number(out.size) && out.digest.size() == Digester::hexLength(kind) &&
            std::all_of(out.digest.cbegin(), out.digest.cend(), [](char c) { return hex.contains(c); });
 }
 
@@ -338,23 +348,23 @@ bool entryOf(const QByteArray& line, int format, JournalEntry& entry)
     return format == 2 || contentsField(fields, 5, kind, entry.fresh);
 }
 
-// What a journal found is: Torn, cut short while it was written (it stops before a whole end
-// line; only a write before its first rename leaves one); Whole; or one this program does not
-// act on.
+// What a journal found is: Torn, cut short (it stops before a whole end line; a build that wrote
+// its journal in place, format 3 or before, left one when killed while writing it, before its
+// first rename); Whole; or one this program does not act on.
 enum class JournalFound { None, Torn, Whole, Unreadable, NotAFile, OtherFormat, NotOwn, Damaged };
 
 struct Journal {
-    int format = 0;
-    std::vector<JournalEntry> entries;   // of a whole one; of a torn one, its whole lines
-    QString why;                         // the system's reason (Unreadable, NotAFile)
+    int format = 0;                    // 0 for a torn one cut within its first line
+    std::vector<JournalEntry> entries; // of a whole one; of a torn one, its whole lines
+    QString why;                       // the system's reason (Unreadable, NotAFile)
 };
 
-// The format a first line names: 1–3, -1 for another format, 0 for no journal's first line.
+// The format a first line names: 1–4, -1 for another format, 0 for no journal's first line.
 int formatOf(const QByteArray& first)
 {
     if (!first.startsWith(JournalFirstLine)) return 0;
     const QByteArray format = first.mid(qsizetype(sizeof JournalFirstLine) - 1);
-    return format == "1" ? 1 : format == "2" ? 2 : format == "3" ? 3 : -1;
+    return format.size() == 1 && format[0] >= '1' && format[0] <= JournalFormat[0] ? format[0] - '0' : -1;
 }
 
 // The journal's text, read no further than JournalMaxBytes.
@@ -393,7 +403,7 @@ JournalFound readJournal(const QByteArray& folder, Journal& journal)
     while (used > 0 && text[used - 1] == '\0') --used;
     text.truncate(used);
     QList<QByteArray> lines = text.split('\n');
-    const QByteArray partial = lines.takeLast();   // after the last line end: a line cut short
+    const QByteArray partial = lines.takeLast(); // after the last line end: a line cut short
     const auto isEnd = [](const QByteArray& line) { return line.startsWith("end "); };
     const qsizetype endAt = std::find_if(lines.cbegin(), lines.cend(), isEnd) - lines.cbegin();
     const bool torn = endAt == lines.size();
@@ -405,14 +415,17 @@ JournalFound readJournal(const QByteArray& folder, Journal& journal)
             end[2] != sha1Hex(text.left(text.size() - (end.join(' ').size() + 1))))
             return JournalFound::Damaged;
     } else if (lines.isEmpty()) {
-        // Cut short within its first line.
+        // Cut short within its first line: of any format up to this build's, unless it is whole
+        // and names one that gets its name only when whole.
         const QByteArray first(JournalFirstLine);
-        return first.startsWith(partial) || formatOf(partial) > 0 ? JournalFound::Torn : JournalFound::Damaged;
+        const int format = formatOf(partial);
+        return format >= JournalNamedWhole || (!first.startsWith(partial) && format <= 0) ? JournalFound::Damaged
+                                                                                          : JournalFound::Torn;
     }
     journal.format = formatOf(lines.takeFirst());
     if (journal.format < 0) return JournalFound::OtherFormat;
     const JournalFound notOurs = torn ? JournalFound::Damaged : JournalFound::NotOwn;
-    if (journal.format == 0) return notOurs;
+    if (journal.format == 0 || (torn && journal.format >= JournalNamedWhole)) return notOurs;
     for (const QByteArray& line : lines) {
         JournalEntry entry;
         if (!entryOf(line, journal.format, entry)) return notOurs;
@@ -449,24 +462,87 @@ struct EntryFiles {
     EntryFiles(const QByteArray& folder, const JournalEntry& entry)
         : target(folder + '/' + entry.target), temporary(folder + '/' + entry.temporary),
           kept(entry.kept.isEmpty() ? QByteArray() : folder + '/' + entry.kept)
-    {
-    }
+    {}
 };
 
-// Of a journal cut short (no rename had begun): whether each target it names that had an old
-// file is still that file, the one kept aside or its bytes. One that is not (or is gone) was
-// renamed over: the journal is not one cut short.
-bool targetsStillKept(const QByteArray& folder, const std::vector<JournalEntry>& entries, QString& why)
+// Of a journal cut short, which a build writing its journal in place left when killed before its
+// first rename: whether it is proved that no rename was made, since damage may cut a journal too.
+// Each target its whole lines name that had an old file is still that file (the one kept aside,
+// or its bytes), and one that had none is not there. Every other target (allowed, in folder)
+// that is a regular file, as a new file renamed over it would be, has a twin among the writer's
+// temporaries that no line names as a new file: the same file, or one of its size and bytes,
+// each twin standing for one target. One renamed over is the new file, whose only name is the
+// target's.
+bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& entries, const QStringList& targets,
+                  QString& why)
 {
+    QSet<QByteArray> proved, taken;
     for (const JournalEntry& entry : entries) {
-        if (entry.kept.isEmpty()) continue;
         const EntryFiles files(folder, entry);
+        taken.insert(entry.temporary);
+        proved.insert(entry.target);
+        if (entry.kept.isEmpty()) {
+            if (!present(files.target)) continue;
+            why = QStringLiteral("%1 had no file, and one is there").arg(quotedIn(folder, entry.target));
+            return false;
+        }
+        taken.insert(entry.kept);
         Contents kept = entry.old;
         if (sameFile(files.target, files.kept) ||
             ((kept.known() || contentsOf(files.kept, kept)) && holds(files.target, kept)))
             continue;
         why = QStringLiteral("%1 is no longer the file kept aside as %2")
                   .arg(quotedIn(folder, entry.target), quoted(entry.kept));
+        return false;
+    }
+    // The targets to prove, each with its status, and the twins that may stand for them.
+    struct Looked {
+        QByteArray name;
+        struct stat st {};
+    };
+    std::vector<Looked> open, twins;
+    for (const QString& target : targets) {
+        Looked one{QFile::encodeName(target)};
+        if (!proved.contains(one.name) && ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 &&
+            S_ISREG(one.st.st_mode))
+            open.push_back(one);
+    }
+    if (open.empty()) return true;
+    {
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir) {
+            why = QStringLiteral("its folder cannot be read: ") + rt::systemErrorText(errno);
+            return false;
+        }
+        while (const dirent* e = ::readdir(dir)) {
+            Looked one{QByteArray(e->d_name)};
+            if (isWriterTemporaryName(e->d_name) && !taken.contains(one.name) &&
+                ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 && S_ISREG(one.st.st_mode))
+                twins.push_back(one);
+        }
+        ::closedir(dir);
+    }
+    // The same file first, so that a twin by its bytes alone never takes another target's own.
+    const auto twinned = [&](const Looked& target, auto same) {
+        const auto twin =
+            std::find_if(twins.begin(), twins.end(), [&](const Looked& one) { return same(target, one); });
+        if (twin == twins.end()) return false;
+        twins.erase(twin);
+        return true;
+    };
+    std::vector<Looked> byBytes;
+    for (const Looked& target : open)
+        if (!twinned(target, [](const Looked& a, const Looked& b) {
+                return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
+            }))
+            byBytes.push_back(target);
+    for (const Looked& target : byBytes) {
+        Contents contents;
+        if (contentsOf(folder + '/' + target.name, contents) && twinned(target, [&](const Looked& a, const Looked& b) {
+                return a.st.st_size == b.st.st_size && holds(folder + '/' + b.name, contents);
+            }))
+            continue;
+        why = QStringLiteral("%1 is not among the files kept aside").arg(quotedIn(folder, target.name));
         return false;
     }
     return true;
@@ -491,7 +567,7 @@ bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost
                 whole = journal.format == 1 ? fd >= 0 : holds(files.kept, entry.old);
                 if (!whole) why = QStringLiteral("its old file kept aside as %1 has changed").arg(quoted(entry.kept));
                 // The target is the kept file (never renamed over), the new file or the old.
-                else if (journal.format == 3 && targetThere && !sameFile(files.target, files.kept) &&
+                else if (journal.format >= 3 && targetThere && !sameFile(files.target, files.kept) &&
                          !holds(files.target, entry.fresh) && !holds(files.target, entry.old)) {
                     whole = false;
                     why = QStringLiteral("it holds neither its old file nor the new one");
@@ -545,9 +621,9 @@ bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries)
         if (!files.kept.isEmpty()) {
             if (present(files.kept) && ::rename(files.kept.constData(), files.target.constData()) != 0) {
                 const int why = errno;
-                qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, entry.target)
-                                                  << "- its old file stays as" << quoted(entry.kept) << "-"
-                                                  << rt::systemErrorText(why);
+                qCCritical(rt::lcFiles).noquote()
+                    << "cannot put back" << quotedIn(folder, entry.target) << "- its old file stays as"
+                    << quoted(entry.kept) << "-" << rt::systemErrorText(why);
                 whole = false;
             } else if (present(files.kept)) {
                 // A target never renamed over is still the kept file's other name, and a rename
@@ -648,7 +724,8 @@ bool keepCopies(const QByteArray& folder, const std::vector<JournalEntry>& entri
             if (from.isEmpty() || !present(from) || sameFile(from, files.target)) continue;
             QByteArray name;
             if (keepUnderPlainName(folder, from, entry.target, suffixes[i], name)) {
-                qCWarning(rt::lcFiles).noquote() << "kept" << quoted(nameIn(from)) << "also as" << quotedIn(folder, name);
+                qCWarning(rt::lcFiles).noquote()
+                    << "kept" << quoted(nameIn(from)) << "also as" << quotedIn(folder, name);
                 saved.append(QFile::decodeName(name));
             } else {
                 all = false;
@@ -679,22 +756,18 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     Mended done;
     const JournalFound found = readJournal(folder, journal);
     switch (found) {
-    case JournalFound::None:
-        return {};
+    case JournalFound::None: return {};
     case JournalFound::Unreadable:
-        return refuse(MendFailure::Unreadable, "cannot read the journal of a write together (" + journal.why + "):",
-                      journal.why);
-    case JournalFound::NotAFile:
-        return refuse(MendFailure::NotAFile, QStringLiteral("not a plain file:"), journal.why);
+        return refuse(MendFailure::Unreadable,
+                      "cannot read the journal of a write together (" + journal.why + "):", journal.why);
+    case JournalFound::NotAFile: return refuse(MendFailure::NotAFile, QStringLiteral("not a plain file:"), journal.why);
     case JournalFound::OtherFormat:
         return refuse(MendFailure::OtherFormat, QStringLiteral("a journal of a format this build does not write:"));
-    case JournalFound::NotOwn:
-        return refuse(MendFailure::NotOwn, QStringLiteral("not a journal this program writes:"));
+    case JournalFound::NotOwn: return refuse(MendFailure::NotOwn, QStringLiteral("not a journal this program writes:"));
     case JournalFound::Damaged:
         return refuse(MendFailure::Damaged, QStringLiteral("a damaged journal of a write together:"));
     case JournalFound::Torn:
-    case JournalFound::Whole:
-        break;
+    case JournalFound::Whole: break;
     }
     const QByteArray foreign = notOwnName(journal.entries, targets);
     if (!foreign.isEmpty())
@@ -702,7 +775,7 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     QString why;
     if (found == JournalFound::Torn) {
         // Cut short while it was written: no rename had begun, and its files are leftovers.
-        if (!targetsStillKept(folder, journal.entries, why))
+        if (!noRenameMade(folder, journal.entries, targets, why))
             return refuse(MendFailure::Damaged, "a journal cut short, but " + why + ":");
         qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
                                          << quoted(journalPath(folder));
@@ -711,8 +784,8 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
         QByteArray lost;
         if (oldWhole(folder, journal, lost, why)) {
             if (!putBack(folder, journal.entries) || !syncFolder(folder)) {
-                qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
-                                                  << quoted(journalPath(folder)) << "names them";
+                qCCritical(rt::lcFiles).noquote()
+                    << "the files of a write together stay apart, as" << quoted(journalPath(folder)) << "names them";
                 return failed(MendFailure::Refused, shown);
             }
             done.done = MendDone::PutBack;
@@ -720,15 +793,15 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
             qCWarning(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
                                              << "- the new files are whole: the write is completed";
             if (!complete(folder, journal.entries)) {
-                qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
-                                                  << quoted(journalPath(folder)) << "names them";
+                qCCritical(rt::lcFiles).noquote()
+                    << "the files of a write together stay apart, as" << quoted(journalPath(folder)) << "names them";
                 return failed(MendFailure::Refused, shown);
             }
             done.done = MendDone::Completed;
         } else {
-            qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
-                                              << "- nor are the new files whole; the journal"
-                                              << quoted(journalPath(folder)) << "stays";
+            qCCritical(rt::lcFiles).noquote()
+                << "cannot put back" << quotedIn(folder, lost) << "-" << why
+                << "- nor are the new files whole; the journal" << quoted(journalPath(folder)) << "stays";
             Mended neither = failed(MendFailure::Neither, QFile::decodeName(folder + '/' + lost));
             if (!keepCopies(folder, journal.entries, neither.saved)) {
                 neither.failure = MendFailure::Refused;
@@ -737,31 +810,46 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
             return neither;
         }
         for (const JournalEntry& entry : journal.entries) {
-            qCWarning(rt::lcFiles).noquote() << (done.done == MendDone::PutBack
-                                                     ? "put back as it was before a write together that did not end:"
-                                                     : "completed as a write together that did not end had it:")
-                                             << quotedIn(folder, entry.target);
+            qCWarning(rt::lcFiles).noquote()
+                << (done.done == MendDone::PutBack ? "put back as it was before a write together that did not end:"
+                                                   : "completed as a write together that did not end had it:")
+                << quotedIn(folder, entry.target);
             done.targets.append(QFile::decodeName(entry.target));
         }
     }
     if (::unlink(journalPath(folder).constData()) != 0) {
         const int error = errno;
-        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << quoted(journalPath(folder)) << "-"
-                                          << rt::systemErrorText(error);
+        qCCritical(rt::lcFiles).noquote()
+            << "cannot remove the journal" << quoted(journalPath(folder)) << "-" << rt::systemErrorText(error);
         return failed(MendFailure::Refused, shown, rt::systemErrorText(error));
     }
     syncFolder(folder);
     return done;
 }
 
-// Writes text to a new journal at path, synced; the system's reason when it cannot, "" when it is
-// written. made: whether the file was made (it goes again on failure).
-QString writeJournal(const QByteArray& path, const QByteArray& text, bool& made)
+// Writes text as the journal in folder: whole and synced under a writer's name first (a write
+// killed meanwhile leaves a leftover the sweep removes), then given the journal's name, never
+// over another journal, so that a journal by its name is whole however the write ends. A file
+// system that cannot refuse a name taken (EINVAL) gives it as a plain rename: the mend before
+// the write found none there. The system's reason when it cannot, "" when it is written. made:
+// whether the journal has its name (it goes again on failure).
+QString writeJournal(const QByteArray& folder, const QByteArray& text, bool& made)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QByteArray name;
+    const int fd = openTemporaryBeside(folder, 0600, name);
     if (fd < 0) return rt::systemErrorText(errno);
+    QString reason = closeChecked(fd, writeAndSync(fd, text));
+    const QByteArray journal = journalPath(folder);
+    if (reason.isEmpty() &&
+        ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, journal.constData(), RENAME_NOREPLACE) != 0 &&
+        (errno != EINVAL || ::rename(name.constData(), journal.constData()) != 0))
+        reason = rt::systemErrorText(errno);
+    if (!reason.isEmpty()) {
+        ::unlink(name.constData());
+        return reason;
+    }
     made = true;
-    return closeChecked(fd, writeAndSync(fd, text));
+    return reason;
 }
 
 } // namespace
@@ -829,7 +917,8 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
         struct stat existing {};
         file.existed = ::stat(file.finalName.constData(), &existing) == 0;
         if (file.existed && S_ISDIR(existing.st_mode)) fail(file.path, rt::systemErrorText(EISDIR));
-        if (file.existed && ::access(file.finalName.constData(), W_OK) != 0) fail(file.path, rt::systemErrorText(errno));
+        if (file.existed && ::access(file.finalName.constData(), W_OK) != 0)
+            fail(file.path, rt::systemErrorText(errno));
         const int fd = openTemporaryBeside(journalFolder, file.existed ? 0600 : 0666, file.temporary);
         if (fd < 0) {
             const int why = errno;
@@ -855,7 +944,7 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
     // 3. The journal, and every name made so far, reach the disk before the first rename. A
     //    folder that cannot be synced leaves a power cut's outcome open, as after the renames: the
     //    write goes on and ends not durable.
-    const QString reason = writeJournal(journal, journalText(all), journalMade);
+    const QString reason = writeJournal(journalFolder, journalText(all), journalMade);
     if (!reason.isEmpty()) fail(files.first().first, QStringLiteral("its journal cannot be written: ") + reason);
     bool durable = syncFolder(journalFolder);
     // 4. The renames, back to back, in the order given. One that fails puts back every target
@@ -872,9 +961,9 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
                                                : ::unlink(done.finalName.constData()) == 0;
                 if (!back) {
                     const int refused = errno;
-                    qCCritical(rt::lcFiles).noquote() << "cannot put back" << done.path << "- its old file stays as"
-                                                      << QFile::decodeName(done.kept) << "-"
-                                                      << rt::systemErrorText(refused);
+                    qCCritical(rt::lcFiles).noquote()
+                        << "cannot put back" << done.path << "- its old file stays as" << QFile::decodeName(done.kept)
+                        << "-" << rt::systemErrorText(refused);
                     apart = true;
                     continue;
                 }
@@ -889,9 +978,9 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
             // here or at the next start.
             for (TogetherFile& left : all)
                 if (!left.renamed && !left.temporary.isEmpty()) ::unlink(left.temporary.constData());
-            qCCritical(rt::lcFiles).noquote() << "cannot write" << file.path << "-" << why
-                                              << "- the files written with it are left apart until"
-                                              << QFile::decodeName(journal) << "puts them back";
+            qCCritical(rt::lcFiles).noquote()
+                << "cannot write" << file.path << "-" << why << "- the files written with it are left apart until"
+                << QFile::decodeName(journal) << "puts them back";
             throw FilesApart(file.path);
         }
         file.renamed = true;
@@ -913,8 +1002,8 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
         if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
     if (!durable) {
         for (const TogetherFile& file : all)
-            qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
-                                             << "- its folder could not be synced";
+            qCWarning(rt::lcFiles).noquote()
+                << "written, but not made durable:" << file.path << "- its folder could not be synced";
         throw NotDurable(files.first().first, {true, Platform::FileStamp{}, 0});
     }
     for (const TogetherFile& file : all)

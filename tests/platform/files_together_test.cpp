@@ -1,7 +1,7 @@
 // The journal of files written together, on the real file system: a write cut short after any of
 // its renames is put back whole by the next start's mend (a target that had no file loses the
 // new one), the sweep of leftovers keeps what the journal needs until then, and a journal cut
-// short while it was written (no rename had begun) puts nothing back.
+// short goes only where no rename was made.
 #include "FileChecks.h"
 
 #include "platform/FilesTogether.h"
@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QVector>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -101,44 +103,83 @@ TEST_F(HoldsReset, TheNextWriteTogetherMendsFirst)
     EXPECT_EQ(entries(t.dir.path()), Names);
 }
 
-// A journal that stops before its end line, at any length, found after every rename was made
-// (the targets all new, the kept files gone): while none of its whole lines names a target that
-// had an old file, it reads as one cut short before the renames and goes, the targets as they
-// are; once one does, that target is no longer the file it kept, so the journal is damaged, not
-// cut short, and nothing is touched. So is a whole one whose bytes differ from what was written.
-TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhileItsTargetsAreTheFilesItKept)
+// A journal that stops before its end line, at any length, as this build writes it (format 4)
+// and as an older build wrote it in place (format 3), found where no rename was made (the targets
+// old, their kept files and the new ones beside them) and where every rename was made (the targets
+// all new, the kept files gone). This build's journal gets its name only when whole: cut short,
+// it is damaged, and nothing is touched. An older build's, or one cut within its first line, goes
+// only where no rename was made; else it is damaged too. So is a whole one whose bytes differ from
+// what was written.
+TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhereNoRenameWasMade)
 {
-    Targets t;
+    Targets written;
     QByteArray journal;
     platform::writeHolds().beforeFolderSync = [&](const QString&) {
-        if (journal.isEmpty()) journal = bytesOf(t.dir.filePath(Journal));
+        if (!journal.isEmpty()) return;
+        journal = bytesOf(written.dir.filePath(Journal));
     };
-    platform::writeFilesTogether(t.newFiles(), Names);
+    platform::writeFilesTogether(written.newFiles(), Names);
     platform::writeHolds().beforeFolderSync = nullptr;
-    ASSERT_TRUE(journal.endsWith('\n')) << journal.toStdString();
-    const QStringList written = t.contents();
-    // The first entry (first.kpb, which had an old file) is whole from this length on.
-    const qsizetype firstEntryWhole = journal.indexOf('\n', journal.indexOf('\n') + 1) + 1;
-    ASSERT_TRUE(journal.mid(journal.indexOf('\n') + 1).startsWith("first.kpb "));
-    QList<QByteArray> torn;
-    for (qsizetype length = 0; length < journal.size(); ++length) torn.append(journal.left(length));
-    QByteArray changed = journal;
-    changed[changed.indexOf("second") + 1] = 'x';
-    torn.append(changed);
-    for (const QByteArray& bytes : torn) {
-        SCOPED_TRACE(bytes.toStdString());
-        QFile file(t.dir.filePath(Journal));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        const bool cutShort = bytes.size() < firstEntryWhole;
-        const platform::Mended mended = platform::mendFilesTogether(t.dir.path(), Names);
-        EXPECT_EQ(mended.failure, cutShort ? platform::MendFailure::None : platform::MendFailure::Damaged);
-        EXPECT_EQ(t.contents(), written);
-        QStringList left = Names;
-        if (!cutShort) left.prepend(Journal);
-        EXPECT_EQ(entries(t.dir.path()), left);
-        QFile::remove(t.dir.filePath(Journal));
+    ASSERT_TRUE(journal.startsWith("KiporaKR files written together 4\n")) << journal.toStdString();
+    ASSERT_TRUE(journal.endsWith('\n'));
+    // The writer's names in the journal: per line the target, the new file, the kept one.
+    QMap<QString, QString> newOf, keptOf;
+    for (const QByteArray& line : journal.split('\n').mid(1, Names.size())) {
+        const QList<QByteArray> fields = line.split(' ');
+        newOf.insert(QString::fromLatin1(fields[0]), QString::fromLatin1(fields[1]));
+        if (fields[2] != "-") keptOf.insert(QString::fromLatin1(fields[0]), QString::fromLatin1(fields[2]));
+    }
+    ASSERT_EQ(newOf.size(), Names.size());
+    const qsizetype firstLine = journal.indexOf('\n');
+    const QByteArray older = QByteArray(journal).replace(firstLine - 1, 1, "3");
+    for (const bool renamed : {false, true}) {
+        for (const QByteArray& whole : {journal, older}) {
+            QList<QByteArray> torn;
+            for (qsizetype length = 0; length < whole.size(); ++length) torn.append(whole.left(length));
+            QByteArray changed = whole;
+            changed[changed.indexOf("second") + 1] = 'x';
+            torn.append(changed);
+            for (const QByteArray& bytes : torn) {
+                SCOPED_TRACE((renamed ? "every rename made: " : "no rename made: ") + bytes.toStdString());
+                Targets t;
+                if (renamed) {
+                    for (const QString& name : Names) QFile::remove(t.dir.filePath(name));
+                    for (const auto& [path, text] : t.newFiles()) {
+                        QFile file(path);
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                        file.write(text);
+                    }
+                } else {
+                    for (const auto& [path, text] : t.newFiles()) {
+                        QFile file(t.dir.filePath(newOf.value(QFileInfo(path).fileName())));
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                        file.write(text);
+                    }
+                    for (auto it = keptOf.cbegin(); it != keptOf.cend(); ++it)
+                        ASSERT_TRUE(QFile::link(t.dir.filePath(it.key()), t.dir.filePath(it.value())) ||
+                                    QFile::copy(t.dir.filePath(it.key()), t.dir.filePath(it.value())));
+                    // Two old targets, their kept files, three new files.
+                    ASSERT_EQ(entries(t.dir.path()).size(), 7);
+                }
+                QFile file(t.dir.filePath(Journal));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(bytes);
+                file.close();
+                const QStringList contents = t.contents();
+                const QStringList left = entries(t.dir.path());
+                // Whether the cut left the format it names.
+                const bool named = bytes.size() >= firstLine;
+                const bool dropped =
+                    !renamed && bytes != changed && !(named && bytes.startsWith(journal.left(firstLine)));
+                const platform::Mended mended = platform::mendFilesTogether(t.dir.path(), Names);
+                EXPECT_EQ(mended.failure, dropped ? platform::MendFailure::None : platform::MendFailure::Damaged);
+                if (dropped) EXPECT_EQ(mended.done, platform::MendDone::Dropped);
+                EXPECT_EQ(t.contents(), contents);
+                QStringList now = left;
+                if (dropped) now.removeAll(Journal);
+                EXPECT_EQ(entries(t.dir.path()), now);
+            }
+        }
     }
 }
 
