@@ -447,11 +447,14 @@ TEST(RecordJournal, AnOlderBuildsJournalCutShortGoesOnlyWhereEveryFileIsKept)
         const QList<QByteArray> before = durable_test::recordBytes(pf.path());
         for (qsizetype i = 0; i < RecordNames.size(); ++i) {
             const QString target = QStringLiteral("DateKP/") + RecordNames[i];
-            const QString letter(QChar(u'A' + i));
+            const QString letter(QChar(char16_t(u'A' + i)));
             pf.writeBytes(QStringLiteral("DateKP/.kp-NNNNNNN") + letter, "new " + pf.readBytes(target));
             const QString kept = QStringLiteral("DateKP/.kp-KKKKKKK") + letter;
             if (i == 3 && !everyKept) continue;
-            if (i < 2) ASSERT_TRUE(QFile::link(pf.path(target), pf.path(kept)));
+            if (i < 2)
+                ASSERT_EQ(::link(QFile::encodeName(pf.path(target)).constData(),
+                                 QFile::encodeName(pf.path(kept)).constData()),
+                          0);
             else pf.writeBytes(kept, pf.readBytes(target));
         }
         pf.writeBytes(Journal, "KiporaKR files written together 3\nBaza.kpb .kp-NNNNNNNA .kp-KKKK");

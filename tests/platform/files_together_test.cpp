@@ -15,6 +15,7 @@
 #include <QVector>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using platform_test::bytesOf;
 using platform_test::entries;
@@ -156,8 +157,9 @@ TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhereNoRenameWasMade)
                         file.write(text);
                     }
                     for (auto it = keptOf.cbegin(); it != keptOf.cend(); ++it)
-                        ASSERT_TRUE(QFile::link(t.dir.filePath(it.key()), t.dir.filePath(it.value())) ||
-                                    QFile::copy(t.dir.filePath(it.key()), t.dir.filePath(it.value())));
+                        ASSERT_EQ(::link(QFile::encodeName(t.dir.filePath(it.key())).constData(),
+                                         QFile::encodeName(t.dir.filePath(it.value())).constData()),
+                                  0);
                     // Two old targets, their kept files, three new files.
                     ASSERT_EQ(entries(t.dir.path()).size(), 7);
                 }
@@ -173,7 +175,7 @@ TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhereNoRenameWasMade)
                     !renamed && bytes != changed && !(named && bytes.startsWith(journal.left(firstLine)));
                 const platform::Mended mended = platform::mendFilesTogether(t.dir.path(), Names);
                 EXPECT_EQ(mended.failure, dropped ? platform::MendFailure::None : platform::MendFailure::Damaged);
-                if (dropped) EXPECT_EQ(mended.done, platform::MendDone::Dropped);
+                EXPECT_EQ(mended.done, dropped ? platform::MendDone::Dropped : platform::MendDone::Nothing);
                 EXPECT_EQ(t.contents(), contents);
                 QStringList now = left;
                 if (dropped) now.removeAll(Journal);
