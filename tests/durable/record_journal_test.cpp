@@ -571,8 +571,10 @@ TEST(RecordJournal, AJournalCutShortGoesOnlyWhereNoRenameWasMade)
     };
     for (int renames = 0; renames <= 3; ++renames) {
         SCOPED_TRACE(std::to_string(renames) + " renames made");
+        // Every row tells, once one failed too.
+        const bool failedBefore = HasFailure();
         const KilledMove killed(renames);
-        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(failedBefore || !HasFailure());
         const QByteArray journal = killed.pf.readBytes(Journal);
         ASSERT_TRUE(journal.startsWith("KiporaKR files written together 4\n"));
         for (const bool older : {false, true}) {
