@@ -33,10 +33,7 @@ using namespace writer;
 
 namespace {
 
-QByteArray sha1Hex(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
-}
+QByteArray sha1Hex(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(); }
 
 // A name as the log shows it: quoted, a backslash, a quote and every control character escaped,
 // so that a name read from a journal cannot write a line of its own.
@@ -190,8 +187,7 @@ bool present(const QByteArray& name)
 // Whether a and b are names of one file.
 bool sameFile(const QByteArray& a, const QByteArray& b)
 {
-    struct stat sa {
-    }, sb{};
+    struct stat sa {}, sb {};
     return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -209,9 +205,9 @@ bool syncFolder(const QByteArray& name)
 // One file of a write together (writeFilesTogether).
 struct TogetherFile {
     QString path;
-    QByteArray finalName, temporary, kept; // full names; kept: the old file, put aside
-    QByteArray name;                       // the target's name in the folder
-    Contents old, fresh;                   // what the kept file and the new one hold
+    QByteArray finalName, temporary, kept;   // full names; kept: the old file, put aside
+    QByteArray name;                         // the target's name in the folder
+    Contents old, fresh;                     // what the kept file and the new one hold
     bool existed = false;
     bool renamed = false;
 };
@@ -320,8 +316,8 @@ bool contentsField(const QList<QByteArray>& fields, qsizetype at, DigestKind kin
     out.size = fields[at].toLongLong(&number);
     out.digest = fields[at + 1];
     static const QByteArray hex = "0123456789abcdef";
-    return number && out.size >= 0 && out.size <= Platform::MaxReadBytes &&
-           fields[at] == QByteArray::number(out.size) && out.digest.size() == Digester::hexLength(kind) &&
+    return number && out.size >= 0 && out.size <= Platform::MaxReadBytes && fields[at] == QByteArray::number(out.size) &&
+           out.digest.size() == Digester::hexLength(kind) &&
            std::all_of(out.digest.cbegin(), out.digest.cend(), [](char c) { return hex.contains(c); });
 }
 
@@ -354,9 +350,9 @@ bool entryOf(const QByteArray& line, int format, JournalEntry& entry)
 enum class JournalFound { None, Torn, Whole, Unreadable, NotAFile, OtherFormat, NotOwn, Damaged };
 
 struct Journal {
-    int format = 0;                    // 0 for a torn one cut within its first line
-    std::vector<JournalEntry> entries; // of a whole one; of a torn one, its whole lines
-    QString why;                       // the system's reason (Unreadable, NotAFile)
+    int format = 0;                      // 0 for a torn one cut within its first line
+    std::vector<JournalEntry> entries;   // of a whole one; of a torn one, its whole lines
+    QString why;                         // the system's reason (Unreadable, NotAFile)
 };
 
 // The format a first line names: 1–4, -1 for another format, 0 for no journal's first line.
@@ -403,7 +399,7 @@ JournalFound readJournal(const QByteArray& folder, Journal& journal)
     while (used > 0 && text[used - 1] == '\0') --used;
     text.truncate(used);
     QList<QByteArray> lines = text.split('\n');
-    const QByteArray partial = lines.takeLast(); // after the last line end: a line cut short
+    const QByteArray partial = lines.takeLast();   // after the last line end: a line cut short
     const auto isEnd = [](const QByteArray& line) { return line.startsWith("end "); };
     const qsizetype endAt = std::find_if(lines.cbegin(), lines.cend(), isEnd) - lines.cbegin();
     const bool torn = endAt == lines.size();
@@ -462,7 +458,8 @@ struct EntryFiles {
     EntryFiles(const QByteArray& folder, const JournalEntry& entry)
         : target(folder + '/' + entry.target), temporary(folder + '/' + entry.temporary),
           kept(entry.kept.isEmpty() ? QByteArray() : folder + '/' + entry.kept)
-    {}
+    {
+    }
 };
 
 // Of a journal cut short, which a build writing its journal in place left when killed before its
@@ -621,9 +618,9 @@ bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries)
         if (!files.kept.isEmpty()) {
             if (present(files.kept) && ::rename(files.kept.constData(), files.target.constData()) != 0) {
                 const int why = errno;
-                qCCritical(rt::lcFiles).noquote()
-                    << "cannot put back" << quotedIn(folder, entry.target) << "- its old file stays as"
-                    << quoted(entry.kept) << "-" << rt::systemErrorText(why);
+                qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, entry.target)
+                                                  << "- its old file stays as" << quoted(entry.kept) << "-"
+                                                  << rt::systemErrorText(why);
                 whole = false;
             } else if (present(files.kept)) {
                 // A target never renamed over is still the kept file's other name, and a rename
@@ -724,8 +721,7 @@ bool keepCopies(const QByteArray& folder, const std::vector<JournalEntry>& entri
             if (from.isEmpty() || !present(from) || sameFile(from, files.target)) continue;
             QByteArray name;
             if (keepUnderPlainName(folder, from, entry.target, suffixes[i], name)) {
-                qCWarning(rt::lcFiles).noquote()
-                    << "kept" << quoted(nameIn(from)) << "also as" << quotedIn(folder, name);
+                qCWarning(rt::lcFiles).noquote() << "kept" << quoted(nameIn(from)) << "also as" << quotedIn(folder, name);
                 saved.append(QFile::decodeName(name));
             } else {
                 all = false;
@@ -756,18 +752,22 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     Mended done;
     const JournalFound found = readJournal(folder, journal);
     switch (found) {
-    case JournalFound::None: return {};
+    case JournalFound::None:
+        return {};
     case JournalFound::Unreadable:
-        return refuse(MendFailure::Unreadable,
-                      "cannot read the journal of a write together (" + journal.why + "):", journal.why);
-    case JournalFound::NotAFile: return refuse(MendFailure::NotAFile, QStringLiteral("not a plain file:"), journal.why);
+        return refuse(MendFailure::Unreadable, "cannot read the journal of a write together (" + journal.why + "):",
+                      journal.why);
+    case JournalFound::NotAFile:
+        return refuse(MendFailure::NotAFile, QStringLiteral("not a plain file:"), journal.why);
     case JournalFound::OtherFormat:
         return refuse(MendFailure::OtherFormat, QStringLiteral("a journal of a format this build does not write:"));
-    case JournalFound::NotOwn: return refuse(MendFailure::NotOwn, QStringLiteral("not a journal this program writes:"));
+    case JournalFound::NotOwn:
+        return refuse(MendFailure::NotOwn, QStringLiteral("not a journal this program writes:"));
     case JournalFound::Damaged:
         return refuse(MendFailure::Damaged, QStringLiteral("a damaged journal of a write together:"));
     case JournalFound::Torn:
-    case JournalFound::Whole: break;
+    case JournalFound::Whole:
+        break;
     }
     const QByteArray foreign = notOwnName(journal.entries, targets);
     if (!foreign.isEmpty())
@@ -784,8 +784,8 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
         QByteArray lost;
         if (oldWhole(folder, journal, lost, why)) {
             if (!putBack(folder, journal.entries) || !syncFolder(folder)) {
-                qCCritical(rt::lcFiles).noquote()
-                    << "the files of a write together stay apart, as" << quoted(journalPath(folder)) << "names them";
+                qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
+                                                  << quoted(journalPath(folder)) << "names them";
                 return failed(MendFailure::Refused, shown);
             }
             done.done = MendDone::PutBack;
@@ -793,15 +793,15 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
             qCWarning(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
                                              << "- the new files are whole: the write is completed";
             if (!complete(folder, journal.entries)) {
-                qCCritical(rt::lcFiles).noquote()
-                    << "the files of a write together stay apart, as" << quoted(journalPath(folder)) << "names them";
+                qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
+                                                  << quoted(journalPath(folder)) << "names them";
                 return failed(MendFailure::Refused, shown);
             }
             done.done = MendDone::Completed;
         } else {
-            qCCritical(rt::lcFiles).noquote()
-                << "cannot put back" << quotedIn(folder, lost) << "-" << why
-                << "- nor are the new files whole; the journal" << quoted(journalPath(folder)) << "stays";
+            qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
+                                              << "- nor are the new files whole; the journal"
+                                              << quoted(journalPath(folder)) << "stays";
             Mended neither = failed(MendFailure::Neither, QFile::decodeName(folder + '/' + lost));
             if (!keepCopies(folder, journal.entries, neither.saved)) {
                 neither.failure = MendFailure::Refused;
@@ -810,17 +810,17 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
             return neither;
         }
         for (const JournalEntry& entry : journal.entries) {
-            qCWarning(rt::lcFiles).noquote()
-                << (done.done == MendDone::PutBack ? "put back as it was before a write together that did not end:"
-                                                   : "completed as a write together that did not end had it:")
-                << quotedIn(folder, entry.target);
+            qCWarning(rt::lcFiles).noquote() << (done.done == MendDone::PutBack
+                                                     ? "put back as it was before a write together that did not end:"
+                                                     : "completed as a write together that did not end had it:")
+                                             << quotedIn(folder, entry.target);
             done.targets.append(QFile::decodeName(entry.target));
         }
     }
     if (::unlink(journalPath(folder).constData()) != 0) {
         const int error = errno;
-        qCCritical(rt::lcFiles).noquote()
-            << "cannot remove the journal" << quoted(journalPath(folder)) << "-" << rt::systemErrorText(error);
+        qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << quoted(journalPath(folder)) << "-"
+                                          << rt::systemErrorText(error);
         return failed(MendFailure::Refused, shown, rt::systemErrorText(error));
     }
     syncFolder(folder);
@@ -917,8 +917,7 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
         struct stat existing {};
         file.existed = ::stat(file.finalName.constData(), &existing) == 0;
         if (file.existed && S_ISDIR(existing.st_mode)) fail(file.path, rt::systemErrorText(EISDIR));
-        if (file.existed && ::access(file.finalName.constData(), W_OK) != 0)
-            fail(file.path, rt::systemErrorText(errno));
+        if (file.existed && ::access(file.finalName.constData(), W_OK) != 0) fail(file.path, rt::systemErrorText(errno));
         const int fd = openTemporaryBeside(journalFolder, file.existed ? 0600 : 0666, file.temporary);
         if (fd < 0) {
             const int why = errno;
@@ -961,9 +960,9 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
                                                : ::unlink(done.finalName.constData()) == 0;
                 if (!back) {
                     const int refused = errno;
-                    qCCritical(rt::lcFiles).noquote()
-                        << "cannot put back" << done.path << "- its old file stays as" << QFile::decodeName(done.kept)
-                        << "-" << rt::systemErrorText(refused);
+                    qCCritical(rt::lcFiles).noquote() << "cannot put back" << done.path << "- its old file stays as"
+                                                      << QFile::decodeName(done.kept) << "-"
+                                                      << rt::systemErrorText(refused);
                     apart = true;
                     continue;
                 }
@@ -978,9 +977,9 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
             // here or at the next start.
             for (TogetherFile& left : all)
                 if (!left.renamed && !left.temporary.isEmpty()) ::unlink(left.temporary.constData());
-            qCCritical(rt::lcFiles).noquote()
-                << "cannot write" << file.path << "-" << why << "- the files written with it are left apart until"
-                << QFile::decodeName(journal) << "puts them back";
+            qCCritical(rt::lcFiles).noquote() << "cannot write" << file.path << "-" << why
+                                              << "- the files written with it are left apart until"
+                                              << QFile::decodeName(journal) << "puts them back";
             throw FilesApart(file.path);
         }
         file.renamed = true;
@@ -1002,8 +1001,8 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
         if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
     if (!durable) {
         for (const TogetherFile& file : all)
-            qCWarning(rt::lcFiles).noquote()
-                << "written, but not made durable:" << file.path << "- its folder could not be synced";
+            qCWarning(rt::lcFiles).noquote() << "written, but not made durable:" << file.path
+                                             << "- its folder could not be synced";
         throw NotDurable(files.first().first, {true, Platform::FileStamp{}, 0});
     }
     for (const TogetherFile& file : all)

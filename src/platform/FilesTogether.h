@@ -7,8 +7,8 @@
 // then the journal names them all by their names in the folder, one line each with the size and
 // digest of the old file and of the new one, and ends with their number and a digest. The journal
 // is written and synced under a writer's name, and only then given its own; it and its folder
-// are synced before the first rename; the renames run back to back; the folder is
-// synced; the journal's removal, synced, is the commit; only then do the old files go. A folder
+// are synced before the first rename; the renames run back to back; the folder is synced; the
+// journal's removal, synced, is the commit; only then do the old files go. A folder
 // that cannot be synced before the renames does not stop the write: it goes on and ends "not
 // durable" (NotDurable), since a power cut may then leave the files apart as well as all old or
 // all new.
@@ -23,8 +23,8 @@
 // within its first line, goes (its files are then leftovers) only where it is proved that no
 // rename was made: each target it names that had an old file is that file still, and every
 // other target there has a twin among the writer's files (the same file, or its bytes). The
-// next write together in that
-// folder mends first, and the start mends before anything reads the files. Since the journal
+// next write together in that folder mends first, and the start mends before anything reads the
+// files. Since the journal
 // names files only by their names in its folder, a folder copied or moved mends where it is.
 //
 // A mend looks at sizes before it reads any file, reads no file larger than a recorded size, and
@@ -51,29 +51,29 @@ public:
 // Why a mend left the files as they are.
 enum class MendFailure {
     None,
-    Unreadable,  // the journal cannot be read (its permissions: reason says why)
-    NotAFile,    // by the journal's name there is a folder, a FIFO, a link or a device
-    OtherFormat, // a whole journal of a format this build does not write (another build's)
-    NotOwn,      // it names a file a write together there never gives (its digest checks out)
-    Damaged,     // its end line is there but does not check out, or it is larger than any
-                 // journal written, or it is cut short where a rename may have followed it
-    Neither,     // neither the old files nor the new ones are all whole: the journal stays,
-                 // and the kept and new files are kept also under the names in saved
-    Refused,     // the disk refused a step of the mend (reason says why, where it says)
+    Unreadable,    // the journal cannot be read (its permissions: reason says why)
+    NotAFile,      // by the journal's name there is a folder, a FIFO, a link or a device
+    OtherFormat,   // a whole journal of a format this build does not write (another build's)
+    NotOwn,        // it names a file a write together there never gives (its digest checks out)
+    Damaged,       // its end line is there but does not check out, or it is larger than any
+                   // journal written, or it is cut short where a rename may have followed it
+    Neither,       // neither the old files nor the new ones are all whole: the journal stays,
+                   // and the kept and new files are kept also under the names in saved
+    Refused,       // the disk refused a step of the mend (reason says why, where it says)
 };
 // What a mend did that succeeded.
 enum class MendDone {
-    Nothing,   // no journal
-    Dropped,   // a journal cut short, no rename made: it went (its files are leftovers)
-    PutBack,   // the write undone: every target holds its old file again
-    Completed, // an old file could not be put back, the new ones were whole: all new
+    Nothing,     // no journal
+    Dropped,     // a journal cut short, no rename made: it went (its files are leftovers)
+    PutBack,     // the write undone: every target holds its old file again
+    Completed,   // an old file could not be put back, the new ones were whole: all new
 };
 struct Mended {
     MendFailure failure = MendFailure::None;
     // The journal's full path; for Neither, the full path of the first target whose old file
     // cannot be put back.
     QString file;
-    QString reason; // the system's reason (Unreadable, NotAFile; Refused where one is known)
+    QString reason;      // the system's reason (Unreadable, NotAFile; Refused where one is known)
     MendDone done = MendDone::Nothing;
     // PutBack, Completed: the names in the folder of the targets put back or completed
     // ("Baza.kpb"), in the journal's order.

@@ -170,7 +170,7 @@ int moveCameTo(int killAt)
 int firstApartCall()
 {
     static const int first = [] {
-        int low = 1, high = 2000; // moveCameTo(high) >= 2
+        int low = 1, high = 2000;   // moveCameTo(high) >= 2
         while (low < high) {
             const int middle = (low + high) / 2;
             if (moveCameTo(middle) >= 2) high = middle;
@@ -207,10 +207,7 @@ struct KilledMove {
         ADD_FAILURE() << "no entry for " << target.toStdString();
         return QList<QByteArray>(7);
     }
-    QString kept(const QString& target) const
-    {
-        return QStringLiteral("DateKP/") + QString::fromLatin1(entry(target)[2]);
-    }
+    QString kept(const QString& target) const { return QStringLiteral("DateKP/") + QString::fromLatin1(entry(target)[2]); }
     QString temporary(const QString& target) const
     {
         return QStringLiteral("DateKP/") + QString::fromLatin1(entry(target)[1]);
@@ -426,9 +423,8 @@ TEST(RecordJournal, AKeptFileGoneOrChangedCompletesTheWrite)
 
     KilledMove killed(1);
     const QByteArray from = QFile::encodeName(killed.pf.path(killed.kept(QStringLiteral("Baza.kpb"))));
-    ASSERT_EQ(
-        ::rename(from.constData(), QFile::encodeName(killed.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()),
-        0);
+    ASSERT_EQ(::rename(from.constData(), QFile::encodeName(killed.pf.path(QStringLiteral("DateKP/Baza.kpb"))).constData()),
+              0);
     expectMended(killed.pf, killed.moved.before);
 }
 

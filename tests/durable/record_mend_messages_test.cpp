@@ -280,7 +280,8 @@ TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
     EXPECT_TRUE(says(printed,
                      {QStringLiteral("notice: Последнее изменение базы сайтов отменено: его запись прервалась, и "
                                      "файлы ") +
-                      named.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
+                      named.join(QStringLiteral(", ")) +
+                      QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
                      {QStringLiteral("box: ")}));
     EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);
 
