@@ -112,6 +112,12 @@ printf '\000KiporaKR files wri' > "$seeds/fuzz_read_journal/torn-first-line"
 printf '\000' > "$seeds/fuzz_read_journal/torn-empty"
 printf '\000KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 15 %s 3 %s\nNoFO.kpb .kp-CC' \
   "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3-kept"
+# Cut short, where a record file may have been renamed over: a twin named as a new file, and a
+# file there that had none.
+printf '\000KiporaKR files written together 3\nBaza.kpb .kp-HHHHHHHH .kp-EEEEEEEE 15 %s 3 %s\nNoFO.kpb .kp-CC' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3-twin-taken"
+printf '\000KiporaKR files written together 2\nStat.kpb .kp-CCCCCCCC - - -\nNoFO.kpb .kp-CC' \
+  > "$seeds/fuzz_read_journal/torn-2-had-none"
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
 # system libraries' own memory left out (scripts/lsan.supp).
 export ASAN_OPTIONS=detect_leaks="$(bash scripts/lsan_works.sh)" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
