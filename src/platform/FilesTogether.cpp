@@ -293,7 +293,7 @@ QByteArray contentsFields(const Contents& c)
 // The journal's text: a first line, a line per file (its three names, each percent-encoded, "-"
 // for no old file; the old file's size and digest, "-" "-" for none; the new file's size and
 // digest), and an end line with their number and the SHA-1 of all before it, so that a journal
-// cut short while it was written is told from a whole one.
+// cut short (while an older build wrote it in place, or by damage) is told from a whole one.
 QByteArray journalText(const std::vector<TogetherFile>& all)
 {
     QByteArray body = QByteArray(JournalFirstLine) + JournalFormat + '\n';
@@ -774,7 +774,7 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
         return refuse(MendFailure::NotOwn, "not a journal this program writes (it names " + quoted(foreign) + "):");
     QString why;
     if (found == JournalFound::Torn) {
-        // Cut short while it was written: no rename had begun, and its files are leftovers.
+        // Cut short: it goes, its files then leftovers, only where no rename was made.
         if (!noRenameMade(folder, journal.entries, targets, why))
             return refuse(MendFailure::Damaged, "a journal cut short, but " + why + ":");
         qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
