@@ -185,6 +185,48 @@ TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhereNoRenameWasMade)
     }
 }
 
+// A journal cut within its first line names nothing: each target there must have a twin of its
+// own among the writer's files (the same file, or its bytes) that no whole line names as a new
+// file. Two targets of the same bytes need two twins; a twin named as a new file stands for none.
+TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
+{
+    struct Case {
+        const char* what;
+        QStringList twins; // the writer's files beside the targets, all holding "same"
+        QByteArray journal;
+        bool dropped;
+    };
+    const QList<Case> cases{
+        {"a twin each", {".kp-AAAAAAAA", ".kp-BBBBBBBB"}, "KiporaKR files", true},
+        {"one twin for two", {".kp-AAAAAAAA"}, "KiporaKR files", false},
+        {"no twin", {}, "", false},
+        {"a twin named as a new file",
+         {".kp-AAAAAAAA", ".kp-BBBBBBBB"},
+         "KiporaKR files written together 3\nsecond.kpb .kp-AAAAAAAA - - - 4 " + QByteArray(32, '0') + "\nthi",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TestFolder dir;
+        const auto put = [&](const QString& name, const QByteArray& bytes) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        put(Names[0], "same");
+        put(Names[2], "same");
+        for (const QString& twin : c.twins) put(twin, "same");
+        put(Journal, c.journal);
+        const QStringList before = entries(dir.path());
+        const platform::Mended mended = platform::mendFilesTogether(dir.path(), Names);
+        EXPECT_EQ(mended.failure, c.dropped ? platform::MendFailure::None : platform::MendFailure::Damaged);
+        QStringList after = before;
+        if (c.dropped) after.removeAll(Journal);
+        EXPECT_EQ(entries(dir.path()), after);
+        EXPECT_EQ(bytesOf(dir.filePath(Names[0])), QByteArray("same"));
+    }
+}
+
 // A write together writes only files its journal may name: those of the names allowed, in the
 // folder of the first. Any other (a name not allowed, a file of another folder, a name twice) is
 // refused with error 75 before anything is written.
