@@ -117,6 +117,22 @@ printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-LLLLLLL
 printf '\001KiporaKR files written together 2\nBaza.kpb .kp-ZZZZZZZZ - - -\n' > "$seeds/fuzz_read_journal/old-no-old"
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 16777217 %s 3 %s\n' \
   "$(xxh128 kept)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/oversize"
+# Format 4 gets its name only when whole: one cut short is damaged. Cut within its first line, or
+# of an older format, it goes only where every record file has a twin among the kept ones
+# (.kp-EEEEEEEE, .kp-GGGGGGGG copies, .kp-HHHHHHHH, .kp-IIIIIIII second links).
+printf '\001KiporaKR files written together 4\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 15 %s 3 %s\nStat.kpb .kp-CCCCCCCC .kp-IIIIIIII 15 %s 3 %s\n' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" "$(xxh128 'record Stat.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/whole-4"
+printf '\000KiporaKR files written together 4\nBaza.kp' > "$seeds/fuzz_read_journal/torn-4"
+printf '\000KiporaKR files wri' > "$seeds/fuzz_read_journal/torn-first-line"
+printf '\000' > "$seeds/fuzz_read_journal/torn-empty"
+printf '\000KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 15 %s 3 %s\nNoFO.kpb .kp-CC' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3-kept"
+# Cut short, where a record file may have been renamed over: a twin named as a new file, and a
+# file there that had none.
+printf '\000KiporaKR files written together 3\nBaza.kpb .kp-HHHHHHHH .kp-EEEEEEEE 15 %s 3 %s\nNoFO.kpb .kp-CC' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3-twin-taken"
+printf '\000KiporaKR files written together 2\nStat.kpb .kp-CCCCCCCC - - -\nNoFO.kpb .kp-CC' \
+  > "$seeds/fuzz_read_journal/torn-2-had-none"
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
 # system libraries' own memory left out (scripts/lsan.supp).
 export ASAN_OPTIONS=detect_leaks="$(bash scripts/lsan_works.sh)" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -295,9 +297,13 @@ QString keepAside(TogetherFile& file, const QByteArray& folder)
 
 constexpr char JournalName[] = ".kp-journal";
 // The first line, then the format: 1 (full paths, no record of the kept files' bytes), 2 (the
-// kept files' sizes and SHA-1), 3 (the new files' too; each file's digest XXH3-128).
+// kept files' sizes and SHA-1), 3 (the new files' too; each file's digest XXH3-128), 4 (as 3,
+// the journal written whole under a writer's name first and only then given its own name).
 constexpr char JournalFirstLine[] = "KiporaKR files written together ";
-constexpr char JournalFormat[] = "3";
+constexpr char JournalFormat[] = "4";
+// The first format whose journal gets its name only once it is whole and synced: one of it cut
+// short was damaged after it was written, renames may have followed it.
+constexpr int JournalNamedWhole = 4;
 // No journal this program writes comes near this: it names at most a few files, of names a
 // folder allows.
 constexpr qint64 JournalMaxBytes = 256 * 1024;
@@ -328,7 +334,7 @@ QByteArray contentsFields(const Contents& c)
 // The journal's text: a first line, a line per file (its three names, each percent-encoded, "-"
 // for no old file; the old file's size and digest, "-" "-" for none; the new file's size and
 // digest), and an end line with their number and the SHA-1 of all before it, so that a journal
-// cut short while it was written is told from a whole one.
+// cut short (while an older build wrote it in place, or by damage) is told from a whole one.
 QByteArray journalText(const std::vector<TogetherFile>& all)
 {
     QByteArray body = QByteArray(JournalFirstLine) + JournalFormat + '\n';
@@ -388,24 +394,24 @@ Read entryOf(const QByteArray& line, int format, JournalEntry& entry)
     return old == Read::TooLarge || fresh == Read::TooLarge ? Read::TooLarge : Read::Good;
 }
 
-// What a journal found is: Torn, cut short while it was written (it stops before a whole end
-// line; only a write before its first rename leaves one); Whole; or one this program does not
-// act on (Foreign: another user's).
+// What a journal found is: Torn, cut short (it stops before a whole end line; a build that wrote
+// its journal in place, format 3 or before, left one when killed while writing it, before its
+// first rename); Whole; or one this program does not act on (Foreign: another user's).
 enum class JournalFound { None, Torn, Whole, Unreadable, NotAFile, OtherFormat, NotOwn, Damaged, Foreign };
 
 struct Journal {
-    int format = 0;
+    int format = 0;                    // 0 for a torn one cut within its first line
     std::vector<JournalEntry> entries; // of a whole one; of a torn one, its whole lines
     QString why;                       // the system's reason (Unreadable, NotAFile)
     uid_t owner = 0;                   // Foreign: whose it is
 };
 
-// The format a first line names: 1–3, -1 for another format, 0 for no journal's first line.
+// The format a first line names: 1–4, -1 for another format, 0 for no journal's first line.
 int formatOf(const QByteArray& first)
 {
     if (!first.startsWith(JournalFirstLine)) return 0;
     const QByteArray format = first.mid(qsizetype(sizeof JournalFirstLine) - 1);
-    return format == "1" ? 1 : format == "2" ? 2 : format == "3" ? 3 : -1;
+    return format.size() == 1 && format[0] >= '1' && format[0] <= JournalFormat[0] ? format[0] - '0' : -1;
 }
 
 // The journal's text, read no further than JournalMaxBytes: only of a journal of the user's own
@@ -468,14 +474,17 @@ JournalFound readJournal(const QByteArray& folder, Journal& journal)
             end[2] != sha1Hex(text.left(text.size() - (end.join(' ').size() + 1))))
             return JournalFound::Damaged;
     } else if (lines.isEmpty()) {
-        // Cut short within its first line.
+        // Cut short within its first line: of any format up to this build's, unless it is whole
+        // and names one that gets its name only when whole.
         const QByteArray first(JournalFirstLine);
-        return first.startsWith(partial) || formatOf(partial) > 0 ? JournalFound::Torn : JournalFound::Damaged;
+        const int format = formatOf(partial);
+        return format >= JournalNamedWhole || (!first.startsWith(partial) && format <= 0) ? JournalFound::Damaged
+                                                                                          : JournalFound::Torn;
     }
     journal.format = formatOf(lines.takeFirst());
     if (journal.format < 0) return JournalFound::OtherFormat;
     const JournalFound notOurs = torn ? JournalFound::Damaged : JournalFound::NotOwn;
-    if (journal.format == 0) return notOurs;
+    if (journal.format == 0 || (torn && journal.format >= JournalNamedWhole)) return notOurs;
     for (const QByteArray& line : lines) {
         JournalEntry entry;
         const Read read = entryOf(line, journal.format, entry);
@@ -517,20 +526,84 @@ struct EntryFiles {
     {}
 };
 
-// Of a journal cut short (no rename had begun): whether each target it names that had an old
-// file is still that file, the one kept aside or its bytes. One that is not (or is gone) was
-// renamed over: the journal is not one cut short.
-bool targetsStillKept(const QByteArray& folder, const std::vector<JournalEntry>& entries, QString& why)
+// Of a journal cut short, which a build writing its journal in place left when killed before its
+// first rename: whether it is proved that no rename was made, since damage may cut a journal too.
+// Each target its whole lines name that had an old file is still that file (the one kept aside,
+// or its bytes), and one that had none is not there. Every other target (allowed, in folder)
+// that is a regular file, as a new file renamed over it would be, has a twin among the writer's
+// temporaries that no line names as a new file: the same file, or one of its size and bytes,
+// each twin standing for one target. One renamed over is the new file, whose only name is the
+// target's.
+bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& entries, const QStringList& targets,
+                  QString& why)
 {
+    QSet<QByteArray> proved, taken;
     for (const JournalEntry& entry : entries) {
-        if (entry.kept.isEmpty()) continue;
         const EntryFiles files(folder, entry);
+        taken.insert(entry.temporary);
+        proved.insert(entry.target);
+        if (entry.kept.isEmpty()) {
+            if (!present(files.target)) continue;
+            why = QStringLiteral("%1 had no file, and one is there").arg(quotedIn(folder, entry.target));
+            return false;
+        }
+        taken.insert(entry.kept);
         Contents kept = entry.old;
         if (sameFile(files.target, files.kept) ||
             ((kept.known() || contentsOf(files.kept, kept)) && holds(files.target, kept)))
             continue;
         why = QStringLiteral("%1 is no longer the file kept aside as %2")
                   .arg(quotedIn(folder, entry.target), quoted(entry.kept));
+        return false;
+    }
+    // The targets to prove, each with its status, and the twins that may stand for them.
+    struct Looked {
+        QByteArray name;
+        struct stat st {};
+    };
+    std::vector<Looked> open, twins;
+    for (const QString& target : targets) {
+        Looked one{QFile::encodeName(target)};
+        if (!proved.contains(one.name) && ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 &&
+            S_ISREG(one.st.st_mode))
+            open.push_back(one);
+    }
+    if (open.empty()) return true;
+    {
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir) {
+            why = QStringLiteral("its folder cannot be read: ") + rt::systemErrorText(errno);
+            return false;
+        }
+        while (const dirent* e = ::readdir(dir)) {
+            Looked one{QByteArray(e->d_name)};
+            if (isWriterTemporaryName(e->d_name) && !taken.contains(one.name) &&
+                ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 && S_ISREG(one.st.st_mode))
+                twins.push_back(one);
+        }
+        ::closedir(dir);
+    }
+    // The same file first, so that a twin by its bytes alone never takes another target's own.
+    const auto twinned = [&](const Looked& target, auto same) {
+        const auto twin =
+            std::find_if(twins.begin(), twins.end(), [&](const Looked& one) { return same(target, one); });
+        if (twin == twins.end()) return false;
+        twins.erase(twin);
+        return true;
+    };
+    std::vector<Looked> byBytes;
+    for (const Looked& target : open)
+        if (!twinned(target, [](const Looked& a, const Looked& b) {
+                return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
+            }))
+            byBytes.push_back(target);
+    for (const Looked& target : byBytes) {
+        Contents contents;
+        if (contentsOf(folder + '/' + target.name, contents) && twinned(target, [&](const Looked& a, const Looked& b) {
+                return a.st.st_size == b.st.st_size && holds(folder + '/' + b.name, contents);
+            }))
+            continue;
+        why = QStringLiteral("%1 is not among the files kept aside").arg(quotedIn(folder, target.name));
         return false;
     }
     return true;
@@ -568,7 +641,7 @@ bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost
                 whole = journal.format == 1 ? fd >= 0 && st.st_uid == ::geteuid() : holds(files.kept, entry.old, true);
                 if (!whole) why = QStringLiteral("its old file kept aside as %1 has changed").arg(quoted(entry.kept));
                 // The target is the kept file (never renamed over), the new file or the old.
-                else if (journal.format == 3 && targetThere && !sameFile(files.target, files.kept) &&
+                else if (journal.format >= 3 && targetThere && !sameFile(files.target, files.kept) &&
                          !holds(files.target, entry.fresh) && !holds(files.target, entry.old)) {
                     whole = false;
                     kind = MendLost::Target;
@@ -869,8 +942,8 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     }
     QString why;
     if (found == JournalFound::Torn) {
-        // Cut short while it was written: no rename had begun, and its files are leftovers.
-        if (!targetsStillKept(folder, journal.entries, why))
+        // Cut short: it goes, its files then leftovers, only where no rename was made.
+        if (!noRenameMade(folder, journal.entries, targets, why))
             return refuse(MendFailure::Damaged, "a journal cut short, but " + why + ":");
         qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
                                          << quoted(journalPath(folder));
@@ -926,14 +999,29 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     return done;
 }
 
-// Writes text to a new journal at path, synced; the system's reason when it cannot, "" when it is
-// written. made: whether the file was made (it goes again on failure).
-QString writeJournal(const QByteArray& path, const QByteArray& text, bool& made)
+// Writes text as the journal in folder: whole and synced under a writer's name first (a write
+// killed meanwhile leaves a leftover the sweep removes), then given the journal's name, never
+// over another journal, so that a journal by its name is whole however the write ends. A file
+// system that cannot refuse a name taken (EINVAL) gives it as a plain rename: the mend before
+// the write found none there. The system's reason when it cannot, "" when it is written. made:
+// whether the journal has its name (it goes again on failure).
+QString writeJournal(const QByteArray& folder, const QByteArray& text, bool& made)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QByteArray name;
+    const int fd = openTemporaryBeside(folder, 0600, name);
     if (fd < 0) return rt::systemErrorText(errno);
+    QString reason = closeChecked(fd, writeAndSync(fd, text));
+    const QByteArray journal = journalPath(folder);
+    if (reason.isEmpty() &&
+        ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, journal.constData(), RENAME_NOREPLACE) != 0 &&
+        (errno != EINVAL || ::rename(name.constData(), journal.constData()) != 0))
+        reason = rt::systemErrorText(errno);
+    if (!reason.isEmpty()) {
+        ::unlink(name.constData());
+        return reason;
+    }
     made = true;
-    return closeChecked(fd, writeAndSync(fd, text));
+    return reason;
 }
 
 } // namespace
@@ -1045,7 +1133,7 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
     // 3. The journal, and every name made so far, reach the disk before the first rename. A
     //    folder that cannot be synced leaves a power cut's outcome open, as after the renames: the
     //    write goes on and ends not durable.
-    const QString reason = writeJournal(journal, journalText(all), journalMade);
+    const QString reason = writeJournal(journalFolder, journalText(all), journalMade);
     if (!reason.isEmpty()) fail(files.first().first, QStringLiteral("its journal cannot be written: ") + reason);
     bool durable = syncFolder(journalFolder);
     // 4. The renames, back to back, in the order given. One that fails puts back every target

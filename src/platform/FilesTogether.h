@@ -6,8 +6,9 @@
 // and synced beside its target, each old file is kept aside (a second link, or a synced copy),
 // then the journal names them all by their names in the folder, one line each with the size and
 // digest of the old file and of the new one, and ends with their number and a digest. The journal
-// and its folder are synced before the first rename; the renames run back to back; the folder is
-// synced; the journal's removal, synced, is the commit; only then do the old files go. A folder
+// is written and synced under a writer's name, and only then given its own; it and its folder
+// are synced before the first rename; the renames run back to back; the folder is synced; the
+// journal's removal, synced, is the commit; only then do the old files go. A folder
 // that cannot be synced before the renames does not stop the write: it goes on and ends "not
 // durable" (NotDurable), since a power cut may then leave the files apart as well as all old or
 // all new.
@@ -17,10 +18,13 @@
 // every target gets it back (a target that had none loses the new file) and the new files go: all
 // old. Where one is lost but every new file is whole, the write is completed: all new. Where
 // neither is whole, the kept and new files are kept also under plain names beside their targets
-// (saved) and the journal stays. A journal that stops before its end line was cut short while it
-// was written, before any rename: it goes (its files are then leftovers), once each target it
-// names that had an old file is seen to be that file still. The next write together in that
-// folder mends first, and the start mends before anything reads the files. Since the journal
+// (saved) and the journal stays. A journal that stops before its end line was damaged, if it is
+// of a format given its name only when whole; one of an earlier format (written in place), or cut
+// within its first line, goes (its files are then leftovers) only where it is proved that no
+// rename was made: each target it names that had an old file is that file still, and every
+// other target there has a twin among the writer's files (the same file, or its bytes). The
+// next write together in that folder mends first, and the start mends before anything reads the
+// files. Since the journal
 // names files only by their names in its folder, a folder copied or moved mends where it is.
 //
 // A mend looks at sizes before it reads any file, reads no file larger than a recorded size, and
@@ -56,7 +60,7 @@ enum class MendFailure {
     OtherFormat, // a whole journal of a format this build does not write (another build's)
     NotOwn,      // it names a file a write together there never gives (its digest checks out)
     Damaged,     // its end line is there but does not check out, or it is larger than any
-                 // journal written, or one cut short names a target no longer its kept file
+                 // journal written, or it is cut short where a rename may have followed it
     Neither,     // neither the old files nor the new ones are all whole: the journal stays,
                  // and the kept and new files are kept also under the names in saved
     Refused,     // the disk refused a step of the mend (reason says why, where it says)
@@ -71,7 +75,7 @@ enum class MendLost {
 // What a mend did that succeeded.
 enum class MendDone {
     Nothing,   // no journal
-    Dropped,   // a journal cut short before any rename: it went (its files are leftovers)
+    Dropped,   // a journal cut short, no rename made: it went (its files are leftovers)
     PutBack,   // the write undone: every target holds its old file again
     Completed, // an old file could not be put back, the new ones were whole: all new
 };

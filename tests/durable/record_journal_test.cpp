@@ -314,7 +314,7 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
         {"last build, outside", "KiporaKR files written together 1\n" + decoyName + " /x/.kp-CCCCCCCC -\n"},
         {"last build, a news",
          "KiporaKR files written together 1\n/p/DateKP/../MyNews/0001.txt /p/DateKP/.kp-CCCCCCCC -\n"},
-        {"another format", "KiporaKR files written together 4\nBaza.kpb .kp-CCCCCCCC - - -\n",
+        {"another format", "KiporaKR files written together 5\nBaza.kpb .kp-CCCCCCCC - - -\n",
          platform::MendFailure::OtherFormat},
         {"not a journal at all", "a list of files\nBaza.kpb .kp-CCCCCCCC - - -\n"},
     };
@@ -432,20 +432,74 @@ TEST(RecordJournal, AKeptFileGoneOrChangedCompletesTheWrite)
     expectMended(killed.pf, killed.moved.before);
 }
 
-// A write killed while its journal was written (before any rename): the journal is cut short and
-// the new and kept files lie beside the record. The sweep before the mend keeps them all, since
-// it cannot tell what such a journal names; the start takes the journal away, the record stays
-// as it was, and the leftovers go once the mend is done.
-TEST(RecordJournal, AJournalCutShortGoesAndItsLeftoversAfterIt)
+// An older build wrote its journal in place: killed while it wrote it (before any rename), it left
+// the journal cut short, and beside the record the new files and the old ones kept aside (second
+// links, or copies where the file system has none). The sweep before the mend keeps them all,
+// since it cannot tell what such a journal names; the start takes the journal away, the record
+// stays as it was, and the leftovers go once the mend is done. Where a file of the record has no
+// file kept aside beside it, it may be one renamed over: the start refuses and touches nothing.
+TEST(RecordJournal, AnOlderBuildsJournalCutShortGoesOnlyWhereEveryFileIsKept)
 {
-    testing_support::ProgramFolder pf;
-    writeSiteRecord(pf);
-    const QList<QByteArray> before = durable_test::recordBytes(pf.path());
-    pf.writeBytes(QStringLiteral("DateKP/.kp-AAAAAAAA"), "new site base");
-    pf.writeBytes(QStringLiteral("DateKP/.kp-BBBBBBBB"), pf.readBytes(QStringLiteral("DateKP/Baza.kpb")));
-    pf.writeBytes(Journal, "KiporaKR files written together 2\nBaza.kpb .kp-AAAAAAAA .kp-BBBB");
-    expectMended(pf, before);
-    EXPECT_FALSE(pf.exists(Journal));
+    for (const bool everyKept : {true, false}) {
+        SCOPED_TRACE(everyKept ? "every file kept" : "the statistics not kept");
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+        for (qsizetype i = 0; i < RecordNames.size(); ++i) {
+            const QString target = QStringLiteral("DateKP/") + RecordNames[i];
+            const QString letter(QChar(char16_t(u'A' + i)));
+            pf.writeBytes(QStringLiteral("DateKP/.kp-NNNNNNN") + letter, "new " + pf.readBytes(target));
+            const QString kept = QStringLiteral("DateKP/.kp-KKKKKKK") + letter;
+            if (i == 3 && !everyKept) continue;
+            if (i < 2)
+                ASSERT_EQ(::link(QFile::encodeName(pf.path(target)).constData(),
+                                 QFile::encodeName(pf.path(kept)).constData()),
+                          0);
+            else pf.writeBytes(kept, pf.readBytes(target));
+        }
+        pf.writeBytes(Journal, "KiporaKR files written together 3\nBaza.kpb .kp-NNNNNNNA .kp-KKKK");
+        if (!everyKept) {
+            expectRefused(pf, platform::MendFailure::Damaged);
+            continue;
+        }
+        expectMended(pf, before);
+        EXPECT_FALSE(pf.exists(Journal));
+    }
+}
+
+// The writer killed at each of its calls before its first rename: its journal has its name only
+// once it is whole. Killed before, it leaves no journal, only leftovers (the journal's text under
+// a writer's name among them); the start sweeps them, the record as it was, and says nothing.
+TEST(RecordJournal, AWriterKilledBeforeItsJournalHasItsNameLeavesOnlyLeftovers)
+{
+    const int firstRename = firstApartCall() - 1;
+    ASSERT_GT(firstRename, 1);
+    int journalAside = 0;
+    for (int killAt = 1; killAt < firstRename; ++killAt) {
+        SCOPED_TRACE("killed at call " + std::to_string(killAt));
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+        const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "move", killAt);
+        ASSERT_TRUE(!ended.exited && ended.status == SIGKILL) << ended.printed.toStdString();
+        ASSERT_EQ(durable_test::recordBytes(pf.path()), before);
+        if (pf.exists(Journal)) {
+            const QByteArray journal = pf.readBytes(Journal);
+            EXPECT_TRUE(journal.endsWith('\n') && journal.contains("\nend ")) << journal.toStdString();
+            continue;
+        }
+        for (const QString& name : durable_test::writerLeftovers(pf.path()))
+            journalAside +=
+                pf.readBytes(QStringLiteral("DateKP/") + name).startsWith("KiporaKR files written together");
+        durable_test::NextStart next(pf.path());
+        EXPECT_TRUE(next.p.boxes.isEmpty()) << app_test::boxesShown(next.p);
+        EXPECT_TRUE(next.p.notices.isEmpty());
+        EXPECT_EQ(durable_test::recordBytes(pf.path()), before);
+        EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty())
+            << durable_test::writerLeftovers(pf.path()).join(u' ').toStdString();
+        EXPECT_TRUE(durable_test::sitesPaired(*next.f));
+    }
+    EXPECT_GT(journalAside, 0) << "no kill left the journal under a writer's name";
 }
 
 // A move killed between two of its renames, then its journal damaged as a disk's fault or a hand
@@ -487,38 +541,61 @@ TEST(RecordJournal, ADamagedJournalAfterAKillBetweenRenamesTouchesNothing)
     }
 }
 
-// A journal that stops before its end line (cut anywhere, or followed by zeros as a crash may
-// leave) was cut short while it was written, before any rename: it goes, with the files it
-// names. Cut so after a rename (its target no longer the file kept aside) it is damaged, not cut
-// short: the start refuses it and touches nothing.
-TEST(RecordJournal, AJournalCutShortGoesOnlyWhileItsTargetsAreItsKeptFiles)
+// A move killed before its first rename or after its first, second or third, then its journal cut
+// as damage to a file already synced cuts it (within its first entry: first line and 6 bytes; within
+// its first line; anywhere after; its end line zeros), as this build writes it and as an older
+// build wrote it (format 3, in place, which a kill while it was written cut short too). This
+// build's journal has its name only once whole: cut, it is damaged. An older build's, or one cut
+// within its first line, goes (the record as it was) only where no rename was made. Damaged, the
+// start refuses and touches nothing.
+TEST(RecordJournal, AJournalCutShortGoesOnlyWhereNoRenameWasMade)
 {
-    const QList<QPair<const char*, QByteArray (*)(const QByteArray&)>> cuts{
-        {"before its end line", [](const QByteArray& j) { return j.left(j.indexOf("\nend ") + 1); }},
-        {"within its end line", [](const QByteArray& j) { return j.left(j.indexOf("\nend ") + 9); }},
+    struct Cut {
+        const char* what;
+        QByteArray (*cut)(const QByteArray&);
+        bool firstLine = false; // the format is cut off too
+    };
+    const QList<Cut> cuts{
+        {"within its first entry", [](const QByteArray& j) { return j.left(j.indexOf('\n') + 1 + 6); }},
         {"within its second entry",
          [](const QByteArray& j) { return j.left(j.indexOf('\n', j.indexOf('\n') + 1) + 6); }},
+        {"before its end line", [](const QByteArray& j) { return j.left(j.indexOf("\nend ") + 1); }},
+        {"within its end line", [](const QByteArray& j) { return j.left(j.indexOf("\nend ") + 9); }},
         {"its end line zeros",
          [](const QByteArray& j) {
              const qsizetype end = j.indexOf("\nend ") + 1;
              return j.left(end) + QByteArray(j.size() - end + 4096, '\0');
          }},
+        {"within its first line", [](const QByteArray& j) { return j.left(20); }, true},
+        {"to nothing", [](const QByteArray&) { return QByteArray(); }, true},
     };
-    for (const auto& [what, cut] : cuts) {
-        SCOPED_TRACE(what);
-        {
-            SCOPED_TRACE("no rename made");
-            KilledMove killed(0);
-            ASSERT_FALSE(HasFailure());
-            killed.pf.writeBytes(Journal, cut(killed.pf.readBytes(Journal)));
-            expectMended(killed.pf, killed.moved.before);
-            EXPECT_FALSE(killed.pf.exists(Journal));
+    for (int renames = 0; renames <= 3; ++renames) {
+        SCOPED_TRACE(std::to_string(renames) + " renames made");
+        // Every row tells, once one failed too.
+        const bool failedBefore = HasFailure();
+        const KilledMove killed(renames);
+        ASSERT_TRUE(failedBefore || !HasFailure());
+        const QByteArray journal = killed.pf.readBytes(Journal);
+        ASSERT_TRUE(journal.startsWith("KiporaKR files written together 4\n"));
+        for (const bool older : {false, true}) {
+            for (const Cut& cut : cuts) {
+                if (older && cut.firstLine) continue;
+                SCOPED_TRACE(std::string(older ? "an older build's journal cut " : "this build's journal cut ") +
+                             cut.what);
+                testing_support::ProgramFolder pf;
+                writeSiteRecord(pf);
+                copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+                QByteArray whole = journal;
+                if (older) whole.replace("together 4\n", "together 3\n");
+                pf.writeBytes(Journal, cut.cut(whole));
+                if (renames == 0 && (older || cut.firstLine)) {
+                    expectMended(pf, killed.moved.before);
+                    EXPECT_FALSE(pf.exists(Journal));
+                } else {
+                    expectRefused(pf, platform::MendFailure::Damaged);
+                }
+            }
         }
-        SCOPED_TRACE("the site base renamed over");
-        KilledMove killed(1);
-        ASSERT_FALSE(HasFailure());
-        killed.pf.writeBytes(Journal, cut(killed.pf.readBytes(Journal)));
-        expectRefused(killed.pf, platform::MendFailure::Damaged);
     }
 }
 

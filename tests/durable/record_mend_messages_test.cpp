@@ -452,7 +452,7 @@ TEST(RecordMendMessages, AJournalOfAnotherFormatIsToldAsAnotherBuilds)
     ASSERT_GT(killed.killedAt, 0);
     QByteArray body = killed.pf.readBytes(Journal);
     body =
-        body.left(body.lastIndexOf("\nend ") + 1).replace("files written together 3\n", "files written together 9\n");
+        body.left(body.lastIndexOf("\nend ") + 1).replace("files written together 4\n", "files written together 9\n");
     killed.pf.writeBytes(Journal, withEnd(body));
     const QMap<QString, QByteArray> before = tree(killed.pf.path());
     Start start(killed.pf.path());

@@ -1,7 +1,7 @@
 // The journal of files written together, as the start meets it in DateKP: any bytes as
 // DateKP/.kp-journal (the first byte odd: the rest with the end line a whole journal carries, its
 // number and SHA-1, added), in a folder holding the site record's files, the writer's
-// temporaries, a copy of the user's by a name a mend keeps files under, and files of other kinds,
+// temporaries (among them the record's files kept aside, copies and second links), a copy of the user's by a name a mend keeps files under, and files of other kinds,
 // with decoys beside it (a sibling folder holding a file named as a writer temporary, the parent,
 // a link out of DateKP), and under writer's names in DateKP what no write of the program makes: a
 // link, a pipe and (run as root) a file of another user's. The start's sweep, its mend and, once
@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (::geteuid() == 0 &&
         ::chown(QFile::encodeName(dateKP + QStringLiteral("/.kp-NNNNNNNN")).constData(), Nobody, gid_t(-1)) != 0)
         std::abort();
+    // The record's files kept aside, as a write killed before its renames leaves them: copies of
+    // two, second links to the other two.
+    put(dateKP + QStringLiteral("/.kp-EEEEEEEE"), "record Baza.kpb");
+    put(dateKP + QStringLiteral("/.kp-GGGGGGGG"), "record NoFO.kpb");
+    for (const auto& [name, kept] : {std::pair{"BlackBaza.kpb", ".kp-HHHHHHHH"}, std::pair{"Stat.kpb", ".kp-IIIIIIII"}})
+        if (::link(QFile::encodeName(dateKP + u'/' + QLatin1String(name)).constData(),
+                   QFile::encodeName(dateKP + u'/' + QLatin1String(kept)).constData()) != 0)
+            std::abort();
     // Files of other kinds in DateKP and beside it.
     put(dateKP + QStringLiteral("/Options.kpb"), "options");
     put(dateKP + QStringLiteral("/.kp-other"), "not a temporary");

@@ -1,7 +1,7 @@
 // The journal of files written together, on the real file system: a write cut short after any of
 // its renames is put back whole by the next start's mend (a target that had no file loses the
 // new one), the sweep of leftovers keeps what the journal needs until then, and a journal cut
-// short while it was written (no rename had begun) puts nothing back.
+// short goes only where no rename was made.
 #include "FileChecks.h"
 
 #include "platform/FilesTogether.h"
@@ -10,9 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QVector>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using platform_test::bytesOf;
 using platform_test::entries;
@@ -101,44 +104,126 @@ TEST_F(HoldsReset, TheNextWriteTogetherMendsFirst)
     EXPECT_EQ(entries(t.dir.path()), Names);
 }
 
-// A journal that stops before its end line, at any length, found after every rename was made
-// (the targets all new, the kept files gone): while none of its whole lines names a target that
-// had an old file, it reads as one cut short before the renames and goes, the targets as they
-// are; once one does, that target is no longer the file it kept, so the journal is damaged, not
-// cut short, and nothing is touched. So is a whole one whose bytes differ from what was written.
-TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhileItsTargetsAreTheFilesItKept)
+// A journal that stops before its end line, at any length, as this build writes it (format 4)
+// and as an older build wrote it in place (format 3), found where no rename was made (the targets
+// old, their kept files and the new ones beside them) and where every rename was made (the targets
+// all new, the kept files gone). This build's journal gets its name only when whole: cut short,
+// it is damaged, and nothing is touched. An older build's, or one cut within its first line, goes
+// only where no rename was made; else it is damaged too. So is a whole one whose bytes differ from
+// what was written.
+TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhereNoRenameWasMade)
 {
-    Targets t;
+    Targets written;
     QByteArray journal;
     platform::writeHolds().beforeFolderSync = [&](const QString&) {
-        if (journal.isEmpty()) journal = bytesOf(t.dir.filePath(Journal));
+        if (!journal.isEmpty()) return;
+        journal = bytesOf(written.dir.filePath(Journal));
     };
-    platform::writeFilesTogether(t.newFiles(), Names);
+    platform::writeFilesTogether(written.newFiles(), Names);
     platform::writeHolds().beforeFolderSync = nullptr;
-    ASSERT_TRUE(journal.endsWith('\n')) << journal.toStdString();
-    const QStringList written = t.contents();
-    // The first entry (first.kpb, which had an old file) is whole from this length on.
-    const qsizetype firstEntryWhole = journal.indexOf('\n', journal.indexOf('\n') + 1) + 1;
-    ASSERT_TRUE(journal.mid(journal.indexOf('\n') + 1).startsWith("first.kpb "));
-    QList<QByteArray> torn;
-    for (qsizetype length = 0; length < journal.size(); ++length) torn.append(journal.left(length));
-    QByteArray changed = journal;
-    changed[changed.indexOf("second") + 1] = 'x';
-    torn.append(changed);
-    for (const QByteArray& bytes : torn) {
-        SCOPED_TRACE(bytes.toStdString());
-        QFile file(t.dir.filePath(Journal));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        const bool cutShort = bytes.size() < firstEntryWhole;
-        const platform::Mended mended = platform::mendFilesTogether(t.dir.path(), Names);
-        EXPECT_EQ(mended.failure, cutShort ? platform::MendFailure::None : platform::MendFailure::Damaged);
-        EXPECT_EQ(t.contents(), written);
-        QStringList left = Names;
-        if (!cutShort) left.prepend(Journal);
-        EXPECT_EQ(entries(t.dir.path()), left);
-        QFile::remove(t.dir.filePath(Journal));
+    ASSERT_TRUE(journal.startsWith("KiporaKR files written together 4\n")) << journal.toStdString();
+    ASSERT_TRUE(journal.endsWith('\n'));
+    // The writer's names in the journal: per line the target, the new file, the kept one.
+    QMap<QString, QString> newOf, keptOf;
+    for (const QByteArray& line : journal.split('\n').mid(1, Names.size())) {
+        const QList<QByteArray> fields = line.split(' ');
+        newOf.insert(QString::fromLatin1(fields[0]), QString::fromLatin1(fields[1]));
+        if (fields[2] != "-") keptOf.insert(QString::fromLatin1(fields[0]), QString::fromLatin1(fields[2]));
+    }
+    ASSERT_EQ(newOf.size(), Names.size());
+    const qsizetype firstLine = journal.indexOf('\n');
+    const QByteArray older = QByteArray(journal).replace(firstLine - 1, 1, "3");
+    for (const bool renamed : {false, true}) {
+        for (const QByteArray& whole : {journal, older}) {
+            QList<QByteArray> torn;
+            for (qsizetype length = 0; length < whole.size(); ++length) torn.append(whole.left(length));
+            QByteArray changed = whole;
+            changed[changed.indexOf("second") + 1] = 'x';
+            torn.append(changed);
+            for (const QByteArray& bytes : torn) {
+                SCOPED_TRACE((renamed ? "every rename made: " : "no rename made: ") + bytes.toStdString());
+                Targets t;
+                if (renamed) {
+                    for (const QString& name : Names) QFile::remove(t.dir.filePath(name));
+                    for (const auto& [path, text] : t.newFiles()) {
+                        QFile file(path);
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                        file.write(text);
+                    }
+                } else {
+                    for (const auto& [path, text] : t.newFiles()) {
+                        QFile file(t.dir.filePath(newOf.value(QFileInfo(path).fileName())));
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                        file.write(text);
+                    }
+                    for (auto it = keptOf.cbegin(); it != keptOf.cend(); ++it)
+                        ASSERT_EQ(::link(QFile::encodeName(t.dir.filePath(it.key())).constData(),
+                                         QFile::encodeName(t.dir.filePath(it.value())).constData()),
+                                  0);
+                    // Two old targets, their kept files, three new files.
+                    ASSERT_EQ(entries(t.dir.path()).size(), 7);
+                }
+                QFile file(t.dir.filePath(Journal));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(bytes);
+                file.close();
+                const QStringList contents = t.contents();
+                const QStringList left = entries(t.dir.path());
+                // Whether the cut left the format it names.
+                const bool named = bytes.size() >= firstLine;
+                const bool dropped =
+                    !renamed && bytes != changed && !(named && bytes.startsWith(journal.left(firstLine)));
+                const platform::Mended mended = platform::mendFilesTogether(t.dir.path(), Names);
+                EXPECT_EQ(mended.failure, dropped ? platform::MendFailure::None : platform::MendFailure::Damaged);
+                EXPECT_EQ(mended.done, dropped ? platform::MendDone::Dropped : platform::MendDone::Nothing);
+                EXPECT_EQ(t.contents(), contents);
+                QStringList now = left;
+                if (dropped) now.removeAll(Journal);
+                EXPECT_EQ(entries(t.dir.path()), now);
+            }
+        }
+    }
+}
+
+// A journal cut within its first line names nothing: each target there must have a twin of its
+// own among the writer's files (the same file, or its bytes) that no whole line names as a new
+// file. Two targets of the same bytes need two twins; a twin named as a new file stands for none.
+TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
+{
+    struct Case {
+        const char* what;
+        QStringList twins; // the writer's files beside the targets, all holding "same"
+        QByteArray journal;
+        bool dropped;
+    };
+    const QList<Case> cases{
+        {"a twin each", {".kp-AAAAAAAA", ".kp-BBBBBBBB"}, "KiporaKR files", true},
+        {"one twin for two", {".kp-AAAAAAAA"}, "KiporaKR files", false},
+        {"no twin", {}, "", false},
+        {"a twin named as a new file",
+         {".kp-AAAAAAAA", ".kp-BBBBBBBB"},
+         "KiporaKR files written together 3\nsecond.kpb .kp-AAAAAAAA - - - 4 " + QByteArray(32, '0') + "\nthi",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TestFolder dir;
+        const auto put = [&](const QString& name, const QByteArray& bytes) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        put(Names[0], "same");
+        put(Names[2], "same");
+        for (const QString& twin : c.twins) put(twin, "same");
+        put(Journal, c.journal);
+        const QStringList before = entries(dir.path());
+        const platform::Mended mended = platform::mendFilesTogether(dir.path(), Names);
+        EXPECT_EQ(mended.failure, c.dropped ? platform::MendFailure::None : platform::MendFailure::Damaged);
+        QStringList after = before;
+        if (c.dropped) after.removeAll(Journal);
+        EXPECT_EQ(entries(dir.path()), after);
+        EXPECT_EQ(bytesOf(dir.filePath(Names[0])), QByteArray("same"));
     }
 }
 
