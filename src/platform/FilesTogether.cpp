@@ -577,8 +577,10 @@ bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& ent
         }
         while (const dirent* e = ::readdir(dir)) {
             Looked one{QByteArray(e->d_name)};
+            // Only a file of the user's own stands for a record file: another user's proves nothing.
             if (isWriterTemporaryName(e->d_name) && !taken.contains(one.name) &&
-                ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 && S_ISREG(one.st.st_mode))
+                ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 && S_ISREG(one.st.st_mode) &&
+                one.st.st_uid == ::geteuid())
                 twins.push_back(one);
         }
         ::closedir(dir);

@@ -195,9 +195,11 @@ TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
         QStringList twins; // the writer's files beside the targets, all holding "same"
         QByteArray journal;
         bool dropped;
+        bool othersTwins = false; // the twins another user's (run as root only)
     };
     const QList<Case> cases{
         {"a twin each", {".kp-AAAAAAAA", ".kp-BBBBBBBB"}, "KiporaKR files", true},
+        {"twins of another user's", {".kp-AAAAAAAA", ".kp-BBBBBBBB"}, "KiporaKR files", false, true},
         {"one twin for two", {".kp-AAAAAAAA"}, "KiporaKR files", false},
         {"no twin", {}, "", false},
         {"a twin named as a new file",
@@ -207,6 +209,7 @@ TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.othersTwins && ::geteuid() != 0) continue; // only root gives a file to another user
         testing_support::TestFolder dir;
         const auto put = [&](const QString& name, const QByteArray& bytes) {
             QFile file(dir.filePath(name));
@@ -215,7 +218,10 @@ TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
         };
         put(Names[0], "same");
         put(Names[2], "same");
-        for (const QString& twin : c.twins) put(twin, "same");
+        for (const QString& twin : c.twins) {
+            put(twin, "same");
+            if (c.othersTwins) ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(twin)).constData(), 65534, 65534), 0);
+        }
         put(Journal, c.journal);
         const QStringList before = entries(dir.path());
         const platform::Mended mended = platform::mendFilesTogether(dir.path(), Names);
