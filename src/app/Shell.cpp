@@ -75,8 +75,9 @@ void RemoveLeftoverTemporaries(platform::Platform& p)
             continue;
         }
         platform::removeLeftoverTemporaries(folder);
-        // A journal of a write together keeps what it names (all of it, while it cannot be read
-        // or believed): what it does not name goes once the start has mended it.
+        // A journal of a write together keeps every leftover in its folder until it is mended (the
+        // sweep removes nothing while a journal lies there): they go once the start has mended it
+        // and the journal is gone.
         if (platform::filesApart(folder)) p.sweepAtNextLook(folder);
     }
 }
@@ -210,8 +211,9 @@ QString recordNotMendedLog(const platform::Mended& mended)
 }
 
 // The folders outside the program's own that the record's links lead into: the leftovers of its
-// writes cut short there (the writer's temporaries, none a journal keeps) go once the mend is
-// over, as those of the program's folders went before the start.
+// writes cut short there (the writer's temporaries) go once the mend is over, as those of the
+// program's folders went before the start; a folder whose journal is still there (a mend that
+// kept it) keeps all of them.
 void sweepWhereRecordLeads(Form1& f, const sitebase::RecordPlace& place)
 {
     QStringList swept;

@@ -283,10 +283,9 @@ bool isWriterTemporaryName(const char* name)
 
 namespace writer {
 
-// A new file of its own beside a target in folder, under a short hidden name (".kp-" and eight
-// letters), so that a target of any name length the folder allows can be written; made with
-// mode, less the umask. Returns the open descriptor and its name in name; -1 with errno set
-// when it cannot be made.
+// A short hidden name (".kp-" and eight letters), so that a target of any name length the folder
+// allows can be written beside; make gives it to a file, and a name already taken (EEXIST) is
+// drawn again, up to a hundred times. False with errno set when no name could be given.
 bool madeBeside(const QByteArray& folder, QByteArray& name, const std::function<bool(const QByteArray&)>& make)
 {
     constexpr int letters = int(sizeof TemporaryLetters) - 1;
@@ -301,6 +300,8 @@ bool madeBeside(const QByteArray& folder, QByteArray& name, const std::function<
     return false;
 }
 
+// A new file of its own under such a name, made with mode, less the umask: its open descriptor,
+// -1 with errno set when it cannot be made.
 int openTemporaryBeside(const QByteArray& folder, mode_t mode, QByteArray& name)
 {
     int fd = -1;

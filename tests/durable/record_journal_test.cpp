@@ -616,7 +616,10 @@ TEST(RecordJournal, AHugeKeptFileIsNotRead)
     const durable_test::Ended started = durable_test::changeRecord(killed.pf.path(), "start", 0);
     EXPECT_TRUE(started.exited) << started.printed.toStdString();
     ASSERT_GE(started.readChars, 0) << "/proc/<pid>/io cannot be read";
-    EXPECT_LT(started.readChars, qint64(64) << 20);
+    // A start reads some 50 KB all told (its journal, the record, the options, the libraries'
+    // headers); reading the huge file at all, up to the most the program reads of a file
+    // (Platform::MaxReadBytes, 16 MiB), goes far beyond this.
+    EXPECT_LT(started.readChars, qint64(1) << 20) << "the start read " << started.readChars << " bytes";
     EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.moved.after);
     EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty())
         << durable_test::writerLeftovers(killed.pf.path()).join(u' ').toStdString();

@@ -61,9 +61,19 @@ TEST_P(RecordPutBack, TheStartTellsOfItInTheBarAndAsksNothing)
     EXPECT_TRUE(coversNoBox(bar, sizeOf(display(*x), program.main)));
     EXPECT_GT(bar.width(), 600) << describe(bar);
 
+    // Where the bar and the window were at the click, and where they are after it, should it miss.
+    const auto where = [&](const QRect& shown) {
+        const QSize window = sizeOf(display(*x), program.main);
+        return "the bar at " + describe(shown) + " in a window of " + std::to_string(window.width()) + "x" +
+               std::to_string(window.height());
+    };
+    const std::string clickedAt = where(bar);
     // Its OK, at the bar's right end, closes it; it was told once.
     program.click(QPoint(bar.right() - 30, bar.center().y()));
-    ASSERT_TRUE(waitFor([&] { return noticeBar(program, display(*x)).isEmpty(); }, Long));
+    QRect after;
+    ASSERT_TRUE(waitFor([&] { return (after = noticeBar(program, display(*x))).isEmpty(); }, Long))
+        << "clicked at " << clickedAt << "; now " << where(after) << "\n"
+        << program.log().toStdString();
     EXPECT_EQ(program.log().count(QStringLiteral("notice: ")), 1) << program.log().toStdString();
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
