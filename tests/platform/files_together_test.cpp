@@ -220,7 +220,9 @@ TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
         put(Names[2], "same");
         for (const QString& twin : c.twins) {
             put(twin, "same");
-            if (c.othersTwins) ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(twin)).constData(), 65534, 65534), 0);
+            if (c.othersTwins) {
+                ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(twin)).constData(), 65534, 65534), 0);
+            }
         }
         put(Journal, c.journal);
         const QStringList before = entries(dir.path());
