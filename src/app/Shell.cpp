@@ -189,14 +189,6 @@ void startUpSteps(Form1& f)
                                       "прочитать."));
 }
 
-// A start whose mend put the record back or completed it says so once, in a notice, which holds
-// the user up in nothing (given during the start-up, it shows with the main window).
-void tellRecordMended(Form1& f, const platform::Mended& mended)
-{
-    const QString told = RecordMendedNotice(mended);
-    if (!told.isEmpty()) f.platform().notice(told, rt::vbOKOnly + rt::vbExclamation, f.caption());
-}
-
 // The same, for the log.
 QString recordNotMendedLog(const platform::Mended& mended)
 {
@@ -237,23 +229,54 @@ void sweepWhereRecordLeads(Form1& f, const sitebase::RecordPlace& place)
     }
 }
 
-// Record files whose links lead into more than one folder cannot be written as one: the user
-// is told once, before any change, which file leads where, and that each is written alone. A
-// notice: the program goes on as ever, and nothing is held up.
-void tellRecordApart(Form1& f, const sitebase::RecordPlace& place)
+// Files of the record whose links lead where they cannot be written (a loop, a folder that is not
+// there, a folder): the start says so in a box before anything reads or writes them, each file,
+// where its link points and why; the reads and writes that fail after it (a box of their own, or
+// the end of the program when a file the start makes cannot be made) are then understood.
+void tellDeadLinks(Form1& f, const sitebase::RecordPlace& place)
 {
-    if (place.together) return;
-    qCWarning(rt::lcFiles).noquote() << "the files of the site record lead into different folders, each is written"
-                                     << "alone:" << place.apart;
+    if (place.dead.isEmpty()) return;
     const QString nl = rt::CrLf;
-    f.platform().notice(QStringLiteral("Файлы базы сайтов ведут (по ссылкам) в разные папки:") + nl + nl +
-                            place.apart + nl + nl +
-                            QStringLiteral("Поэтому программа записывает каждый из них отдельно, а не все вместе: если "
-                                           "запись прервётся (программа будет закрыта аварийно, пропадёт питание), "
-                                           "часть файлов может остаться прежней, и настройки и статистика сайтов "
-                                           "разойдутся с их списком. Чтобы файлы записывались вместе, пусть все "
-                                           "четыре лежат в одной папке (или ведут в одну папку)."),
-                        rt::vbOKOnly + rt::vbExclamation, f.caption());
+    qCWarning(rt::lcFiles).noquote() << "files of the site record lead where they cannot be written:" << place.dead;
+    const bool one = !place.dead.contains(nl);
+    f.platform().msgBox(
+        (one ? QStringLiteral("Этот файл базы сайтов ведёт (по ссылке) туда, где его записать нельзя:")
+             : QStringLiteral("Эти файлы базы сайтов ведут (по ссылкам) туда, где их записать нельзя:")) +
+            nl + nl + place.dead + nl + nl +
+            (one ? QStringLiteral("Пока это так, программа не сможет ни прочитать этот файл, ни записать в него "
+                                  "изменения сайтов. Исправьте ссылку (пусть она ведёт к файлу в существующей "
+                                  "папке) или положите на её место сам файл, затем запустите программу снова.")
+                 : QStringLiteral("Пока это так, программа не сможет ни прочитать эти файлы, ни записать в них "
+                                  "изменения сайтов. Исправьте ссылки (пусть они ведут к файлам в существующих "
+                                  "папках) или положите на их место сами файлы, затем запустите программу снова.")),
+        rt::vbOKOnly + rt::vbExclamation, f.caption());
+}
+
+// What the start tells of the site record, before any change, in one notice (a newer notice
+// takes the place of one still open), which holds the user up in nothing (given during the
+// start-up, it shows with the main window): a mend that put the record back or completed it
+// (look names its files); files whose links lead into more than one folder, which cannot be
+// written as one (each file and where it leads, and that each is written alone).
+void tellRecordAtStart(Form1& f, const platform::Mended& mended, const JournalLook& look,
+                       const sitebase::RecordPlace& place)
+{
+    const QString nl = rt::CrLf;
+    QStringList told;
+    if (const QString mendedNotice = RecordMendedNotice(mended, look); !mendedNotice.isEmpty())
+        told.append(mendedNotice);
+    if (!place.together) {
+        qCWarning(rt::lcFiles).noquote() << "the files of the site record lead into different folders, each is "
+                                            "written alone:"
+                                         << place.apart;
+        told.append(QStringLiteral("Файлы базы сайтов ведут (по ссылкам) в разные папки:") + nl + nl + place.apart +
+                    nl + nl +
+                    QStringLiteral("Поэтому программа записывает каждый из них отдельно, а не все вместе: если "
+                                   "запись прервётся (программа будет закрыта аварийно, пропадёт питание), "
+                                   "часть файлов может остаться прежней, и настройки и статистика сайтов "
+                                   "разойдутся с их списком. Чтобы файлы записывались вместе, пусть все "
+                                   "четыре лежат в одной папке (или ведут в одну папку)."));
+    }
+    if (!told.isEmpty()) f.platform().notice(told.join(nl + nl), rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
 } // namespace
@@ -280,15 +303,12 @@ void StartUp(Form1& f)
     // they were before that write. A mend that cannot leaves them as they are and says why.
     const sitebase::RecordPlace place = sitebase::RecordPlaceIn(recordFolder(f));
     const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
-    if (!mended) {
-        JournalLook look = LookAtJournal(place.folder + QStringLiteral("/.kp-journal"));
-        if (QFileInfo(place.folder) != QFileInfo(recordFolder(f))) look.shownFolder = QDir::toNativeSeparators(place.folder);
-        stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
-    }
+    const JournalLook look = LookAtRecordJournal(place, recordFolder(f));
+    if (!mended) stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
     f.platform().sweepNowIfAsked(recordFolder(f));
     sweepWhereRecordLeads(f, place);
-    tellRecordMended(f, mended);
-    tellRecordApart(f, place);
+    tellDeadLinks(f, place);
+    tellRecordAtStart(f, mended, look, place);
 
     try {
         startUpSteps(f);

@@ -190,13 +190,15 @@ bool sameFile(const QByteArray& a, const QByteArray& b)
            sa.st_ino == sb.st_ino;
 }
 
-// Syncs the folder; false (logged) when it could not be synced.
-bool syncFolder(const QByteArray& name)
+// Syncs the folder; false (logged, the system's reason in why where given) when it could not be
+// synced.
+bool syncFolder(const QByteArray& name, QString* why = nullptr)
 {
     FolderSync folder(name);
     const QString reason = folder.isOpen() ? folder.sync() : rt::systemErrorText(errno);
     if (reason.isEmpty()) return true;
     qCWarning(rt::lcFiles).noquote() << "cannot sync the folder" << QFile::decodeName(name) << "-" << reason;
+    if (why) *why = reason;
     return false;
 }
 
@@ -537,7 +539,7 @@ bool newWhole(const QByteArray& folder, const Journal& journal)
 // Puts back what a journal in folder names: each target its old file (no file where there was
 // none), the new files that never got their names gone. Each step looks first, so that a mend
 // cut short runs again to the same end. False when a step failed.
-bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries)
+bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries, QString& reason)
 {
     bool whole = true;
     for (const JournalEntry& entry : entries) {
@@ -548,6 +550,7 @@ bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries)
                 qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, entry.target)
                                                   << "- its old file stays as" << quoted(entry.kept) << "-"
                                                   << rt::systemErrorText(why);
+                if (whole) reason = rt::systemErrorText(why);
                 whole = false;
             } else if (present(files.kept)) {
                 // A target never renamed over is still the kept file's other name, and a rename
@@ -560,6 +563,7 @@ bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries)
                 const int why = errno;
                 qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << quotedIn(folder, entry.target)
                                                   << "-" << rt::systemErrorText(why);
+                if (whole) reason = rt::systemErrorText(why);
                 whole = false;
             }
         }
@@ -570,7 +574,7 @@ bool putBack(const QByteArray& folder, const std::vector<JournalEntry>& entries)
 
 // Completes what a journal in folder names: each new file that has not its target's name yet
 // gets it, then, on the disk, the kept files go. False when a step failed.
-bool complete(const QByteArray& folder, const std::vector<JournalEntry>& entries)
+bool complete(const QByteArray& folder, const std::vector<JournalEntry>& entries, QString& reason)
 {
     for (const JournalEntry& entry : entries) {
         const EntryFiles files(folder, entry);
@@ -578,10 +582,11 @@ bool complete(const QByteArray& folder, const std::vector<JournalEntry>& entries
             const int why = errno;
             qCCritical(rt::lcFiles).noquote() << "cannot give" << quotedIn(folder, entry.target) << "its new file"
                                               << quoted(entry.temporary) << "-" << rt::systemErrorText(why);
+            reason = rt::systemErrorText(why);
             return false;
         }
     }
-    if (!syncFolder(folder)) return false;
+    if (!syncFolder(folder, &reason)) return false;
     for (const JournalEntry& entry : entries)
         if (!entry.kept.isEmpty()) ::unlink((folder + '/' + entry.kept).constData());
     return true;
@@ -709,20 +714,21 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
         done.done = MendDone::Dropped;
     } else {
         QByteArray lost;
+        QString refusal;
         if (oldWhole(folder, journal, lost, why)) {
-            if (!putBack(folder, journal.entries) || !syncFolder(folder)) {
+            if (!putBack(folder, journal.entries, refusal) || !syncFolder(folder, &refusal)) {
                 qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
                                                   << quoted(journalPath(folder)) << "names them";
-                return failed(MendFailure::Refused, shown);
+                return failed(MendFailure::Refused, shown, refusal);
             }
             done.done = MendDone::PutBack;
         } else if (newWhole(folder, journal)) {
             qCWarning(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
                                              << "- the new files are whole: the write is completed";
-            if (!complete(folder, journal.entries)) {
+            if (!complete(folder, journal.entries, refusal)) {
                 qCCritical(rt::lcFiles).noquote() << "the files of a write together stay apart, as"
                                                   << quoted(journalPath(folder)) << "names them";
-                return failed(MendFailure::Refused, shown);
+                return failed(MendFailure::Refused, shown, refusal);
             }
             done.done = MendDone::Completed;
         } else {
