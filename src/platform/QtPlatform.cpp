@@ -330,7 +330,7 @@ public:
         ok->setFixedHeight(lineHeight + 4);
         ok->setMinimumWidth(5 * fontMetrics().averageCharWidth() + 12);
         QObject::connect(ok, &QPushButton::clicked, this, &QWidget::close);
-        row->addWidget(ok, 0, Qt::AlignTop);
+        row->addWidget(ok);
         window->installEventFilter(this);
         place();
     }
