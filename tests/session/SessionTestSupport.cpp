@@ -347,16 +347,7 @@ int linesIn(const Running& program, const QRect& bar)
 {
     // Between its icon and its OK, inside its frame.
     const QRect words(bar.left() + 32, bar.top() + 2, std::max(1, bar.width() - 132), std::max(1, bar.height() - 4));
-    const QImage shown = shot(program.main, words);
-    int lines = 0;
-    bool inLine = false;
-    for (int y = 0; y < shown.height(); ++y) {
-        bool dark = false;
-        for (int x = 0; x < shown.width() && !dark; ++x) dark = qGray(shown.pixel(x, y)) < 100;
-        if (dark && !inLine) ++lines;
-        inLine = dark;
-    }
-    return lines;
+    return testing_support::textLines(shot(program.main, words));
 }
 
 namespace {

@@ -30,20 +30,6 @@ QString longNotice()
                           "пусть все четыре лежат в одной папке (или ведут в одну папку).");
 }
 
-// The bands of rows of picture that hold dark (text) pixels: the lines of text drawn.
-int textLines(const QImage& picture)
-{
-    int lines = 0;
-    bool inLine = false;
-    for (int y = 0; y < picture.height(); ++y) {
-        bool dark = false;
-        for (int x = 0; x < picture.width() && !dark; ++x) dark = qGray(picture.pixel(x, y)) < 100;
-        if (dark && !inLine) ++lines;
-        inLine = dark;
-    }
-    return lines;
-}
-
 class NoticeBar : public real_window::Test {};
 
 } // namespace
@@ -82,8 +68,8 @@ TEST_F(NoticeBar, ShowsItsWholeTextWrappedAndCoversNoBox)
     const int left = icon ? icon->geometry().right() + 2 : bar->frameWidth() + 1;
     const QImage words = drawn.copy(left, bar->frameWidth() + 1, ok->geometry().left() - 2 - left,
                                     drawn.height() - 2 * (bar->frameWidth() + 1));
-    EXPECT_GT(textLines(words), lines) << "the bar of " << bar->width() << "x" << bar->height()
-                                       << " shows fewer lines than the message holds";
+    EXPECT_GT(testing_support::textLines(words), lines)
+        << "the bar of " << bar->width() << "x" << bar->height() << " shows fewer lines than the message holds";
 
     // No box the user types in lies under it, whichever page shows.
     for (const forms::Control* c : std::initializer_list<const forms::Control*>{
