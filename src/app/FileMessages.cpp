@@ -357,10 +357,45 @@ JournalLook LookAtJournal(const QString& path)
     return look;
 }
 
+JournalLook LookAtRecordJournal(const sitebase::RecordPlace& place, const QString& dataFolder)
+{
+    JournalLook look = LookAtJournal(place.folder + QStringLiteral("/.kp-journal"));
+    const bool elsewhere = place.folder != dataFolder;
+    if (elsewhere) look.shownFolder = place.folder;
+    const QStringList own = sitebase::RecordFileNames();
+    for (qsizetype i = 0; i < own.size() && i < place.names.size(); ++i)
+        if (elsewhere || place.names[i] != own[i])
+            look.knownAs.insert(place.names[i], QStringLiteral("...\\DateKP\\") + own[i]);
+    return look;
+}
+
 namespace {
 
-// A name in the folder of the site record, as the program's boxes show it.
-QString inRecordFolder(const JournalLook& look, const QString& name) { return look.shownFolder + u'\\' + name; }
+// Whether the site record's files are DateKP's own, under their own names (no link leads
+// elsewhere or to another name).
+bool recordInDateKP(const JournalLook& look)
+{
+    return look.knownAs.isEmpty() && look.shownFolder == JournalLook().shownFolder;
+}
+
+// A name in the folder of the site record, as the program's boxes show it: in DateKP as the user
+// knows it ("...\DateKP\Baza.kpb"); where the links lead elsewhere, as the system writes the path,
+// and a file of the record beside the DateKP name that leads to it.
+QString inRecordFolder(const JournalLook& look, const QString& name)
+{
+    const bool dateKP = look.shownFolder == JournalLook().shownFolder;
+    const QString path = look.shownFolder + (dateKP ? u'\\' : u'/') + name;
+    const auto known = look.knownAs.constFind(name);
+    return known == look.knownAs.cend() ? path : *known + QStringLiteral(" → ") + path;
+}
+
+// Where the site record's files are, after "Файлы базы сайтов" (or "файлы"): "(...\DateKP)", and
+// where the links lead elsewhere, that folder too.
+QString recordFilesWhere(const JournalLook& look)
+{
+    if (look.shownFolder == JournalLook().shownFolder) return QStringLiteral("(...\\DateKP)");
+    return QStringLiteral("(...\\DateKP; ссылки ведут в папку ") + look.shownFolder + u')';
+}
 
 // What the user can do about the journal in its folder: remove it, or have it removed.
 QString removalWhere(const JournalLook& look)
@@ -378,7 +413,8 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
 {
     const QString nl = rt::CrLf;
     const QString journal = inRecordFolder(look, QStringLiteral(".kp-journal"));
-    const QString left = QStringLiteral("Файлы базы сайтов (...\\DateKP) оставлены как есть, ничего не удалено.");
+    const QString left = QStringLiteral("Файлы базы сайтов ") + recordFilesWhere(look) +
+                         QStringLiteral(" оставлены как есть, ничего не удалено.");
     // After "Проверьте" (or "проверьте" within a sentence).
     const QString checkRest = QStringLiteral(" файлы базы сайтов (при необходимости верните их из своей резервной "
                                              "копии), затем удалите файл ") +
@@ -452,10 +488,8 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
         why = QStringLiteral("файл ") + journal +
               QStringLiteral(", по которому программа возвращает незаконченную запись базы сайтов к прежнему виду, "
                              "повреждён, поэтому вернуть базу сайтов по нему нельзя.") +
-              nl + nl +
-              QStringLiteral("Программа ничего не трогала: файлы базы сайтов (...\\DateKP) оставлены как есть, "
-                             "ничего не удалено.") +
-              nl + nl + check + removalWhere(look);
+              nl + nl + QStringLiteral("Программа ничего не трогала: файлы базы сайтов ") + recordFilesWhere(look) +
+              QStringLiteral(" оставлены как есть, ничего не удалено.") + nl + nl + check + removalWhere(look);
         break;
     case platform::MendFailure::Neither: {
         const QString target = inRecordFolder(look, QFileInfo(mended.file).fileName());
@@ -499,10 +533,9 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                    QStringLiteral(" и запустите программу снова. Эти файлы программа не удаляет и после этого: "
                                   "удалите их сами, когда они станут не нужны.");
         } else {
-            why += QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из файлов "
-                                  "") +
-                   look.shownFolder +
-                   QStringLiteral("\\.kp-* или из своей резервной копии; только после этого удалите файл ") + journal +
+            why += QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из файлов ") +
+                   inRecordFolder(look, QStringLiteral(".kp-*")) +
+                   QStringLiteral(" или из своей резервной копии; только после этого удалите файл ") + journal +
                    QStringLiteral(" и запустите программу снова: без него следующий запуск удалит файлы .kp-*.");
         }
         why += removalWhere(look);
@@ -516,8 +549,9 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                     "а закончить её при запуске до конца не удалось: система отказала") +
                          reason + u'.' + nl + nl + QStringLiteral("Файл ") + journal +
                          QStringLiteral(" оставлен: по нему программа закончит запись при следующем запуске.")
-                   : QStringLiteral("запись базы сайтов не была закончена, а вернуть её файлы (...\\DateKP) к "
-                                    "прежнему виду при запуске до конца не удалось: система отказала") +
+                   : QStringLiteral("запись базы сайтов не была закончена, а вернуть её файлы ") +
+                         recordFilesWhere(look) +
+                         QStringLiteral(" к прежнему виду при запуске до конца не удалось: система отказала") +
                          reason + u'.' + nl + nl + QStringLiteral("Файл ") + journal +
                          QStringLiteral(" оставлен: по нему программа закончит возврат при следующем запуске.")) +
               QStringLiteral(" Не удаляйте его: без него файлы базы сайтов могут остаться записанными не до конца.") +
@@ -567,12 +601,18 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
     return why;
 }
 
-QString RecordMendedNotice(const platform::Mended& mended)
+QString RecordMendedNotice(const platform::Mended& mended, const JournalLook& look)
 {
     if (!mended) return QString();
-    // The bar shows one line, cut at the window's width: what became of the change and the files
-    // come first.
-    const QString named = mended.targets.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP)");
+    // The files where they are: by their names in DateKP, or each where its link leads. What
+    // became of the change and the files come first.
+    const bool inDateKP = recordInDateKP(look);
+    const auto named = [&](const QStringList& names) {
+        if (inDateKP) return names.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP)");
+        QStringList shown;
+        for (const QString& name : names) shown.append(inRecordFolder(look, name));
+        return shown.join(QStringLiteral(", "));
+    };
     const QString again = QStringLiteral(" Проверьте список сайтов и при необходимости сделайте это изменение "
                                          "(перемещение, удаление сайта, занесение в ЧС и т. п.) снова.");
     QString told;
@@ -582,13 +622,13 @@ QString RecordMendedNotice(const platform::Mended& mended)
         // back by a start cut short, already was as before.
         told = mended.targets.isEmpty()
                    ? QStringLiteral("Последнее изменение базы сайтов не записано: его запись прервалась, а файлы базы "
-                                    "сайтов (...\\DateKP) остались в прежнем виде.") +
+                                    "сайтов ") + recordFilesWhere(look) + QStringLiteral(" остались в прежнем виде.") +
                          again
                    : QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и файлы ") +
-                         named + QStringLiteral(" возвращены к прежнему виду.") + again;
+                         named(mended.targets) + QStringLiteral(" возвращены к прежнему виду.") + again;
         break;
     case platform::MendDone::Completed:
-        told = QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы ") + named +
+        told = QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы ") + named(mended.targets) +
                QStringLiteral(" записаны с последним изменением (прежний их вид вернуть было нельзя). Проверьте "
                               "список сайтов.");
         break;
@@ -597,8 +637,8 @@ QString RecordMendedNotice(const platform::Mended& mended)
     if (!mended.saved.isEmpty())
         told += QStringLiteral(" То, что было в файлах, которые программа заменила или убрала, не зная наверняка, что "
                                "это не нужно (например, правка файла после прерванной записи), сохранено в файлах ") +
-                mended.saved.join(QStringLiteral(", ")) +
-                QStringLiteral(" (...\\DateKP): программа их не удаляет, удалите их сами, когда они станут не "
+                named(mended.saved) +
+                QStringLiteral(": программа их не удаляет, удалите их сами, когда они станут не "
                                "нужны.");
     return told;
 }

@@ -7,12 +7,16 @@
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <optional>
 
 class Form1;
+namespace sitebase {
+struct RecordPlace;
+} // namespace sitebase
 
 namespace app {
 
@@ -140,19 +144,27 @@ struct JournalLook {
     Entry entry = Entry::File;
     // The user may take entries out of the journal's folder (write and search permission).
     bool folderWritable = true;
-    // The journal's folder as the user is told it: DateKP, or where the site files' links lead.
+    // The journal's folder as the user is told it: DateKP, or where the site files' links lead,
+    // as the system writes it.
     QString shownFolder = QStringLiteral("...\\DateKP");
+    // The record's files by their names in that folder where those are not DateKP's own (the links
+    // lead elsewhere, or to other names): each as the DateKP file the user knows, "...\DateKP\Baza.kpb".
+    QMap<QString, QString> knownAs;
 };
 // Looks at the journal at path and at its folder.
 JournalLook LookAtJournal(const QString& path);
+// Looks at the journal where the site record's files lead (place, as found in dataFolder), and
+// names that folder and the files in it as the user is told them.
+JournalLook LookAtRecordJournal(const sitebase::RecordPlace& place, const QString& dataFolder);
 // Why the start cannot mend the site record (mended failed), for the start's box after
 // "Запуск программы прерван: ": what was found, that the files are left as they are, and what
 // to do, as far as the user can do it in that folder. A journal the mend could not read that is
 // no plain file (look) is told as one that is not a file.
 QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& look);
 // The notice of a start whose mend put the record back or completed it: what was undone or
-// completed, naming the files; "" for any other mend.
-QString RecordMendedNotice(const platform::Mended& mended);
+// completed, naming the files where they are (look), beside the DateKP names the user knows; ""
+// for any other mend.
+QString RecordMendedNotice(const platform::Mended& mended, const JournalLook& look = {});
 
 // After text was written to a data file in Windows-1251: tells the user which of its
 // characters the file cannot hold (they are stored as "?"), each character once as long as

@@ -772,8 +772,9 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
 // no file for is kept under a plain name before it goes (that format records nothing of the new
 // file, so it is no proof that the file there is the write's). Each step looks first, so that a
 // mend cut short runs again to the same end. The names of the targets it changed in changed,
-// those of the files kept in saved; false when a step failed.
-bool putBack(const QByteArray& folder, const Journal& journal, QStringList& changed, QStringList& saved)
+// those of the files kept in saved; false when a step failed, the system's first reason in reason.
+bool putBack(const QByteArray& folder, const Journal& journal, QStringList& changed, QStringList& saved,
+             QString& reason)
 {
     bool whole = true;
     for (const JournalEntry& entry : journal.entries) {
@@ -791,6 +792,7 @@ bool putBack(const QByteArray& folder, const Journal& journal, QStringList& chan
                 qCCritical(rt::lcFiles).noquote()
                     << "cannot put back" << quotedIn(folder, entry.target) << "- its old file stays as"
                     << quoted(entry.kept) << "-" << rt::systemErrorText(why);
+                if (whole) reason = rt::systemErrorText(why);
                 whole = false;
             } else {
                 changed.append(QFile::decodeName(entry.target));
@@ -801,6 +803,7 @@ bool putBack(const QByteArray& folder, const Journal& journal, QStringList& chan
             QString why;
             if (journal.format < 3) {
                 if (!keepUnderPlainName(folder, files.target, entry.target, ".old", name, why)) {
+                    if (whole) reason = why;
                     whole = false;
                     continue;
                 }
@@ -812,6 +815,7 @@ bool putBack(const QByteArray& folder, const Journal& journal, QStringList& chan
                 const int error = errno;
                 qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << quotedIn(folder, entry.target)
                                                   << "-" << rt::systemErrorText(error);
+                if (whole) reason = rt::systemErrorText(error);
                 whole = false;
             } else {
                 changed.append(QFile::decodeName(entry.target));
@@ -962,8 +966,10 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
         MendLost kind = MendLost::Kept;
         bool filesWhole = false;
         if (oldWhole(folder, journal, lost, kind, why)) {
-            if (!putBack(folder, journal, done.targets, done.saved) || !syncFolder(folder))
-                return stayApart(MendDone::PutBack, QString());
+            QString refusal;
+            if (!putBack(folder, journal, done.targets, done.saved, refusal)) return stayApart(MendDone::PutBack, refusal);
+            refusal = syncFolderWhy(folder);
+            if (!refusal.isEmpty()) return stayApart(MendDone::PutBack, refusal);
             done.done = MendDone::PutBack;
         } else if (newWhole(folder, journal, filesWhole)) {
             qCWarning(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why

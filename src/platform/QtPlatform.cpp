@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -28,10 +29,12 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <zlib.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -228,14 +231,45 @@ void dress(ScreenFittingBox& box, const QString& text, int style, const QString&
     box.setIcon(iconOf(style));
 }
 
-// A line of text drawn as far as it fits, its end cut to "…" where it does not.
-class FittedLine : public QWidget {
+// A message's text wrapped to its width over as many lines as it needs: at spaces, and within a
+// word only where the word alone is wider (a long path); the message's own line breaks stay,
+// its empty lines go.
+class WrappedText : public QWidget {
 public:
-    explicit FittedLine(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+    explicit WrappedText(const QString& text, QWidget* parent) : QWidget(parent)
     {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        text_ = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)
+                    .join(QChar(QChar::LineSeparator));
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
+    const QString& text() const { return text_; }
+    // The text laid out at width in layout; the height its lines take.
+    int layOut(QTextLayout& layout, int width) const
+    {
+        layout.setText(text_);
+        layout.setFont(font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return std::max(fontMetrics().height(), int(std::ceil(y)));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        QTextLayout layout;
+        return layOut(layout, width);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), heightForWidth(width())}; }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
 
 protected:
@@ -243,24 +277,28 @@ protected:
     {
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+        QTextLayout layout;
+        layOut(layout, width());
+        layout.draw(&p, QPointF(0, 0));
     }
 
 private:
     QString text_;
 };
 
-// A notice: a bar of its own along the bottom of the window it belongs to, in the strip below
-// the pages, so that it covers none of the boxes the user types in. A child of the window, it
-// goes with it wherever the window is moved, maximised or restored; it is placed anew at every
-// change of the window's size. Nothing in it takes the keyboard (a click on it leaves the focus
-// where it was), and its OK closes it. Its text stands on one line (the message's line breaks
-// become spaces), cut where the window is too narrow; the whole of it is its tool tip.
+// A notice: a bar of its own along the bottom of the window it belongs to, below the pages: the
+// window keeps a strip of its own for it (its contents margin), so the pages are laid out above
+// it and it covers none of the boxes the user types in. A child of the window, it goes with it
+// wherever the window is moved, maximised or restored; it is placed anew at every change of the
+// window's size. Its whole text shows, wrapped over as many lines as the window's width needs (up
+// to half the screen's height; the whole text is its tool tip too). Nothing in it takes the
+// keyboard (a click on it leaves the focus where it was), and its OK closes it; the window then
+// gives its strip back to the pages.
 class NoticeBar : public QFrame {
 public:
     NoticeBar(QWidget* window, const QString& text, int messageStyle) : QFrame(window)
     {
+        setObjectName(QStringLiteral("kiporaNotice"));
         setAttribute(Qt::WA_DeleteOnClose);
         setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::Box);
@@ -270,12 +308,10 @@ public:
         colours.setColor(QPalette::Window, QColor(0xFF, 0xF1, 0xB8));
         colours.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
         setPalette(colours);
-        const QString line = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)
-                                 .join(QStringLiteral("  "));
         setToolTip(text);
         const int lineHeight = fontMetrics().height();
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(6, 1, 2, 1);
+        row->setContentsMargins(6, 3, 2, 3);
         row->setSpacing(6);
         if (const QMessageBox::Icon icon = iconOf(messageStyle); icon != QMessageBox::NoIcon) {
             auto* picture = new QLabel(this);
@@ -285,9 +321,9 @@ public:
                                                 : icon == QMessageBox::Warning  ? QStyle::SP_MessageBoxWarning
                                                                                 : QStyle::SP_MessageBoxInformation;
             picture->setPixmap(style()->standardIcon(kind, nullptr, this).pixmap(side, side));
-            row->addWidget(picture);
+            row->addWidget(picture, 0, Qt::AlignTop);
         }
-        row->addWidget(new FittedLine(line, this), 1);
+        row->addWidget(new WrappedText(text, this), 1);
         auto* ok = new QPushButton(QStringLiteral("OK"), this);
         ok->setFocusPolicy(Qt::NoFocus);
         ok->setAutoDefault(false);
@@ -305,18 +341,34 @@ protected:
         if (watched == parentWidget() && e->type() == QEvent::Resize) place();
         return QFrame::eventFilter(watched, e);
     }
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The strip goes back to the pages.
+        if (QWidget* window = parentWidget(); window && window->contentsMargins().bottom() == kept_)
+            window->setContentsMargins(0, 0, 0, 0);
+        kept_ = -1;
+        QFrame::closeEvent(e);
+    }
 
 private:
-    // Across the window's width, its bottom a little above the window's.
+    // Across the window's width, its bottom a little above the window's, in the strip the window
+    // keeps below its pages, as high as its text needs.
     void place()
     {
-        const QWidget* window = parentWidget();
-        const int h = fontMetrics().height() + 8;
-        setGeometry(Margin, window->height() - Margin - h, std::max(0, window->width() - 2 * Margin), h);
+        QWidget* window = parentWidget();
+        const int w = std::max(0, window->width() - 2 * Margin);
+        int h = std::max(minimumSizeHint().height(), heightForWidth(w));
+        if (const QScreen* screen = window->screen()) h = std::min(h, screen->availableGeometry().height() / 2);
+        setGeometry(Margin, window->height() - Margin - h, w, h);
         raise();
+        if (kept_ >= 0 && kept_ != h + 2 * Margin) {
+            kept_ = h + 2 * Margin;
+            window->setContentsMargins(0, 0, 0, kept_);
+        }
     }
 
     static constexpr int Margin = 4;
+    int kept_ = 0; // the strip the window keeps for the bar; -1 once closed
 };
 
 // The window a message belongs to: the modal window on top, else the active one, else any of

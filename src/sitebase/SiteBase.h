@@ -35,13 +35,17 @@ QStringList RecordFileNames();
 // and the start mends one. dataFolder itself, its names, where no file is a link. together is
 // false where they resolve into more than one folder: each is then written alone where its link
 // leads, folder and names are dataFolder's own, and apart says which file points where, a line
-// each. paths: where each file is written ("" where its link cannot be followed: a loop).
+// each. paths: where each file is written ("" where its link cannot be followed, a loop, or leads
+// to a folder). dead:
+// each file whose link leads where it cannot be written (nowhere: a loop, a folder that is not
+// there; or to a folder), where it points and why, a line each; "" where there is none.
 struct RecordPlace {
     QString folder;
     QStringList names;
     bool together = true;
     QString apart;
     QStringList paths;
+    QString dead;
 };
 RecordPlace RecordPlaceIn(const QString& dataFolder);
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace sitebase {
@@ -211,9 +212,10 @@ void writeRecordWhole(Form1& f, RecordChange& change, QString* failed, const QSt
         const QString path = dataPath(f, file);
         *failed = file;
         if (place.paths[i].isEmpty()) {
+            const int error = platform::whereLinksLead(path).error;
             qCWarning(rt::lcFiles).noquote()
-                << "cannot write" << path << "-"
-                << rt::systemErrorText(platform::whereLinksLead(path).error) << "- its link leads nowhere to write";
+                << "cannot write" << path << "-" << rt::systemErrorText(error ? error : EISDIR)
+                << "- its link leads nowhere to write";
             rt::raise(rt::ErrPathAccess, path);
         }
         if (f.DamagedSiteFiles.contains(file)) {
@@ -355,6 +357,27 @@ void RecordChange::add(const QString& file, const QString& text, WriteFailure fa
 
 bool isRecordFile(const QString& file) { return recordFiles().contains(file); }
 
+namespace {
+
+// A file of the record whose link at path leads where it cannot be written (error, the system's
+// reason), as the start tells it: the file, where its link points, and why.
+QString deadLinkLine(const QString& file, const QString& path, int error)
+{
+    QString why;
+    switch (error) {
+    case ELOOP: why = QStringLiteral("ссылки ведут по кругу"); break;
+    case ENOENT: why = QStringLiteral("папки, в которую ведёт ссылка, нет"); break;
+    case ENOTDIR: why = QStringLiteral("путь, по которому ведёт ссылка, проходит через файл, а не папку"); break;
+    case EISDIR: why = QStringLiteral("там папка, а не файл"); break;
+    case EACCES: why = QStringLiteral("нет доступа к папке, в которую ведёт ссылка"); break;
+    default: why = QStringLiteral("пройти по ссылке до конца нельзя"); break;
+    }
+    return shownFile(file) + QStringLiteral(" → ") + QFileInfo(path).symLinkTarget() + QStringLiteral(": ") + why +
+           QStringLiteral(" (") + rt::systemErrorText(error) + u')';
+}
+
+} // namespace
+
 QStringList RecordFileNames()
 {
     QStringList names;
@@ -364,14 +387,21 @@ QStringList RecordFileNames()
 
 RecordPlace RecordPlaceIn(const QString& dataFolder)
 {
-    RecordPlace place{dataFolder, RecordFileNames(), true, QString(), {}};
+    RecordPlace place{dataFolder, RecordFileNames(), true, QString(), {}, QString()};
     QVector<platform::LinkEnd> ends;
     bool linked = false;
-    for (const QString& name : place.names) {
-        ends.append(platform::whereLinksLead(dataFolder + u'/' + name));
-        linked |= ends.last().linked;
-        place.paths.append(ends.last().error ? QString() : ends.last().path);
+    QStringList dead;
+    for (qsizetype i = 0; i < place.names.size(); ++i) {
+        const QString path = dataFolder + u'/' + place.names[i];
+        ends.append(platform::whereLinksLead(path));
+        platform::LinkEnd& end = ends.last();
+        linked |= end.linked;
+        // A link to a folder leads nowhere a file can be written, as one that cannot be followed.
+        if (end.linked && !end.error && QFileInfo(end.path).isDir()) end.error = EISDIR;
+        place.paths.append(end.error ? QString() : end.path);
+        if (end.error) dead.append(deadLinkLine(recordFiles()[i], path, end.error));
     }
+    place.dead = dead.join(rt::CrLf);
     if (!linked) return place;
     // The folders compared as the system resolves them (the ends of links are resolved so); a
     // file that is no link lies in dataFolder.

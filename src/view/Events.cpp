@@ -287,6 +287,36 @@ bool EventRouter::tellReturn()
     return true;
 }
 
+void EventRouter::clientSized(QSize outer)
+{
+    QMainWindow* window = v_.window();
+    forms::Form* form = v_.form();
+    if (v_.pushing() || !form || !window || !window->isVisible() || window->isMinimized()) return;
+    const QSize clientSize(outer.width(), outer.height() - v_.menuHeight());
+    // The size the model has already: whatever was asked before it is settled.
+    if (clientSize == QSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()))) {
+        requestedSizes_.clear();
+        return;
+    }
+    // The window system confirming a size the view asked for on the model's behalf, on
+    // its way to the latest one: that and the requests before it are done.
+    if (const qsizetype at = requestedSizes_.indexOf(clientSize); at >= 0) {
+        requestedSizes_.remove(0, at + 1);
+        return;
+    }
+    // The user's size: it supersedes every request still on its way.
+    requestedSizes_.clear();
+    const int width = toTwips(clientSize.width()) + form->frameWidth();
+    const int height = toTwips(clientSize.height()) + form->frameHeight();
+    // In the normal state the window stands where the window system has it now (a move
+    // may come with the new size, its own event still on the way); maximised, the model
+    // keeps the normal place.
+    const bool normal = !window->isMaximized() && !window->isFullScreen();
+    const int left = normal && window->x() != toPixels(form->left()) ? toTwips(window->x()) : form->left();
+    const int top = normal && window->y() != toPixels(form->top()) ? toTwips(window->y()) : form->top();
+    v_.call([&] { form->move(left, top, width, height); });
+}
+
 bool EventRouter::windowEvent(QEvent* e)
 {
     QMainWindow* window = v_.window();
@@ -327,34 +357,18 @@ bool EventRouter::windowEvent(QEvent* e)
         if (state != form->windowState()) v_.call([&] { form->setWindowState(state); });
         return false;
     }
-    case QEvent::Resize: {
-        if (v_.pushing() || !form || !window->isVisible() || window->isMinimized()) return false;
-        const QSize outer = static_cast<QResizeEvent*>(e)->size();
-        const QSize clientSize(outer.width(), outer.height() - v_.menuHeight());
-        // The size the model has already: whatever was asked before it is settled.
-        if (clientSize == QSize(toPixels(form->scaleWidth()), toPixels(form->scaleHeight()))) {
-            requestedSizes_.clear();
-            return false;
-        }
-        // The window system confirming a size the view asked for on the model's behalf, on
-        // its way to the latest one: that and the requests before it are done.
-        if (const qsizetype at = requestedSizes_.indexOf(clientSize); at >= 0) {
-            requestedSizes_.remove(0, at + 1);
-            return false;
-        }
-        // The user's size: it supersedes every request still on its way.
-        requestedSizes_.clear();
-        const int width = toTwips(clientSize.width()) + form->frameWidth();
-        const int height = toTwips(clientSize.height()) + form->frameHeight();
-        // In the normal state the window stands where the window system has it now (a move
-        // may come with the new size, its own event still on the way); maximised, the model
-        // keeps the normal place.
-        const bool normal = !window->isMaximized() && !window->isFullScreen();
-        const int left = normal && window->x() != toPixels(form->left()) ? toTwips(window->x()) : form->left();
-        const int top = normal && window->y() != toPixels(form->top()) ? toTwips(window->y()) : form->top();
-        v_.call([&] { form->move(left, top, width, height); });
+    case QEvent::ContentsRectChange:
+        // The window keeps a strip below its pages, or gives it back (a notice): the pages are
+        // laid out in the client area left, once control is back in the event loop (a notice
+        // may come in the middle of a handler).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QMainWindow* w = v_.window()) clientSized(w->size());
+            },
+            Qt::QueuedConnection);
         return false;
-    }
+    case QEvent::Resize: clientSized(static_cast<QResizeEvent*>(e)->size()); return false;
     case QEvent::Move: {
         if (v_.pushing() || !form || !window->isVisible() || window->isMinimized() || window->isMaximized())
             return false;

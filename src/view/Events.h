@@ -56,6 +56,9 @@ private:
     void scrollByWheel(QScrollBar* bar, QWheelEvent* e);
     bool keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e);
     bool windowEvent(QEvent* e);
+    // The window of outer size has a client area of another size than the model's: the user's
+    // size, or the echo of one the view asked for.
+    void clientSized(QSize outer);
     forms::CommandButton* buttonFor(bool isDefault) const;
 
     FormView& v_;

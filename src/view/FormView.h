@@ -160,6 +160,7 @@ public:
     void syncAll(ControlView& cv, bool evenHidden = false);
     // A list's rows and selection, when it waits for them.
     void syncListContent(ControlView& cv);
+    // The window's height beyond its client area: the menu bar, and a strip it keeps for a notice.
     int menuHeight() const;
     // Takes the focus from the control's widget (or a widget inside it) before it goes.
     void releaseFocus(ControlView& cv);

@@ -122,7 +122,9 @@ void FormView::updateMenuBar()
 int FormView::menuHeight() const
 {
     auto* bar = qobject_cast<QMenuBar*>(window_ ? window_->menuWidget() : nullptr);
-    return bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+    // A strip the window keeps above or below its client area (its contents margins: a notice's).
+    const int kept = window_ ? window_->contentsMargins().top() + window_->contentsMargins().bottom() : 0;
+    return kept + (bar && !bar->isHidden() ? bar->sizeHint().height() : 0);
 }
 
 void FormView::pushWindowGeometry()

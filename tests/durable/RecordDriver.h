@@ -87,12 +87,13 @@ inline Ended changeRecord(const QString& folder, const char* action, int killAt,
 // Runs the change action on the program folder, killed at each call in turn (DateKP as it was
 // before it put back for each try), until a kill falls between the renames of the site record:
 // its journal left and some file of the record already new. The call it was killed at; 0 when no
-// kill did so.
-inline int killBetweenRenames(const QString& programFolder, const char* action)
+// kill did so. recordIn: the folder the record's files lie in where their links lead elsewhere
+// (its calls counted, and put back for each try, in place of DateKP's), record their names there.
+inline int killBetweenRenames(const QString& programFolder, const char* action, const QString& recordIn = QString(),
+                              const QStringList& record = {QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"),
+                                                           QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")})
 {
-    const QString dateKP = programFolder + QStringLiteral("/DateKP");
-    const QStringList record{QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb"),
-                             QStringLiteral("Stat.kpb")};
+    const QString dateKP = recordIn.isEmpty() ? programFolder + QStringLiteral("/DateKP") : recordIn;
     QMap<QString, QByteArray> before;
     const auto files = [&] { return QDir(dateKP).entryList(QDir::Files | QDir::Hidden | QDir::System); };
     const auto bytes = [&](const QString& name) {
@@ -106,7 +107,7 @@ inline int killBetweenRenames(const QString& programFolder, const char* action)
             QFile file(dateKP + u'/' + it.key());
             if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size()) return 0;
         }
-        const Ended ended = changeRecord(programFolder, action, killAt);
+        const Ended ended = changeRecord(programFolder, action, killAt, recordIn);
         if (ended.exited) return 0; // the change ended before that call
         if (!QFile::exists(dateKP + QStringLiteral("/.kp-journal"))) continue;
         for (const QString& name : record)

@@ -203,10 +203,10 @@ TEST(RecordLinks, AJournalWhereTheLinksLeadIsLookedAtByTheStart)
     const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
     EXPECT_EQ(started.status, 3) << started.printed.toStdString();
     EXPECT_TRUE(started.printed.contains("Запуск программы прерван")) << started.printed.toStdString();
-    // The box names the journal where it is, not in DateKP.
-    EXPECT_TRUE(started.printed.contains((sync + QStringLiteral("\\.kp-journal")).toUtf8()))
+    // The box names the journal where it is, as the system writes its path, not in DateKP.
+    EXPECT_TRUE(started.printed.contains((sync + QStringLiteral("/.kp-journal")).toUtf8()))
         << started.printed.toStdString();
-    EXPECT_FALSE(started.printed.contains("DateKP\\.kp-journal")) << started.printed.toStdString();
+    EXPECT_FALSE(started.printed.contains("\\.kp-journal")) << started.printed.toStdString();
     EXPECT_TRUE(QFileInfo::exists(sync + QStringLiteral("/.kp-AbCd1234")));
 }
 
@@ -288,4 +288,141 @@ TEST(RecordLinks, AFolderOthersMayChangeIsToldAtEachStart)
         EXPECT_TRUE(own.exited && own.status == 0) << own.printed.toStdString();
         EXPECT_EQ(noticesPrinted(own), 0) << own.printed.toStdString();
     }
+}
+
+namespace {
+
+// The record of pf moved into Sync under names DateKP does not hold ("my-Baza.txt"…), each file
+// in DateKP a link to its own; their names there, in the record's order.
+QStringList linkedUnderOtherNames(const testing_support::ProgramFolder& pf)
+{
+    writeSiteRecord(pf);
+    QStringList names;
+    for (const QString& name : durable_test::RecordNames) {
+        const QString there = QStringLiteral("my-") + QFileInfo(name).completeBaseName() + QStringLiteral(".txt");
+        durable_test::moveAndLink(pf, name, QStringLiteral("Sync/") + there, "../Sync/" + there.toUtf8());
+        names.append(there);
+    }
+    return names;
+}
+
+} // namespace
+
+// A move killed between its renames where the links lead (Sync, under other names): the start that
+// puts it back names each file put back where it is, beside the DateKP name the user knows, never
+// "(...\DateKP)" alone; where neither the old files nor the new are whole, the box names the file
+// that cannot be put back, the copies kept and the journal where they are, as the system writes
+// their paths.
+TEST(RecordLinks, TheMessagesNameTheFilesWhereTheLinksLead)
+{
+    testing_support::ProgramFolder pf;
+    const QStringList names = linkedUnderOtherNames(pf);
+    const QString sync = durable_test::syncFolder(pf);
+    ASSERT_GT(durable_test::killBetweenRenames(pf.path(), "move", sync, names), 0)
+        << "no kill fell between the renames of the move";
+    // What the kill left where the links lead, to lay out again.
+    QMap<QString, QByteArray> killed;
+    for (const QString& name : QDir(sync).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        killed.insert(name, pf.readBytes(QStringLiteral("Sync/") + name));
+
+    const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
+    EXPECT_TRUE(started.exited && started.status == 0) << started.printed.toStdString();
+    const QString printed = QString::fromUtf8(started.printed);
+    EXPECT_EQ(noticesPrinted(started), 1) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("notice: Последнее изменение базы сайтов отменено")))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("...\\DateKP\\Baza.kpb → ") + sync + QStringLiteral("/my-Baza.txt")))
+        << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("(...\\DateKP)"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("box: "))) << printed.toStdString();
+
+    // The same kill, the old site base kept aside and a new file not yet renamed in both gone.
+    for (const QString& name : QDir(sync).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(sync + u'/' + name);
+    for (auto it = killed.cbegin(); it != killed.cend(); ++it)
+        pf.writeBytes(QStringLiteral("Sync/") + it.key(), it.value());
+    QFile journal(sync + QStringLiteral("/.kp-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = journal.readAll().split('\n');
+    ASSERT_GT(lines.size(), 2);
+    const QList<QByteArray> baza = lines[1].split(' ');
+    ASSERT_EQ(baza[0], "my-Baza.txt");
+    ASSERT_NE(baza[2], "-");
+    ASSERT_TRUE(QFile::remove(sync + u'/' + QString::fromUtf8(baza[2])));
+    bool newGone = false;
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> entry = line.split(' ');
+        if (newGone || entry.size() < 3 || line.startsWith("end ")) continue;
+        newGone = QFile::remove(sync + u'/' + QString::fromUtf8(entry[1]));
+    }
+    ASSERT_TRUE(newGone) << "the kill left no new file to take away";
+
+    const durable_test::Ended stopped = durable_test::changeRecord(pf.path(), "start", 0);
+    const QString box = QString::fromUtf8(stopped.printed);
+    EXPECT_EQ(stopped.status, 3) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("прежний вид файла ...\\DateKP\\Baza.kpb → ") + sync +
+                             QStringLiteral("/my-Baza.txt,")))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("удалите файл ") + sync + QStringLiteral("/.kp-journal ")))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("(...\\DateKP; ссылки ведут в папку ") + sync + u')')) << box.toStdString();
+    const platform::Mended mended = platform::mendFilesTogether(sync, names);
+    ASSERT_EQ(mended.failure, platform::MendFailure::Neither);
+    ASSERT_FALSE(mended.saved.isEmpty());
+    for (const QString& name : mended.saved) {
+        EXPECT_TRUE(QFileInfo::exists(sync + u'/' + name)) << name.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("\r\n") + sync + u'/' + name + QStringLiteral("\r\n")))
+            << name.toStdString() << " is not named in\n"
+            << box.toStdString();
+    }
+    EXPECT_FALSE(box.contains(QStringLiteral("\\.kp-")) || box.contains(QStringLiteral("\\my-"))) << box.toStdString();
+}
+
+// A record file whose link leads where nothing can be written (round in a loop, into a folder that
+// is not there, to a folder): the start tells it before anything reads or writes the record, in
+// one box naming each such file, where its link points and why; the links stay as they were.
+TEST(RecordLinks, ALinkThatLeadsNowhereIsToldAtTheStart)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const QString dateKP = pf.path(QStringLiteral("DateKP"));
+    const auto link = [&](const char* name, const char* to) {
+        const QString at = dateKP + u'/' + QString::fromUtf8(name);
+        QFile::remove(at);
+        ASSERT_EQ(::symlink(to, QFile::encodeName(at).constData()), 0) << name;
+    };
+    link("Stat.kpb", "Stat-loop.kpb");
+    link("Stat-loop.kpb", "Stat.kpb");
+    link("NoFO.kpb", "../Gone/NoFO.kpb");
+    ASSERT_TRUE(QDir().mkpath(pf.path(QStringLiteral("Sync/BlackBaza.kpb"))));
+    link("BlackBaza.kpb", "../Sync/BlackBaza.kpb");
+    const QMap<QString, QByteArray> links = durable_test::linksIn(dateKP);
+
+    const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
+    ASSERT_TRUE(started.exited) << started.printed.toStdString();
+    const QString printed = QString::fromUtf8(started.printed);
+    EXPECT_EQ(noticesPrinted(started), 0) << printed.toStdString();
+    // The first box the start shows.
+    const QString real = QFileInfo(pf.path()).canonicalFilePath();
+    struct Told {
+        const char* file;
+        QString says;
+    };
+    for (const Told& told :
+         {Told{"Stat.kpb", QStringLiteral(" → ") + dateKP + QStringLiteral("/Stat-loop.kpb: ссылки ведут по кругу")},
+          Told{"NoFO.kpb", QStringLiteral(" → ") + pf.path(QStringLiteral("Gone/NoFO.kpb")) +
+                               QStringLiteral(": папки, в которую ведёт ссылка, нет")},
+          Told{"BlackBaza.kpb", QStringLiteral(" → ") + pf.path(QStringLiteral("Sync/BlackBaza.kpb")) +
+                                    QStringLiteral(": там папка, а не файл")}}) {
+        const QString line = QStringLiteral("...\\DateKP\\") + QString::fromUtf8(told.file) + told.says;
+        EXPECT_TRUE(printed.contains(line) || printed.contains(QString(line).replace(pf.path(), real)))
+            << line.toStdString() << " is not told in\n"
+            << printed.toStdString();
+    }
+    EXPECT_TRUE(printed.indexOf(QStringLiteral("box: ")) ==
+                printed.indexOf(QStringLiteral("box: Эти файлы базы сайтов ведут (по ссылкам) туда, где их записать "
+                                               "нельзя")))
+        << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("\\Baza.kpb → "))) << printed.toStdString();
+    EXPECT_EQ(durable_test::linksIn(dateKP), links);
 }

@@ -50,6 +50,16 @@ app::JournalLook look(Entry entry, bool writable = true)
     return look;
 }
 
+// The same where the record's files lead into /home/u/Sync/k4, the site base as "my-Baza.txt".
+app::JournalLook linkedLook(Entry entry, bool writable = true)
+{
+    app::JournalLook linked = look(entry, writable);
+    linked.shownFolder = QStringLiteral("/home/u/Sync/k4");
+    linked.knownAs = {{QStringLiteral("my-Baza.txt"), QStringLiteral("...\\DateKP\\Baza.kpb")},
+                      {QStringLiteral("NoFO.kpb"), QStringLiteral("...\\DateKP\\NoFO.kpb")}};
+    return linked;
+}
+
 // Whether text holds every one of has and none of hasNot.
 testing::AssertionResult says(const QString& text, const QStringList& has, const QStringList& hasNot)
 {
@@ -251,6 +261,34 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
          {QStringLiteral("закончить её при запуске до конца не удалось: система отказала (Input/output error)."),
           QStringLiteral("закончит запись при следующем запуске"), QStringLiteral("Не удаляйте его")},
          {QStringLiteral("к прежнему виду при запуске"), RemoveTheJournal}},
+        {"damaged, where the links lead",
+         failed(MendFailure::Damaged, QStringLiteral("/home/u/Sync/k4/.kp-journal")),
+         linkedLook(Entry::File),
+         {QStringLiteral("файл /home/u/Sync/k4/.kp-journal"),
+          QStringLiteral("файлы базы сайтов (...\\DateKP; ссылки ведут в папку /home/u/Sync/k4) оставлены как есть"),
+          QStringLiteral("удалите файл /home/u/Sync/k4/.kp-journal")},
+         {QStringLiteral("k4\\"), RemoveTheJournal}},
+        {"neither, where the links lead",
+         failed(MendFailure::Neither, QStringLiteral("/home/u/Sync/k4/my-Baza.txt"), {},
+                {QStringLiteral("my-Baza.txt.old")}),
+         linkedLook(Entry::File, false),
+         {QStringLiteral("прежний вид файла ...\\DateKP\\Baza.kpb → /home/u/Sync/k4/my-Baza.txt,"),
+          QStringLiteral("\r\n/home/u/Sync/k4/my-Baza.txt.old\r\n"),
+          QStringLiteral("удалите файл /home/u/Sync/k4/.kp-journal"),
+          QStringLiteral("Изменять папку /home/u/Sync/k4 вам не разрешено")},
+         {QStringLiteral("k4\\")}},
+        {"neither, nothing named kept, where the links lead",
+         failed(MendFailure::Neither, QStringLiteral("/home/u/Sync/k4/NoFO.kpb")),
+         linkedLook(Entry::File),
+         {QStringLiteral("...\\DateKP\\NoFO.kpb → /home/u/Sync/k4/NoFO.kpb"),
+          QStringLiteral("из файлов /home/u/Sync/k4/.kp-* или")},
+         {QStringLiteral("k4\\")}},
+        {"refused, where the links lead",
+         failed(MendFailure::Refused, {}, QStringLiteral("Input/output error")),
+         linkedLook(Entry::File),
+         {QStringLiteral("вернуть её файлы (...\\DateKP; ссылки ведут в папку /home/u/Sync/k4) к прежнему виду"),
+          QStringLiteral("Файл /home/u/Sync/k4/.kp-journal оставлен")},
+         {QStringLiteral("k4\\")}},
         {"refused, the folder read-only",
          failed(MendFailure::Refused, {}, QStringLiteral("Read-only file system")),
          look(Entry::File, false),
@@ -265,9 +303,11 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
         EXPECT_FALSE(why.isEmpty() || why.endsWith(u'.') || why.front().isUpper()) << why.toStdString();
         EXPECT_EQ(why.count(u'\n'), why.count(QStringLiteral("\r\n"))) << why.toStdString();
         // Where the user may not change the folder, no advice to remove goes without saying so.
+        const bool notAllowed =
+            why.contains(QStringLiteral("Изменять папку ") + c.look.shownFolder + QStringLiteral(" вам не разрешено"));
         if (!c.look.folderWritable && (why.contains(QStringLiteral("удалите"), Qt::CaseInsensitive) ||
                                        why.contains(QStringLiteral("уберите"), Qt::CaseInsensitive))) {
-            EXPECT_TRUE(why.contains(NotAllowedToChange)) << why.toStdString();
+            EXPECT_TRUE(notAllowed) << why.toStdString();
         }
     }
 }
@@ -289,6 +329,15 @@ TEST(RecordMendMessages, TheNoticeNamesWhatWasUndoneOrCompleted)
                      {QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы Baza.kpb, NoFO.kpb "
                                      "(...\\DateKP) записаны с последним изменением")},
                      {QStringLiteral("отменено")}));
+    // Where the links lead elsewhere, under other names: each file where it is, beside the DateKP
+    // name the user knows.
+    mended.targets = QStringList{QStringLiteral("my-Baza.txt"), QStringLiteral("NoFO.kpb")};
+    mended.done = MendDone::PutBack;
+    EXPECT_TRUE(
+        says(app::RecordMendedNotice(mended, linkedLook(Entry::None)),
+             {QStringLiteral("и файлы ...\\DateKP\\Baza.kpb → /home/u/Sync/k4/my-Baza.txt, ...\\DateKP\\NoFO.kpb → "
+                             "/home/u/Sync/k4/NoFO.kpb возвращены к прежнему виду.")},
+             {QStringLiteral("(...\\DateKP)")}));
     mended.targets.clear();
     for (const MendDone done : {MendDone::Nothing, MendDone::Dropped}) {
         mended.done = done;
@@ -339,7 +388,7 @@ TEST(RecordMendMessages, APutBackTheDiskRefusesSaysWhyAndWhatToDo)
     const auto names = [&] { return QDir(dateKP).entryList(QDir::Files | QDir::Hidden | QDir::System); };
     QMap<QString, QByteArray> left;
     for (const QString& name : names()) left.insert(name, killed.pf.readBytes(QStringLiteral("DateKP/") + name));
-    int refused = 0, withReason = 0;
+    int refused = 0, putBacks = 0, withReason = 0;
     for (int failFrom = 1; failFrom < durable_test::MostCalls; ++failFrom) {
         SCOPED_TRACE("failing from call " + std::to_string(failFrom));
         const durable_test::Ended ended = durable_test::changeRecord(killed.pf.path(), "start", 0, QString(), failFrom);
@@ -347,7 +396,12 @@ TEST(RecordMendMessages, APutBackTheDiskRefusesSaysWhyAndWhatToDo)
         const QString printed = QString::fromUtf8(ended.printed);
         if (printed.contains(QStringLiteral("система отказала"))) {
             ++refused;
-            withReason += printed.contains(QStringLiteral("система отказала (Input/output error)."));
+            // A put-back or its sync that the disk refused says why; a kept file the failing reads
+            // made look changed is neither put back nor completed, and told apart.
+            if (!printed.contains(QStringLiteral("nor are the new files whole"))) {
+                ++putBacks;
+                withReason += printed.contains(QStringLiteral("система отказала (Input/output error)."));
+            }
             EXPECT_TRUE(says(printed,
                              {QStringLiteral("box: ") + StopLead +
                                   QStringLiteral("запись базы сайтов не была закончена, а вернуть её файлы "
@@ -365,7 +419,8 @@ TEST(RecordMendMessages, APutBackTheDiskRefusesSaysWhyAndWhatToDo)
             killed.pf.writeBytes(QStringLiteral("DateKP/") + it.key(), it.value());
     }
     EXPECT_GT(refused, 0) << "no failure of the disk refused the put-back";
-    EXPECT_GT(withReason, 0) << "no refused put-back gave the system's reason";
+    EXPECT_GT(putBacks, 0) << "no failure of the disk refused the put-back itself";
+    EXPECT_EQ(withReason, putBacks) << "a refused put-back without the system's reason";
     Start next(killed.pf.path());
     EXPECT_FALSE(next.stopped) << next.box().toStdString();
     EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
@@ -56,6 +58,20 @@ void LayoutView::sizeLike(QSize size) const
     w->resize(size);
     wm_test::mustWaitFor([w, size] { return w->size() == size; }, "the window in the test process to take the size",
                          Long);
+}
+
+void LayoutView::notice(const QString& text)
+{
+    QMainWindow* w = window_;
+    platform_.notice(text, rt::vbOKOnly + rt::vbExclamation, form_->caption());
+    // The pages laid out above the bar once the event loop has run.
+    wm_test::mustWaitFor(
+        [w] {
+            QCoreApplication::processEvents();
+            const auto bars = w->findChildren<QFrame*>(Qt::FindDirectChildrenOnly);
+            return !bars.isEmpty() && w->centralWidget()->geometry().bottom() < bars.first()->geometry().top();
+        },
+        "the notice in the test process to take its place below the pages", Long);
 }
 
 QRect LayoutView::placeOf(const forms::Form& form, const forms::Control& control) const
@@ -327,15 +343,23 @@ QRect noticeBar(const Running& program, const QString& display)
     return found;
 }
 
+int linesIn(const Running& program, const QRect& bar)
+{
+    // Between its icon and its OK, inside its frame.
+    const QRect words(bar.left() + 32, bar.top() + 2, std::max(1, bar.width() - 132), std::max(1, bar.height() - 4));
+    return testing_support::textLines(shot(program.main, words));
+}
+
 namespace {
 
 // The boxes the user types in (the editor's title and its five text boxes, the post of
 // "ШАБЛОНЫ"), where the program's own view in this process lays them out in a main window of
 // the given size, each with its frame.
-QList<QRect> typingBoxesAt(QSize size)
+QList<QRect> typingBoxesAt(QSize size, const QString& text)
 {
     LayoutView layout;
     layout.sizeLike(size);
+    layout.notice(text);
     Form1& f = layout.form();
     layout.host().window(f);   // pending changes applied
     QList<QRect> boxes;
@@ -352,12 +376,26 @@ std::string describe(const QRect& r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
-::testing::AssertionResult coversNoBox(const QRect& bar, QSize window)
+QString noticeText(Running& program)
+{
+    // "notice: <title> - <text>", the text's lines up to the next line of the log.
+    const QString log = program.log();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("notice: "));
+    if (at < 0) return QString();
+    const qsizetype from = log.indexOf(QStringLiteral(" - "), at);
+    if (from < 0) return QString();
+    static const QRegularExpression nextLine(QStringLiteral("\\n[a-z]+\\.[a-z.]+: |\\nQ[A-Za-z]+: "));
+    const qsizetype to = log.indexOf(nextLine, from);
+    return log.mid(from + 3, to < 0 ? -1 : to - from - 3).trimmed();
+}
+
+::testing::AssertionResult coversNoBox(const QRect& bar, QSize window, const QString& text)
 {
     if (bar.isEmpty()) return ::testing::AssertionFailure() << "no notice shows in the window";
     if (!QRect(QPoint(0, 0), window).contains(bar))
         return ::testing::AssertionFailure() << "the notice at " << describe(bar) << " reaches out of the window";
-    for (const QRect& box : typingBoxesAt(window)) {
+    if (text.isEmpty()) return ::testing::AssertionFailure() << "no notice logged";
+    for (const QRect& box : typingBoxesAt(window, text)) {
         if (box.isEmpty()) return ::testing::AssertionFailure() << "a box was not found in the view";
         if (box.intersects(bar))
             return ::testing::AssertionFailure() << "the notice at " << describe(bar) << " covers the box at "

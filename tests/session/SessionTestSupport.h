@@ -73,6 +73,8 @@ public:
     QMainWindow* window() const { return window_; }
     // The main window made as large as the real one shows (size).
     void sizeLike(QSize size) const;
+    // Shows a notice of text in the main window, as the program does, its pages laid out anew.
+    void notice(const QString& text);
     // Where a control of a form of this view lies in its form's window; null when it has no widget.
     QRect placeOf(const forms::Form& form, const forms::Control& control) const;
 
@@ -424,8 +426,14 @@ QString answerBox(const Running& program, const QStringList& known, const QStrin
 // The notice's bar as the main window shows it, from the window's top-left corner: the part of
 // the window in its light yellow. Empty while none shows.
 QRect noticeBar(const Running& program, const QString& display);
-// The notice lies in the window clear of every box the user types in, at the window's size now.
-::testing::AssertionResult coversNoBox(const QRect& bar, QSize window);
+// The lines of text the notice's bar shows (bar: as noticeBar finds it).
+int linesIn(const Running& program, const QRect& bar);
+// The text of the last notice the program logged ("" when none).
+QString noticeText(Running& program);
+// The notice lies in the window clear of every box the user types in, at the window's size now:
+// the boxes where the program's own view in this process lays them out in a window of that size
+// showing the same notice (text).
+::testing::AssertionResult coversNoBox(const QRect& bar, QSize window, const QString& text);
 // A rectangle as "x,y wxh".
 std::string describe(const QRect& r);
 

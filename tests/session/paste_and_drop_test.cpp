@@ -735,7 +735,7 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInABarThatTakesNoKeyAndCov
         << program.log().toStdString();
     EXPECT_EQ(program.windows(), QStringList{program.main});
     const QSize size = sizeOf(display(*x), program.main);
-    EXPECT_TRUE(coversNoBox(bar, size));
+    EXPECT_TRUE(coversNoBox(bar, size, session_test::noticeText(program)));
     EXPECT_GT(bar.width(), 600) << describe(bar);
 
     // A click on its text, then keys: they land in the notes, and Ctrl+C copies them.
@@ -772,7 +772,7 @@ TEST_P(CharactersNotHeld, TheTabSwitchsSaveTellsOfThemInABarThatTakesNoKeyAndCov
             large = noticeBar(program, display(*x));
             return large.bottom() > bar.bottom() + 100 && large.height() == bar.height();
         }, Long)) << describe(large);
-        EXPECT_TRUE(coversNoBox(large, sizeOf(display(*x), program.main)));
+        EXPECT_TRUE(coversNoBox(large, sizeOf(display(*x), program.main), session_test::noticeText(program)));
         maximise("remove");
         ASSERT_TRUE(waitFor([&] { return sizeOf(display(*x), program.main) == size; }, Long));
         EXPECT_TRUE(waitFor([&] { return noticeBar(program, display(*x)) == bar; }, Long))

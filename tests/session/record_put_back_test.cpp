@@ -58,8 +58,11 @@ TEST_P(RecordPutBack, TheStartTellsOfItInTheBarAndAsksNothing)
     EXPECT_EQ(durable_test::recordBytes(install.folder()), before);
     // No box: the main window alone shows, the bar in it, clear of the boxes the user types in.
     EXPECT_EQ(program.windows(), QStringList{program.main});
-    EXPECT_TRUE(coversNoBox(bar, sizeOf(display(*x), program.main)));
+    EXPECT_TRUE(coversNoBox(bar, sizeOf(display(*x), program.main), session_test::noticeText(program)));
     EXPECT_GT(bar.width(), 600) << describe(bar);
+    // Its whole text shows: wrapped over more than one line, all of it inside the bar (what the
+    // user should do is its last sentence).
+    EXPECT_GT(session_test::linesIn(program, bar), 1) << describe(bar);
 
     // Where the bar and the window were at the click, and where they are after it, should it miss.
     const auto where = [&](const QRect& shown) {

@@ -298,4 +298,17 @@ void runShellIn(const QString& folder, const QString& command)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command.toStdString();
 }
 
+int textLines(const QImage& picture)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < picture.width() && !dark; ++x) dark = qGray(picture.pixel(x, y)) < 100;
+        if (dark && !inLine) ++lines;
+        inLine = dark;
+    }
+    return lines;
+}
+
 } // namespace testing_support

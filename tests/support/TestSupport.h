@@ -5,6 +5,7 @@
 #include "support/PrintTo.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QList>
 #include <QTemporaryDir>
@@ -96,5 +97,9 @@ private:
     TestFolder dir_;
     platform::FakePlatform fake_;
 };
+
+// The lines of text a picture shows: the bands of rows holding dark pixels, one blank row or more
+// between two bands.
+int textLines(const QImage& picture);
 
 } // namespace testing_support
