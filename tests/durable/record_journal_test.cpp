@@ -834,7 +834,7 @@ TEST(RecordJournal, AnotherUsersJournalInASharedFolderTouchesNothing)
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         EXPECT_TRUE(stoppedSaying(realStart(pf),
-                                  {QStringLiteral("\\.kp-journal принадлежит не вам, а пользователю nobody"),
+                                  {QStringLiteral("/Sync/.kp-journal принадлежит не вам, а пользователю nobody"),
                                    QStringLiteral("оставлены как есть, ничего не удалено"),
                                    QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете "
                                                   "только вы"),
