@@ -70,16 +70,20 @@ QMap<QString, QByteArray> entries(const QString& root)
 }
 
 // What no write of the program makes, under writer's names in DateKP: a link, a pipe, and
-// another user's file. The mend never acts on them.
-const QStringList NotTheWriters{QStringLiteral("/DateKP/.kp-LLLLLLLL"), QStringLiteral("/DateKP/.kp-FFFFFFFF"),
-                                QStringLiteral("/DateKP/.kp-NNNNNNNN")};
+// (run as root, which can give it away) another user's file. The mend and the sweep never act on
+// them; run as another user, .kp-NNNNNNNN is the user's own and a leftover like any other.
+bool notTheWriters(const QString& relative)
+{
+    return relative == QStringLiteral("/DateKP/.kp-LLLLLLLL") || relative == QStringLiteral("/DateKP/.kp-FFFFFFFF") ||
+           (::geteuid() == 0 && relative == QStringLiteral("/DateKP/.kp-NNNNNNNN"));
+}
 constexpr uid_t Nobody = 65534;
 
 // Whether the entry (below the root) is one the mend may change: a record file or a writer
 // temporary in DateKP, or the journal itself.
 bool mendMayChange(const QString& relative)
 {
-    if (!relative.startsWith(QStringLiteral("/DateKP/")) || NotTheWriters.contains(relative)) return false;
+    if (!relative.startsWith(QStringLiteral("/DateKP/")) || notTheWriters(relative)) return false;
     const QString name = relative.mid(8);
     if (name.contains(u'/')) return false;
     return RecordNames.contains(name) || name == QStringLiteral(".kp-journal") ||
