@@ -209,7 +209,7 @@ bool present(const QByteArray& name)
 bool ownFile(const QByteArray& name)
 {
     struct stat st {};
-    return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    return ::lstat(name.constData(), &st) == 0 && ownRegular(st);
 }
 
 // Whether a and b are names of one file.
@@ -579,8 +579,7 @@ bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& ent
             Looked one{QByteArray(e->d_name)};
             // Only a file of the user's own stands for a record file: another user's proves nothing.
             if (isWriterTemporaryName(e->d_name) && !taken.contains(one.name) &&
-                ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 && S_ISREG(one.st.st_mode) &&
-                one.st.st_uid == ::geteuid())
+                ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 && ownRegular(one.st))
                 twins.push_back(one);
         }
         ::closedir(dir);
