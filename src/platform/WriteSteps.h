@@ -1,7 +1,7 @@
 #pragma once
-// The steps the whole writes of platform/ share (Platform.cpp, FilesTogether.cpp): the
-// writer's temporary names, reading a file whole, writing and syncing, the folder sync. Not for
-// callers outside platform/.
+// The steps the whole writes of platform/ share (Platform.cpp, WriteTogether.cpp,
+// MendTogether.cpp): the writer's temporary names, reading a file whole, writing and syncing, the
+// folder sync. Not for callers outside platform/.
 #include "runtime/Log.h"
 
 #include <QByteArray>
@@ -79,7 +79,7 @@ private:
 
 // Whether the sweep of leftovers may remove writer temporaries in folder: only while no journal
 // of a write together is there (any journal, whole or not: until its mend has succeeded, the
-// files it may name stay). FilesTogether.cpp.
+// files it may name stay). MendTogether.cpp.
 bool sweepAllowed(const QByteArray& folder);
 
 } // namespace platform::writer

@@ -1,0 +1,528 @@
+// The mend of a write together that did not end (mendFilesTogether, platform/FilesTogether.h).
+// It promises: nothing is touched before every entry of the journal checks out; every step
+// looks first, so that a mend cut anywhere runs again to the same end; the files end all old or
+// all new, or, where neither is whole, stay as they are with every kept and new file kept also
+// under a plain name; a journal cut short goes only where it is proved that no rename was made.
+#include "platform/FilesTogether.h"
+#include "platform/TogetherJournal.h"
+
+#include "platform/Platform.h"
+#include "platform/WriteSteps.h"
+
+#include "runtime/Log.h"
+#include "runtime/Runtime.h"
+
+#include <QFile>
+#include <QSet>
+#include <algorithm>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+using namespace writer;
+using namespace together;
+
+namespace together {
+
+// Of a journal cut short, which a build writing its journal in place left when killed before its
+// first rename: whether it is proved that no rename was made, since damage may cut a journal too.
+// Each target its whole lines name that had an old file is still that file (the one kept aside,
+// or its bytes), and one that had none is not there. Every other target (allowed, in folder)
+// that is a regular file, as a new file renamed over it would be, has a twin among the writer's
+// temporaries that no line names as a new file: the same file, or one of its size and bytes,
+// each twin standing for one target. One renamed over is the new file, whose only name is the
+// target's.
+bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& entries, const QStringList& targets,
+                  QString& why)
+{
+    QSet<QByteArray> proved, taken;
+    for (const JournalEntry& entry : entries) {
+        const EntryFiles files(folder, entry);
+        taken.insert(entry.temporary);
+        proved.insert(entry.target);
+        if (entry.kept.isEmpty()) {
+            if (!present(files.target)) continue;
+            why = QStringLiteral("%1 had no file, and one is there").arg(quotedIn(folder, entry.target));
+            return false;
+        }
+        taken.insert(entry.kept);
+        Contents kept = entry.old;
+        if (sameFile(files.target, files.kept) ||
+            ((kept.known() || contentsOf(files.kept, kept)) && holds(files.target, kept)))
+            continue;
+        why = QStringLiteral("%1 is no longer the file kept aside as %2")
+                  .arg(quotedIn(folder, entry.target), quoted(entry.kept));
+        return false;
+    }
+    // The targets to prove, each with its status, and the twins that may stand for them.
+    struct Looked {
+        QByteArray name;
+        struct stat st {};
+    };
+    std::vector<Looked> open, twins;
+    for (const QString& target : targets) {
+        Looked one{QFile::encodeName(target)};
+        if (!proved.contains(one.name) && ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 &&
+            S_ISREG(one.st.st_mode))
+            open.push_back(one);
+    }
+    if (open.empty()) return true;
+    {
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir) {
+            why = QStringLiteral("its folder cannot be read: ") + rt::systemErrorText(errno);
+            return false;
+        }
+        while (const dirent* e = ::readdir(dir)) {
+            Looked one{QByteArray(e->d_name)};
+            // Only a file of the user's own stands for a record file: another user's proves nothing.
+            if (isWriterTemporaryName(e->d_name) && !taken.contains(one.name) &&
+                ::lstat((folder + '/' + one.name).constData(), &one.st) == 0 && ownRegular(one.st))
+                twins.push_back(one);
+        }
+        ::closedir(dir);
+    }
+    // The same file first, so that a twin by its bytes alone never takes another target's own.
+    const auto twinned = [&](const Looked& target, auto same) {
+        const auto twin =
+            std::find_if(twins.begin(), twins.end(), [&](const Looked& one) { return same(target, one); });
+        if (twin == twins.end()) return false;
+        twins.erase(twin);
+        return true;
+    };
+    std::vector<Looked> byBytes;
+    for (const Looked& target : open)
+        if (!twinned(target, [](const Looked& a, const Looked& b) {
+                return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
+            }))
+            byBytes.push_back(target);
+    for (const Looked& target : byBytes) {
+        Contents contents;
+        if (contentsOf(folder + '/' + target.name, contents) && twinned(target, [&](const Looked& a, const Looked& b) {
+                return a.st.st_size == b.st.st_size && holds(folder + '/' + b.name, contents);
+            }))
+            continue;
+        why = QStringLiteral("%1 is not among the files kept aside").arg(quotedIn(folder, target.name));
+        return false;
+    }
+    return true;
+}
+
+// The first of the writer's files the entries name (a new file or a kept one) that is there but
+// is no regular file of the user's own, looked at without following a link; "" when there is
+// none. Its status in st.
+QByteArray foreignFile(const QByteArray& folder, const std::vector<JournalEntry>& entries, struct stat& st)
+{
+    for (const JournalEntry& entry : entries)
+        for (const QByteArray* name : {&entry.temporary, &entry.kept})
+            if (!name->isEmpty() && ::lstat((folder + '/' + *name).constData(), &st) == 0 && !ownRegular(st))
+                return *name;
+    return QByteArray();
+}
+
+// Whether the old files can all be put back, each target getting what it held before the
+// write: each kept file holds what was kept (of format 1, which does not record it: is there),
+// or is gone with its target holding it already (a put-back cut short); and nothing is replaced
+// or removed that is neither the old file nor the write's new one. The first target for which
+// it cannot in lost, why in kind and why.
+bool oldWhole(const QByteArray& folder, const Journal& journal, QByteArray& lost, MendLost& kind, QString& why)
+{
+    for (const JournalEntry& entry : journal.entries) {
+        const EntryFiles files(folder, entry);
+        const bool targetThere = present(files.target), temporaryThere = present(files.temporary);
+        bool whole;
+        kind = MendLost::Kept;
+        if (!entry.kept.isEmpty()) {
+            if (present(files.kept)) {
+                struct stat st {};
+                const int fd = journal.format == 1 ? openRegular(files.kept, st) : -1;
+                if (fd >= 0) ::close(fd);
+                whole = journal.format == 1 ? fd >= 0 && st.st_uid == ::geteuid() : holds(files.kept, entry.old, true);
+                if (!whole) why = QStringLiteral("its old file kept aside as %1 has changed").arg(quoted(entry.kept));
+                // The target is the kept file (never renamed over), the new file or the old.
+                else if (journal.format >= 3 && targetThere && !sameFile(files.target, files.kept) &&
+                         !holds(files.target, entry.fresh) && !holds(files.target, entry.old)) {
+                    whole = false;
+                    kind = MendLost::Target;
+                    why = QStringLiteral("it holds neither its old file nor the new one");
+                }
+            } else {
+                whole = journal.format >= 2 && holds(files.target, entry.old);
+                if (!whole) why = QStringLiteral("its old file kept aside as %1 is gone").arg(quoted(entry.kept));
+            }
+        } else {
+            // There was no file: a target there is the new one, unless the new file never got
+            // its name (then the target is nobody's to take away).
+            whole = !targetThere || temporaryThere || journal.format < 3 || holds(files.target, entry.fresh);
+            if (!whole) {
+                kind = MendLost::Target;
+                why = QStringLiteral("it had no file, and the one there is not the new one");
+            }
+        }
+        if (!whole) {
+            lost = entry.target;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the write can be completed instead: each new file holds what the journal records,
+// under its own name still (its target then the kept file, the old one or none) or already
+// under its target's. Only a journal of format 3 records what the new files hold. filesWhole:
+// whether every new file is whole, whatever the targets hold.
+bool newWhole(const QByteArray& folder, const Journal& journal, bool& filesWhole)
+{
+    filesWhole = false;
+    if (journal.format < 3) return false;
+    bool targetsOurs = true;
+    for (const JournalEntry& entry : journal.entries) {
+        const EntryFiles files(folder, entry);
+        if (present(files.temporary)) {
+            if (!holds(files.temporary, entry.fresh, true)) return false;
+            if (targetsOurs && present(files.target) &&
+                !(!files.kept.isEmpty() && sameFile(files.target, files.kept)) && !holds(files.target, entry.old) &&
+                !holds(files.target, entry.fresh))
+                targetsOurs = false;
+        } else if (!holds(files.target, entry.fresh)) {
+            return false;
+        }
+    }
+    filesWhole = true;
+    return targetsOurs;
+}
+
+// Keeps the regular file of the user's own at from also under a plain name beside its target:
+// the target's name and suffix, then suffix and "-2", "-3"…, the first that is free or already
+// holds it (the same file, or the same bytes). A second link to the very file opened and looked
+// at (never to a link or a pipe put by its name meanwhile), or a synced copy of it where the
+// system makes no such link. Its name in saved; false (logged; the system's reason in why) when
+// it cannot be kept.
+bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const QByteArray& target,
+                        const QByteArray& suffix, QByteArray& saved, QString& why)
+{
+    struct stat st {};
+    const int fd = openRegular(from, st);
+    int error = fd < 0 ? errno : !ownRegular(st) ? EPERM : 0;
+    // Its bytes and what they hold, read once where they are needed (a copy, or a name holding a
+    // file of its size).
+    QByteArray bytes;
+    Contents contents;
+    bool read = false;
+    const auto readBytes = [&] {
+        if (read) return true;
+        if (qint64(st.st_size) > Platform::MaxReadBytes) {
+            errno = EFBIG;
+            return false;
+        }
+        const int again = ::lseek(fd, 0, SEEK_SET) == 0 ? ::dup(fd) : -1;
+        read =
+            again >= 0 && readClosing(again, Platform::MaxReadBytes, [&](QByteArrayView part) { bytes.append(part); });
+        if (read) contents = contentsOfBytes(bytes);
+        return read;
+    };
+    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
+    bool kept = false;
+    for (int n = 1; error == 0 && !kept && n <= 100; ++n) {
+        saved = target + suffix + (n == 1 ? QByteArray() : '-' + QByteArray::number(n));
+        const QByteArray name = folder + '/' + saved;
+        struct stat there {};
+        if (::lstat(name.constData(), &there) == 0) {
+            kept = (there.st_dev == st.st_dev && there.st_ino == st.st_ino) ||
+                   (S_ISREG(there.st_mode) && there.st_size == st.st_size && readBytes() && holds(name, contents));
+            continue;
+        }
+        if (::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            kept = true;
+            continue;
+        }
+        if (errno == EEXIST) continue;
+        // No such link here (no /proc, a file system without links): a copy, made whole under a
+        // writer's name first.
+        QByteArray copy;
+        if (!readBytes()) {
+            error = errno;
+            break;
+        }
+        why = copyBeside(folder, bytes, copy);
+        if (!why.isEmpty()) break;
+        const bool taken = present(name);
+        if (taken || ::rename(copy.constData(), name.constData()) != 0) {
+            error = taken ? EEXIST : errno;
+            ::unlink(copy.constData());
+            break;
+        }
+        kept = true;
+    }
+    if (fd >= 0) ::close(fd);
+    if (kept) return true;
+    // Every name to "-100" holds another file.
+    if (why.isEmpty()) why = rt::systemErrorText(error != 0 ? error : EEXIST);
+    qCCritical(rt::lcFiles).noquote() << "cannot keep" << quoted(from) << "under a name of its own beside"
+                                      << quotedIn(folder, target) << "-" << why;
+    saved.clear();
+    return false;
+}
+
+// Puts back what a journal in folder names: each target its old file (no file where there was
+// none), the new files that never got their names gone. A target an entry of an old format had
+// no file for is kept under a plain name before it goes (that format records nothing of the new
+// file, so it is no proof that the file there is the write's). Each step looks first, so that a
+// mend cut short runs again to the same end. The names of the targets it changed in changed,
+// those of the files kept in saved; false when a step failed, the system's first reason in reason.
+bool putBack(const QByteArray& folder, const Journal& journal, QStringList& changed, QStringList& saved,
+             QString& reason)
+{
+    bool whole = true;
+    for (const JournalEntry& entry : journal.entries) {
+        const EntryFiles files(folder, entry);
+        if (!files.kept.isEmpty()) {
+            if (!present(files.kept)) {
+                // Gone, its target holding it already.
+            } else if (sameFile(files.kept, files.target)) {
+                // A target never renamed over is still the kept file's other name.
+                ::unlink(files.kept.constData());
+            } else if (!ownFile(files.kept) || ::rename(files.kept.constData(), files.target.constData()) != 0) {
+                // A kept file by a name found empty when it was looked at, given since by someone
+                // else, is not put back.
+                const int why = ownFile(files.kept) ? errno : EPERM;
+                qCCritical(rt::lcFiles).noquote()
+                    << "cannot put back" << quotedIn(folder, entry.target) << "- its old file stays as"
+                    << quoted(entry.kept) << "-" << rt::systemErrorText(why);
+                if (whole) reason = rt::systemErrorText(why);
+                whole = false;
+            } else {
+                changed.append(QFile::decodeName(entry.target));
+            }
+        } else if (present(files.target) && !present(files.temporary)) {
+            // There was no file: the one there is the new one.
+            QByteArray name;
+            QString why;
+            if (journal.format < 3) {
+                if (!keepUnderPlainName(folder, files.target, entry.target, ".old", name, why)) {
+                    if (whole) reason = why;
+                    whole = false;
+                    continue;
+                }
+                qCWarning(rt::lcFiles).noquote()
+                    << "kept" << quotedIn(folder, entry.target) << "as" << quoted(name) << "before taking it away";
+                saved.append(QFile::decodeName(name));
+            }
+            if (::unlink(files.target.constData()) != 0) {
+                const int error = errno;
+                qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << quotedIn(folder, entry.target)
+                                                  << "-" << rt::systemErrorText(error);
+                if (whole) reason = rt::systemErrorText(error);
+                whole = false;
+            } else {
+                changed.append(QFile::decodeName(entry.target));
+            }
+        }
+        if (ownFile(files.temporary)) ::unlink(files.temporary.constData());
+    }
+    return whole;
+}
+
+// Completes what a journal in folder names: each new file that has not its target's name yet
+// gets it, then, on the disk, the kept files go. A kept file that no longer holds what was kept
+// (a site file edited by hand after the write was cut, while it was still the target's other
+// name) is kept under a plain name first, its name in saved. The system's reason when a step
+// failed, "" when all went.
+QString complete(const QByteArray& folder, const std::vector<JournalEntry>& entries, QStringList& saved)
+{
+    for (const JournalEntry& entry : entries) {
+        const EntryFiles files(folder, entry);
+        if (!present(files.temporary)) continue;
+        // A new file by a name found empty when it was looked at, given since by someone else,
+        // never gets the target's name.
+        if (!ownFile(files.temporary) || ::rename(files.temporary.constData(), files.target.constData()) != 0) {
+            const QString why = rt::systemErrorText(ownFile(files.temporary) ? errno : EPERM);
+            qCCritical(rt::lcFiles).noquote() << "cannot give" << quotedIn(folder, entry.target) << "its new file"
+                                              << quoted(entry.temporary) << "-" << why;
+            return why;
+        }
+    }
+    const QString synced = syncFolderWhy(folder);
+    if (!synced.isEmpty()) return synced;
+    for (const JournalEntry& entry : entries) {
+        const EntryFiles files(folder, entry);
+        if (files.kept.isEmpty() || !present(files.kept)) continue;
+        if (!holds(files.kept, entry.old, true)) {
+            QByteArray name;
+            QString why;
+            if (!keepUnderPlainName(folder, files.kept, entry.target, ".old", name, why)) return why;
+            qCWarning(rt::lcFiles).noquote()
+                << "kept" << quoted(entry.kept) << ", changed since it was kept, as" << quotedIn(folder, name);
+            saved.append(QFile::decodeName(name));
+        }
+        ::unlink(files.kept.constData());
+    }
+    return QString();
+}
+
+// Where neither the old files nor the new ones are whole: every kept file and every new file
+// still under a writer's name is kept also under a plain name that no sweep removes, so that
+// the journal's removal loses none of them. The names in saved; those of the files that could
+// not be kept (by their writer's names) in notSaved.
+void keepCopies(const QByteArray& folder, const std::vector<JournalEntry>& entries, QStringList& saved,
+                QStringList& notSaved)
+{
+    for (const JournalEntry& entry : entries) {
+        const EntryFiles files(folder, entry);
+        const QByteArray* ways[] = {&files.kept, &files.temporary};
+        const char* suffixes[] = {".old", ".new"};
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray& from = *ways[i];
+            // The target itself is no writer's name: it stays.
+            if (from.isEmpty() || !present(from) || sameFile(from, files.target)) continue;
+            QByteArray name;
+            QString why;
+            if (keepUnderPlainName(folder, from, entry.target, suffixes[i], name, why)) {
+                qCWarning(rt::lcFiles).noquote()
+                    << "kept" << quoted(nameIn(from)) << "also as" << quotedIn(folder, name);
+                saved.append(QFile::decodeName(name));
+            } else {
+                notSaved.append(QFile::decodeName(nameIn(from)));
+            }
+        }
+    }
+    syncFolder(folder);
+}
+
+Mended failed(MendFailure failure, const QString& file, const QString& reason = QString())
+{
+    Mended mended;
+    mended.failure = failure;
+    mended.file = file;
+    mended.reason = reason;
+    return mended;
+}
+
+// Mends what a write together left in folder (mendFilesTogether).
+Mended mendTogether(const QByteArray& folder, const QStringList& targets)
+{
+    Journal journal;
+    const QString shown = QFile::decodeName(journalPath(folder));
+    const auto refuse = [&](MendFailure failure, const QString& what, const QString& reason = QString()) {
+        qCCritical(rt::lcFiles).noquote() << what << quoted(journalPath(folder)) << "- nothing it may name is touched";
+        return failed(failure, shown, reason);
+    };
+    Mended done;
+    const JournalFound found = readJournal(folder, journal);
+    switch (found) {
+    case JournalFound::None: return {};
+    case JournalFound::Unreadable:
+        return refuse(MendFailure::Unreadable,
+                      "cannot read the journal of a write together (" + journal.why + "):", journal.why);
+    case JournalFound::NotAFile: return refuse(MendFailure::NotAFile, QStringLiteral("not a plain file:"), journal.why);
+    case JournalFound::OtherFormat:
+        return refuse(MendFailure::OtherFormat, QStringLiteral("a journal of a format this build does not write:"));
+    case JournalFound::NotOwn: return refuse(MendFailure::NotOwn, QStringLiteral("not a journal this program writes:"));
+    case JournalFound::Damaged:
+        return refuse(MendFailure::Damaged, QStringLiteral("a damaged journal of a write together:"));
+    case JournalFound::Foreign: {
+        Mended foreign = refuse(MendFailure::Foreign, "a journal of another user's (" + userName(journal.owner) + "):");
+        foreign.owner = userName(journal.owner);
+        return foreign;
+    }
+    case JournalFound::Torn:
+    case JournalFound::Whole: break;
+    }
+    const QByteArray notOurs = notOwnName(journal.entries, targets);
+    if (!notOurs.isEmpty())
+        return refuse(MendFailure::NotOwn, "not a journal this program writes (it names " + quoted(notOurs) + "):");
+    struct stat st {};
+    const QByteArray foreignName = foreignFile(folder, journal.entries, st);
+    if (!foreignName.isEmpty()) {
+        const bool others = st.st_uid != ::geteuid();
+        qCCritical(rt::lcFiles).noquote()
+            << quotedIn(folder, foreignName) << "that" << quoted(journalPath(folder)) << "names is"
+            << (others ? "another user's (" + userName(st.st_uid) + ")" : QStringLiteral("no regular file"))
+            << "- nothing it may name is touched";
+        Mended foreign = failed(MendFailure::Foreign, QFile::decodeName(folder + '/' + foreignName));
+        if (others) foreign.owner = userName(st.st_uid);
+        return foreign;
+    }
+    QString why;
+    if (found == JournalFound::Torn) {
+        // Cut short: it goes, its files then leftovers, only where no rename was made.
+        if (!noRenameMade(folder, journal.entries, targets, why))
+            return refuse(MendFailure::Damaged, "a journal cut short, but " + why + ":");
+        qCWarning(rt::lcFiles).noquote() << "a write together was cut short before its renames, nothing to put back:"
+                                         << quoted(journalPath(folder));
+        done.done = MendDone::Dropped;
+    } else {
+        const auto stayApart = [&](MendDone attempted, const QString& reason) {
+            qCCritical(rt::lcFiles).noquote()
+                << "the files of a write together stay apart, as" << quoted(journalPath(folder)) << "names them";
+            Mended refused = failed(MendFailure::Refused, shown, reason);
+            refused.attempted = attempted;
+            return refused;
+        };
+        QByteArray lost;
+        MendLost kind = MendLost::Kept;
+        bool filesWhole = false;
+        if (oldWhole(folder, journal, lost, kind, why)) {
+            QString refusal;
+            if (!putBack(folder, journal, done.targets, done.saved, refusal))
+                return stayApart(MendDone::PutBack, refusal);
+            refusal = syncFolderWhy(folder);
+            if (!refusal.isEmpty()) return stayApart(MendDone::PutBack, refusal);
+            done.done = MendDone::PutBack;
+        } else if (newWhole(folder, journal, filesWhole)) {
+            qCWarning(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
+                                             << "- the new files are whole: the write is completed";
+            const QString refused = complete(folder, journal.entries, done.saved);
+            if (!refused.isEmpty()) return stayApart(MendDone::Completed, refused);
+            done.done = MendDone::Completed;
+            for (const JournalEntry& entry : journal.entries) done.targets.append(QFile::decodeName(entry.target));
+        } else {
+            qCCritical(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
+                                              << (filesWhole ? "- the new files are whole, but a target holds neither"
+                                                             : "- nor are the new files whole;")
+                                              << "the journal" << quoted(journalPath(folder)) << "stays";
+            Mended neither = failed(MendFailure::Neither, QFile::decodeName(folder + '/' + lost));
+            neither.lost = kind;
+            neither.newWhole = filesWhole;
+            keepCopies(folder, journal.entries, neither.saved, neither.notSaved);
+            return neither;
+        }
+        for (const QString& target : done.targets)
+            qCWarning(rt::lcFiles).noquote()
+                << (done.done == MendDone::PutBack ? "put back as it was before a write together that did not end:"
+                                                   : "completed as a write together that did not end had it:")
+                << quotedIn(folder, QFile::encodeName(target));
+    }
+    if (::unlink(journalPath(folder).constData()) != 0) {
+        const int error = errno;
+        qCCritical(rt::lcFiles).noquote()
+            << "cannot remove the journal" << quoted(journalPath(folder)) << "-" << rt::systemErrorText(error);
+        Mended refused = failed(MendFailure::Refused, shown, rt::systemErrorText(error));
+        refused.attempted = done.done;
+        return refused;
+    }
+    syncFolder(folder);
+    return done;
+}
+
+} // namespace together
+
+bool writer::sweepAllowed(const QByteArray& folder)
+{
+    struct stat st {};
+    return ::lstat(journalPath(folder).constData(), &st) != 0 && errno == ENOENT;
+}
+
+Mended mendFilesTogether(const QString& folder, const QStringList& targets)
+{
+    return mendTogether(QFile::encodeName(folder), targets);
+}
+
+bool filesApart(const QString& folder) { return present(journalPath(QFile::encodeName(folder))); }
+
+} // namespace platform
