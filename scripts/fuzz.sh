@@ -108,6 +108,15 @@ printf '\000KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBB
 # copies; an old format's entry with no old file; a recorded size above what the program reads.
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-LLLLLLLL 4 %s 3 %s\n' \
   "$(xxh128 kept)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/link-kept"
+# A journal that would put back, given a second name (the first byte's bit 2); the kept site
+# base, which it would put back, given one (bit 4); neither whole where the copy of the kept site
+# base goes after Baza.kpb.old, whose next name holds (as root) another user's copy of it.
+printf '\003KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 15 %s 3 %s\n' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/journal-linked"
+printf '\005KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 15 %s 3 %s\n' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/kept-linked"
+printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 5 %s 5 %s\n' \
+  "$(xxh128 other)" "$(xxh128 other)" > "$seeds/fuzz_read_journal/their-copy"
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-FFFFFFFF .kp-BBBBBBBB 4 %s 3 %s\n' \
   "$(xxh128 other)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/pipe-new"
 printf '\001KiporaKR files written together 3\nBaza.kpb .kp-NNNNNNNN .kp-BBBBBBBB 15 %s 3 %s\n' \

@@ -354,6 +354,7 @@ JournalLook LookAtJournal(const QString& path)
     // check for this user), not any on the entry itself.
     const QFileInfo folder(entry.path());
     look.folderWritable = folder.isWritable() && folder.isExecutable();
+    look.othersRemovable = platform::othersFilesRemovable(folder.filePath());
     return look;
 }
 
@@ -574,13 +575,28 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                  "файлам, а этот мог положить любой, кому разрешено изменять папку ") +
                   look.shownFolder + QStringLiteral(", поэтому она ничего не тронула.") + nl + nl + left + nl + nl +
                   QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы (и при "
-                                 "необходимости заново сделайте ссылки на них), или попросите владельца папки ") +
-                  look.shownFolder +
-                  QStringLiteral(" или администратора убрать этот файл; затем запустите программу снова.") + nl + nl +
+                                 "необходимости заново сделайте ссылки на них), ") +
+                  (look.othersRemovable
+                       ? QStringLiteral("или удалите этот файл сами: хоть он и чужой, убирать файлы из папки ") +
+                             look.shownFolder + QStringLiteral(" вам разрешено. Затем запустите программу снова.")
+                       : QStringLiteral("или попросите владельца папки ") + look.shownFolder +
+                             QStringLiteral(" или администратора убрать этот файл; затем запустите программу снова.")) +
+                  nl + nl +
                   QStringLiteral("Если этот файл оставила сама программа, запущенная от имени того пользователя "
                                  "(например, root), пусть администратор сделает вас владельцем её файлов в этой папке "
                                  "(.kp-journal и .kp-*): тогда программа вернёт базу сайтов к прежнему виду сама при "
                                  "следующем запуске.");
+        } else if (mended.links > 1) {
+            why = QStringLiteral("у файла ") + named + QStringLiteral(" на диске есть и другие имена (всего их ") +
+                  QString::number(mended.links) +
+                  QStringLiteral("). Программа таких имён своим файлам не даёт: второе имя (жёсткую ссылку) мог "
+                                 "сделать любой, кому разрешено изменять папку ") +
+                  look.shownFolder +
+                  QStringLiteral(", чтобы позже вернуть файл на место, поэтому программа ничего не тронула.") + nl +
+                  nl + left + nl + nl +
+                  QStringLiteral("Если другое имя этому файлу дали вы сами (например, резервная копия жёсткими "
+                                 "ссылками), уберите то имя и запустите программу снова. Иначе проверьте") +
+                  checkRest + removalWhere(look);
         } else {
             why = QStringLiteral("под именем ") + named + QStringLiteral(" на диске ") +
                   (file.isSymLink() ? QStringLiteral("ссылка")

@@ -144,6 +144,9 @@ struct JournalLook {
     Entry entry = Entry::File;
     // The user may take entries out of the journal's folder (write and search permission).
     bool folderWritable = true;
+    // The user may take another user's entries out of that folder too (it has no sticky bit, or
+    // is their own).
+    bool othersRemovable = false;
     // The journal's folder as the user is told it: DateKP, or where the site files' links lead,
     // as the system writes it.
     QString shownFolder = QStringLiteral("...\\DateKP");

@@ -200,6 +200,9 @@ QString recordNotMendedLog(const platform::Mended& mended)
     case platform::MendFailure::Damaged:
         return QStringLiteral("the journal of the site record is damaged: ") + mended.file;
     case platform::MendFailure::Foreign:
+        if (mended.links > 1)
+            return QStringLiteral("a file with names the program never gave it: ") + mended.file +
+                   QStringLiteral(" - %1 names").arg(mended.links);
         return QStringLiteral("not a regular file of the user's own: ") + mended.file +
                (mended.owner.isEmpty() ? QString() : QStringLiteral(" - its owner ") + mended.owner);
     case platform::MendFailure::Neither:

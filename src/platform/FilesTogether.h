@@ -33,7 +33,13 @@
 // its end line but does not check out, leaves every file as it is, and the caller is told which
 // (MendFailure); one that succeeded says what it did (MendDone). It acts only on a journal, a kept
 // file and a new file that are regular files of the user's own (looked at without following a
-// link): in a folder other users may change, anything else by those names may be theirs. What
+// link) with no name but those the program gives them (a journal has one; a kept file also its
+// target's while that is not renamed over, and any file the copies a mend keeps beside its
+// target), and it looks again at each file just before it renames, removes or keeps it: in a
+// folder other users may change, anything else by those names may be theirs, put there at any
+// moment. It replaces a target only where it is the user's own regular file, or one holding what
+// the write kept of it (the file the write itself replaces), and it gives a name no file has
+// only where none has it yet. What
 // it would take away without proof that it is the write's (a target of an old format's entry
 // with no old file, a kept file no longer as it was kept) it keeps first under a plain name.
 #include "runtime/Runtime.h"
@@ -64,8 +70,9 @@ enum class MendFailure {
     Neither,     // neither the old files nor the new ones are all whole: the journal stays,
                  // and the kept and new files are kept also under the names in saved
     Refused,     // the disk refused a step of the mend (reason says why, where it says)
-    Foreign,     // the journal, or a kept or new file it names (file), is not a regular file of
-                 // the user's own: another user's (owner), a link, a pipe or a device
+    Foreign,     // the journal, or a file it names (file), is not a regular file of the user's
+                 // own: another user's (owner), a link, a pipe or a device; or is one with names
+                 // the program never gave it (links)
 };
 // For Neither: why the first target (file) cannot get its old file back.
 enum class MendLost {
@@ -107,6 +114,9 @@ struct Mended {
     // Foreign: the user name of the file's owner, where it is another user's ("" where it is the
     // user's own, but no regular file).
     QString owner;
+    // Foreign: where the file is a regular file of the user's own, its number of names (more than
+    // the program gave it: a second link made by hand or by another user); 0 otherwise.
+    int links = 0;
     explicit operator bool() const { return failure == MendFailure::None; }
 };
 
@@ -123,5 +133,9 @@ bool filesApart(const QString& folder);
 // files it names could then be theirs): it is writable by all, or by a group other than the
 // user's own (a group of the user's name with no other member).
 bool othersMayChange(const QString& folder);
+
+// Whether this user may remove another user's file from folder: it is writable and searchable
+// by them, and either has no sticky bit or is their own.
+bool othersFilesRemovable(const QString& folder);
 
 } // namespace platform

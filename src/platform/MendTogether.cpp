@@ -113,18 +113,6 @@ bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& ent
     return true;
 }
 
-// The first of the writer's files the entries name (a new file or a kept one) that is there but
-// is no regular file of the user's own, looked at without following a link; "" when there is
-// none. Its status in st.
-QByteArray foreignFile(const QByteArray& folder, const std::vector<JournalEntry>& entries, struct stat& st)
-{
-    for (const JournalEntry& entry : entries)
-        for (const QByteArray* name : {&entry.temporary, &entry.kept})
-            if (!name->isEmpty() && ::lstat((folder + '/' + *name).constData(), &st) == 0 && !ownRegular(st))
-                return *name;
-    return QByteArray();
-}
-
 // Whether the old files can all be put back, each target getting what it held before the
 // write: each kept file holds what was kept (of format 1, which does not record it: is there),
 // or is gone with its target holding it already (a put-back cut short); and nothing is replaced
@@ -197,15 +185,167 @@ bool newWhole(const QByteArray& folder, const Journal& journal, bool& filesWhole
     return targetsOurs;
 }
 
+// Whether name is one a mend keeps a file under beside target (keepUnderPlainName): the target's
+// name, ".old" or ".new", then nothing or "-2" … "-100".
+bool keepName(const QByteArray& name, const QByteArray& target)
+{
+    if (!name.startsWith(target)) return false;
+    const QByteArray rest = name.mid(target.size());
+    if (!rest.startsWith(".old") && !rest.startsWith(".new")) return false;
+    const QByteArray number = rest.mid(4);
+    if (number.isEmpty()) return true;
+    bool ok = false;
+    const int n = number.mid(1).toInt(&ok);
+    return number.startsWith('-') && ok && n >= 2 && n <= 100 && number.mid(1) == QByteArray::number(n);
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// How many of the names the program gives the files of entry in folder name the file st is of:
+// the target, the new file, the kept one, and the copies a mend keeps beside the target.
+nlink_t namesGiven(const QByteArray& folder, const JournalEntry& entry, const struct stat& st)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return 0;
+    nlink_t count = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != entry.target && name != entry.temporary && (entry.kept.isEmpty() || name != entry.kept) &&
+            !keepName(name, entry.target))
+            continue;
+        struct stat there {};
+        if (::fstatat(::dirfd(dir), e->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(there, st)) ++count;
+    }
+    ::closedir(dir);
+    return count;
+}
+
+// Whether the file st is of is one the mend may act on as a file of entry: a regular file of the
+// user's own with no name but those the program gives (a kept file is its target's other name
+// until that is renamed over; a mend keeps copies as second links). A name more (a link made by
+// hand, or by another user where the system lets users link others' files, to bring the file
+// back later) makes it a file the program did not leave.
+bool ours(const QByteArray& folder, const JournalEntry& entry, const struct stat& st)
+{
+    return ownRegular(st) && (st.st_nlink == 1 || st.st_nlink <= namesGiven(folder, entry, st));
+}
+
+// What is by a name a journal gives, as the mend looks at it: nothing, a file it may act on
+// (ours), or anything else (another user's file, a link, a pipe, a file with a name more). Looked
+// at on what was opened: no link followed, no pipe waited on, no permission to read needed.
+struct Look {
+    enum What { Nothing, Ours, Other } what = Nothing;
+    struct stat st {};
+};
+
+Look lookAt(const QByteArray& folder, const JournalEntry& entry, const QByteArray& name)
+{
+    Look look;
+    const int fd = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return look;
+        look.what = Look::Other;
+        if (::lstat(name.constData(), &look.st) != 0) look.st.st_uid = ::geteuid();
+        return look;
+    }
+    const bool looked = ::fstat(fd, &look.st) == 0;
+    ::close(fd);
+    if (!looked) look.st.st_uid = ::geteuid();
+    look.what = looked && ours(folder, entry, look.st) ? Look::Ours : Look::Other;
+    return look;
+}
+
+// Whether name is still what look found there, by an lstat just before an act on it by name.
+bool stillThere(const QByteArray& name, const Look& look)
+{
+    struct stat now {};
+    if (::lstat(name.constData(), &now) != 0) return errno == ENOENT && look.what == Look::Nothing;
+    return look.what != Look::Nothing && sameInode(now, look.st);
+}
+
+// The first of the writer's files the entries name (a new file or a kept one) that is there but
+// is no file the mend may act on (ours); "" when there is none. Its status in st.
+QByteArray foreignFile(const QByteArray& folder, const std::vector<JournalEntry>& entries, struct stat& st)
+{
+    for (const JournalEntry& entry : entries)
+        for (const QByteArray* name : {&entry.temporary, &entry.kept}) {
+            if (name->isEmpty()) continue;
+            const Look look = lookAt(folder, entry, folder + '/' + *name);
+            if (look.what != Look::Other) continue;
+            st = look.st;
+            return *name;
+        }
+    return QByteArray();
+}
+
+// The steps of a put-back or a completion on the files of one journal, each file looked at again
+// just before the step acts on it (the tests' hold first), and no step taken on a file the look
+// finds it may not act on: the first such is refused (its name and status kept), and the mend
+// stops there, the journal kept. Without act, only the looks: what the steps would refuse, found
+// before anything is touched.
+struct Steps {
+    const QByteArray& folder;
+    bool act;
+    QByteArray refused; // the name in folder of the file refused
+    struct stat refusedSt {};
+
+    Look look(const JournalEntry& entry, const QByteArray& name) const
+    {
+        if (act)
+            if (const auto& hold = mendHolds().beforeAct) hold(QFile::decodeName(name));
+        return lookAt(folder, entry, name);
+    }
+    bool refuse(const QByteArray& name, const Look& look)
+    {
+        if (refused.isEmpty()) {
+            refused = nameIn(name);
+            refusedSt = look.st;
+        }
+        return false;
+    }
+    // Whether a file may be renamed over the target look found: the user's own regular file, or
+    // one holding what the write kept of it (the file the write itself replaced: another user's
+    // is kept aside as a copy).
+    static bool replaceable(const QByteArray& target, const Look& look, const JournalEntry& entry)
+    {
+        return S_ISREG(look.st.st_mode) &&
+               (look.st.st_uid == ::geteuid() || (!entry.kept.isEmpty() && holds(target, entry.old)));
+    }
+    // Renames from (looked at in fromLook) to to (in toLook), both still what was looked at; a
+    // name nobody had is given only while nobody has it. Errno set on failure (EAGAIN: a file
+    // changed between the look and the step).
+    static bool rename(const QByteArray& from, const Look& fromLook, const QByteArray& to, const Look& toLook)
+    {
+        if (!stillThere(from, fromLook) || !stillThere(to, toLook)) {
+            errno = EAGAIN;
+            return false;
+        }
+        if (toLook.what != Look::Nothing) return ::rename(from.constData(), to.constData()) == 0;
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+        // A file system that cannot refuse a name taken: the name was free just now.
+        return errno == EINVAL && stillThere(to, toLook) && ::rename(from.constData(), to.constData()) == 0;
+    }
+    static bool remove(const QByteArray& name, const Look& look)
+    {
+        if (!stillThere(name, look)) {
+            errno = EAGAIN;
+            return false;
+        }
+        return ::unlink(name.constData()) == 0;
+    }
+};
+
 // Keeps the regular file of the user's own at from also under a plain name beside its target:
 // the target's name and suffix, then suffix and "-2", "-3"…, the first that is free or already
-// holds it (the same file, or the same bytes). A second link to the very file opened and looked
+// holds it (the same file, or a regular file of the user's own with the same bytes, as opened:
+// another user's copy, a link or a pipe is no keep of the user's). A second link to the very file opened and looked
 // at (never to a link or a pipe put by its name meanwhile), or a synced copy of it where the
 // system makes no such link. Its name in saved; false (logged; the system's reason in why) when
 // it cannot be kept.
 bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const QByteArray& target,
                         const QByteArray& suffix, QByteArray& saved, QString& why)
 {
+    if (const auto& hold = mendHolds().beforeAct) hold(QFile::decodeName(from));
     struct stat st {};
     const int fd = openRegular(from, st);
     int error = fd < 0 ? errno : !ownRegular(st) ? EPERM : 0;
@@ -233,8 +373,8 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
         const QByteArray name = folder + '/' + saved;
         struct stat there {};
         if (::lstat(name.constData(), &there) == 0) {
-            kept = (there.st_dev == st.st_dev && there.st_ino == st.st_ino) ||
-                   (S_ISREG(there.st_mode) && there.st_size == st.st_size && readBytes() && holds(name, contents));
+            kept = sameInode(there, st) ||
+                   (ownRegular(there) && there.st_size == st.st_size && readBytes() && holds(name, contents, true));
             continue;
         }
         if (::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
@@ -273,57 +413,71 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
 // none), the new files that never got their names gone. A target an entry of an old format had
 // no file for is kept under a plain name before it goes (that format records nothing of the new
 // file, so it is no proof that the file there is the write's). Each step looks first, so that a
-// mend cut short runs again to the same end. The names of the targets it changed in changed,
-// those of the files kept in saved; false when a step failed, the system's first reason in reason.
-bool putBack(const QByteArray& folder, const Journal& journal, QStringList& changed, QStringList& saved,
-             QString& reason)
+// mend cut short runs again to the same end, and acts only on what steps allows (a file it
+// refuses stops the put-back: false, steps.refused named). The names of the targets it changed in
+// changed, those of the files kept in saved; false when a step failed, the system's first reason
+// in reason.
+bool putBack(Steps& steps, const Journal& journal, QStringList& changed, QStringList& saved, QString& reason)
 {
+    const QByteArray& folder = steps.folder;
     bool whole = true;
+    const auto failed = [&](const QString& what, const JournalEntry& entry, int error) {
+        qCCritical(rt::lcFiles).noquote()
+            << what << quotedIn(folder, entry.target) << "-" << rt::systemErrorText(error);
+        if (whole) reason = rt::systemErrorText(error);
+        whole = false;
+    };
     for (const JournalEntry& entry : journal.entries) {
         const EntryFiles files(folder, entry);
         if (!files.kept.isEmpty()) {
-            if (!present(files.kept)) {
+            const Look kept = steps.look(entry, files.kept);
+            if (kept.what == Look::Other) return steps.refuse(files.kept, kept);
+            const Look target = lookAt(folder, entry, files.target);
+            if (kept.what == Look::Nothing) {
                 // Gone, its target holding it already.
-            } else if (sameFile(files.kept, files.target)) {
+            } else if (target.what != Look::Nothing && sameInode(target.st, kept.st)) {
                 // A target never renamed over is still the kept file's other name.
-                ::unlink(files.kept.constData());
-            } else if (!ownFile(files.kept) || ::rename(files.kept.constData(), files.target.constData()) != 0) {
-                // A kept file by a name found empty when it was looked at, given since by someone
-                // else, is not put back.
-                const int why = ownFile(files.kept) ? errno : EPERM;
-                qCCritical(rt::lcFiles).noquote()
-                    << "cannot put back" << quotedIn(folder, entry.target) << "- its old file stays as"
-                    << quoted(entry.kept) << "-" << rt::systemErrorText(why);
-                if (whole) reason = rt::systemErrorText(why);
-                whole = false;
-            } else {
-                changed.append(QFile::decodeName(entry.target));
+                if (steps.act) Steps::remove(files.kept, kept);
+            } else if (target.what != Look::Nothing && !Steps::replaceable(files.target, target, entry)) {
+                return steps.refuse(files.target, target);
+            } else if (steps.act) {
+                if (Steps::rename(files.kept, kept, files.target, target))
+                    changed.append(QFile::decodeName(entry.target));
+                else failed("cannot put back its old file " + quoted(entry.kept) + ", which stays, as", entry, errno);
             }
-        } else if (present(files.target) && !present(files.temporary)) {
-            // There was no file: the one there is the new one.
-            QByteArray name;
-            QString why;
-            if (journal.format < 3) {
-                if (!keepUnderPlainName(folder, files.target, entry.target, ".old", name, why)) {
-                    if (whole) reason = why;
-                    whole = false;
-                    continue;
+        } else {
+            // There was no file: a target there is the new one, unless the new file never got
+            // its name (then the target is nobody's to take away).
+            const Look fresh = steps.look(entry, files.temporary);
+            if (fresh.what == Look::Other) return steps.refuse(files.temporary, fresh);
+            const Look target = lookAt(folder, entry, files.target);
+            if (fresh.what == Look::Nothing && target.what != Look::Nothing) {
+                if (target.what == Look::Other) return steps.refuse(files.target, target);
+                if (!steps.act) continue;
+                if (journal.format < 3) {
+                    QByteArray name;
+                    QString why;
+                    if (!keepUnderPlainName(folder, files.target, entry.target, ".old", name, why)) {
+                        if (whole) reason = why;
+                        whole = false;
+                        continue;
+                    }
+                    qCWarning(rt::lcFiles).noquote()
+                        << "kept" << quotedIn(folder, entry.target) << "as" << quoted(name) << "before taking it away";
+                    saved.append(QFile::decodeName(name));
                 }
-                qCWarning(rt::lcFiles).noquote()
-                    << "kept" << quotedIn(folder, entry.target) << "as" << quoted(name) << "before taking it away";
-                saved.append(QFile::decodeName(name));
-            }
-            if (::unlink(files.target.constData()) != 0) {
-                const int error = errno;
-                qCCritical(rt::lcFiles).noquote() << "cannot take away the new file" << quotedIn(folder, entry.target)
-                                                  << "-" << rt::systemErrorText(error);
-                if (whole) reason = rt::systemErrorText(error);
-                whole = false;
-            } else {
-                changed.append(QFile::decodeName(entry.target));
+                const Look again = steps.look(entry, files.target);
+                if (again.what == Look::Other) return steps.refuse(files.target, again);
+                if (again.what == Look::Nothing) continue;
+                if (Steps::remove(files.target, again)) changed.append(QFile::decodeName(entry.target));
+                else failed(QStringLiteral("cannot take away the new file"), entry, errno);
+                continue;
             }
         }
-        if (ownFile(files.temporary)) ::unlink(files.temporary.constData());
+        // A new file that never got its name goes; another's by its name stays.
+        if (!steps.act) continue;
+        const Look fresh = steps.look(entry, files.temporary);
+        if (fresh.what == Look::Ours) Steps::remove(files.temporary, fresh);
     }
     return whole;
 }
@@ -331,27 +485,41 @@ bool putBack(const QByteArray& folder, const Journal& journal, QStringList& chan
 // Completes what a journal in folder names: each new file that has not its target's name yet
 // gets it, then, on the disk, the kept files go. A kept file that no longer holds what was kept
 // (a site file edited by hand after the write was cut, while it was still the target's other
-// name) is kept under a plain name first, its name in saved. The system's reason when a step
-// failed, "" when all went.
-QString complete(const QByteArray& folder, const std::vector<JournalEntry>& entries, QStringList& saved)
+// name) is kept under a plain name first, its name in saved. Acts only on what steps allows (a
+// file it refuses stops the completion: steps.refused named). The system's reason when a step
+// failed or was refused, "" when all went.
+QString complete(Steps& steps, const std::vector<JournalEntry>& entries, QStringList& saved)
 {
+    const QByteArray& folder = steps.folder;
+    const QString refusedWhy = rt::systemErrorText(EPERM);
     for (const JournalEntry& entry : entries) {
         const EntryFiles files(folder, entry);
-        if (!present(files.temporary)) continue;
+        const Look fresh = steps.look(entry, files.temporary);
+        if (fresh.what == Look::Nothing) continue;
         // A new file by a name found empty when it was looked at, given since by someone else,
-        // never gets the target's name.
-        if (!ownFile(files.temporary) || ::rename(files.temporary.constData(), files.target.constData()) != 0) {
-            const QString why = rt::systemErrorText(ownFile(files.temporary) ? errno : EPERM);
+        // never gets the target's name; nor is another user's file replaced.
+        if (fresh.what == Look::Other) return steps.refuse(files.temporary, fresh), refusedWhy;
+        const Look target = lookAt(folder, entry, files.target);
+        if (target.what != Look::Nothing && !Steps::replaceable(files.target, target, entry))
+            return steps.refuse(files.target, target), refusedWhy;
+        if (steps.act && !Steps::rename(files.temporary, fresh, files.target, target)) {
+            const QString why = rt::systemErrorText(errno);
             qCCritical(rt::lcFiles).noquote() << "cannot give" << quotedIn(folder, entry.target) << "its new file"
                                               << quoted(entry.temporary) << "-" << why;
             return why;
         }
     }
-    const QString synced = syncFolderWhy(folder);
-    if (!synced.isEmpty()) return synced;
+    if (steps.act) {
+        const QString synced = syncFolderWhy(folder);
+        if (!synced.isEmpty()) return synced;
+    }
     for (const JournalEntry& entry : entries) {
         const EntryFiles files(folder, entry);
-        if (files.kept.isEmpty() || !present(files.kept)) continue;
+        if (files.kept.isEmpty()) continue;
+        Look kept = steps.look(entry, files.kept);
+        if (kept.what == Look::Nothing) continue;
+        if (kept.what == Look::Other) return steps.refuse(files.kept, kept), refusedWhy;
+        if (!steps.act) continue;
         if (!holds(files.kept, entry.old, true)) {
             QByteArray name;
             QString why;
@@ -359,8 +527,10 @@ QString complete(const QByteArray& folder, const std::vector<JournalEntry>& entr
             qCWarning(rt::lcFiles).noquote()
                 << "kept" << quoted(entry.kept) << ", changed since it was kept, as" << quotedIn(folder, name);
             saved.append(QFile::decodeName(name));
+            kept = steps.look(entry, files.kept);
+            if (kept.what == Look::Other) return steps.refuse(files.kept, kept), refusedWhy;
         }
-        ::unlink(files.kept.constData());
+        if (kept.what == Look::Ours) Steps::remove(files.kept, kept);
     }
     return QString();
 }
@@ -426,8 +596,13 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     case JournalFound::Damaged:
         return refuse(MendFailure::Damaged, QStringLiteral("a damaged journal of a write together:"));
     case JournalFound::Foreign: {
-        Mended foreign = refuse(MendFailure::Foreign, "a journal of another user's (" + userName(journal.owner) + "):");
-        foreign.owner = userName(journal.owner);
+        const bool others = journal.owner != ::geteuid();
+        Mended foreign = refuse(
+            MendFailure::Foreign,
+            others ? "a journal of another user's (" + userName(journal.owner) + "):"
+                   : QStringLiteral("a journal with %1 names, which the writer never gives it:").arg(journal.links));
+        if (others) foreign.owner = userName(journal.owner);
+        else foreign.links = int(journal.links);
         return foreign;
     }
     case JournalFound::Torn:
@@ -436,18 +611,25 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     const QByteArray notOurs = notOwnName(journal.entries, targets);
     if (!notOurs.isEmpty())
         return refuse(MendFailure::NotOwn, "not a journal this program writes (it names " + quoted(notOurs) + "):");
+    // A file the journal names that the mend may not act on, found at its first look (nothing
+    // touched) or at a step (the journal stays, so that a later start goes on from there).
+    const auto refuseFile = [&](const QByteArray& name, const struct stat& st, const char* when) {
+        const bool others = st.st_uid != ::geteuid();
+        const bool linked = !others && S_ISREG(st.st_mode);
+        qCCritical(rt::lcFiles).noquote()
+            << quotedIn(folder, name) << "that" << quoted(journalPath(folder)) << "names is"
+            << (others   ? "another user's (" + userName(st.st_uid) + ")"
+                : linked ? QStringLiteral("a file with %1 names, more than the program gave it").arg(st.st_nlink)
+                         : QStringLiteral("no regular file"))
+            << when;
+        Mended foreign = failed(MendFailure::Foreign, QFile::decodeName(folder + '/' + name));
+        if (others) foreign.owner = userName(st.st_uid);
+        else if (linked) foreign.links = int(st.st_nlink);
+        return foreign;
+    };
     struct stat st {};
     const QByteArray foreignName = foreignFile(folder, journal.entries, st);
-    if (!foreignName.isEmpty()) {
-        const bool others = st.st_uid != ::geteuid();
-        qCCritical(rt::lcFiles).noquote()
-            << quotedIn(folder, foreignName) << "that" << quoted(journalPath(folder)) << "names is"
-            << (others ? "another user's (" + userName(st.st_uid) + ")" : QStringLiteral("no regular file"))
-            << "- nothing it may name is touched";
-        Mended foreign = failed(MendFailure::Foreign, QFile::decodeName(folder + '/' + foreignName));
-        if (others) foreign.owner = userName(st.st_uid);
-        return foreign;
-    }
+    if (!foreignName.isEmpty()) return refuseFile(foreignName, st, "- nothing it may name is touched");
     QString why;
     if (found == JournalFound::Torn) {
         // Cut short: it goes, its files then leftovers, only where no rename was made.
@@ -467,17 +649,31 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
         QByteArray lost;
         MendLost kind = MendLost::Kept;
         bool filesWhole = false;
+        // Each step is looked at first with nothing touched, then taken, each file looked at again.
+        Steps looks{folder, false, {}, {}}, steps{folder, true, {}, {}};
+        const char* const stopped = "- the mend stops there, the journal stays";
         if (oldWhole(folder, journal, lost, kind, why)) {
             QString refusal;
-            if (!putBack(folder, journal, done.targets, done.saved, refusal))
-                return stayApart(MendDone::PutBack, refusal);
+            QStringList none;
+            putBack(looks, journal, none, none, refusal);
+            if (!looks.refused.isEmpty())
+                return refuseFile(looks.refused, looks.refusedSt, "- nothing it may name is touched");
+            refusal.clear();
+            const bool back = putBack(steps, journal, done.targets, done.saved, refusal);
+            if (!steps.refused.isEmpty()) return refuseFile(steps.refused, steps.refusedSt, stopped);
+            if (!back) return stayApart(MendDone::PutBack, refusal);
             refusal = syncFolderWhy(folder);
             if (!refusal.isEmpty()) return stayApart(MendDone::PutBack, refusal);
             done.done = MendDone::PutBack;
         } else if (newWhole(folder, journal, filesWhole)) {
             qCWarning(rt::lcFiles).noquote() << "cannot put back" << quotedIn(folder, lost) << "-" << why
                                              << "- the new files are whole: the write is completed";
-            const QString refused = complete(folder, journal.entries, done.saved);
+            QStringList none;
+            complete(looks, journal.entries, none);
+            if (!looks.refused.isEmpty())
+                return refuseFile(looks.refused, looks.refusedSt, "- nothing it may name is touched");
+            const QString refused = complete(steps, journal.entries, done.saved);
+            if (!steps.refused.isEmpty()) return refuseFile(steps.refused, steps.refusedSt, stopped);
             if (!refused.isEmpty()) return stayApart(MendDone::Completed, refused);
             done.done = MendDone::Completed;
             for (const JournalEntry& entry : journal.entries) done.targets.append(QFile::decodeName(entry.target));
@@ -511,6 +707,12 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
 }
 
 } // namespace together
+
+MendHolds& mendHolds()
+{
+    static MendHolds holds;
+    return holds;
+}
 
 bool writer::sweepAllowed(const QByteArray& folder)
 {

@@ -338,6 +338,13 @@ struct WriteHolds {
     std::function<void(const QString& path)> afterSync, beforeFolderSync, afterRename;
 };
 WriteHolds& writeHolds();
+// The point in a mend of files written together (platform/FilesTogether.h) where a test lets
+// another user act in the folder: just before each rename, removal or keep of the mend, before
+// its last look at the file it acts on (the full name given). Unset in the programs.
+struct MendHolds {
+    std::function<void(const QString& path)> beforeAct;
+};
+MendHolds& mendHolds();
 // Writes bytes to a new file at path, whole, only while the name is free: false when anything
 // has that name; error 75 on any other failure before the file has its name (nothing is left
 // behind). Done once the folder holding the name is synced; a folder whose sync fails then

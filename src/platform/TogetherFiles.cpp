@@ -174,4 +174,12 @@ bool othersMayChange(const QString& folder)
     return false;
 }
 
+bool othersFilesRemovable(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(name.constData(), W_OK | X_OK) == 0 &&
+           (!(st.st_mode & S_ISVTX) || st.st_uid == ::geteuid());
+}
+
 } // namespace platform

@@ -103,8 +103,8 @@ int formatOf(const QByteArray& first)
 }
 
 // The journal's text, read no further than JournalMaxBytes: only of a journal of the user's own
-// (as the file opened says; owner: whose it is where it is another user's).
-JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& why, uid_t& owner)
+// with one name (as the file opened says; owner and links: whose it is and its names, where not).
+JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& why, uid_t& owner, nlink_t& links)
 {
     struct stat st {};
     const int fd = openRegular(journalPath(folder), st);
@@ -122,9 +122,13 @@ JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& w
         return error == ELOOP || error == EISDIR || error == EINVAL || error == ENXIO ? JournalFound::NotAFile
                                                                                       : JournalFound::Unreadable;
     }
-    if (st.st_uid != ::geteuid()) {
+    // A journal gets one name and loses it at its write's commit: a second name (a link another
+    // user kept, where the system lets users link others' files) could bring it back after the
+    // write ended, and the mend would undo a write that was whole.
+    if (st.st_uid != ::geteuid() || st.st_nlink != 1) {
         ::close(fd);
         owner = st.st_uid;
+        links = st.st_nlink;
         return JournalFound::Foreign;
     }
     if (qint64(st.st_size) > JournalMaxBytes) {
@@ -143,7 +147,7 @@ JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& w
 JournalFound readJournal(const QByteArray& folder, Journal& journal)
 {
     QByteArray text;
-    const JournalFound read = journalBytes(folder, text, journal.why, journal.owner);
+    const JournalFound read = journalBytes(folder, text, journal.why, journal.owner, journal.links);
     if (read != JournalFound::Whole) return read;
     // A crash may leave the blocks of a file written last as zeros.
     qsizetype used = text.size();

@@ -70,7 +70,8 @@ QByteArray journalText(const std::vector<TogetherFile>& all);
 
 // What a journal found is: Torn, cut short (it stops before a whole end line; a build that wrote
 // its journal in place, format 3 or before, left one when killed while writing it, before its
-// first rename); Whole; or one this program does not act on (Foreign: another user's).
+// first rename); Whole; or one this program does not act on (Foreign: another user's, or one with
+// a second name, which the writer never gives it).
 enum class JournalFound { None, Torn, Whole, Unreadable, NotAFile, OtherFormat, NotOwn, Damaged, Foreign };
 
 struct Journal {
@@ -78,6 +79,7 @@ struct Journal {
     std::vector<JournalEntry> entries; // of a whole one; of a torn one, its whole lines
     QString why;                       // the system's reason (Unreadable, NotAFile)
     uid_t owner = 0;                   // Foreign: whose it is
+    nlink_t links = 1;                 // Foreign: its number of names, where it has more than one
 };
 
 // The journal in folder: its format and files in journal.

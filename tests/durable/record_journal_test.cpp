@@ -821,32 +821,40 @@ void giveTo(const QString& path, uid_t uid)
 TEST(RecordJournal, AnotherUsersJournalInASharedFolderTouchesNothing)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
-    testing_support::ProgramFolder pf;
-    writeSiteRecord(pf);
-    const QString shared = durable_test::layOut(pf, durable_test::Layout::LinksElsewhere);
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    const QString journal = shared + QStringLiteral("/.kp-journal");
-    pf.writeBytes(QStringLiteral("Sync/.kp-journal"),
-                  withEnd("KiporaKR files written together 2\nBaza.kpb .kp-NEWaaaaa - - -\n"));
-    giveTo(journal, Nobody);
-    const QMap<QString, QByteArray> before = tree(pf.path());
+    // The shared folder the user's own (who may remove any file from it), or another user's.
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the user's own folder" : "another user's folder");
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const QString shared = durable_test::layOut(pf, durable_test::Layout::LinksElsewhere);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        if (!own) giveTo(shared, Nobody);
+        const QString journal = shared + QStringLiteral("/.kp-journal");
+        pf.writeBytes(QStringLiteral("Sync/.kp-journal"),
+                      withEnd("KiporaKR files written together 2\nBaza.kpb .kp-NEWaaaaa - - -\n"));
+        giveTo(journal, Nobody);
+        const QMap<QString, QByteArray> before = tree(pf.path());
+        const QString askTheOwner = QStringLiteral("попросите владельца папки");
+        const QString removeIt = QStringLiteral("удалите этот файл сами");
 
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE("start " + std::to_string(start));
-        EXPECT_TRUE(stoppedSaying(realStart(pf),
-                                  {QStringLiteral("/Sync/.kp-journal принадлежит не вам, а пользователю nobody"),
-                                   QStringLiteral("оставлены как есть, ничего не удалено"),
-                                   QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете "
-                                                  "только вы"),
-                                   QStringLiteral("попросите владельца папки")},
-                                  {QStringLiteral("возвращены"), QStringLiteral("Не удаляйте")}));
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            EXPECT_TRUE(stoppedSaying(
+                realStart(pf),
+                {QStringLiteral("/Sync/.kp-journal принадлежит не вам, а пользователю nobody"),
+                 QStringLiteral("оставлены как есть, ничего не удалено"),
+                 QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете "
+                                "только вы"),
+                 own ? removeIt : askTheOwner},
+                {QStringLiteral("возвращены"), QStringLiteral("Не удаляйте"), own ? askTheOwner : removeIt}));
+            EXPECT_EQ(tree(pf.path()), before);
+        }
+        const platform::Mended mended = platform::mendFilesTogether(shared, RecordNames);
+        EXPECT_EQ(mended.failure, platform::MendFailure::Foreign);
+        EXPECT_EQ(mended.file, journal);
+        EXPECT_EQ(mended.owner, QStringLiteral("nobody"));
         EXPECT_EQ(tree(pf.path()), before);
     }
-    const platform::Mended mended = platform::mendFilesTogether(shared, RecordNames);
-    EXPECT_EQ(mended.failure, platform::MendFailure::Foreign);
-    EXPECT_EQ(mended.file, journal);
-    EXPECT_EQ(mended.owner, QStringLiteral("nobody"));
-    EXPECT_EQ(tree(pf.path()), before);
 }
 
 // A journal of the user's own in a folder of theirs that others may change (mode 1777), whose
@@ -880,6 +888,249 @@ TEST(RecordJournal, AnotherUsersNewOrKeptFileIsNeverTaken)
         const platform::Mended mended = platform::mendFilesTogether(dateKP, RecordNames);
         EXPECT_EQ(mended.failure, platform::MendFailure::Foreign);
         EXPECT_EQ(mended.file, dateKP + u'/' + QLatin1String(theirs));
+    }
+}
+
+namespace {
+
+// The record files in dateKP by their names, what each holds; names in but left out.
+QMap<QString, QByteArray> recordFiles(const testing_support::ProgramFolder& pf, const QStringList& but = {})
+{
+    QMap<QString, QByteArray> all;
+    for (const QString& name : RecordNames)
+        if (!but.contains(name) && pf.exists(QStringLiteral("DateKP/") + name))
+            all.insert(name, pf.readBytes(QStringLiteral("DateKP/") + name));
+    return all;
+}
+
+} // namespace
+
+// A write of the record with no statistics before it (so that its entry has no old file), cut
+// after its first or its last rename (or after its first, its kept site base then gone, so that
+// the start completes it), in a folder others may change (1777). At each step of the start's mend
+// in turn, just before it acts, another user puts a file under every name the journal gives that
+// is free at that moment (the new bytes by a target's or a new file's name, the old ones by a kept
+// file's). The mend never takes, renames over or removes theirs: it ends all old (or all new), or
+// stops naming their file, and once that is gone the next mend ends it so.
+TEST(RecordJournal, AnotherUsersFileAppearingAtAnyStepOfTheMendIsNeverTaken)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
+    const auto unhold = qScopeGuard([] {
+        platform::mendHolds().beforeAct = nullptr;
+        platform::writeHolds().beforeFolderSync = nullptr;
+    });
+    struct Way {
+        const char* name;
+        int renames;
+        bool completed;
+    };
+    for (const Way& way : {Way{"put back after one rename", 1, false}, Way{"put back after every rename", 4, false},
+                           Way{"completed", 1, true}}) {
+        int steps = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(way.name) + ", their files put at step " + std::to_string(step));
+            ASSERT_LT(step, 100) << "the mend never ended";
+            testing_support::ProgramFolder pf;
+            writeSiteRecord(pf);
+            pf.remove(QStringLiteral("DateKP/Stat.kpb"));
+            const QString dateKP = pf.path(QStringLiteral("DateKP"));
+            ASSERT_EQ(::chmod(QFile::encodeName(dateKP).constData(), 01777), 0);
+            const QMap<QString, QByteArray> before = recordFiles(pf);
+            QMap<QString, QByteArray> fresh;
+            QVector<QPair<QString, QByteArray>> files;
+            for (const QString& name : RecordNames) {
+                QByteArray bytes = before.value(name, "a1.ru, 1, A,\r\n");
+                bytes.replace("a1.ru", "xx.ru").replace("b2.ru", "a1.ru").replace("xx.ru", "b2.ru");
+                fresh.insert(name, bytes);
+                files.append({dateKP + u'/' + name, bytes});
+            }
+            int renamed = 0;
+            platform::writeHolds().beforeFolderSync = [&](const QString&) {
+                if (++renamed == way.renames) throw Cut();
+            };
+            EXPECT_THROW(platform::writeFilesTogether(files, RecordNames), Cut);
+            platform::writeHolds().beforeFolderSync = nullptr;
+            // Under each name the journal gives, what another user puts there.
+            QMap<QString, QByteArray> bait;
+            for (const QByteArray& line : journalLines(pf).mid(1)) {
+                const QList<QByteArray> fields = line.split(' ');
+                const QString target = QString::fromLatin1(fields[0]);
+                bait.insert(target, fresh[target]);
+                bait.insert(QString::fromLatin1(fields[1]), fresh[target]);
+                if (fields[2] != "-") bait.insert(QString::fromLatin1(fields[2]), before[target]);
+                if (way.completed && target == RecordNames[0]) pf.remove(QStringLiteral("DateKP/") + fields[2]);
+            }
+            ASSERT_EQ(bait.size(), 11);
+            QStringList planted;
+            int acts = 0;
+            platform::mendHolds().beforeAct = [&](const QString&) {
+                if (++acts != step) return;
+                for (auto it = bait.cbegin(); it != bait.cend(); ++it) {
+                    const QString name = QStringLiteral("DateKP/") + it.key();
+                    if (pf.exists(name)) continue;
+                    pf.writeBytes(name, it.value());
+                    giveTo(pf.path(name), Nobody);
+                    planted.append(it.key());
+                }
+            };
+            const platform::Mended mended = platform::mendFilesTogether(dateKP, RecordNames);
+            platform::mendHolds().beforeAct = nullptr;
+            if (acts < step) break;
+            steps += !planted.isEmpty();
+            for (const QString& name : planted) {
+                EXPECT_EQ(ownerOf(dateKP + u'/' + name), Nobody) << name.toStdString();
+                EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/") + name), bait[name]) << name.toStdString();
+            }
+            const QMap<QString, QByteArray>& whole = way.completed ? fresh : before;
+            if (!mended) {
+                EXPECT_EQ(mended.failure, platform::MendFailure::Foreign);
+                EXPECT_EQ(mended.owner, QStringLiteral("nobody"));
+                EXPECT_TRUE(planted.contains(QFileInfo(mended.file).fileName())) << mended.file.toStdString();
+                for (const QString& name : planted) pf.remove(QStringLiteral("DateKP/") + name);
+                planted.clear();
+                EXPECT_TRUE(platform::mendFilesTogether(dateKP, RecordNames));
+            }
+            EXPECT_FALSE(pf.exists(Journal));
+            EXPECT_EQ(recordFiles(pf, planted), whole);
+            for (const QString& name : recordFiles(pf, planted).keys())
+                EXPECT_EQ(ownerOf(dateKP + u'/' + name), ::geteuid()) << name.toStdString();
+        }
+        EXPECT_GT(steps, 1) << way.name;
+    }
+}
+
+// A copy the mend keeps of a file it takes away (the statistics edited after the kill, kept as
+// Stat.kpb.old when the write is completed; the black list when neither side is whole) is the
+// user's own: another user's file by that name, holding the same bytes, or a link to such a
+// file, is no keep of theirs. The copy goes under the next name, and theirs stays.
+TEST(RecordJournal, AnotherUsersCopyByTheKeepsNameIsNoKeep)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
+    for (const bool completed : {true, false}) {
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(std::string(completed ? "completed" : "neither whole") + (link ? ", a link" : ", theirs"));
+            KilledMove killed(completed ? 1 : 3);
+            ASSERT_FALSE(HasFailure());
+            testing_support::ProgramFolder& pf = killed.pf;
+            QString taken, copy;
+            QByteArray held;
+            if (completed) {
+                taken = QStringLiteral("Stat.kpb");
+                {
+                    QFile file(pf.path(QStringLiteral("DateKP/Stat.kpb")));
+                    ASSERT_TRUE(file.open(QIODevice::Append));
+                    ASSERT_EQ(file.write("d4.ru, 4, D,\r\n"), 14);
+                }
+                held = pf.readBytes(QStringLiteral("DateKP/Stat.kpb"));
+                copy = QStringLiteral("Stat.kpb.old");
+            } else {
+                pf.remove(killed.kept(QStringLiteral("Baza.kpb")));
+                const QString statNew = killed.temporary(QStringLiteral("Stat.kpb"));
+                pf.writeBytes(statNew, pf.readBytes(statNew) + "changed");
+                taken = QStringLiteral("BlackBaza.kpb");
+                held = pf.readBytes(killed.kept(taken));
+                copy = QStringLiteral("BlackBaza.kpb.old");
+            }
+            const QString theirs = QStringLiteral("DateKP/") + copy;
+            if (link) {
+                pf.writeBytes(QStringLiteral("elsewhere.txt"), held);
+                ASSERT_EQ(::symlink(QFile::encodeName(pf.path(QStringLiteral("elsewhere.txt"))).constData(),
+                                    QFile::encodeName(pf.path(theirs)).constData()),
+                          0);
+            } else {
+                pf.writeBytes(theirs, held);
+                giveTo(pf.path(theirs), Nobody);
+            }
+            const platform::Mended mended = platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames);
+            EXPECT_EQ(mended.failure, completed ? platform::MendFailure::None : platform::MendFailure::Neither);
+            EXPECT_TRUE(mended.saved.contains(copy + QStringLiteral("-2"))) << mended.saved.join(u' ').toStdString();
+            EXPECT_FALSE(mended.saved.contains(copy)) << mended.saved.join(u' ').toStdString();
+            EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/") + copy + QStringLiteral("-2")), held);
+            EXPECT_EQ(ownerOf(pf.path(QStringLiteral("DateKP/") + copy + QStringLiteral("-2"))), ::geteuid());
+            EXPECT_EQ(ownerOf(pf.path(theirs)), link ? ::geteuid() : Nobody);
+            EXPECT_EQ(QFileInfo(pf.path(theirs)).isSymLink(), link);
+        }
+    }
+}
+
+// An entry with no old file, whose target is another user's file holding just the new bytes the
+// journal records and whose new file is gone: the put-back takes nothing of theirs away; the
+// start stops, names their file, and touches nothing.
+TEST(RecordJournal, APutBackNeverRemovesAnotherUsersTargetThatHadNoFile)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const QByteArray fresh = "the new statistics";
+    pf.writeBytes(Journal, withEnd("KiporaKR files written together 3\nStat.kpb .kp-AAAAAAAA - - - " +
+                                   QByteArray::number(fresh.size()) + ' ' + digestOf(fresh) + '\n'));
+    pf.writeBytes(QStringLiteral("DateKP/Stat.kpb"), fresh);
+    giveTo(pf.path(QStringLiteral("DateKP/Stat.kpb")), Nobody);
+    expectRefused(pf, platform::MendFailure::Foreign, pf.path(QStringLiteral("DateKP/Stat.kpb")));
+    EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), fresh);
+    EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).owner,
+              QStringLiteral("nobody"));
+}
+
+// A journal this program writes has one name; a second one (a link kept elsewhere, by the user or
+// by another user where the system lets users link others' files) can bring it back after its
+// write ended. A move whose journal and kept files were given second names while it ran, which
+// then ended, and whose journal and kept files were put back by those names: the start undoes
+// nothing and names the journal. So with a journal of its own, cut after its first rename, but the
+// kept site base given a name more.
+TEST(RecordJournal, AFileWithANameMoreIsNoneOfTheProgramsOwn)
+{
+    for (const bool ended : {true, false}) {
+        SCOPED_TRACE(ended ? "the journal brought back" : "a kept file with a second name");
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        const QString dateKP = pf.path(QStringLiteral("DateKP"));
+        QDir().mkpath(pf.path(QStringLiteral("stash")));
+        QVector<QPair<QString, QByteArray>> files;
+        for (const QString& name : RecordNames) {
+            QByteArray bytes = pf.readBytes(QStringLiteral("DateKP/") + name);
+            bytes.replace("a1.ru", "xx.ru").replace("b2.ru", "a1.ru").replace("xx.ru", "b2.ru");
+            files.append({dateKP + u'/' + name, bytes});
+        }
+        // While the write runs: the journal and the kept files (the kept site base alone, for a
+        // write cut short) by a second name.
+        QStringList stashed;
+        int renames = 0;
+        platform::writeHolds().beforeFolderSync = [&](const QString&) {
+            if (++renames != 1) return;
+            QStringList names{QStringLiteral(".kp-journal")};
+            for (const QByteArray& line : journalLines(pf).mid(1))
+                if (!ended ? line.startsWith("Baza.kpb ") : line.split(' ')[2] != "-")
+                    names.append(QString::fromLatin1(line.split(' ')[2]));
+            if (!ended) names.removeFirst();
+            for (const QString& name : names) {
+                EXPECT_EQ(::link(QFile::encodeName(dateKP + u'/' + name).constData(),
+                                 QFile::encodeName(pf.path(QStringLiteral("stash/") + name)).constData()),
+                          0);
+                stashed.append(name);
+            }
+            if (!ended) throw Cut();
+        };
+        const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+        if (ended) {
+            platform::writeFilesTogether(files, RecordNames);
+            ASSERT_FALSE(pf.exists(Journal));
+            ASSERT_EQ(stashed.size(), 5);
+            // Brought back under the writer's names, the stash keeping the second names.
+            for (const QString& name : stashed)
+                ASSERT_EQ(::link(QFile::encodeName(pf.path(QStringLiteral("stash/") + name)).constData(),
+                                 QFile::encodeName(dateKP + u'/' + name).constData()),
+                          0);
+        } else {
+            EXPECT_THROW(platform::writeFilesTogether(files, RecordNames), Cut);
+            ASSERT_EQ(stashed.size(), 1);
+        }
+        const QList<QByteArray> record = durable_test::recordBytes(pf.path());
+        const QString named = ended ? pf.path(Journal) : dateKP + u'/' + stashed[0];
+        expectRefused(pf, platform::MendFailure::Foreign, named);
+        EXPECT_EQ(platform::mendFilesTogether(dateKP, RecordNames).links, 2);
+        EXPECT_EQ(durable_test::recordBytes(pf.path()), record);
+        EXPECT_TRUE(stoppedSaying(realStart(pf), {QStringLiteral("на диске есть и другие имена (всего их 2)")}));
     }
 }
 

@@ -236,6 +236,31 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
           QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы"),
           QStringLiteral("попросите владельца папки ...\\DateKP или администратора убрать этот файл")},
          {NotFinished, RemoveTheJournal}},
+        {"another user's file in a folder of the user's own",
+         [] {
+             platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-AAAAAAAA"));
+             theirs.owner = QStringLiteral("nobody");
+             return theirs;
+         }(),
+         [] {
+             app::JournalLook own = look(Entry::File);
+             own.othersRemovable = true;
+             return own;
+         }(),
+         {QStringLiteral("принадлежит не вам, а пользователю nobody"),
+          QStringLiteral("или удалите этот файл сами: хоть он и чужой, убирать файлы из папки ...\\DateKP вам "
+                         "разрешено")},
+         {QStringLiteral("попросите владельца папки")}},
+        {"a file with a second name",
+         [] {
+             platform::Mended linked = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-journal"));
+             linked.links = 2;
+             return linked;
+         }(),
+         look(Entry::File),
+         {QStringLiteral("у файла ...\\DateKP\\.kp-journal на диске есть и другие имена (всего их 2)"), LeftAsTheyAre,
+          QStringLiteral("уберите то имя"), RemoveTheJournal},
+         {QStringLiteral("особый файл"), QStringLiteral("принадлежит не вам")}},
         {"neither, a target changed, the new files whole, a copy not kept",
          [] {
              platform::Mended neither = failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Stat.kpb"), {},

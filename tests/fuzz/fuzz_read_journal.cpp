@@ -4,12 +4,15 @@
 // temporaries (among them the record's files kept aside, copies and second links), a copy of the user's by a name a mend keeps files under, and files of other kinds,
 // with decoys beside it (a sibling folder holding a file named as a writer temporary, the parent,
 // a link out of DateKP), and under writer's names in DateKP what no write of the program makes: a
-// link, a pipe and (run as root) a file of another user's. The start's sweep, its mend and, once
-// that succeeded, its sweep again run on it; anything but the record's files and the writer's
-// temporaries in DateKP renamed, removed or changed, anything made there but a copy the mend
-// keeps beside a record file (such as "Baza.kpb.old"), anything outside DateKP changed, the link,
-// the pipe or the other user's file touched, or a record file or a copy that is no regular file
-// of the user's own, is a crash.
+// link, a pipe and (run as root) a file of another user's, and (as root) another user's copy of a
+// kept file by a name the mend keeps copies under. The first byte's second bit gives the journal
+// a second name outside DateKP, its third bit the kept copy of the site base (.kp-EEEEEEEE). The
+// start's sweep, its mend and, once that succeeded, its sweep again run on it; anything but the
+// record's files and the writer's temporaries in DateKP renamed, removed or changed, anything made
+// there but a copy the mend keeps beside a record file (such as "Baza.kpb.old"), anything outside
+// DateKP changed, the link, the pipe or the other user's file touched, a record file or a copy
+// made or named kept that is no regular file of the user's own, a journal with a second name
+// mended, or a file with a second name renamed or removed by the mend, is a crash.
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 
@@ -149,23 +152,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     put(root + QStringLiteral("/decoy.txt"), "decoy");
     if (::symlink("../decoy.txt", QFile::encodeName(dateKP + QStringLiteral("/Link.kpb")).constData()) != 0)
         std::abort();
+    // Another user's file holding the kept site base's bytes, by the name a copy of it would take
+    // after the user's own Baza.kpb.old: no keep of the user's.
+    const QString theirCopy = dateKP + QStringLiteral("/Baza.kpb.old-2");
+    if (::geteuid() == 0) {
+        put(theirCopy, "record Baza.kpb");
+        if (::chown(QFile::encodeName(theirCopy).constData(), Nobody, gid_t(-1)) != 0) std::abort();
+    }
+    // A second name of the kept site base, outside DateKP.
+    const QByteArray keptSiteBase = QFile::encodeName(dateKP + QStringLiteral("/.kp-EEEEEEEE"));
+    const bool keptLinked = data[0] & 4;
+    if (keptLinked &&
+        ::link(keptSiteBase.constData(), QFile::encodeName(root + QStringLiteral("/kept-link")).constData()) != 0)
+        std::abort();
 
     QByteArray journal(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     if (data[0] & 1)
         journal += "end " + QByteArray::number(journal.count('\n') - 1) + ' ' +
                    QCryptographicHash::hash(journal, QCryptographicHash::Sha1).toHex() + '\n';
     put(dateKP + QStringLiteral("/.kp-journal"), journal);
+    const bool journalLinked = data[0] & 2;
+    if (journalLinked && ::link(QFile::encodeName(dateKP + QStringLiteral("/.kp-journal")).constData(),
+                                QFile::encodeName(root + QStringLiteral("/journal-link")).constData()) != 0)
+        std::abort();
 
     const QMap<QString, QByteArray> before = kept(entries(root));
     platform::removeLeftoverTemporaries(dateKP);
-    if (platform::mendFilesTogether(dateKP, RecordNames)) platform::removeLeftoverTemporaries(dateKP);
+    const platform::Mended mended = platform::mendFilesTogether(dateKP, RecordNames);
+    if (journalLinked && mended) {
+        std::fprintf(stderr, "a journal with a second name was mended\n");
+        std::abort();
+    }
+    struct stat linked {};
+    if (keptLinked && ::lstat(keptSiteBase.constData(), &linked) != 0) {
+        std::fprintf(stderr, "a file with a second name was taken by the mend\n");
+        std::abort();
+    }
+    // Every copy named as kept is a regular file of the user's own.
+    for (const QString& name : mended.saved) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(dateKP + u'/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
+            std::fprintf(stderr, "kept as no regular file of the user's own: %s\n", qPrintable(name));
+            std::abort();
+        }
+    }
+    if (mended) platform::removeLeftoverTemporaries(dateKP);
     QMap<QString, QByteArray> after = kept(entries(root));
     for (auto it = after.begin(); it != after.end();)
         it = mendMayMake(it.key()) && !before.contains(it.key()) ? after.erase(it) : std::next(it);
     // Every record file and every copy the mend made is a regular file of the user's own.
     for (const QString& name : QDir(dateKP).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
         const QString relative = QStringLiteral("/DateKP/") + name;
-        if (!RecordNames.contains(name) && !mendMayMake(relative)) continue;
+        if (!RecordNames.contains(name) && (!mendMayMake(relative) || before.contains(relative))) continue;
         struct stat st {};
         if (::lstat(QFile::encodeName(dateKP + u'/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
             st.st_uid != ::geteuid()) {
