@@ -122,14 +122,25 @@ struct CutFolder {
     }
 };
 
-// Puts folder's DateKP, as it is, in place of target's: a copy (cp -a keeps its hidden files), or
-// the folder itself moved.
+// Puts folder's DateKP, as it is, in place of target's: a copy (cp -a keeps its hidden files, and
+// files of several names in it as one), or the folder itself moved.
 void copyDateKP(const QString& from, const QString& to)
 {
     QDir(to).removeRecursively();
     QDir().mkpath(to);
-    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden))
-        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
+    QMap<QPair<dev_t, ino_t>, QString> copied;
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(from + u'/' + name).constData(), &st), 0) << name.toStdString();
+        const auto same = copied.constFind({st.st_dev, st.st_ino});
+        if (same != copied.cend())
+            ASSERT_EQ(::link(QFile::encodeName(to + u'/' + *same).constData(),
+                             QFile::encodeName(to + u'/' + name).constData()),
+                      0)
+                << name.toStdString();
+        else ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
+        copied.insert({st.st_dev, st.st_ino}, name);
+    }
 }
 
 // The bytes of the record before and after the move (a1.ru down) the program of the tests makes.
@@ -220,8 +231,10 @@ struct KilledMove {
 // A file of the writer's own left by a write long ago, which no journal names.
 const QString Leftover = QStringLiteral("DateKP/.kp-Leftover");
 
-// The start of the program on pf stops and touches nothing, a leftover of the writer's own too;
-// the mend, asked again, refuses the same way, naming file (the journal where none is given).
+// The start of the program on pf stops, changes and removes nothing (a leftover of the writer's
+// own too), and keeps every writer's file also under a name no sweep removes, each named in its
+// box; the mend, asked again, refuses the same way, naming file (the journal where none is
+// given), and keeps them under the same names.
 void expectRefused(const testing_support::ProgramFolder& pf, platform::MendFailure failure, QString file = {})
 {
     if (file.isEmpty()) file = pf.path(Journal);
@@ -230,11 +243,21 @@ void expectRefused(const testing_support::ProgramFolder& pf, platform::MendFailu
     QString box;
     ASSERT_TRUE(startStops(pf, box));
     EXPECT_FALSE(box.isEmpty());
-    EXPECT_EQ(tree(pf.path()), before);
+    const QMap<QString, QByteArray> after = tree(pf.path());
+    EXPECT_TRUE(durable_test::onlyKept(before, after));
     const platform::Mended mended = platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames);
     EXPECT_EQ(mended.failure, failure);
     EXPECT_EQ(mended.file, file);
-    EXPECT_EQ(tree(pf.path()), before);
+    EXPECT_EQ(tree(pf.path()), after);
+    EXPECT_EQ(mended.saved.size(), after.size() - before.size());
+    // Where neither side is whole the journal's own files are kept (NeitherWholeKeepsEveryLastCopy…).
+    if (failure != platform::MendFailure::Neither) {
+        EXPECT_TRUE(mended.saved.contains(QStringLiteral("kp-Leftover.kept")));
+    }
+    for (const QString& name : mended.saved) {
+        EXPECT_TRUE(after.contains(QStringLiteral("/DateKP/") + name)) << name.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("...\\DateKP\\") + name)) << name.toStdString();
+    }
 }
 
 // The digest of bytes, hex, as a journal of format 3 records it (XXH3-128, as xxhsum -H2 shows it).
@@ -289,8 +312,9 @@ TEST(RecordJournal, AJournalOfTheLastBuildIsMended)
 }
 
 // Journals no write of this program makes, whole (right number, right SHA-1), each naming a file
-// it never writes: nothing in the program folder or beside it changes, the start stops and says
-// which file, that the site base files were left as they are, and what to do.
+// it never writes: nothing in the program folder or beside it changes (the writer's files there
+// are only kept also under names no sweep removes), the start stops and says which file, that the
+// site base files were left as they are, and what to do.
 TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
 {
     testing_support::TestFolder beside;
@@ -342,7 +366,8 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
             EXPECT_TRUE(
                 box.contains(QStringLiteral("удалите файл ...\\DateKP\\.kp-journal и запустите программу снова")));
         }
-        EXPECT_EQ(tree(pf.path()), before);
+        EXPECT_TRUE(durable_test::onlyKept(before, tree(pf.path())));
+        EXPECT_TRUE(box.contains(QStringLiteral("...\\DateKP\\kp-Leftover.kept"))) << box.toStdString();
         EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).failure, one.failure);
         QFile left(decoy);
         EXPECT_TRUE(left.open(QIODevice::ReadOnly));
@@ -353,7 +378,8 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
 }
 
 // A journal the start cannot read (not a plain file; no permission, as a user other than root):
-// nothing is swept (the files it may name stay), the start stops and says so. Once it can be
+// nothing is swept (the files it may name stay, kept also under names no sweep removes), the
+// start stops and says so. Once it can be
 // read, the next start mends the record truly.
 TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
 {
@@ -386,7 +412,7 @@ TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
                                        : QStringLiteral("Запуск программы прерван: под именем "
                                                         "...\\DateKP\\.kp-journal на диске ")))
             << box.toStdString();
-        EXPECT_EQ(tree(cut.pf.path()), before);
+        EXPECT_TRUE(durable_test::onlyKept(before, tree(cut.pf.path())));
         EXPECT_EQ(platform::mendFilesTogether(cut.pf.path(QStringLiteral("DateKP")), RecordNames).failure,
                   QByteArray(way) == "no permission" ? platform::MendFailure::Unreadable
                                                      : platform::MendFailure::NotAFile);
@@ -432,16 +458,18 @@ TEST(RecordJournal, AKeptFileGoneOrChangedCompletesTheWrite)
     expectMended(killed.pf, killed.moved.before);
 }
 
-// An older build wrote its journal in place: killed while it wrote it (before any rename), it left
-// the journal cut short, and beside the record the new files and the old ones kept aside (second
-// links, or copies where the file system has none). The sweep before the mend keeps them all,
-// since it cannot tell what such a journal names; the start takes the journal away, the record
-// stays as it was, and the leftovers go once the mend is done. Where a file of the record has no
-// file kept aside beside it, it may be one renamed over: the start refuses and touches nothing.
+// An older build's journal, written in place and cut within its first entry, its files as a write
+// killed before its renames leaves them: it goes only where each record file is proved by its
+// identity to be the one kept aside (a second name of it among the writer's files). A copy of the
+// same bytes proves nothing (a file renamed over may hold them), nor does a file not kept at all:
+// refused, each writer's file kept also under a name no sweep removes.
 TEST(RecordJournal, AnOlderBuildsJournalCutShortGoesOnlyWhereEveryFileIsKept)
 {
-    for (const bool everyKept : {true, false}) {
-        SCOPED_TRACE(everyKept ? "every file kept" : "the statistics not kept");
+    enum class Kept { Linked, TwoCopied, StatNot };
+    for (const Kept how : {Kept::Linked, Kept::TwoCopied, Kept::StatNot}) {
+        SCOPED_TRACE(how == Kept::Linked      ? "every file kept as a second name"
+                     : how == Kept::TwoCopied ? "two kept as copies of the same bytes"
+                                              : "the statistics not kept");
         testing_support::ProgramFolder pf;
         writeSiteRecord(pf);
         const QList<QByteArray> before = durable_test::recordBytes(pf.path());
@@ -450,15 +478,15 @@ TEST(RecordJournal, AnOlderBuildsJournalCutShortGoesOnlyWhereEveryFileIsKept)
             const QString letter(QChar(char16_t(u'A' + i)));
             pf.writeBytes(QStringLiteral("DateKP/.kp-NNNNNNN") + letter, "new " + pf.readBytes(target));
             const QString kept = QStringLiteral("DateKP/.kp-KKKKKKK") + letter;
-            if (i == 3 && !everyKept) continue;
-            if (i < 2)
+            if (i == 3 && how == Kept::StatNot) continue;
+            if (i < 2 || how != Kept::TwoCopied)
                 ASSERT_EQ(::link(QFile::encodeName(pf.path(target)).constData(),
                                  QFile::encodeName(pf.path(kept)).constData()),
                           0);
             else pf.writeBytes(kept, pf.readBytes(target));
         }
         pf.writeBytes(Journal, "KiporaKR files written together 3\nBaza.kpb .kp-NNNNNNNA .kp-KKKK");
-        if (!everyKept) {
+        if (how != Kept::Linked) {
             expectRefused(pf, platform::MendFailure::Damaged);
             continue;
         }
@@ -874,7 +902,11 @@ TEST(RecordJournal, AnotherUsersNewOrKeptFileIsNeverTaken)
 
         EXPECT_TRUE(stoppedSaying(realStart(pf), {QString::fromLatin1(theirs) +
                                                   QStringLiteral(" принадлежит не вам, а пользователю nobody")}));
-        EXPECT_EQ(tree(pf.path()), before);
+        EXPECT_TRUE(durable_test::onlyKept(before, tree(pf.path())));
+        // Theirs is kept under no name of the user's; the user's own is.
+        const bool newTheirs = QByteArray(theirs) == ".kp-NEWaaaaa";
+        EXPECT_NE(pf.exists(QStringLiteral("DateKP/Baza.kpb.new")), newTheirs);
+        EXPECT_EQ(pf.exists(QStringLiteral("DateKP/Baza.kpb.old")), newTheirs);
         EXPECT_EQ(ownerOf(dateKP + QStringLiteral("/Baza.kpb")), ::geteuid());
         EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Baza.kpb")), base);
         const platform::Mended mended = platform::mendFilesTogether(dateKP, RecordNames);
@@ -909,15 +941,17 @@ TEST(RecordJournal, ALinkOrAPipeAmongTheNamesIsNeverKept)
                                            QByteArray::number(newBase.size()) + ' ' + digestOf(newBase) + '\n'));
             const QMap<QString, QByteArray> before = tree(pf.path());
 
+            // The link or the pipe is kept under no name; the user's own file beside it is.
+            const QString oddKeep = kept ? QStringLiteral("Baza.kpb.old") : QStringLiteral("Baza.kpb.new");
+            const QString ownKeep = kept ? QStringLiteral("Baza.kpb.new") : QStringLiteral("Baza.kpb.old");
             EXPECT_TRUE(stoppedSaying(realStart(pf),
                                       {QString(odd).replace(u'/', u'\\') + QStringLiteral(" на диске ") +
-                                       (link ? QStringLiteral("ссылка") : QStringLiteral("особый файл"))},
-                                      {QStringLiteral("Baza.kpb.old"), QStringLiteral("Baza.kpb.new")}));
-            EXPECT_EQ(tree(pf.path()), before);
-            for (const char* name : {"DateKP/Baza.kpb.old", "DateKP/Baza.kpb.new"}) {
-                struct stat st {};
-                EXPECT_NE(::lstat(QFile::encodeName(pf.path(QLatin1String(name))).constData(), &st), 0) << name;
-            }
+                                           (link ? QStringLiteral("ссылка") : QStringLiteral("особый файл")),
+                                       QStringLiteral("...\\DateKP\\") + ownKeep},
+                                      {oddKeep}));
+            EXPECT_TRUE(durable_test::onlyKept(before, tree(pf.path())));
+            struct stat st {};
+            EXPECT_NE(::lstat(QFile::encodeName(pf.path(QStringLiteral("DateKP/") + oddKeep)).constData(), &st), 0);
             EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).failure,
                       platform::MendFailure::Foreign);
         }

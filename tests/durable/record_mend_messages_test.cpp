@@ -427,7 +427,8 @@ TEST(RecordMendMessages, APutBackTheDiskRefusesSaysWhyAndWhatToDo)
 }
 
 // What no write of the program leaves by the journal's name (a folder, a pipe, a link to the
-// journal moved aside): the start stops, touches nothing, and says what is there, not that a
+// journal moved aside): the start stops, changes nothing (the writer's files only kept also under
+// names no sweep removes), and says what is there, not that a
 // write did not end, and how to clear it; once cleared, the next start mends the record.
 TEST(RecordMendMessages, NoFileByTheJournalsNameIsToldAsWhatItIs)
 {
@@ -457,7 +458,7 @@ TEST(RecordMendMessages, NoFileByTheJournalsNameIsToldAsWhatItIs)
                           QStringLiteral("и запустите программу снова.")},
                          {NotFinished, QStringLiteral("не удаётся прочитать")}));
         EXPECT_TRUE(start.p.notices.isEmpty());
-        EXPECT_EQ(tree(killed.pf.path()), before);
+        EXPECT_TRUE(durable_test::onlyKept(before, tree(killed.pf.path())));
 
         ASSERT_TRUE(QDir().rmdir(killed.pf.path(Journal)) || ::unlink(path.constData()) == 0);
         ASSERT_EQ(::rename(aside.constData(), path.constData()), 0);
@@ -512,14 +513,16 @@ TEST(RecordMendMessages, AJournalOfAnotherFormatIsToldAsAnotherBuilds)
     const QMap<QString, QByteArray> before = tree(killed.pf.path());
     Start start(killed.pf.path());
     ASSERT_TRUE(start.stopped);
-    EXPECT_EQ(tree(killed.pf.path()), before);
+    EXPECT_TRUE(durable_test::onlyKept(before, tree(killed.pf.path())));
+    // Lines of a format it does not know name no target: each file is kept by its own name.
     EXPECT_TRUE(says(start.box(),
                      {StopLead + QStringLiteral("файл ...\\DateKP\\.kp-journal записан другой сборкой"), LeftAsTheyAre,
-                      RemoveTheJournal},
+                      QStringLiteral(".kept\r\n"), RemoveTheJournal},
                      {QStringLiteral("называет файлы")}));
 }
 
-// A whole journal whose end line does not check out: damaged, and nothing touched.
+// A whole journal whose end line does not check out: damaged, nothing changed, each of the
+// writer's files kept beside its target as its lines name it.
 TEST(RecordMendMessages, ADamagedJournalIsToldSoAndNothingIsTouched)
 {
     KilledMove killed;
@@ -531,11 +534,13 @@ TEST(RecordMendMessages, ADamagedJournalIsToldSoAndNothingIsTouched)
     const QMap<QString, QByteArray> before = tree(killed.pf.path());
     Start start(killed.pf.path());
     ASSERT_TRUE(start.stopped);
-    EXPECT_EQ(tree(killed.pf.path()), before);
+    EXPECT_TRUE(durable_test::onlyKept(before, tree(killed.pf.path())));
+    // Its lines still say which target each file was written for.
     EXPECT_TRUE(says(start.box(),
                      {StopLead + QStringLiteral("файл ...\\DateKP\\.kp-journal"), QStringLiteral("повреждён"),
-                      QStringLiteral("Программа ничего не трогала"), RemoveTheJournal},
-                     {NotFinished}));
+                      LeftAsTheyAre, QStringLiteral("\r\n...\\DateKP\\Baza.kpb.old\r\n"),
+                      QStringLiteral("\r\n...\\DateKP\\Stat.kpb.new"), RemoveTheJournal},
+                     {NotFinished, QStringLiteral(".kept")}));
 }
 
 // The old site base kept aside and a new file not yet renamed in are gone after the kill: neither
