@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <stdexcept>
 #include <csignal>
 #include <fcntl.h>
@@ -1134,4 +1135,227 @@ TEST(RecordJournal, ATargetChangedSinceIsToldWithTheNewFilesThere)
     EXPECT_EQ(mended.failure, platform::MendFailure::Neither);
     EXPECT_EQ(mended.lost, platform::MendLost::Target);
     EXPECT_TRUE(mended.newWhole);
+}
+
+namespace {
+
+// Writes bytes as the file at path.
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
+}
+
+// The record's four files written together by the real writer, each as files holds it, cut (as
+// far as the files know) after the renames-th rename.
+void cutAfter(const testing_support::ProgramFolder& pf, const QList<QByteArray>& files, int renames)
+{
+    QVector<QPair<QString, QByteArray>> written;
+    for (qsizetype i = 0; i < RecordNames.size(); ++i)
+        written.append({pf.path(QStringLiteral("DateKP/") + RecordNames[i]), files[i]});
+    int made = 0;
+    platform::writeHolds().beforeFolderSync = [&](const QString&) {
+        if (++made == renames) throw Cut();
+    };
+    const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+    EXPECT_THROW(platform::writeFilesTogether(written, RecordNames), Cut);
+}
+
+// Removes what is by the name of the journal in pf, as the start's box tells the user to: a file,
+// a link, a pipe, a folder.
+void removeJournal(const testing_support::ProgramFolder& pf)
+{
+    const QByteArray path = QFile::encodeName(pf.path(Journal));
+    ASSERT_TRUE(::unlink(path.constData()) == 0 || ::rmdir(path.constData()) == 0) << std::strerror(errno);
+}
+
+} // namespace
+
+// A move killed for real after its first, second or third rename, then its journal refused as it
+// is found: cut (this build's journal: damaged), a digit of its end line changed, of another
+// format, a folder by its name (the journal gone), unreadable (as a user other than root). One box
+// names what the start kept; its advice followed (what is by the journal's name removed, the
+// program started again, which sweeps the writer's files): every old and every new state of the
+// four files is still in DateKP.
+TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
+{
+    struct Refusal {
+        const char* what;
+        void (*make)(const testing_support::ProgramFolder& pf);
+    };
+    const QList<Refusal> refusals{
+        {"cut",
+         [](const testing_support::ProgramFolder& pf) {
+             const QByteArray j = pf.readBytes(Journal);
+             pf.writeBytes(Journal, j.left(j.indexOf('\n', j.indexOf('\n') + 1) + 9));
+         }},
+        {"its end line changed",
+         [](const testing_support::ProgramFolder& pf) {
+             QByteArray j = pf.readBytes(Journal);
+             j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
+             pf.writeBytes(Journal, j);
+         }},
+        {"of another format",
+         [](const testing_support::ProgramFolder& pf) {
+             const QByteArray j = pf.readBytes(Journal);
+             pf.writeBytes(Journal, withEnd(j.left(j.lastIndexOf("\nend ") + 1)
+                                                .replace("files written together 4\n", "files written together 9\n")));
+         }},
+        {"a folder by its name",
+         [](const testing_support::ProgramFolder& pf) {
+             pf.remove(Journal);
+             QDir().mkdir(pf.path(Journal));
+         }},
+        {"unreadable",
+         [](const testing_support::ProgramFolder& pf) { ::chmod(QFile::encodeName(pf.path(Journal)).constData(), 0); }},
+    };
+    for (int renames = 1; renames <= 3; ++renames) {
+        for (const Refusal& refusal : refusals) {
+            SCOPED_TRACE(std::to_string(renames) + " renames made, the journal " + refusal.what);
+            if (QByteArray(refusal.what) == "unreadable" && ::geteuid() == 0) continue; // root reads it all
+            // Every row tells, once one failed too.
+            const bool failedBefore = HasFailure();
+            KilledMove killed(renames);
+            ASSERT_TRUE(failedBefore || !HasFailure());
+            refusal.make(killed.pf);
+            QString box;
+            ASSERT_TRUE(startStops(killed.pf, box));
+            EXPECT_TRUE(box.contains(QStringLiteral("(их программа не удаляет):"))) << box.toStdString();
+            EXPECT_TRUE(durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")),
+                                                   killed.moved.before + killed.moved.after));
+
+            removeJournal(killed.pf);
+            durable_test::NextStart next(killed.pf.path());
+            EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty());
+            EXPECT_TRUE(durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")),
+                                                   killed.moved.before + killed.moved.after));
+        }
+    }
+}
+
+// Another user's journal by the name of the user's own (as a run as that user, or someone with
+// the right to the folder, leaves it) after a move killed between its renames: refused, nothing
+// of theirs touched, the user's own files kept; the box's way out taken (the file removed, the
+// program started again): every old and every new state of the four files is still in DateKP.
+TEST(RecordJournal, AnotherUsersJournalRemovedAsAdvisedLosesNothing)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
+    for (int renames = 1; renames <= 3; ++renames) {
+        SCOPED_TRACE(std::to_string(renames) + " renames made");
+        const bool failedBefore = HasFailure();
+        KilledMove killed(renames);
+        ASSERT_TRUE(failedBefore || !HasFailure());
+        giveTo(killed.pf.path(Journal), Nobody);
+        const QByteArray journal = killed.pf.readBytes(Journal);
+        QString box;
+        ASSERT_TRUE(startStops(killed.pf, box));
+        EXPECT_TRUE(box.contains(QStringLiteral("принадлежит не вам, а пользователю nobody"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("(их программа не удаляет):"))) << box.toStdString();
+        EXPECT_EQ(ownerOf(killed.pf.path(Journal)), Nobody);
+        EXPECT_EQ(killed.pf.readBytes(Journal), journal);
+
+        removeJournal(killed.pf);
+        durable_test::NextStart next(killed.pf.path());
+        EXPECT_TRUE(durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")),
+                                               killed.moved.before + killed.moved.after));
+    }
+}
+
+// An older build's journal, written in place, cut short after renames were made whose files hold
+// bytes that agree with others: the black list emptied and renamed, the refused hosts empty before
+// and after (so an empty new file stands beside the new black list), the site base rewritten with
+// its own bytes; or a stale writer's file holding the new site base's bytes. Bytes that agree prove
+// no file kept: the start refuses, keeps every writer's file, and its advice followed loses nothing.
+TEST(RecordJournal, AnOlderBuildsCutJournalIsNeverDroppedOnBytesThatAgree)
+{
+    struct Case {
+        const char* what;
+        int renames;
+        QByteArray (*cut)(const QByteArray& journal);
+        bool stale = false;
+    };
+    const auto firstLine = [](const QByteArray&) { return QByteArray("KiporaKR files writ"); };
+    const auto firstEntry = [](const QByteArray& j) {
+        return j.left(j.indexOf('\n') + 1).replace("together 4\n", "together 3\n") + "Baza.k";
+    };
+    const QList<Case> cases{
+        {"the black list emptied and renamed, cut within its first line", 2, firstLine},
+        {"the black list emptied and renamed, format 3 cut within its first entry", 2, firstEntry},
+        {"a stale file of the new site base's bytes, cut within its first line", 1, firstLine, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        pf.writeBytes(QStringLiteral("DateKP/NoFO.kpb"), QByteArray());
+        const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+        QList<QByteArray> after = before;
+        after[0] = c.stale ? before[0] + "d4.ru\r\n" : before[0];
+        after[1] = QByteArray();
+        const bool failedBefore = HasFailure();
+        cutAfter(pf, after, c.renames);
+        ASSERT_TRUE(failedBefore || !HasFailure());
+        if (c.stale) pf.writeBytes(QStringLiteral("DateKP/.kp-StaleCpy"), after[0]);
+        pf.writeBytes(Journal, c.cut(pf.readBytes(Journal)));
+        expectRefused(pf, platform::MendFailure::Damaged);
+        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")), before + after));
+
+        removeJournal(pf);
+        durable_test::NextStart next(pf.path());
+        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")), before + after));
+    }
+}
+
+// A record file named "end" (where a link of the record leads to a file of that name): its line
+// in the journal starts as an end line does, but is none. A write of it cut after its first rename
+// is put back; an older build's journal cut after that line, no rename made, goes.
+TEST(RecordJournal, ARecordFileNamedEndIsNoEndLine)
+{
+    const QStringList names{QStringLiteral("end"), QStringLiteral("b.kpb")};
+    {
+        SCOPED_TRACE("a whole journal");
+        testing_support::TestFolder folder;
+        put(folder.filePath(QStringLiteral("end")), "old end");
+        put(folder.filePath(QStringLiteral("b.kpb")), "old b");
+        int made = 0;
+        platform::writeHolds().beforeFolderSync = [&](const QString&) {
+            if (++made == 1) throw Cut();
+        };
+        const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+        EXPECT_THROW(platform::writeFilesTogether({{folder.filePath(QStringLiteral("end")), "new end"},
+                                                   {folder.filePath(QStringLiteral("b.kpb")), "new b"}},
+                                                  names),
+                     Cut);
+        QFile journal(folder.filePath(QStringLiteral(".kp-journal")));
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(journal.readAll().contains("\nend .kp-"));
+        const platform::Mended mended = platform::mendFilesTogether(folder.path(), names);
+        EXPECT_EQ(mended.failure, platform::MendFailure::None);
+        EXPECT_EQ(mended.done, platform::MendDone::PutBack);
+        for (const auto& [name, bytes] : {std::pair{"end", "old end"}, std::pair{"b.kpb", "old b"}}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray(bytes)) << name;
+        }
+    }
+    {
+        SCOPED_TRACE("an older build's journal cut after it");
+        testing_support::TestFolder folder;
+        const QByteArray oldEnd = "old end";
+        put(folder.filePath(QStringLiteral("end")), oldEnd);
+        put(folder.filePath(QStringLiteral("b.kpb")), "old b");
+        put(folder.filePath(QStringLiteral(".kp-NNNNNNN1")), "new end");
+        put(folder.filePath(QStringLiteral(".kp-NNNNNNN2")), "new b");
+        for (const auto& [target, kept] : {std::pair{"end", ".kp-KKKKKKK1"}, std::pair{"b.kpb", ".kp-KKKKKKK2"}})
+            ASSERT_EQ(::link(QFile::encodeName(folder.filePath(QLatin1String(target))).constData(),
+                             QFile::encodeName(folder.filePath(QLatin1String(kept))).constData()),
+                      0);
+        put(folder.filePath(QStringLiteral(".kp-journal")),
+            "KiporaKR files written together 3\nend .kp-NNNNNNN1 .kp-KKKKKKK1 " + QByteArray::number(oldEnd.size()) +
+                ' ' + digestOf(oldEnd) + " 7 " + digestOf("new end") + "\nb.kpb .kp-NNN");
+        const platform::Mended mended = platform::mendFilesTogether(folder.path(), names);
+        EXPECT_EQ(mended.failure, platform::MendFailure::None);
+        EXPECT_EQ(mended.done, platform::MendDone::Dropped);
+        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral(".kp-journal"))));
+    }
 }
