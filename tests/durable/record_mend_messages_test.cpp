@@ -202,6 +202,42 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
          {QStringLiteral("файл ...\\DateKP\\.kp-journal"), QStringLiteral("повреждён"),
           QStringLiteral("Программа ничего не трогала"), RemoveTheJournal},
          {NotFinished}},
+        {"damaged, the writer's files kept",
+         failed(MendFailure::Damaged, QStringLiteral("/p/DateKP/.kp-journal"), {},
+                {QStringLiteral("Baza.kpb.old"), QStringLiteral("kp-AAAAAAAA.kept")}),
+         look(Entry::File),
+         {QStringLiteral("повреждён"), LeftAsTheyAre,
+          QStringLiteral("свои файлы записи из этой папки программа сохранила также под этими именами (их программа "
+                         "не удаляет):\r\n...\\DateKP\\Baza.kpb.old\r\n...\\DateKP\\kp-AAAAAAAA.kept\r\n"),
+          QStringLiteral("удалите их сами, когда они станут не нужны"), RemoveTheJournal},
+         {QStringLiteral("Программа ничего не трогала"), QStringLiteral("сохранить под другим именем не смогла")}},
+        {"another build's, one file kept, one not",
+         [] {
+             platform::Mended other = failed(MendFailure::OtherFormat, QStringLiteral("/p/DateKP/.kp-journal"), {},
+                                             {QStringLiteral("kp-AAAAAAAA.kept")});
+             other.notSaved = QStringList{QStringLiteral(".kp-BBBBBBBB")};
+             return other;
+         }(),
+         look(Entry::File),
+         {QStringLiteral("свой файл записи из этой папки программа сохранила также под этим именем (его программа не "
+                         "удаляет):\r\n...\\DateKP\\kp-AAAAAAAA.kept\r\n"),
+          QStringLiteral("удалите его сами, когда он станет не нужен"),
+          QStringLiteral("Этот файл программа сохранить под другим именем не смогла"),
+          QStringLiteral("следующий запуск удалит его:\r\n...\\DateKP\\.kp-BBBBBBBB\r\n"),
+          QStringLiteral("Скопируйте его в другое место, прежде чем удалять файл ...\\DateKP\\.kp-journal."),
+          RemoveTheJournal},
+         {QStringLiteral("этими именами")}},
+        {"another user's journal, files kept where the links lead",
+         [] {
+             platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/home/u/Sync/k4/.kp-journal"), {},
+                                              {QStringLiteral("my-Baza.txt.old"), QStringLiteral("NoFO.kpb.new")});
+             theirs.owner = QStringLiteral("nobody");
+             return theirs;
+         }(),
+         linkedLook(Entry::File),
+         {QStringLiteral("\r\n/home/u/Sync/k4/my-Baza.txt.old\r\n/home/u/Sync/k4/NoFO.kpb.new\r\n"),
+          QStringLiteral("что бы вы ни сделали с файлом /home/u/Sync/k4/.kp-journal")},
+         {QStringLiteral("k4\\")}},
         {"neither, copies kept",
          failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Baza.kpb"), {}, saved),
          look(Entry::File),
