@@ -1359,3 +1359,25 @@ TEST(RecordJournal, ARecordFileNamedEndIsNoEndLine)
         EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral(".kp-journal"))));
     }
 }
+
+// The same with the program itself: a move killed after its second rename, its journal cut. The
+// start stops with one box naming what it kept beside the targets; the journal removed as it
+// says, the next start goes on, and every old and every new state of the four files is still in
+// DateKP.
+TEST(RecordJournal, TheProgramsRefusalKeepsWhatItsAdviceWouldLose)
+{
+    KilledMove killed(2);
+    ASSERT_FALSE(HasFailure());
+    const QByteArray journal = killed.pf.readBytes(Journal);
+    killed.pf.writeBytes(Journal, journal.left(journal.indexOf("\nend ") + 1));
+    EXPECT_TRUE(stoppedSaying(realStart(killed.pf),
+                              {QStringLiteral("повреждён"), QStringLiteral("(их программа не удаляет):"),
+                               QStringLiteral("...\\DateKP\\Baza.kpb.old"), QStringLiteral("...\\DateKP\\Stat.kpb.new"),
+                               QStringLiteral("удалите файл ...\\DateKP\\.kp-journal")}));
+    removeJournal(killed.pf);
+    const durable_test::Ended next = realStart(killed.pf);
+    EXPECT_TRUE(next.exited && next.status == 0) << next.printed.toStdString();
+    EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty());
+    EXPECT_TRUE(durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")),
+                                           killed.moved.before + killed.moved.after));
+}
