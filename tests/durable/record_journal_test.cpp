@@ -1210,24 +1210,28 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
          [](const testing_support::ProgramFolder& pf) { ::chmod(QFile::encodeName(pf.path(Journal)).constData(), 0); }},
     };
     for (int renames = 1; renames <= 3; ++renames) {
+        // Every row tells, once one failed too.
+        const bool failedBefore = HasFailure();
+        const KilledMove killed(renames);
+        ASSERT_TRUE(failedBefore || !HasFailure());
         for (const Refusal& refusal : refusals) {
             SCOPED_TRACE(std::to_string(renames) + " renames made, the journal " + refusal.what);
             if (QByteArray(refusal.what) == "unreadable" && ::geteuid() == 0) continue; // root reads it all
-            // Every row tells, once one failed too.
-            const bool failedBefore = HasFailure();
-            KilledMove killed(renames);
-            ASSERT_TRUE(failedBefore || !HasFailure());
-            refusal.make(killed.pf);
+            // The folder as the kill left it (second names kept as such).
+            testing_support::ProgramFolder pf;
+            writeSiteRecord(pf);
+            copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+            refusal.make(pf);
             QString box;
-            ASSERT_TRUE(startStops(killed.pf, box));
+            ASSERT_TRUE(startStops(pf, box));
             EXPECT_TRUE(box.contains(QStringLiteral("(их программа не удаляет):"))) << box.toStdString();
-            EXPECT_TRUE(durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")),
+            EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
                                                    killed.moved.before + killed.moved.after));
 
-            removeJournal(killed.pf);
-            durable_test::NextStart next(killed.pf.path());
-            EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty());
-            EXPECT_TRUE(durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")),
+            removeJournal(pf);
+            durable_test::NextStart next(pf.path());
+            EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
+            EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
                                                    killed.moved.before + killed.moved.after));
         }
     }
