@@ -142,6 +142,22 @@ printf '\000KiporaKR files written together 3\nBaza.kpb .kp-HHHHHHHH .kp-EEEEEEE
   "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3-twin-taken"
 printf '\000KiporaKR files written together 2\nStat.kpb .kp-CCCCCCCC - - -\nNoFO.kpb .kp-CC' \
   > "$seeds/fuzz_read_journal/torn-2-had-none"
+# Refused journals keep every writer's file of the user's own first: one damaged (its end line
+# changed) whose lines still name the site base's files; an older build's cut short where the
+# kept site base is only a copy of the same bytes (.kp-EEEEEEEE: no proof); a line giving one
+# writer's name twice; and a whole journal of another format.
+printf '\000KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 4 %s 3 %s\nend 1 %s\n' \
+  "$(xxh128 kept)" "$(xxh128 new)" "$(printf x | sha1sum | cut -c1-40)" > "$seeds/fuzz_read_journal/damaged-named"
+printf '\000KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 15 %s 3 %s\nNoFO.kpb .kp-CC' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3-copy-only"
+printf '\001KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB 4 %s 3 %s\nStat.kpb .kp-AAAAAAAA - - - 3 %s\n' \
+  "$(xxh128 kept)" "$(xxh128 new)" "$(xxh128 new)" > "$seeds/fuzz_read_journal/named-twice"
+printf '\001KiporaKR files written together 9\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBBB\n' > "$seeds/fuzz_read_journal/other-format"
+# The first byte's fourth bit keeps every record file aside by a second name (none as a copy): a
+# journal cut short then goes.
+printf '\010KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 15 %s 3 %s\nNoFO.kpb .kp-CC' \
+  "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3-linked"
+printf '\010KiporaKR files wri' > "$seeds/fuzz_read_journal/torn-first-line-linked"
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
 # system libraries' own memory left out (scripts/lsan.supp).
 export ASAN_OPTIONS=detect_leaks="$(bash scripts/lsan_works.sh)" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

@@ -408,6 +408,49 @@ QString removalWhere(const JournalLook& look)
                                     "владелец или администратор.");
 }
 
+// Of a refusal: the names the mend kept the writer's files there under (Mended::saved), which no
+// start removes, and those it could not keep, which a start without the journal removes; each
+// paragraph ends with a blank line. "" where there were none.
+QString keptBeforeRefusal(const platform::Mended& mended, const JournalLook& look, const QString& journal)
+{
+    const QString nl = rt::CrLf;
+    const auto listed = [&](const QStringList& names) {
+        QStringList shown;
+        for (const QString& name : names) shown.append(inRecordFolder(look, name));
+        return shown.join(nl);
+    };
+    QString note;
+    if (!mended.saved.isEmpty()) {
+        const bool one = mended.saved.size() == 1;
+        note += (one ? QStringLiteral("Чтобы ничего не пропало, что бы вы ни сделали с файлом ") + journal +
+                           QStringLiteral(", свой файл записи из этой папки программа сохранила также под этим "
+                                          "именем (его программа не удаляет):")
+                     : QStringLiteral("Чтобы ничего не пропало, что бы вы ни сделали с файлом ") + journal +
+                           QStringLiteral(", свои файлы записи из этой папки программа сохранила также под этими "
+                                          "именами (их программа не удаляет):")) +
+                nl + listed(mended.saved) + nl + nl +
+                (one ? QStringLiteral("В нём может быть прежний или новый вид файла базы сайтов: удалите его сами, "
+                                      "когда он станет не нужен.")
+                     : QStringLiteral("В них может быть прежний или новый вид файлов базы сайтов: удалите их сами, "
+                                      "когда они станут не нужны.")) +
+                nl + nl;
+    }
+    if (!mended.notSaved.isEmpty()) {
+        const bool one = mended.notSaved.size() == 1;
+        note += (one ? QStringLiteral("Этот файл программа сохранить под другим именем не смогла (заняты все имена до "
+                                      "«-100» или диск отказал), а без файла ") +
+                           journal + QStringLiteral(" следующий запуск удалит его:")
+                     : QStringLiteral("Эти файлы программа сохранить под другим именем не смогла (заняты все имена до "
+                                      "«-100» или диск отказал), а без файла ") +
+                           journal + QStringLiteral(" следующий запуск удалит их:")) +
+                nl + listed(mended.notSaved) + nl + nl +
+                (one ? QStringLiteral("Скопируйте его в другое место, прежде чем удалять файл ")
+                     : QStringLiteral("Скопируйте их в другое место, прежде чем удалять файл ")) +
+                journal + u'.' + nl + nl;
+    }
+    return note;
+}
+
 } // namespace
 
 QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& look)
@@ -422,6 +465,8 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                               journal + QStringLiteral(" и запустите программу снова.");
     const QString check = QStringLiteral("Проверьте") + checkRest;
     const QString reason = mended.reason.isEmpty() ? QString() : QStringLiteral(" (") + mended.reason + u')';
+    // What the mend kept before it refused, after "left" and its blank line.
+    const QString kept = keptBeforeRefusal(mended, look, journal);
     platform::MendFailure failure = mended.failure;
     // What cannot be read because it is no file is told as what it is.
     if (failure == platform::MendFailure::Unreadable && look.entry != JournalLook::Entry::File &&
@@ -434,7 +479,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
         why =
             QStringLiteral("запись базы сайтов не была закончена, но файл ") + journal +
             QStringLiteral(", по которому программа возвращает её к прежнему виду, не удаётся прочитать") + reason +
-            u'.' + nl + nl + left + nl + nl +
+            u'.' + nl + nl + left + nl + nl + kept +
             QStringLiteral("Если этот файл оставила программа, запущенная от имени другого пользователя "
                            "(например, root), пусть тот пользователь или администратор разрешит вам читать его; "
                            "тогда запустите программу снова: она вернёт базу сайтов к прежнему виду сама.") +
@@ -468,14 +513,15 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
         why = QStringLiteral("под именем ") + journal + QStringLiteral(" на диске ") + what +
               QStringLiteral(", а не файл. Программа под этим именем хранит только обычный файл, по которому "
                              "возвращает незаконченную запись базы сайтов, поэтому это не след такой записи.") +
-              nl + nl + left + nl + nl + remove + QStringLiteral(" и запустите программу снова.") + removalWhere(look);
+              nl + nl + left + nl + nl + kept + remove + QStringLiteral(" и запустите программу снова.") +
+              removalWhere(look);
         break;
     }
     case platform::MendFailure::OtherFormat:
         why = QStringLiteral("файл ") + journal +
               QStringLiteral(" записан другой сборкой программы, в формате, которого эта сборка не знает, поэтому "
                              "вернуть по нему базу сайтов к прежнему виду она не может.") +
-              nl + nl + left + nl + nl +
+              nl + nl + left + nl + nl + kept +
               QStringLiteral("Запустите с этими данными ту сборку, которая его записала: она вернёт базу сайтов сама. "
                              "Если это невозможно, проверьте") +
               checkRest + removalWhere(look);
@@ -483,14 +529,17 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
     case platform::MendFailure::NotOwn:
         why = QStringLiteral("файл ") + journal +
               QStringLiteral(" записан не этой программой: он называет файлы, которые она там не пишет.") + nl + nl +
-              left + nl + nl + check + removalWhere(look);
+              left + nl + nl + kept + check + removalWhere(look);
         break;
     case platform::MendFailure::Damaged:
         why = QStringLiteral("файл ") + journal +
               QStringLiteral(", по которому программа возвращает незаконченную запись базы сайтов к прежнему виду, "
                              "повреждён, поэтому вернуть базу сайтов по нему нельзя.") +
-              nl + nl + QStringLiteral("Программа ничего не трогала: файлы базы сайтов ") + recordFilesWhere(look) +
-              QStringLiteral(" оставлены как есть, ничего не удалено.") + nl + nl + check + removalWhere(look);
+              nl + nl +
+              (kept.isEmpty() ? QStringLiteral("Программа ничего не трогала: файлы базы сайтов ") +
+                                    recordFilesWhere(look) + QStringLiteral(" оставлены как есть, ничего не удалено.")
+                              : left) +
+              nl + nl + kept + check + removalWhere(look);
         break;
     case platform::MendFailure::Neither: {
         const QString target = inRecordFolder(look, QFileInfo(mended.file).fileName());
@@ -574,6 +623,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                   QStringLiteral(". Возвращать или заканчивать запись базы сайтов программа может только по своим "
                                  "файлам, а этот мог положить любой, кому разрешено изменять папку ") +
                   look.shownFolder + QStringLiteral(", поэтому она ничего не тронула.") + nl + nl + left + nl + nl +
+                  kept +
                   QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы (и при "
                                  "необходимости заново сделайте ссылки на них), ") +
                   (look.othersRemovable
@@ -593,7 +643,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                  "сделать любой, кому разрешено изменять папку ") +
                   look.shownFolder +
                   QStringLiteral(", чтобы позже вернуть файл на место, поэтому программа ничего не тронула.") + nl +
-                  nl + left + nl + nl +
+                  nl + left + nl + nl + kept +
                   QStringLiteral("Если другое имя этому файлу дали вы сами (например, резервная копия жёсткими "
                                  "ссылками), уберите то имя и запустите программу снова. Иначе проверьте") +
                   checkRest + removalWhere(look);
@@ -604,7 +654,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                   : QStringLiteral("особый файл (именованный канал или устройство)")) +
                   QStringLiteral(", а не обычный файл. Под этим именем программа хранит только свои обычные файлы, "
                                  "поэтому ничего не тронула.") +
-                  nl + nl + left + nl + nl +
+                  nl + nl + left + nl + nl + kept +
                   QStringLiteral("Уберите его (удалите или переименуйте) и запустите "
                                  "программу снова.") +
                   removalWhere(look);

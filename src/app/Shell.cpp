@@ -185,10 +185,25 @@ void startUpSteps(Form1& f)
                                       "прочитать."));
 }
 
-// The same, for the log.
+QString recordNotMendedCause(const platform::Mended& mended, const QString& reason);
+
+// The same, for the log, with what the mend kept before it refused.
 QString recordNotMendedLog(const platform::Mended& mended)
 {
     const QString reason = mended.reason.isEmpty() ? QString() : QStringLiteral(" - ") + mended.reason;
+    const bool refused =
+        mended.failure != platform::MendFailure::Neither && mended.failure != platform::MendFailure::Refused;
+    const QString kept =
+        (!refused || mended.saved.isEmpty() ? QString()
+                                            : QStringLiteral("; kept also as: ") + mended.saved.join(u' ')) +
+        (!refused || mended.notSaved.isEmpty() ? QString()
+                                               : QStringLiteral("; could not be kept: ") + mended.notSaved.join(u' '));
+    return recordNotMendedCause(mended, reason) + kept;
+}
+
+// Why the mend refused, for the log.
+QString recordNotMendedCause(const platform::Mended& mended, const QString& reason)
+{
     switch (mended.failure) {
     case platform::MendFailure::Unreadable:
         return QStringLiteral("the journal of the site record cannot be read: ") + mended.file + reason;

@@ -20,9 +20,10 @@
 // neither is whole, the kept and new files are kept also under plain names beside their targets
 // (saved) and the journal stays. A journal that stops before its end line was damaged, if it is
 // of a format given its name only when whole; one of an earlier format (written in place), or cut
-// within its first line, goes (its files are then leftovers) only where it is proved that no
-// rename was made: each target it names that had an old file is that file still, and every
-// other target there has a twin among the writer's files (the same file, or its bytes). The
+// within its first line, goes (its files are then leftovers) only where the files' identity proves
+// that no rename was made: each target it names that had an old file is that very file still, and
+// every other target there is the same file as one of the writer's files (never a file of the
+// same bytes: bytes that agree prove nothing). The
 // next write together in that folder mends first, and the start mends before anything reads the
 // files. Since the journal
 // names files only by their names in its folder, a folder copied or moved mends where it is.
@@ -31,7 +32,9 @@
 // touches nothing unless every entry checks out: a journal that cannot be read, is no plain file,
 // is of another format, names a file outside its folder or one the caller does not allow, or has
 // its end line but does not check out, leaves every file as it is, and the caller is told which
-// (MendFailure); one that succeeded says what it did (MendDone). It acts only on a journal, a kept
+// (MendFailure); before it refuses, every writer's file there of the user's own is kept also under
+// a plain name (saved), so that whatever the user then does with the journal loses neither the old
+// files nor the new ones. One that succeeded says what it did (MendDone). It acts only on a journal, a kept
 // file and a new file that are regular files of the user's own (looked at without following a
 // link) with no name but those the program gives them (a journal has one; a kept file also its
 // target's while that is not renamed over, and any file the copies a mend keeps beside its
@@ -102,9 +105,14 @@ struct Mended {
     // PutBack, Completed: the names (so made) of what the mend kept before taking it away: a
     // target an old format's entry had no file for ("Baza.kpb.old"), a kept file that no longer
     // held what was kept (a site file edited by hand after the write was cut).
+    // Unreadable, NotAFile, OtherFormat, NotOwn, Damaged, Foreign: the names every writer's file
+    // of the user's own there is also kept under, which no sweep removes: beside its target as
+    // for Neither where a line of the journal names it ("Baza.kpb.old", "Baza.kpb.new"), else by
+    // its own name without the dot and ".kept" (".kp-AbCdEfGh" as "kp-AbCdEfGh.kept", "-2"…);
+    // the same names again at the next start.
     QStringList saved;
-    // Neither: the writer's files it names that could not be kept under a plain name (every
-    // name up to "-100" taken, or the disk refused): they stay only under the writer's names.
+    // Neither and the refusals above: the writer's files that could not be kept under a plain name
+    // (every name up to "-100" taken, or the disk refused): they stay only under the writer's names.
     QStringList notSaved;
     MendLost lost = MendLost::Kept; // Neither
     // Neither: every new file is whole (only a target holding a third content stops completing).

@@ -1,8 +1,10 @@
 // The mend of a write together that did not end (mendFilesTogether, platform/FilesTogether.h).
-// It promises: nothing is touched before every entry of the journal checks out; every step
-// looks first, so that a mend cut anywhere runs again to the same end; the files end all old or
-// all new, or, where neither is whole, stay as they are with every kept and new file kept also
-// under a plain name; a journal cut short goes only where it is proved that no rename was made.
+// It promises: nothing is changed or removed before every entry of the journal checks out; every
+// step looks first, so that a mend cut anywhere runs again to the same end; the files end all old
+// or all new, or, where neither is whole, stay as they are with every kept and new file kept also
+// under a plain name; a journal it refuses leaves every file as it is, each writer's file of the
+// user's own kept also under a plain name; a journal cut short goes only where the files'
+// identity proves that no rename was made.
 #include "platform/FilesTogether.h"
 #include "platform/TogetherJournal.h"
 
@@ -13,6 +15,7 @@
 #include "runtime/Runtime.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -31,12 +34,13 @@ namespace together {
 
 // Of a journal cut short, which a build writing its journal in place left when killed before its
 // first rename: whether it is proved that no rename was made, since damage may cut a journal too.
-// Each target its whole lines name that had an old file is still that file (the one kept aside,
-// or its bytes), and one that had none is not there. Every other target (allowed, in folder)
-// that is a regular file, as a new file renamed over it would be, has a twin among the writer's
-// temporaries that no line names as a new file: the same file, or one of its size and bytes,
-// each twin standing for one target. One renamed over is the new file, whose only name is the
-// target's.
+// Only a file's identity proves it, never its bytes (a stale file or a rename may hold the same
+// bytes as the file it stands for): each target its whole lines name that had an old file is
+// still that very file (its kept file another name of it), and one that had none is not there.
+// Every other target (allowed, in folder) that is a regular file, as a new file renamed over it
+// would be, is the same file as one of the user's own writer's files that no line names as a new
+// file, its second name kept aside; each such file stands for one target. One renamed over is the
+// new file, whose only name is the target's.
 bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& entries, const QStringList& targets,
                   QString& why)
 {
@@ -51,15 +55,12 @@ bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& ent
             return false;
         }
         taken.insert(entry.kept);
-        Contents kept = entry.old;
-        if (sameFile(files.target, files.kept) ||
-            ((kept.known() || contentsOf(files.kept, kept)) && holds(files.target, kept)))
-            continue;
+        if (ownFile(files.kept) && sameFile(files.target, files.kept)) continue;
         why = QStringLiteral("%1 is no longer the file kept aside as %2")
                   .arg(quotedIn(folder, entry.target), quoted(entry.kept));
         return false;
     }
-    // The targets to prove, each with its status, and the twins that may stand for them.
+    // The targets to prove, each with its status, and the files that may be their second names.
     struct Looked {
         QByteArray name;
         struct stat st {};
@@ -87,28 +88,15 @@ bool noRenameMade(const QByteArray& folder, const std::vector<JournalEntry>& ent
         }
         ::closedir(dir);
     }
-    // The same file first, so that a twin by its bytes alone never takes another target's own.
-    const auto twinned = [&](const Looked& target, auto same) {
-        const auto twin =
-            std::find_if(twins.begin(), twins.end(), [&](const Looked& one) { return same(target, one); });
-        if (twin == twins.end()) return false;
+    for (const Looked& target : open) {
+        const auto twin = std::find_if(twins.begin(), twins.end(), [&](const Looked& one) {
+            return one.st.st_dev == target.st.st_dev && one.st.st_ino == target.st.st_ino;
+        });
+        if (twin == twins.end()) {
+            why = QStringLiteral("%1 is not among the files kept aside").arg(quotedIn(folder, target.name));
+            return false;
+        }
         twins.erase(twin);
-        return true;
-    };
-    std::vector<Looked> byBytes;
-    for (const Looked& target : open)
-        if (!twinned(target, [](const Looked& a, const Looked& b) {
-                return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
-            }))
-            byBytes.push_back(target);
-    for (const Looked& target : byBytes) {
-        Contents contents;
-        if (contentsOf(folder + '/' + target.name, contents) && twinned(target, [&](const Looked& a, const Looked& b) {
-                return a.st.st_size == b.st.st_size && holds(folder + '/' + b.name, contents);
-            }))
-            continue;
-        why = QStringLiteral("%1 is not among the files kept aside").arg(quotedIn(folder, target.name));
-        return false;
     }
     return true;
 }
@@ -185,6 +173,15 @@ bool newWhole(const QByteArray& folder, const Journal& journal, bool& filesWhole
     return targetsOurs;
 }
 
+// Whether number is what follows a keep's suffix: nothing, or "-2" … "-100".
+bool keepNumber(const QByteArray& number)
+{
+    if (number.isEmpty()) return true;
+    bool ok = false;
+    const int n = number.mid(1).toInt(&ok);
+    return number.startsWith('-') && ok && n >= 2 && n <= 100 && number.mid(1) == QByteArray::number(n);
+}
+
 // Whether name is one a mend keeps a file under beside target (keepUnderPlainName): the target's
 // name, ".old" or ".new", then nothing or "-2" … "-100".
 bool keepName(const QByteArray& name, const QByteArray& target)
@@ -192,11 +189,15 @@ bool keepName(const QByteArray& name, const QByteArray& target)
     if (!name.startsWith(target)) return false;
     const QByteArray rest = name.mid(target.size());
     if (!rest.startsWith(".old") && !rest.startsWith(".new")) return false;
-    const QByteArray number = rest.mid(4);
-    if (number.isEmpty()) return true;
-    bool ok = false;
-    const int n = number.mid(1).toInt(&ok);
-    return number.startsWith('-') && ok && n >= 2 && n <= 100 && number.mid(1) == QByteArray::number(n);
+    return keepNumber(rest.mid(4));
+}
+
+// Whether name is one a refused mend keeps the writer's file writer under by its own name
+// ("kp-AbCdEfGh.kept", "-2"…: keepBeforeRefusal).
+bool keptByOwnName(const QByteArray& name, const QByteArray& writer)
+{
+    const QByteArray own = writer.mid(1) + ".kept";
+    return !writer.isEmpty() && name.startsWith(own) && keepNumber(name.mid(own.size()));
 }
 
 bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -211,7 +212,7 @@ nlink_t namesGiven(const QByteArray& folder, const JournalEntry& entry, const st
     while (const dirent* e = ::readdir(dir)) {
         const QByteArray name(e->d_name);
         if (name != entry.target && name != entry.temporary && (entry.kept.isEmpty() || name != entry.kept) &&
-            !keepName(name, entry.target))
+            !keepName(name, entry.target) && !keptByOwnName(name, entry.temporary) && !keptByOwnName(name, entry.kept))
             continue;
         struct stat there {};
         if (::fstatat(::dirfd(dir), e->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(there, st)) ++count;
@@ -564,6 +565,68 @@ void keepCopies(const QByteArray& folder, const std::vector<JournalEntry>& entri
     syncFolder(folder);
 }
 
+// The name a file of the writer's that no line of a journal names is kept under, where a mend
+// refuses: its own without the leading dot, and ".kept" (".kp-AbCdEfGh" as "kp-AbCdEfGh.kept"),
+// visible and no writer's name, so that no sweep removes it.
+constexpr char KeptSuffix[] = ".kept";
+
+// Before a refusal, whose box may lead the user to remove the journal (after which the next start
+// sweeps every writer's file there): every writer's file in folder that is a regular file of the
+// user's own (never the journal, never another user's file, a link or a pipe) is kept also under
+// a name no sweep removes, a second name of the very file, so that the journal, if it is mended
+// after all, still finds each under its own. A file a line of named names for a target the caller
+// allows is kept beside that target, as keepCopies keeps it ("Baza.kpb.old", "Baza.kpb.new"); any
+// other by its own name (KeptSuffix). The same names again at the next start. The names in saved;
+// the files that could not be kept (by their writer's names) in notSaved.
+void keepBeforeRefusal(const QByteArray& folder, const std::vector<JournalEntry>& named, const QStringList& targets,
+                       QStringList& saved, QStringList& notSaved)
+{
+    // Each writer's name the lines give: its target and suffix; a name given twice says nothing.
+    struct Beside {
+        QByteArray target, suffix;
+    };
+    QMap<QByteArray, Beside> beside;
+    QSet<QByteArray> twice;
+    const QSet<QString> allowed(targets.cbegin(), targets.cend());
+    for (const JournalEntry& entry : named) {
+        if (!allowed.contains(QFile::decodeName(entry.target))) continue;
+        for (const auto& [name, suffix] : {std::pair{&entry.kept, ".old"}, std::pair{&entry.temporary, ".new"}}) {
+            if (name->isEmpty() || !isWriterTemporaryName(name->constData())) continue;
+            if (beside.contains(*name)) twice.insert(*name);
+            beside.insert(*name, {entry.target, suffix});
+        }
+    }
+    for (const QByteArray& name : twice) beside.remove(name);
+    QList<QByteArray> found;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(dir)) {
+            struct stat st {};
+            if (isWriterTemporaryName(e->d_name) && ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                ownRegular(st))
+                found.append(QByteArray(e->d_name));
+        }
+        ::closedir(dir);
+    } else {
+        qCCritical(rt::lcFiles).noquote()
+            << "cannot look for the writer's files in" << quoted(folder) << "-" << rt::systemErrorText(errno);
+    }
+    std::sort(found.begin(), found.end());
+    for (const QByteArray& name : found) {
+        const auto it = beside.constFind(name);
+        const QByteArray target = it != beside.cend() ? it->target : name.mid(1);
+        const QByteArray suffix = it != beside.cend() ? it->suffix : QByteArray(KeptSuffix);
+        QByteArray kept;
+        QString why;
+        if (keepUnderPlainName(folder, folder + '/' + name, target, suffix, kept, why)) {
+            qCWarning(rt::lcFiles).noquote() << "kept" << quoted(name) << "also as" << quotedIn(folder, kept);
+            saved.append(QFile::decodeName(kept));
+        } else {
+            notSaved.append(QFile::decodeName(name));
+        }
+    }
+    if (!found.isEmpty()) syncFolder(folder);
+}
+
 Mended failed(MendFailure failure, const QString& file, const QString& reason = QString())
 {
     Mended mended;
@@ -578,9 +641,16 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
 {
     Journal journal;
     const QString shown = QFile::decodeName(journalPath(folder));
+    // Every refusal keeps first what the record can be made whole from (keepBeforeRefusal): the
+    // box's advice, whatever it is, then loses nothing.
+    const auto keeping = [&](Mended refused) {
+        keepBeforeRefusal(folder, journal.entries, targets, refused.saved, refused.notSaved);
+        return refused;
+    };
     const auto refuse = [&](MendFailure failure, const QString& what, const QString& reason = QString()) {
-        qCCritical(rt::lcFiles).noquote() << what << quoted(journalPath(folder)) << "- nothing it may name is touched";
-        return failed(failure, shown, reason);
+        qCCritical(rt::lcFiles).noquote()
+            << what << quoted(journalPath(folder)) << "- nothing it may name is changed or removed";
+        return keeping(failed(failure, shown, reason));
     };
     Mended done;
     const JournalFound found = readJournal(folder, journal);
@@ -625,11 +695,11 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
         Mended foreign = failed(MendFailure::Foreign, QFile::decodeName(folder + '/' + name));
         if (others) foreign.owner = userName(st.st_uid);
         else if (linked) foreign.links = int(st.st_nlink);
-        return foreign;
+        return keeping(foreign);
     };
     struct stat st {};
     const QByteArray foreignName = foreignFile(folder, journal.entries, st);
-    if (!foreignName.isEmpty()) return refuseFile(foreignName, st, "- nothing it may name is touched");
+    if (!foreignName.isEmpty()) return refuseFile(foreignName, st, "- nothing it may name is changed or removed");
     QString why;
     if (found == JournalFound::Torn) {
         // Cut short: it goes, its files then leftovers, only where no rename was made.
@@ -657,7 +727,7 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
             QStringList none;
             putBack(looks, journal, none, none, refusal);
             if (!looks.refused.isEmpty())
-                return refuseFile(looks.refused, looks.refusedSt, "- nothing it may name is touched");
+                return refuseFile(looks.refused, looks.refusedSt, "- nothing it may name is changed or removed");
             refusal.clear();
             const bool back = putBack(steps, journal, done.targets, done.saved, refusal);
             if (!steps.refused.isEmpty()) return refuseFile(steps.refused, steps.refusedSt, stopped);
@@ -671,7 +741,7 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
             QStringList none;
             complete(looks, journal.entries, none);
             if (!looks.refused.isEmpty())
-                return refuseFile(looks.refused, looks.refusedSt, "- nothing it may name is touched");
+                return refuseFile(looks.refused, looks.refusedSt, "- nothing it may name is changed or removed");
             const QString refused = complete(steps, journal.entries, done.saved);
             if (!steps.refused.isEmpty()) return refuseFile(steps.refused, steps.refusedSt, stopped);
             if (!refused.isEmpty()) return stayApart(MendDone::Completed, refused);

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -143,6 +144,20 @@ JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& w
     return JournalFound::Whole;
 }
 
+// Whether line is an end line as the writer writes it, and nothing else: "end", a number in plain
+// decimal and a SHA-1 in lower-case hex. A line of a file named "end" starts the same way, but
+// has other fields.
+bool isEndLine(const QByteArray& line)
+{
+    const QList<QByteArray> fields = line.split(' ');
+    static const QByteArray hex = "0123456789abcdef";
+    bool number = false;
+    const qint64 count = fields.size() == 3 ? fields[1].toLongLong(&number) : -1;
+    return fields.size() == 3 && fields[0] == "end" && number && count >= 0 && fields[1] == QByteArray::number(count) &&
+           fields[2].size() == 40 &&
+           std::all_of(fields[2].cbegin(), fields[2].cend(), [](char c) { return hex.contains(c); });
+}
+
 // The journal in folder: its format and files in journal.
 JournalFound readJournal(const QByteArray& folder, Journal& journal)
 {
@@ -155,16 +170,29 @@ JournalFound readJournal(const QByteArray& folder, Journal& journal)
     text.truncate(used);
     QList<QByteArray> lines = text.split('\n');
     const QByteArray partial = lines.takeLast(); // after the last line end: a line cut short
-    const auto isEnd = [](const QByteArray& line) { return line.startsWith("end "); };
-    const qsizetype endAt = std::find_if(lines.cbegin(), lines.cend(), isEnd) - lines.cbegin();
-    const bool torn = endAt == lines.size();
+    // Of one refused as damaged or not this program's: the lines that read as entries of the
+    // format its first line names, so that the files they name can be kept by their targets'
+    // names.
+    const auto refused = [&](JournalFound found) {
+        const int format = lines.isEmpty() ? 0 : formatOf(lines.first());
+        journal.entries.clear();
+        for (qsizetype i = 1; format > 0 && i < lines.size(); ++i) {
+            JournalEntry entry;
+            if (!isEndLine(lines[i]) && entryOf(lines[i], format, entry) != Read::NotOurs)
+                journal.entries.push_back(entry);
+        }
+        return found;
+    };
+    // The end line is the last line, whole; one anywhere before it was followed by more.
+    const bool torn = !partial.isEmpty() || lines.isEmpty() || !isEndLine(lines.last());
+    if (std::any_of(lines.cbegin(), lines.cend() - (torn ? 0 : 1), isEndLine)) return refused(JournalFound::Damaged);
     if (!torn) {
         // Its end line is there: it was written whole, and must check out whole.
-        if (endAt != lines.size() - 1 || !partial.isEmpty()) return JournalFound::Damaged;
-        const QList<QByteArray> end = lines.takeLast().split(' ');
-        if (end.size() != 3 || lines.isEmpty() || end[1] != QByteArray::number(lines.size() - 1) ||
-            end[2] != sha1Hex(text.left(text.size() - (end.join(' ').size() + 1))))
-            return JournalFound::Damaged;
+        const QList<QByteArray> end = lines.last().split(' ');
+        if (lines.size() < 2 || end[1] != QByteArray::number(lines.size() - 2) ||
+            end[2] != sha1Hex(text.left(text.size() - (lines.last().size() + 1))))
+            return refused(JournalFound::Damaged);
+        lines.removeLast();
     } else if (lines.isEmpty()) {
         // Cut short within its first line: of any format up to this build's, unless it is whole
         // and names one that gets its name only when whole.
@@ -173,15 +201,15 @@ JournalFound readJournal(const QByteArray& folder, Journal& journal)
         return format >= JournalNamedWhole || (!first.startsWith(partial) && format <= 0) ? JournalFound::Damaged
                                                                                           : JournalFound::Torn;
     }
-    journal.format = formatOf(lines.takeFirst());
+    journal.format = formatOf(lines.first());
     if (journal.format < 0) return JournalFound::OtherFormat;
     const JournalFound notOurs = torn ? JournalFound::Damaged : JournalFound::NotOwn;
-    if (journal.format == 0 || (torn && journal.format >= JournalNamedWhole)) return notOurs;
-    for (const QByteArray& line : lines) {
+    if (journal.format == 0 || (torn && journal.format >= JournalNamedWhole)) return refused(notOurs);
+    for (const QByteArray& line : lines.mid(1)) {
         JournalEntry entry;
         const Read read = entryOf(line, journal.format, entry);
-        if (read == Read::TooLarge) return JournalFound::Damaged;
-        if (read == Read::NotOurs) return notOurs;
+        if (read == Read::TooLarge) return refused(JournalFound::Damaged);
+        if (read == Read::NotOurs) return refused(notOurs);
         journal.entries.push_back(entry);
     }
     return torn ? JournalFound::Torn : JournalFound::Whole;

@@ -76,13 +76,18 @@ enum class JournalFound { None, Torn, Whole, Unreadable, NotAFile, OtherFormat, 
 
 struct Journal {
     int format = 0;                    // 0 for a torn one cut within its first line
-    std::vector<JournalEntry> entries; // of a whole one; of a torn one, its whole lines
+    // Of a whole one; of a torn one, its whole lines; of one that is damaged or not this
+    // program's, those of its whole lines that read as entries of the format its first line names
+    // (never acted on: they only say which target a file it names was written for).
+    std::vector<JournalEntry> entries;
     QString why;                       // the system's reason (Unreadable, NotAFile)
     uid_t owner = 0;                   // Foreign: whose it is
     nlink_t links = 1;                 // Foreign: its number of names, where it has more than one
 };
 
-// The journal in folder: its format and files in journal.
+// The journal in folder: its format and files in journal. Its end line is its last line, in the
+// form the writer writes it ("end <count> <SHA-1>"), and nothing else: an entry of a file named
+// "end" is no end line, and an end line with a line after it is damage.
 JournalFound readJournal(const QByteArray& folder, Journal& journal);
 
 // The first name in entries that a write together in that folder never gives: a target not

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -222,6 +223,42 @@ inline QMap<QString, QByteArray> tree(const QString& folder)
                        : QByteArray("(not a file)"));
     }
     return all;
+}
+
+// Whether a mend that refused left every entry of before (tree) as it was in after, and made
+// nothing but names no sweep removes ("Baza.kpb.old", "kp-AbCdEfGh.kept", "-2"…), each holding
+// what a writer's file (".kp-" and eight letters) held before it.
+inline testing::AssertionResult onlyKept(const QMap<QString, QByteArray>& before,
+                                         const QMap<QString, QByteArray>& after)
+{
+    static const QRegularExpression writers(QStringLiteral("/\\.kp-[A-Za-z0-9]{8}$"));
+    static const QRegularExpression keeps(QStringLiteral("/[^./][^/]*\\.(old|new|kept)(-[0-9]+)?$"));
+    QSet<QByteArray> held;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (writers.match(it.key()).hasMatch()) held.insert(it.value());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key()) != it.value())
+            return testing::AssertionFailure() << it.key().toStdString() << " changed or gone";
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!before.contains(it.key()) && (!keeps.match(it.key()).hasMatch() || !held.contains(it.value())))
+            return testing::AssertionFailure() << it.key().toStdString() << " made, and is no keep of a writer's file";
+    return testing::AssertionSuccess();
+}
+
+// Whether each of states (the bytes a record file had) is held by a file in folder.
+inline testing::AssertionResult everyStateIn(const QString& folder, const QList<QByteArray>& states)
+{
+    QSet<QByteArray> there;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(folder + u'/' + name);
+        if (file.open(QIODevice::ReadOnly)) there.insert(file.readAll());
+    }
+    for (qsizetype i = 0; i < states.size(); ++i)
+        if (!there.contains(states[i]))
+            return testing::AssertionFailure()
+                   << "state " << i << " of the record is in no file of " << folder.toStdString() << ": "
+                   << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    return testing::AssertionSuccess();
 }
 
 } // namespace durable_test

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <stdexcept>
 #include <csignal>
 #include <fcntl.h>
@@ -122,14 +123,25 @@ struct CutFolder {
     }
 };
 
-// Puts folder's DateKP, as it is, in place of target's: a copy (cp -a keeps its hidden files), or
-// the folder itself moved.
+// Puts folder's DateKP, as it is, in place of target's: a copy (cp -a keeps its hidden files, and
+// files of several names in it as one), or the folder itself moved.
 void copyDateKP(const QString& from, const QString& to)
 {
     QDir(to).removeRecursively();
     QDir().mkpath(to);
-    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden))
-        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
+    QMap<QPair<dev_t, ino_t>, QString> copied;
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(from + u'/' + name).constData(), &st), 0) << name.toStdString();
+        const auto same = copied.constFind({st.st_dev, st.st_ino});
+        if (same != copied.cend())
+            ASSERT_EQ(::link(QFile::encodeName(to + u'/' + *same).constData(),
+                             QFile::encodeName(to + u'/' + name).constData()),
+                      0)
+                << name.toStdString();
+        else ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
+        copied.insert({st.st_dev, st.st_ino}, name);
+    }
 }
 
 // The bytes of the record before and after the move (a1.ru down) the program of the tests makes.
@@ -220,8 +232,10 @@ struct KilledMove {
 // A file of the writer's own left by a write long ago, which no journal names.
 const QString Leftover = QStringLiteral("DateKP/.kp-Leftover");
 
-// The start of the program on pf stops and touches nothing, a leftover of the writer's own too;
-// the mend, asked again, refuses the same way, naming file (the journal where none is given).
+// The start of the program on pf stops, changes and removes nothing (a leftover of the writer's
+// own too), and keeps every writer's file also under a name no sweep removes, each named in its
+// box; the mend, asked again, refuses the same way, naming file (the journal where none is
+// given), and keeps them under the same names.
 void expectRefused(const testing_support::ProgramFolder& pf, platform::MendFailure failure, QString file = {})
 {
     if (file.isEmpty()) file = pf.path(Journal);
@@ -230,11 +244,21 @@ void expectRefused(const testing_support::ProgramFolder& pf, platform::MendFailu
     QString box;
     ASSERT_TRUE(startStops(pf, box));
     EXPECT_FALSE(box.isEmpty());
-    EXPECT_EQ(tree(pf.path()), before);
+    const QMap<QString, QByteArray> after = tree(pf.path());
+    EXPECT_TRUE(durable_test::onlyKept(before, after));
     const platform::Mended mended = platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames);
     EXPECT_EQ(mended.failure, failure);
     EXPECT_EQ(mended.file, file);
-    EXPECT_EQ(tree(pf.path()), before);
+    EXPECT_EQ(tree(pf.path()), after);
+    EXPECT_EQ(mended.saved.size(), after.size() - before.size());
+    // Where neither side is whole the journal's own files are kept (NeitherWholeKeepsEveryLastCopy…).
+    if (failure != platform::MendFailure::Neither) {
+        EXPECT_TRUE(mended.saved.contains(QStringLiteral("kp-Leftover.kept")));
+    }
+    for (const QString& name : mended.saved) {
+        EXPECT_TRUE(after.contains(QStringLiteral("/DateKP/") + name)) << name.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("...\\DateKP\\") + name)) << name.toStdString();
+    }
 }
 
 // The digest of bytes, hex, as a journal of format 3 records it (XXH3-128, as xxhsum -H2 shows it).
@@ -289,8 +313,9 @@ TEST(RecordJournal, AJournalOfTheLastBuildIsMended)
 }
 
 // Journals no write of this program makes, whole (right number, right SHA-1), each naming a file
-// it never writes: nothing in the program folder or beside it changes, the start stops and says
-// which file, that the site base files were left as they are, and what to do.
+// it never writes: nothing in the program folder or beside it changes (the writer's files there
+// are only kept also under names no sweep removes), the start stops and says which file, that the
+// site base files were left as they are, and what to do.
 TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
 {
     testing_support::TestFolder beside;
@@ -342,7 +367,8 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
             EXPECT_TRUE(
                 box.contains(QStringLiteral("удалите файл ...\\DateKP\\.kp-journal и запустите программу снова")));
         }
-        EXPECT_EQ(tree(pf.path()), before);
+        EXPECT_TRUE(durable_test::onlyKept(before, tree(pf.path())));
+        EXPECT_TRUE(box.contains(QStringLiteral("...\\DateKP\\kp-Leftover.kept"))) << box.toStdString();
         EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).failure, one.failure);
         QFile left(decoy);
         EXPECT_TRUE(left.open(QIODevice::ReadOnly));
@@ -353,7 +379,8 @@ TEST(RecordJournal, APlantedJournalTouchesNothingAndStopsTheStart)
 }
 
 // A journal the start cannot read (not a plain file; no permission, as a user other than root):
-// nothing is swept (the files it may name stay), the start stops and says so. Once it can be
+// nothing is swept (the files it may name stay, kept also under names no sweep removes), the
+// start stops and says so. Once it can be
 // read, the next start mends the record truly.
 TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
 {
@@ -386,7 +413,7 @@ TEST(RecordJournal, AJournalThatCannotBeReadKeepsAllUntilItCan)
                                        : QStringLiteral("Запуск программы прерван: под именем "
                                                         "...\\DateKP\\.kp-journal на диске ")))
             << box.toStdString();
-        EXPECT_EQ(tree(cut.pf.path()), before);
+        EXPECT_TRUE(durable_test::onlyKept(before, tree(cut.pf.path())));
         EXPECT_EQ(platform::mendFilesTogether(cut.pf.path(QStringLiteral("DateKP")), RecordNames).failure,
                   QByteArray(way) == "no permission" ? platform::MendFailure::Unreadable
                                                      : platform::MendFailure::NotAFile);
@@ -432,16 +459,18 @@ TEST(RecordJournal, AKeptFileGoneOrChangedCompletesTheWrite)
     expectMended(killed.pf, killed.moved.before);
 }
 
-// An older build wrote its journal in place: killed while it wrote it (before any rename), it left
-// the journal cut short, and beside the record the new files and the old ones kept aside (second
-// links, or copies where the file system has none). The sweep before the mend keeps them all,
-// since it cannot tell what such a journal names; the start takes the journal away, the record
-// stays as it was, and the leftovers go once the mend is done. Where a file of the record has no
-// file kept aside beside it, it may be one renamed over: the start refuses and touches nothing.
+// An older build's journal, written in place and cut within its first entry, its files as a write
+// killed before its renames leaves them: it goes only where each record file is proved by its
+// identity to be the one kept aside (a second name of it among the writer's files). A copy of the
+// same bytes proves nothing (a file renamed over may hold them), nor does a file not kept at all:
+// refused, each writer's file kept also under a name no sweep removes.
 TEST(RecordJournal, AnOlderBuildsJournalCutShortGoesOnlyWhereEveryFileIsKept)
 {
-    for (const bool everyKept : {true, false}) {
-        SCOPED_TRACE(everyKept ? "every file kept" : "the statistics not kept");
+    enum class Kept { Linked, TwoCopied, StatNot };
+    for (const Kept how : {Kept::Linked, Kept::TwoCopied, Kept::StatNot}) {
+        SCOPED_TRACE(how == Kept::Linked      ? "every file kept as a second name"
+                     : how == Kept::TwoCopied ? "two kept as copies of the same bytes"
+                                              : "the statistics not kept");
         testing_support::ProgramFolder pf;
         writeSiteRecord(pf);
         const QList<QByteArray> before = durable_test::recordBytes(pf.path());
@@ -450,15 +479,15 @@ TEST(RecordJournal, AnOlderBuildsJournalCutShortGoesOnlyWhereEveryFileIsKept)
             const QString letter(QChar(char16_t(u'A' + i)));
             pf.writeBytes(QStringLiteral("DateKP/.kp-NNNNNNN") + letter, "new " + pf.readBytes(target));
             const QString kept = QStringLiteral("DateKP/.kp-KKKKKKK") + letter;
-            if (i == 3 && !everyKept) continue;
-            if (i < 2)
+            if (i == 3 && how == Kept::StatNot) continue;
+            if (i < 2 || how != Kept::TwoCopied)
                 ASSERT_EQ(::link(QFile::encodeName(pf.path(target)).constData(),
                                  QFile::encodeName(pf.path(kept)).constData()),
                           0);
             else pf.writeBytes(kept, pf.readBytes(target));
         }
         pf.writeBytes(Journal, "KiporaKR files written together 3\nBaza.kpb .kp-NNNNNNNA .kp-KKKK");
-        if (!everyKept) {
+        if (how != Kept::Linked) {
             expectRefused(pf, platform::MendFailure::Damaged);
             continue;
         }
@@ -882,7 +911,11 @@ TEST(RecordJournal, AnotherUsersNewOrKeptFileIsNeverTaken)
 
         EXPECT_TRUE(stoppedSaying(realStart(pf), {QString::fromLatin1(theirs) +
                                                   QStringLiteral(" принадлежит не вам, а пользователю nobody")}));
-        EXPECT_EQ(tree(pf.path()), before);
+        EXPECT_TRUE(durable_test::onlyKept(before, tree(pf.path())));
+        // Theirs is kept under no name of the user's; the user's own is.
+        const bool newTheirs = QByteArray(theirs) == ".kp-NEWaaaaa";
+        EXPECT_NE(pf.exists(QStringLiteral("DateKP/Baza.kpb.new")), newTheirs);
+        EXPECT_EQ(pf.exists(QStringLiteral("DateKP/Baza.kpb.old")), newTheirs);
         EXPECT_EQ(ownerOf(dateKP + QStringLiteral("/Baza.kpb")), ::geteuid());
         EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Baza.kpb")), base);
         const platform::Mended mended = platform::mendFilesTogether(dateKP, RecordNames);
@@ -1128,9 +1161,13 @@ TEST(RecordJournal, AFileWithANameMoreIsNoneOfTheProgramsOwn)
         const QList<QByteArray> record = durable_test::recordBytes(pf.path());
         const QString named = ended ? pf.path(Journal) : dateKP + u'/' + stashed[0];
         expectRefused(pf, platform::MendFailure::Foreign, named);
-        EXPECT_EQ(platform::mendFilesTogether(dateKP, RecordNames).links, 2);
+        // The refusal kept the user's kept file also beside its target (Baza.kpb.old), a name
+        // more of the file the box counts; the journal is never kept.
+        const int names = ended ? 2 : 3;
+        EXPECT_EQ(platform::mendFilesTogether(dateKP, RecordNames).links, names);
         EXPECT_EQ(durable_test::recordBytes(pf.path()), record);
-        EXPECT_TRUE(stoppedSaying(realStart(pf), {QStringLiteral("на диске есть и другие имена (всего их 2)")}));
+        EXPECT_TRUE(
+            stoppedSaying(realStart(pf), {QStringLiteral("на диске есть и другие имена (всего их %1)").arg(names)}));
     }
 }
 
@@ -1160,15 +1197,17 @@ TEST(RecordJournal, ALinkOrAPipeAmongTheNamesIsNeverKept)
                                            QByteArray::number(newBase.size()) + ' ' + digestOf(newBase) + '\n'));
             const QMap<QString, QByteArray> before = tree(pf.path());
 
+            // The link or the pipe is kept under no name; the user's own file beside it is.
+            const QString oddKeep = kept ? QStringLiteral("Baza.kpb.old") : QStringLiteral("Baza.kpb.new");
+            const QString ownKeep = kept ? QStringLiteral("Baza.kpb.new") : QStringLiteral("Baza.kpb.old");
             EXPECT_TRUE(stoppedSaying(realStart(pf),
                                       {QString(odd).replace(u'/', u'\\') + QStringLiteral(" на диске ") +
-                                       (link ? QStringLiteral("ссылка") : QStringLiteral("особый файл"))},
-                                      {QStringLiteral("Baza.kpb.old"), QStringLiteral("Baza.kpb.new")}));
-            EXPECT_EQ(tree(pf.path()), before);
-            for (const char* name : {"DateKP/Baza.kpb.old", "DateKP/Baza.kpb.new"}) {
-                struct stat st {};
-                EXPECT_NE(::lstat(QFile::encodeName(pf.path(QLatin1String(name))).constData(), &st), 0) << name;
-            }
+                                           (link ? QStringLiteral("ссылка") : QStringLiteral("особый файл")),
+                                       QStringLiteral("...\\DateKP\\") + ownKeep},
+                                      {oddKeep}));
+            EXPECT_TRUE(durable_test::onlyKept(before, tree(pf.path())));
+            struct stat st {};
+            EXPECT_NE(::lstat(QFile::encodeName(pf.path(QStringLiteral("DateKP/") + oddKeep)).constData(), &st), 0);
             EXPECT_EQ(platform::mendFilesTogether(pf.path(QStringLiteral("DateKP")), RecordNames).failure,
                       platform::MendFailure::Foreign);
         }
@@ -1351,4 +1390,253 @@ TEST(RecordJournal, ATargetChangedSinceIsToldWithTheNewFilesThere)
     EXPECT_EQ(mended.failure, platform::MendFailure::Neither);
     EXPECT_EQ(mended.lost, platform::MendLost::Target);
     EXPECT_TRUE(mended.newWhole);
+}
+
+namespace {
+
+// Writes bytes as the file at path.
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
+}
+
+// The record's four files written together by the real writer, each as files holds it, cut (as
+// far as the files know) after the renames-th rename.
+void cutAfter(const testing_support::ProgramFolder& pf, const QList<QByteArray>& files, int renames)
+{
+    QVector<QPair<QString, QByteArray>> written;
+    for (qsizetype i = 0; i < RecordNames.size(); ++i)
+        written.append({pf.path(QStringLiteral("DateKP/") + RecordNames[i]), files[i]});
+    int made = 0;
+    platform::writeHolds().beforeFolderSync = [&](const QString&) {
+        if (++made == renames) throw Cut();
+    };
+    const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+    EXPECT_THROW(platform::writeFilesTogether(written, RecordNames), Cut);
+}
+
+// Removes what is by the name of the journal in pf, as the start's box tells the user to: a file,
+// a link, a pipe, a folder.
+void removeJournal(const testing_support::ProgramFolder& pf)
+{
+    const QByteArray path = QFile::encodeName(pf.path(Journal));
+    ASSERT_TRUE(::unlink(path.constData()) == 0 || ::rmdir(path.constData()) == 0) << std::strerror(errno);
+}
+
+} // namespace
+
+// A move killed for real after its first, second or third rename, then its journal refused as it
+// is found: cut (this build's journal: damaged), a digit of its end line changed, of another
+// format, a folder by its name (the journal gone), unreadable (as a user other than root). One box
+// names what the start kept; its advice followed (what is by the journal's name removed, the
+// program started again, which sweeps the writer's files): every old and every new state of the
+// four files is still in DateKP.
+TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
+{
+    struct Refusal {
+        const char* what;
+        void (*make)(const testing_support::ProgramFolder& pf);
+    };
+    const QList<Refusal> refusals{
+        {"cut",
+         [](const testing_support::ProgramFolder& pf) {
+             const QByteArray j = pf.readBytes(Journal);
+             pf.writeBytes(Journal, j.left(j.indexOf('\n', j.indexOf('\n') + 1) + 9));
+         }},
+        {"its end line changed",
+         [](const testing_support::ProgramFolder& pf) {
+             QByteArray j = pf.readBytes(Journal);
+             j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
+             pf.writeBytes(Journal, j);
+         }},
+        {"of another format",
+         [](const testing_support::ProgramFolder& pf) {
+             const QByteArray j = pf.readBytes(Journal);
+             pf.writeBytes(Journal, withEnd(j.left(j.lastIndexOf("\nend ") + 1)
+                                                .replace("files written together 4\n", "files written together 9\n")));
+         }},
+        {"a folder by its name",
+         [](const testing_support::ProgramFolder& pf) {
+             pf.remove(Journal);
+             QDir().mkdir(pf.path(Journal));
+         }},
+        {"unreadable",
+         [](const testing_support::ProgramFolder& pf) { ::chmod(QFile::encodeName(pf.path(Journal)).constData(), 0); }},
+    };
+    for (int renames = 1; renames <= 3; ++renames) {
+        // Every row tells, once one failed too.
+        const bool failedBefore = HasFailure();
+        const KilledMove killed(renames);
+        ASSERT_TRUE(failedBefore || !HasFailure());
+        for (const Refusal& refusal : refusals) {
+            SCOPED_TRACE(std::to_string(renames) + " renames made, the journal " + refusal.what);
+            if (QByteArray(refusal.what) == "unreadable" && ::geteuid() == 0) continue; // root reads it all
+            // The folder as the kill left it (second names kept as such).
+            testing_support::ProgramFolder pf;
+            writeSiteRecord(pf);
+            copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+            refusal.make(pf);
+            QString box;
+            ASSERT_TRUE(startStops(pf, box));
+            EXPECT_TRUE(box.contains(QStringLiteral("(их программа не удаляет):"))) << box.toStdString();
+            EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
+                                                   killed.moved.before + killed.moved.after));
+
+            removeJournal(pf);
+            durable_test::NextStart next(pf.path());
+            EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
+            EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
+                                                   killed.moved.before + killed.moved.after));
+        }
+    }
+}
+
+// Another user's journal by the name of the user's own (as a run as that user, or someone with
+// the right to the folder, leaves it) after a move killed between its renames: refused, nothing
+// of theirs touched, the user's own files kept; the box's way out taken (the file removed, the
+// program started again): every old and every new state of the four files is still in DateKP.
+TEST(RecordJournal, AnotherUsersJournalRemovedAsAdvisedLosesNothing)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
+    for (int renames = 1; renames <= 3; ++renames) {
+        SCOPED_TRACE(std::to_string(renames) + " renames made");
+        const bool failedBefore = HasFailure();
+        KilledMove killed(renames);
+        ASSERT_TRUE(failedBefore || !HasFailure());
+        giveTo(killed.pf.path(Journal), Nobody);
+        const QByteArray journal = killed.pf.readBytes(Journal);
+        QString box;
+        ASSERT_TRUE(startStops(killed.pf, box));
+        EXPECT_TRUE(box.contains(QStringLiteral("принадлежит не вам, а пользователю nobody"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("(их программа не удаляет):"))) << box.toStdString();
+        EXPECT_EQ(ownerOf(killed.pf.path(Journal)), Nobody);
+        EXPECT_EQ(killed.pf.readBytes(Journal), journal);
+
+        removeJournal(killed.pf);
+        durable_test::NextStart next(killed.pf.path());
+        EXPECT_TRUE(durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")),
+                                               killed.moved.before + killed.moved.after));
+    }
+}
+
+// An older build's journal, written in place, cut short after renames were made whose files hold
+// bytes that agree with others: the black list emptied and renamed, the refused hosts empty before
+// and after (so an empty new file stands beside the new black list), the site base rewritten with
+// its own bytes; or a stale writer's file holding the new site base's bytes. Bytes that agree prove
+// no file kept: the start refuses, keeps every writer's file, and its advice followed loses nothing.
+TEST(RecordJournal, AnOlderBuildsCutJournalIsNeverDroppedOnBytesThatAgree)
+{
+    struct Case {
+        const char* what;
+        int renames;
+        QByteArray (*cut)(const QByteArray& journal);
+        bool stale = false;
+    };
+    const auto firstLine = [](const QByteArray&) { return QByteArray("KiporaKR files writ"); };
+    const auto firstEntry = [](const QByteArray& j) {
+        return j.left(j.indexOf('\n') + 1).replace("together 4\n", "together 3\n") + "Baza.k";
+    };
+    const QList<Case> cases{
+        {"the black list emptied and renamed, cut within its first line", 2, firstLine},
+        {"the black list emptied and renamed, format 3 cut within its first entry", 2, firstEntry},
+        {"a stale file of the new site base's bytes, cut within its first line", 1, firstLine, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        pf.writeBytes(QStringLiteral("DateKP/NoFO.kpb"), QByteArray());
+        const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+        QList<QByteArray> after = before;
+        after[0] = c.stale ? before[0] + "d4.ru\r\n" : before[0];
+        after[1] = QByteArray();
+        const bool failedBefore = HasFailure();
+        cutAfter(pf, after, c.renames);
+        ASSERT_TRUE(failedBefore || !HasFailure());
+        if (c.stale) pf.writeBytes(QStringLiteral("DateKP/.kp-StaleCpy"), after[0]);
+        pf.writeBytes(Journal, c.cut(pf.readBytes(Journal)));
+        expectRefused(pf, platform::MendFailure::Damaged);
+        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")), before + after));
+
+        removeJournal(pf);
+        durable_test::NextStart next(pf.path());
+        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")), before + after));
+    }
+}
+
+// A record file named "end" (where a link of the record leads to a file of that name): its line
+// in the journal starts as an end line does, but is none. A write of it cut after its first rename
+// is put back; an older build's journal cut after that line, no rename made, goes.
+TEST(RecordJournal, ARecordFileNamedEndIsNoEndLine)
+{
+    const QStringList names{QStringLiteral("end"), QStringLiteral("b.kpb")};
+    {
+        SCOPED_TRACE("a whole journal");
+        testing_support::TestFolder folder;
+        put(folder.filePath(QStringLiteral("end")), "old end");
+        put(folder.filePath(QStringLiteral("b.kpb")), "old b");
+        int made = 0;
+        platform::writeHolds().beforeFolderSync = [&](const QString&) {
+            if (++made == 1) throw Cut();
+        };
+        const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+        EXPECT_THROW(platform::writeFilesTogether({{folder.filePath(QStringLiteral("end")), "new end"},
+                                                   {folder.filePath(QStringLiteral("b.kpb")), "new b"}},
+                                                  names),
+                     Cut);
+        QFile journal(folder.filePath(QStringLiteral(".kp-journal")));
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(journal.readAll().contains("\nend .kp-"));
+        const platform::Mended mended = platform::mendFilesTogether(folder.path(), names);
+        EXPECT_EQ(mended.failure, platform::MendFailure::None);
+        EXPECT_EQ(mended.done, platform::MendDone::PutBack);
+        for (const auto& [name, bytes] : {std::pair{"end", "old end"}, std::pair{"b.kpb", "old b"}}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray(bytes)) << name;
+        }
+    }
+    {
+        SCOPED_TRACE("an older build's journal cut after it");
+        testing_support::TestFolder folder;
+        const QByteArray oldEnd = "old end";
+        put(folder.filePath(QStringLiteral("end")), oldEnd);
+        put(folder.filePath(QStringLiteral("b.kpb")), "old b");
+        put(folder.filePath(QStringLiteral(".kp-NNNNNNN1")), "new end");
+        put(folder.filePath(QStringLiteral(".kp-NNNNNNN2")), "new b");
+        for (const auto& [target, kept] : {std::pair{"end", ".kp-KKKKKKK1"}, std::pair{"b.kpb", ".kp-KKKKKKK2"}})
+            ASSERT_EQ(::link(QFile::encodeName(folder.filePath(QLatin1String(target))).constData(),
+                             QFile::encodeName(folder.filePath(QLatin1String(kept))).constData()),
+                      0);
+        put(folder.filePath(QStringLiteral(".kp-journal")),
+            "KiporaKR files written together 3\nend .kp-NNNNNNN1 .kp-KKKKKKK1 " + QByteArray::number(oldEnd.size()) +
+                ' ' + digestOf(oldEnd) + " 7 " + digestOf("new end") + "\nb.kpb .kp-NNN");
+        const platform::Mended mended = platform::mendFilesTogether(folder.path(), names);
+        EXPECT_EQ(mended.failure, platform::MendFailure::None);
+        EXPECT_EQ(mended.done, platform::MendDone::Dropped);
+        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral(".kp-journal"))));
+    }
+}
+
+// The same with the program itself: a move killed after its second rename, its journal cut. The
+// start stops with one box naming what it kept beside the targets; the journal removed as it
+// says, the next start goes on, and every old and every new state of the four files is still in
+// DateKP.
+TEST(RecordJournal, TheProgramsRefusalKeepsWhatItsAdviceWouldLose)
+{
+    KilledMove killed(2);
+    ASSERT_FALSE(HasFailure());
+    const QByteArray journal = killed.pf.readBytes(Journal);
+    killed.pf.writeBytes(Journal, journal.left(journal.indexOf("\nend ") + 1));
+    EXPECT_TRUE(stoppedSaying(realStart(killed.pf),
+                              {QStringLiteral("повреждён"), QStringLiteral("(их программа не удаляет):"),
+                               QStringLiteral("...\\DateKP\\Baza.kpb.old"), QStringLiteral("...\\DateKP\\Stat.kpb.new"),
+                               QStringLiteral("удалите файл ...\\DateKP\\.kp-journal")}));
+    removeJournal(killed.pf);
+    const durable_test::Ended next = realStart(killed.pf);
+    EXPECT_TRUE(next.exited && next.status == 0) << next.printed.toStdString();
+    EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty());
+    EXPECT_TRUE(
+        durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")), killed.moved.before + killed.moved.after));
 }

@@ -202,6 +202,42 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
          {QStringLiteral("файл ...\\DateKP\\.kp-journal"), QStringLiteral("повреждён"),
           QStringLiteral("Программа ничего не трогала"), RemoveTheJournal},
          {NotFinished}},
+        {"damaged, the writer's files kept",
+         failed(MendFailure::Damaged, QStringLiteral("/p/DateKP/.kp-journal"), {},
+                {QStringLiteral("Baza.kpb.old"), QStringLiteral("kp-AAAAAAAA.kept")}),
+         look(Entry::File),
+         {QStringLiteral("повреждён"), LeftAsTheyAre,
+          QStringLiteral("свои файлы записи из этой папки программа сохранила также под этими именами (их программа "
+                         "не удаляет):\r\n...\\DateKP\\Baza.kpb.old\r\n...\\DateKP\\kp-AAAAAAAA.kept\r\n"),
+          QStringLiteral("удалите их сами, когда они станут не нужны"), RemoveTheJournal},
+         {QStringLiteral("Программа ничего не трогала"), QStringLiteral("сохранить под другим именем не смогла")}},
+        {"another build's, one file kept, one not",
+         [] {
+             platform::Mended other = failed(MendFailure::OtherFormat, QStringLiteral("/p/DateKP/.kp-journal"), {},
+                                             {QStringLiteral("kp-AAAAAAAA.kept")});
+             other.notSaved = QStringList{QStringLiteral(".kp-BBBBBBBB")};
+             return other;
+         }(),
+         look(Entry::File),
+         {QStringLiteral("свой файл записи из этой папки программа сохранила также под этим именем (его программа не "
+                         "удаляет):\r\n...\\DateKP\\kp-AAAAAAAA.kept\r\n"),
+          QStringLiteral("удалите его сами, когда он станет не нужен"),
+          QStringLiteral("Этот файл программа сохранить под другим именем не смогла"),
+          QStringLiteral("следующий запуск удалит его:\r\n...\\DateKP\\.kp-BBBBBBBB\r\n"),
+          QStringLiteral("Скопируйте его в другое место, прежде чем удалять файл ...\\DateKP\\.kp-journal."),
+          RemoveTheJournal},
+         {QStringLiteral("этими именами")}},
+        {"another user's journal, files kept where the links lead",
+         [] {
+             platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/home/u/Sync/k4/.kp-journal"), {},
+                                              {QStringLiteral("my-Baza.txt.old"), QStringLiteral("NoFO.kpb.new")});
+             theirs.owner = QStringLiteral("nobody");
+             return theirs;
+         }(),
+         linkedLook(Entry::File),
+         {QStringLiteral("\r\n/home/u/Sync/k4/my-Baza.txt.old\r\n/home/u/Sync/k4/NoFO.kpb.new\r\n"),
+          QStringLiteral("что бы вы ни сделали с файлом /home/u/Sync/k4/.kp-journal")},
+         {QStringLiteral("k4\\")}},
         {"neither, copies kept",
          failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Baza.kpb"), {}, saved),
          look(Entry::File),
@@ -452,7 +488,8 @@ TEST(RecordMendMessages, APutBackTheDiskRefusesSaysWhyAndWhatToDo)
 }
 
 // What no write of the program leaves by the journal's name (a folder, a pipe, a link to the
-// journal moved aside): the start stops, touches nothing, and says what is there, not that a
+// journal moved aside): the start stops, changes nothing (the writer's files only kept also under
+// names no sweep removes), and says what is there, not that a
 // write did not end, and how to clear it; once cleared, the next start mends the record.
 TEST(RecordMendMessages, NoFileByTheJournalsNameIsToldAsWhatItIs)
 {
@@ -482,7 +519,7 @@ TEST(RecordMendMessages, NoFileByTheJournalsNameIsToldAsWhatItIs)
                           QStringLiteral("и запустите программу снова.")},
                          {NotFinished, QStringLiteral("не удаётся прочитать")}));
         EXPECT_TRUE(start.p.notices.isEmpty());
-        EXPECT_EQ(tree(killed.pf.path()), before);
+        EXPECT_TRUE(durable_test::onlyKept(before, tree(killed.pf.path())));
 
         ASSERT_TRUE(QDir().rmdir(killed.pf.path(Journal)) || ::unlink(path.constData()) == 0);
         ASSERT_EQ(::rename(aside.constData(), path.constData()), 0);
@@ -537,14 +574,16 @@ TEST(RecordMendMessages, AJournalOfAnotherFormatIsToldAsAnotherBuilds)
     const QMap<QString, QByteArray> before = tree(killed.pf.path());
     Start start(killed.pf.path());
     ASSERT_TRUE(start.stopped);
-    EXPECT_EQ(tree(killed.pf.path()), before);
+    EXPECT_TRUE(durable_test::onlyKept(before, tree(killed.pf.path())));
+    // Lines of a format it does not know name no target: each file is kept by its own name.
     EXPECT_TRUE(says(start.box(),
                      {StopLead + QStringLiteral("файл ...\\DateKP\\.kp-journal записан другой сборкой"), LeftAsTheyAre,
-                      RemoveTheJournal},
+                      QStringLiteral(".kept\r\n"), RemoveTheJournal},
                      {QStringLiteral("называет файлы")}));
 }
 
-// A whole journal whose end line does not check out: damaged, and nothing touched.
+// A whole journal whose end line does not check out: damaged, nothing changed, each of the
+// writer's files kept beside its target as its lines name it.
 TEST(RecordMendMessages, ADamagedJournalIsToldSoAndNothingIsTouched)
 {
     KilledMove killed;
@@ -556,11 +595,13 @@ TEST(RecordMendMessages, ADamagedJournalIsToldSoAndNothingIsTouched)
     const QMap<QString, QByteArray> before = tree(killed.pf.path());
     Start start(killed.pf.path());
     ASSERT_TRUE(start.stopped);
-    EXPECT_EQ(tree(killed.pf.path()), before);
+    EXPECT_TRUE(durable_test::onlyKept(before, tree(killed.pf.path())));
+    // Its lines still say which target each file was written for.
     EXPECT_TRUE(says(start.box(),
                      {StopLead + QStringLiteral("файл ...\\DateKP\\.kp-journal"), QStringLiteral("повреждён"),
-                      QStringLiteral("Программа ничего не трогала"), RemoveTheJournal},
-                     {NotFinished}));
+                      LeftAsTheyAre, QStringLiteral("\r\n...\\DateKP\\Baza.kpb.old\r\n"),
+                      QStringLiteral("\r\n...\\DateKP\\Stat.kpb.new"), RemoveTheJournal},
+                     {NotFinished, QStringLiteral(".kept")}));
 }
 
 // The old site base kept aside and a new file not yet renamed in are gone after the kill: neither

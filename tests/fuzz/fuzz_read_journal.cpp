@@ -1,18 +1,23 @@
 // The journal of files written together, as the start meets it in DateKP: any bytes as
 // DateKP/.kp-journal (the first byte odd: the rest with the end line a whole journal carries, its
-// number and SHA-1, added), in a folder holding the site record's files, the writer's
-// temporaries (among them the record's files kept aside, copies and second links), a copy of the user's by a name a mend keeps files under, and files of other kinds,
-// with decoys beside it (a sibling folder holding a file named as a writer temporary, the parent,
-// a link out of DateKP), and under writer's names in DateKP what no write of the program makes: a
-// link, a pipe and (run as root) a file of another user's, and (as root) another user's copy of a
-// kept file by a name the mend keeps copies under. The first byte's second bit gives the journal
-// a second name outside DateKP, its third bit the kept copy of the site base (.kp-EEEEEEEE). The
-// start's sweep, its mend and, once that succeeded, its sweep again run on it; anything but the
-// record's files and the writer's temporaries in DateKP renamed, removed or changed, anything made
-// there but a copy the mend keeps beside a record file (such as "Baza.kpb.old"), anything outside
-// DateKP changed, the link, the pipe or the other user's file touched, a record file or a copy
-// made or named kept that is no regular file of the user's own, a journal with a second name
-// mended, or a file with a second name renamed or removed by the mend, is a crash.
+// number and SHA-1, added; its fourth bit: every record file kept aside by a second name, not
+// two as copies), in a folder holding the site record's files, the writer's temporaries (among
+// them the record's files kept aside, copies and second links), a copy of the user's by a name a
+// mend keeps files under, and files of other kinds, with decoys beside it (a sibling folder
+// holding a file named as a writer temporary, the parent, a link out of DateKP), and under
+// writer's names in DateKP what no write of the program makes: a link, a pipe and (run as root) a
+// file of another user's, and (as root) another user's copy of a kept file by a name the mend
+// keeps copies under. The first byte's second bit gives the journal a second name outside DateKP,
+// its third bit the kept copy of the site base (.kp-EEEEEEEE). The start's sweep, its mend and,
+// once that succeeded, its sweep again run on it; anything but the record's files and the
+// writer's temporaries in DateKP renamed, removed or changed, anything made there but a copy the
+// mend keeps beside a record file (such as "Baza.kpb.old") or of a writer's file by its own name
+// ("kp-AAAAAAAA.kept"), anything outside DateKP changed, the link, the pipe or the other user's
+// file touched, a record file or a copy made or named kept that is no regular file of the user's
+// own, a journal with a second name mended, or a file with a second name renamed or removed by
+// the mend, is a crash. So is a copy that holds no writer's file's bytes, a journal cut short
+// that goes but changed a record file, and, where the mend refused, anything of the record or of
+// the user's writer's files lost once its advice is followed (the journal removed, DateKP swept).
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 
@@ -24,6 +29,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -93,13 +99,21 @@ bool mendMayChange(const QString& relative)
            platform::isWriterTemporaryName(QFile::encodeName(name).constData());
 }
 
-// Whether the entry is one a mend that cannot make the files whole may make: a copy beside a
-// record file in DateKP.
+// Whether the entry is one a mend that cannot make the files whole, or refuses, may make: a copy
+// beside a record file in DateKP, or one of a writer's file by its own name.
 bool mendMayMake(const QString& relative)
 {
     static const QRegularExpression copy(
-        QStringLiteral("^/DateKP/(Baza|BlackBaza|NoFO|Stat)\\.kpb\\.(old|new)(-[0-9]+)?$"));
+        QStringLiteral("^/DateKP/((Baza|BlackBaza|NoFO|Stat)\\.kpb\\.(old|new)|kp-[A-Za-z0-9]{8}\\.kept)(-[0-9]+)?$"));
     return copy.match(relative).hasMatch();
+}
+
+// Whether the entry is a file of the writer's in DateKP that the user owns: what a refused mend
+// keeps (the link, the pipe and another user's file are not).
+bool usersWriterFile(const QString& relative)
+{
+    return relative.startsWith(QStringLiteral("/DateKP/")) && !notTheWriters(relative) &&
+           platform::isWriterTemporaryName(QFile::encodeName(relative.mid(8)).constData());
 }
 
 QMap<QString, QByteArray> kept(const QMap<QString, QByteArray>& all)
@@ -134,10 +148,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (::geteuid() == 0 &&
         ::chown(QFile::encodeName(dateKP + QStringLiteral("/.kp-NNNNNNNN")).constData(), Nobody, gid_t(-1)) != 0)
         std::abort();
-    // The record's files kept aside, as a write killed before its renames leaves them: copies of
-    // two, second links to the other two.
-    put(dateKP + QStringLiteral("/.kp-EEEEEEEE"), "record Baza.kpb");
-    put(dateKP + QStringLiteral("/.kp-GGGGGGGG"), "record NoFO.kpb");
+    // The record's files kept aside, as a write killed before its renames leaves them: second links
+    // to two, and to the other two as well where the first byte's fourth bit is set (every record
+    // file then proved kept, so that a journal cut short may go), else copies of their bytes.
+    for (const auto& [name, kept] : {std::pair{"Baza.kpb", ".kp-EEEEEEEE"}, std::pair{"NoFO.kpb", ".kp-GGGGGGGG"}}) {
+        if (!(data[0] & 8)) put(dateKP + u'/' + QLatin1String(kept), "record " + QByteArray(name));
+        else if (::link(QFile::encodeName(dateKP + u'/' + QLatin1String(name)).constData(),
+                        QFile::encodeName(dateKP + u'/' + QLatin1String(kept)).constData()) != 0)
+            std::abort();
+    }
     for (const auto& [name, kept] : {std::pair{"BlackBaza.kpb", ".kp-HHHHHHHH"}, std::pair{"Stat.kpb", ".kp-IIIIIIII"}})
         if (::link(QFile::encodeName(dateKP + u'/' + QLatin1String(name)).constData(),
                    QFile::encodeName(dateKP + u'/' + QLatin1String(kept)).constData()) != 0)
@@ -176,7 +195,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                 QFile::encodeName(root + QStringLiteral("/journal-link")).constData()) != 0)
         std::abort();
 
-    const QMap<QString, QByteArray> before = kept(entries(root));
+    const QMap<QString, QByteArray> all = entries(root);
+    // The files of the user's own under writer's names, by their identity: only a record file that
+    // is one of them (a second name kept aside) proves that a journal cut short can go.
+    QSet<QPair<dev_t, ino_t>> writersFiles;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        struct stat st {};
+        if (usersWriterFile(it.key()) && ::lstat(QFile::encodeName(root + it.key()).constData(), &st) == 0)
+            writersFiles.insert({st.st_dev, st.st_ino});
+    }
+    QMap<QString, bool> secondName;
+    for (const QString& name : RecordNames) {
+        struct stat st {};
+        secondName.insert(name, ::lstat(QFile::encodeName(dateKP + u'/' + name).constData(), &st) == 0 &&
+                                    writersFiles.contains({st.st_dev, st.st_ino}));
+    }
+    const QMap<QString, QByteArray> before = kept(all);
     platform::removeLeftoverTemporaries(dateKP);
     const platform::Mended mended = platform::mendFilesTogether(dateKP, RecordNames);
     if (journalLinked && mended) {
@@ -198,7 +232,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     if (mended) platform::removeLeftoverTemporaries(dateKP);
-    QMap<QString, QByteArray> after = kept(entries(root));
+    const QMap<QString, QByteArray> mendedAll = entries(root);
+    QMap<QString, QByteArray> after = kept(mendedAll);
+    // What the mend made holds what a writer's file of the user's own held.
+    QSet<QByteArray> writersHeld;
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (usersWriterFile(it.key())) writersHeld.insert(it.value());
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (mendMayMake(it.key()) && !before.contains(it.key()) && !writersHeld.contains(it.value())) {
+            std::fprintf(stderr, "made, and holds no writer's file: %s\n", qPrintable(it.key()));
+            std::abort();
+        }
+    // A journal cut short that goes changed no record file, and each record file was the same file
+    // as one of the writer's (bytes that agree prove nothing).
+    if (mended.done == platform::MendDone::Dropped)
+        for (const QString& name : RecordNames)
+            if (mendedAll.value(QStringLiteral("/DateKP/") + name) != all.value(QStringLiteral("/DateKP/") + name) ||
+                !secondName.value(name)) {
+                std::fprintf(stderr, "dropped, but changed or not kept aside: %s\n", qPrintable(name));
+                std::abort();
+            }
+    // A refusal's advice followed (the journal removed, the program started again, which sweeps
+    // the writer's files): every record file and every writer's file of the user's own is still
+    // held by a file in DateKP.
+    const platform::MendFailure failure = mended.failure;
+    if (failure != platform::MendFailure::None && failure != platform::MendFailure::Neither &&
+        failure != platform::MendFailure::Refused) {
+        QFile::remove(dateKP + QStringLiteral("/.kp-journal"));
+        platform::removeLeftoverTemporaries(dateKP);
+        QSet<QByteArray> held;
+        const QMap<QString, QByteArray> advised = entries(root);
+        for (auto it = advised.cbegin(); it != advised.cend(); ++it)
+            if (it.key().startsWith(QStringLiteral("/DateKP/"))) held.insert(it.value());
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            const bool record =
+                RecordNames.contains(it.key().mid(8)) && it.key().startsWith(QStringLiteral("/DateKP/"));
+            if ((record || usersWriterFile(it.key())) && !held.contains(it.value())) {
+                std::fprintf(stderr, "lost once the refusal's advice is followed: %s\n", qPrintable(it.key()));
+                std::abort();
+            }
+        }
+        // The link, the pipe and another user's file are as they were.
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            if (notTheWriters(it.key()) && advised.value(it.key()) != it.value()) {
+                std::fprintf(stderr, "touched: %s\n", qPrintable(it.key()));
+                std::abort();
+            }
+    }
     for (auto it = after.begin(); it != after.end();)
         it = mendMayMake(it.key()) && !before.contains(it.key()) ? after.erase(it) : std::next(it);
     // Every record file and every copy the mend made is a regular file of the user's own.

@@ -177,35 +177,49 @@ TEST_F(HoldsReset, AJournalCutShortGoesOnlyWhereNoRenameWasMade)
                 EXPECT_EQ(mended.failure, dropped ? platform::MendFailure::None : platform::MendFailure::Damaged);
                 EXPECT_EQ(mended.done, dropped ? platform::MendDone::Dropped : platform::MendDone::Nothing);
                 EXPECT_EQ(t.contents(), contents);
+                // Refused, each writer's file is kept also under a name no sweep removes.
                 QStringList now = left;
                 if (dropped) now.removeAll(Journal);
+                else now += mended.saved;
+                now.sort();
                 EXPECT_EQ(entries(t.dir.path()), now);
+                EXPECT_TRUE(mended.notSaved.isEmpty());
             }
         }
     }
 }
 
-// A journal cut within its first line names nothing: each target there must have a twin of its
-// own among the writer's files (the same file, or its bytes) that no whole line names as a new
-// file. Two targets of the same bytes need two twins; a twin named as a new file stands for none.
+// A journal cut within its first line names nothing: each target there must be the same file as a
+// writer's file of the user's own (its second name, kept aside) that no whole line names as a new
+// file. A copy of the same bytes proves nothing; two targets that are one file need two such
+// names; one named as a new file stands for none. Refused, each writer's file is kept also under a
+// name no sweep removes.
 TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
 {
     struct Case {
         const char* what;
-        QStringList twins; // the writer's files beside the targets, all holding "same"
+        QStringList twins; // the writer's files beside the targets: second names of theirs
         QByteArray journal;
         bool dropped;
-        bool othersTwins = false; // the twins another user's (run as root only)
+        bool othersTwins = false; // the twins (and so their targets) another user's (run as root only)
+        bool copies = false;      // the twins copies of the targets' bytes, not second names
+        bool oneFile = false;     // the two targets are one file
+        // How it is refused: a new file that is another file's second name is none the writer
+        // made, told before the journal's cut is looked at.
+        platform::MendFailure refused = platform::MendFailure::Damaged;
     };
     const QList<Case> cases{
         {"a twin each", {".kp-AAAAAAAA", ".kp-BBBBBBBB"}, "KiporaKR files", true},
+        {"copies of the same bytes", {".kp-AAAAAAAA", ".kp-BBBBBBBB"}, "KiporaKR files", false, false, true},
         {"twins of another user's", {".kp-AAAAAAAA", ".kp-BBBBBBBB"}, "KiporaKR files", false, true},
-        {"one twin for two", {".kp-AAAAAAAA"}, "KiporaKR files", false},
+        {"one twin for two names of one file", {".kp-AAAAAAAA"}, "KiporaKR files", false, false, false, true},
+        {"two twins for two names of one file", {".kp-AAAAAAAA", ".kp-BBBBBBBB"}, "KiporaKR files", true, false,
+         false, true},
         {"no twin", {}, "", false},
         {"a twin named as a new file",
          {".kp-AAAAAAAA", ".kp-BBBBBBBB"},
          "KiporaKR files written together 3\nsecond.kpb .kp-AAAAAAAA - - - 4 " + QByteArray(32, '0') + "\nthi",
-         false},
+         false, false, false, false, platform::MendFailure::Foreign},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,20 +230,35 @@ TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         };
+        const auto link = [&](const QString& from, const QString& to) {
+            ASSERT_EQ(::link(QFile::encodeName(dir.filePath(from)).constData(),
+                             QFile::encodeName(dir.filePath(to)).constData()),
+                      0);
+        };
         put(Names[0], "same");
-        put(Names[2], "same");
-        for (const QString& twin : c.twins) {
-            put(twin, "same");
+        if (c.oneFile) link(Names[0], Names[2]);
+        else put(Names[2], "same");
+        for (qsizetype i = 0; i < c.twins.size(); ++i) {
+            if (c.copies) put(c.twins[i], "same");
+            else link(i == 0 ? Names[0] : Names[2], c.twins[i]);
             if (c.othersTwins) {
-                ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(twin)).constData(), 65534, 65534), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(c.twins[i])).constData(), 65534, 65534), 0);
             }
         }
         put(Journal, c.journal);
         const QStringList before = entries(dir.path());
         const platform::Mended mended = platform::mendFilesTogether(dir.path(), Names);
-        EXPECT_EQ(mended.failure, c.dropped ? platform::MendFailure::None : platform::MendFailure::Damaged);
+        EXPECT_EQ(mended.failure, c.dropped ? platform::MendFailure::None : c.refused);
         QStringList after = before;
         if (c.dropped) after.removeAll(Journal);
+        // Only the user's own are kept (by their own names, or beside the target a whole line
+        // names them for); another user's stay as they are.
+        EXPECT_EQ(mended.saved.size(), c.dropped || c.othersTwins ? 0 : c.twins.size());
+        for (const QString& name : mended.saved)
+            EXPECT_TRUE(name.endsWith(QStringLiteral(".kept")) || name == QStringLiteral("second.kpb.new"))
+                << name.toStdString();
+        after += mended.saved;
+        after.sort();
         EXPECT_EQ(entries(dir.path()), after);
         EXPECT_EQ(bytesOf(dir.filePath(Names[0])), QByteArray("same"));
     }
