@@ -560,28 +560,46 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
             for (const QString& name : names) shown.append(inRecordFolder(look, name));
             return shown.join(nl);
         };
-        if (!mended.notSaved.isEmpty()) {
+        const qsizetype saved = mended.saved.size(), notSaved = mended.notSaved.size();
+        if (notSaved > 0) {
             // Some files could be kept only under the writer's names, which a start without the
             // journal removes.
-            if (!mended.saved.isEmpty())
-                why += QStringLiteral("Часть того, что программа сохранила для возврата, лежит в этих файлах (их "
-                                      "программа не удаляет):") +
-                       nl + listed(mended.saved) + nl + nl;
-            why += QStringLiteral("Эти файлы программа сохранить под другим именем не смогла (заняты все имена до "
-                                  "«-100» или диск отказал), а без файла ") +
-                   journal + QStringLiteral(" следующий запуск удалит их:") + nl + listed(mended.notSaved) + nl + nl +
-                   QStringLiteral("Скопируйте их в другое место, проверьте файлы базы сайтов и при необходимости "
-                                  "восстановите их из этих копий или из своей резервной копии; только после этого "
-                                  "удалите файл ") +
-                   journal + QStringLiteral(" и запустите программу снова.");
-        } else if (!mended.saved.isEmpty()) {
-            why += QStringLiteral("Всё, что программа сохранила для возврата, лежит в этих файлах:") + nl +
-                   listed(mended.saved) + nl + nl +
-                   QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из этих файлов или "
-                                  "из своей резервной копии; только после этого удалите файл ") +
+            if (saved > 0)
+                why +=
+                    OneOrSeveral(saved,
+                                 QStringLiteral("Часть того, что программа сохранила для возврата, лежит в этом файле "
+                                                "(его программа не удаляет):"),
+                                 QStringLiteral("Часть того, что программа сохранила для возврата, лежит в этих файлах "
+                                                "(их программа не удаляет):")) +
+                    nl + listed(mended.saved) + nl + nl;
+            why += OneOrSeveral(notSaved, QStringLiteral("Этот файл"), QStringLiteral("Эти файлы")) +
+                   QStringLiteral(" программа сохранить под другим именем не смогла (заняты все имена до «-100» или "
+                                  "диск отказал), а без файла ") +
                    journal +
-                   QStringLiteral(" и запустите программу снова. Эти файлы программа не удаляет и после этого: "
-                                  "удалите их сами, когда они станут не нужны.");
+                   OneOrSeveral(notSaved, QStringLiteral(" следующий запуск удалит его:"),
+                                QStringLiteral(" следующий запуск удалит их:")) +
+                   nl + listed(mended.notSaved) + nl + nl +
+                   OneOrSeveral(notSaved,
+                                QStringLiteral("Скопируйте его в другое место, проверьте файлы базы сайтов и при "
+                                               "необходимости восстановите их из этой копии"),
+                                QStringLiteral("Скопируйте их в другое место, проверьте файлы базы сайтов и при "
+                                               "необходимости восстановите их из этих копий")) +
+                   QStringLiteral(" или из своей резервной копии; только после этого удалите файл ") + journal +
+                   QStringLiteral(" и запустите программу снова.");
+        } else if (saved > 0) {
+            why +=
+                OneOrSeveral(saved, QStringLiteral("Всё, что программа сохранила для возврата, лежит в этом файле:"),
+                             QStringLiteral("Всё, что программа сохранила для возврата, лежит в этих файлах:")) +
+                nl + listed(mended.saved) + nl + nl +
+                QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из ") +
+                OneOrSeveral(saved, QStringLiteral("этого файла"), QStringLiteral("этих файлов")) +
+                QStringLiteral(" или из своей резервной копии; только после этого удалите файл ") + journal +
+                QStringLiteral(" и запустите программу снова. ") +
+                OneOrSeveral(saved,
+                             QStringLiteral("Этот файл программа не удаляет и после этого: удалите его сами, когда он "
+                                            "станет не нужен."),
+                             QStringLiteral("Эти файлы программа не удаляет и после этого: удалите их сами, когда они "
+                                            "станут не нужны."));
         } else {
             why += QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из файлов ") +
                    inRecordFolder(look, QStringLiteral(".kp-*")) +
@@ -688,24 +706,39 @@ QString RecordMendedNotice(const platform::Mended& mended, const JournalLook& lo
         // back by a start cut short, already was as before.
         told = mended.targets.isEmpty()
                    ? QStringLiteral("Последнее изменение базы сайтов не записано: его запись прервалась, а файлы базы "
-                                    "сайтов ") + recordFilesWhere(look) + QStringLiteral(" остались в прежнем виде.") +
-                         again
-                   : QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и файлы ") +
-                         named(mended.targets) + QStringLiteral(" возвращены к прежнему виду.") + again;
+                                    "сайтов ") +
+                         recordFilesWhere(look) + QStringLiteral(" остались в прежнем виде.") + again
+                   : QStringLiteral("Последнее изменение базы сайтов отменено: его запись прервалась, и ") +
+                         OneOrSeveral(mended.targets.size(), QStringLiteral("файл "), QStringLiteral("файлы ")) +
+                         named(mended.targets) +
+                         OneOrSeveral(mended.targets.size(), QStringLiteral(" возвращён к прежнему виду."),
+                                      QStringLiteral(" возвращены к прежнему виду.")) +
+                         again;
         break;
     case platform::MendDone::Completed:
-        told = QStringLiteral("Прерванная запись базы сайтов закончена при запуске: файлы ") + named(mended.targets) +
-               QStringLiteral(" записаны с последним изменением (прежний их вид вернуть было нельзя). Проверьте "
-                              "список сайтов.");
+        told = QStringLiteral("Прерванная запись базы сайтов закончена при запуске: ") +
+               OneOrSeveral(mended.targets.size(), QStringLiteral("файл "), QStringLiteral("файлы ")) +
+               named(mended.targets) +
+               OneOrSeveral(mended.targets.size(),
+                            QStringLiteral(" записан с последним изменением (прежний его вид вернуть было нельзя)."),
+                            QStringLiteral(" записаны с последним изменением (прежний их вид вернуть было нельзя).")) +
+               QStringLiteral(" Проверьте список сайтов.");
         break;
     default: return QString();
     }
-    if (!mended.saved.isEmpty())
-        told += QStringLiteral(" То, что было в файлах, которые программа заменила или убрала, не зная наверняка, что "
-                               "это не нужно (например, правка файла после прерванной записи), сохранено в файлах ") +
-                named(mended.saved) +
-                QStringLiteral(": программа их не удаляет, удалите их сами, когда они станут не "
-                               "нужны.");
+    if (const qsizetype saved = mended.saved.size(); saved > 0)
+        told +=
+            OneOrSeveral(saved,
+                         QStringLiteral(" То, что было в файле, который программа заменила или убрала, не зная "
+                                        "наверняка, что это не нужно (например, правка файла после прерванной записи), "
+                                        "сохранено в файле "),
+                         QStringLiteral(" То, что было в файлах, которые программа заменила или убрала, не зная "
+                                        "наверняка, что это не нужно (например, правка файла после прерванной записи), "
+                                        "сохранено в файлах ")) +
+            named(mended.saved) +
+            OneOrSeveral(saved,
+                         QStringLiteral(": программа его не удаляет, удалите его сами, когда он станет не нужен."),
+                         QStringLiteral(": программа их не удаляет, удалите их сами, когда они станут не нужны."));
     return told;
 }
 

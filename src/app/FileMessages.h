@@ -20,6 +20,14 @@ struct RecordPlace;
 
 namespace app {
 
+// A message's words for what it names (files, folders): those for one where count is 1 ("этот
+// файл", "сохранено в файле … его"), else those for several. Russian changes more than the noun
+// (the pronouns, the verbs' endings), so each message gives both wordings whole.
+inline QString OneOrSeveral(qsizetype count, const QString& one, const QString& several)
+{
+    return count == 1 ? one : several;
+}
+
 // When a box about a file shows.
 enum class Moment {
     StartUp,   // the start-up has not ended: nothing is typed yet

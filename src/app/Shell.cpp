@@ -303,8 +303,12 @@ QString recordSharedNotice(const sitebase::RecordPlace& place)
     qCWarning(rt::lcFiles).noquote() << "the files of the site record lie where other users may change names:"
                                      << shared.join(QStringLiteral(", "));
     const QString nl = rt::CrLf;
-    return QStringLiteral("Файлы базы сайтов лежат в папке, которую могут изменять и другие пользователи:") + nl + nl +
-           shared.join(nl) + nl + nl +
+    return OneOrSeveral(
+               shared.size(),
+               QStringLiteral("Файлы базы сайтов лежат в папке, которую могут изменять и другие пользователи:"),
+               QStringLiteral("Файлы базы сайтов лежат в папках, которые могут изменять и другие "
+                              "пользователи:")) +
+           nl + nl + shared.join(nl) + nl + nl +
            QStringLiteral("Если запись базы сайтов прервётся, программа вернёт её при следующем запуске только по "
                           "своим файлам: найдя там чужие файлы записи (или ссылки), она остановит запуск и ничего не "
                           "тронет. Чтобы этого не случилось, перенесите файлы базы сайтов в папку, изменять которую "

@@ -968,10 +968,15 @@ void tellNamesLeftOut(Platform& p, const QString& title)
     constexpr qsizetype Shown = 10;
     QString list = paths.mid(0, Shown).join(rt::CrLf);
     if (paths.size() > Shown) list += rt::CrLf + QStringLiteral("… и ещё %1").arg(paths.size() - Shown);
-    p.msgBox(QStringLiteral("Эти файлы не показаны: их имена записаны не в кодировке UTF-8 (так бывает с файлами "
-                            "из архивов, сделанных в Windows), и программа не может открыть их по имени:") +
+    const bool one = paths.size() == 1;
+    p.msgBox((one ? QStringLiteral("Этот файл не показан: его имя записано не в кодировке UTF-8 (так бывает с файлами "
+                                   "из архивов, сделанных в Windows), и программа не может открыть его по имени:")
+                  : QStringLiteral("Эти файлы не показаны: их имена записаны не в кодировке UTF-8 (так бывает с "
+                                   "файлами из архивов, сделанных в Windows), и программа не может открыть их по "
+                                   "имени:")) +
                  rt::CrLf + rt::CrLf + list + rt::CrLf + rt::CrLf +
-                 QStringLiteral("Переименуйте их, чтобы программа могла с ними работать."),
+                 (one ? QStringLiteral("Переименуйте его, чтобы программа могла с ним работать.")
+                      : QStringLiteral("Переименуйте их, чтобы программа могла с ними работать.")),
              rt::vbOKOnly + rt::vbExclamation, title);
 }
 

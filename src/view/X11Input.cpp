@@ -27,7 +27,9 @@ std::optional<quint32> askTime(TimeLine& line, std::chrono::milliseconds within)
     const auto until = std::chrono::steady_clock::now() + within;
     while (const std::optional<TimeAnswer> answer = line.answer(until)) {
         // Answers to asks given up before come first, in their order: their times are old.
-        if (answer->ask == *asked) return answer->time;
+        if (answer->ask != *asked) continue;
+        if (answer->refused) return std::nullopt;
+        return answer->time;
     }
     return std::nullopt;
 }
@@ -133,6 +135,13 @@ struct ServerClock::Line : TimeLine {
         using Clock = std::chrono::steady_clock;
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                // An error comes in the events' queue (the change is sent unchecked), with the
+                // sequence number of the request it refuses.
+                if (e->response_type == 0) {
+                    const TimeAnswer refused{reinterpret_cast<xcb_generic_error_t*>(e)->full_sequence, 0, true};
+                    std::free(e);
+                    return refused;
+                }
                 // The server stamps an event with the sequence number of the request it was
                 // handling: the notice of a change with the change's own.
                 const bool ours = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
@@ -170,7 +179,14 @@ bool ServerClock::connected() { return line_ && line_->ready(std::chrono::steady
 std::optional<quint32> ServerClock::now()
 {
     if (!connected()) return std::nullopt;
-    return askTime(*line_, std::chrono::seconds(1));
+    return askTime(*this, std::chrono::seconds(1));
+}
+
+std::optional<quint32> ServerClock::ask() { return connected() ? line_->ask() : std::nullopt; }
+
+std::optional<TimeAnswer> ServerClock::answer(std::chrono::steady_clock::time_point until)
+{
+    return connected() ? line_->answer(until) : std::nullopt;
 }
 
 std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(std::function<quint32(QEvent::Type, quint32, quint32)> sent)
@@ -218,6 +234,8 @@ ServerClock::ServerClock(const QByteArray&, std::chrono::milliseconds) {}
 ServerClock::~ServerClock() = default;
 bool ServerClock::connected() { return false; }
 std::optional<quint32> ServerClock::now() { return std::nullopt; }
+std::optional<quint32> ServerClock::ask() { return std::nullopt; }
+std::optional<TimeAnswer> ServerClock::answer(std::chrono::steady_clock::time_point) { return std::nullopt; }
 
 #endif
 

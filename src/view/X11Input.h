@@ -36,10 +36,13 @@ std::unique_ptr<QAbstractNativeEventFilter> watchSentInput(
 void startServerClock();
 std::optional<quint32> serverTime();
 
-// An answer of the X server to an ask of its time: which ask it answers and the server's time.
+// An answer of the X server to an ask of its time: which ask it answers and the server's time, or
+// that the server refused the ask with an error (another client destroyed the window the ask
+// changes a property of): then it tells no time.
 struct TimeAnswer {
     quint32 ask;
     quint32 time;
+    bool refused = false;
 };
 
 // Where the asks of the server's time go and their answers come from, in the order the server
@@ -56,24 +59,29 @@ public:
 };
 
 // The server's time as the answer to an ask of its own tells it, waited for within the time
-// given. An ask given up leaves its answer to come later: it is no answer to a later ask, and is
-// dropped as it comes.
+// given; an ask the server refuses ends at its refusal and tells nothing. An ask given up leaves
+// its answer (or refusal) to come later: it is no answer to a later ask, and is dropped as it
+// comes.
 std::optional<quint32> askTime(TimeLine& line, std::chrono::milliseconds within);
 
 // A connection of its own to a display, and an input-only window on it whose property changes
-// come back stamped with the server's time. It is made on a thread of its own: the making waits
-// for it up to the time given (a server grabbed by another client takes no new client until the
-// grab ends); made later, it is taken from then on.
-class ServerClock {
+// come back stamped with the server's time: the line the program asks the server's time on. It is
+// made on a thread of its own: the making waits for it up to the time given (a server grabbed by
+// another client takes no new client until the grab ends); made later, it is taken from then on.
+// Until then it sends no ask and gives no answer.
+class ServerClock : public TimeLine {
 public:
     ServerClock(const QByteArray& display, std::chrono::milliseconds wait);
-    ~ServerClock();
+    ~ServerClock() override;
     ServerClock(const ServerClock&) = delete;
     ServerClock& operator=(const ServerClock&) = delete;
     // Whether the connection is made (and has not broken).
     bool connected();
     // The server's time, waiting for its answer up to a second; empty where not connected.
     std::optional<quint32> now();
+
+    std::optional<quint32> ask() override;
+    std::optional<TimeAnswer> answer(std::chrono::steady_clock::time_point until) override;
 
 private:
     struct Line;

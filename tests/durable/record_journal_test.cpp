@@ -875,7 +875,8 @@ TEST(RecordJournal, AnotherUsersJournalInASharedFolderTouchesNothing)
                  QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете "
                                 "только вы"),
                  own ? removeIt : askTheOwner},
-                {QStringLiteral("возвращены"), QStringLiteral("Не удаляйте"), own ? askTheOwner : removeIt}));
+                {QStringLiteral("возвращены"), QStringLiteral("возвращён"), QStringLiteral("Не удаляйте"),
+                 own ? askTheOwner : removeIt}));
             EXPECT_EQ(tree(pf.path()), before);
         }
         const platform::Mended mended = platform::mendFilesTogether(shared, RecordNames);
@@ -1234,7 +1235,7 @@ TEST(RecordJournal, AnOldFormatsEntryWithNoOldFileKeepsItsTargetFirst)
         EXPECT_FALSE(pf.exists(Journal));
         EXPECT_FALSE(pf.exists(QStringLiteral("DateKP/Baza.kpb")));
         EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Baza.kpb.old")), base);
-        EXPECT_TRUE(noticesOf(started).contains(QStringLiteral("сохранено в файлах Baza.kpb.old")))
+        EXPECT_TRUE(noticesOf(started).contains(QStringLiteral("сохранено в файле Baza.kpb.old")))
             << started.printed.toStdString();
     }
 }
@@ -1265,7 +1266,7 @@ TEST(RecordJournal, ASiteFileEditedAfterTheKillIsKeptWhenTheWriteIsCompleted)
         << durable_test::writerLeftovers(killed.pf.path()).join(u' ').toStdString();
     const QString told = noticesOf(started);
     EXPECT_TRUE(told.contains(QStringLiteral("закончена при запуске")) &&
-                told.contains(QStringLiteral("сохранено в файлах Stat.kpb.old")))
+                told.contains(QStringLiteral("сохранено в файле Stat.kpb.old")))
         << started.printed.toStdString();
 }
 
@@ -1304,7 +1305,8 @@ TEST(RecordJournal, NothingChangedIsNotToldAsPutBack)
     const QString told = noticesOf(started);
     EXPECT_TRUE(told.contains(QStringLiteral("Последнее изменение базы сайтов не записано")))
         << started.printed.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("возвращены"))) << started.printed.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("возвращены")) || told.contains(QStringLiteral("возвращён")))
+        << started.printed.toStdString();
 }
 
 // Neither whole, and the new statistics cannot be kept under a plain name (Stat.kpb.new up to

@@ -251,8 +251,8 @@ TEST(RecordLinks, FilesApartAreWrittenOneByOneAndTheRestWait)
 
 // The record's files in a folder other users may change (writable by all, as a shared
 // synchronised folder or /tmp is; or by a group of others): every start says so once in a
-// notice naming the folder, before any change, and goes on; in a folder only the user may
-// change it says nothing.
+// notice naming the folder (or the folders, where the files lie in two), before any change, and
+// goes on; in a folder only the user may change it says nothing.
 TEST(RecordLinks, AFolderOthersMayChangeIsToldAtEachStart)
 {
     struct Way {
@@ -263,30 +263,40 @@ TEST(RecordLinks, AFolderOthersMayChangeIsToldAtEachStart)
     };
     for (const Way& way : {Way{"DateKP writable by all", Layout::Plain, 01777, false},
                            Way{"links into a folder writable by all", Layout::LinksElsewhere, 01777, false},
-                           Way{"links into a folder of another group", Layout::LinksElsewhere, 0775, true}}) {
+                           Way{"links into a folder of another group", Layout::LinksElsewhere, 0775, true},
+                           Way{"a link into a second folder, both writable by all", Layout::Mixed, 01777, false}}) {
         SCOPED_TRACE(way.what);
         if (way.othersGroup && ::geteuid() != 0) continue;
         testing_support::ProgramFolder pf;
         writeSiteRecord(pf);
-        const QString folder = durable_test::layOut(pf, way.layout);
-        const QByteArray at = QFile::encodeName(folder);
-        if (way.othersGroup) { ASSERT_EQ(::chown(at.constData(), uid_t(-1), 65534), 0); }
-        ASSERT_EQ(::chmod(at.constData(), way.mode), 0);
+        QStringList folders{durable_test::layOut(pf, way.layout)};
+        if (way.layout == Layout::Mixed) folders.prepend(durable_test::syncFolder(pf));
+        for (const QString& folder : folders) {
+            const QByteArray at = QFile::encodeName(folder);
+            if (way.othersGroup) { ASSERT_EQ(::chown(at.constData(), uid_t(-1), 65534), 0); }
+            ASSERT_EQ(::chmod(at.constData(), way.mode), 0);
+        }
         const durable_test::Ended shared = durable_test::changeRecord(pf.path(), "start", 0);
         EXPECT_TRUE(shared.exited && shared.status == 0) << shared.printed.toStdString();
         ASSERT_EQ(noticesPrinted(shared), 1) << shared.printed.toStdString();
         const QString notice = QString::fromUtf8(shared.printed);
-        EXPECT_TRUE(notice.contains(QStringLiteral("notice: Файлы базы сайтов лежат в папке, которую могут изменять и "
-                                                   "другие пользователи:")) &&
-                    notice.contains(QStringLiteral("\r\n") + folder + QStringLiteral("\r\n")) &&
+        EXPECT_TRUE(notice.contains(folders.size() == 1
+                                        ? QStringLiteral("Файлы базы сайтов лежат в папке, которую могут изменять и "
+                                                         "другие пользователи:\r\n\r\n")
+                                        : QStringLiteral("Файлы базы сайтов лежат в папках, которые могут изменять и "
+                                                         "другие пользователи:\r\n\r\n")) &&
+                    notice.contains(folders.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")) &&
                     notice.contains(QStringLiteral("перенесите файлы базы сайтов в папку, изменять которую можете "
                                                    "только вы")))
             << notice.toStdString();
 
-        ASSERT_EQ(::chmod(at.constData(), 0755), 0);
+        for (const QString& folder : folders) ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
         const durable_test::Ended own = durable_test::changeRecord(pf.path(), "start", 0);
         EXPECT_TRUE(own.exited && own.status == 0) << own.printed.toStdString();
-        EXPECT_EQ(noticesPrinted(own), 0) << own.printed.toStdString();
+        // Files in two folders are told apart at every start all the same.
+        EXPECT_EQ(noticesPrinted(own), way.layout == Layout::Mixed ? 1 : 0) << own.printed.toStdString();
+        EXPECT_FALSE(QString::fromUtf8(own.printed).contains(QStringLiteral("другие пользователи")))
+            << own.printed.toStdString();
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -309,8 +310,8 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
          look(Entry::File),
          {QStringLiteral("файл ...\\DateKP\\Stat.kpb с тех пор изменён"),
           QStringLiteral("Новый вид всех файлов на диске есть"), QStringLiteral("\r\n...\\DateKP\\Stat.kpb.old\r\n"),
-          QStringLiteral("следующий запуск удалит их:\r\n...\\DateKP\\.kp-BBBBBBBB\r\n"),
-          QStringLiteral("Скопируйте их в другое место")},
+          QStringLiteral("следующий запуск удалит его:\r\n...\\DateKP\\.kp-BBBBBBBB\r\n"),
+          QStringLiteral("Скопируйте его в другое место")},
          {QStringLiteral("тоже нет"), QStringLiteral("Всё, что программа сохранила")}},
         {"a completion refused",
          [] {
@@ -407,6 +408,95 @@ TEST(RecordMendMessages, TheNoticeNamesWhatWasUndoneOrCompleted)
     EXPECT_EQ(app::RecordMendedNotice(failed(MendFailure::Refused)), QString());
 }
 
+// Each text that names files speaks of one file as of one (the noun, its pronouns and verbs), of
+// several as of several: for each, the wording for one and for several, and what names the
+// files.
+TEST(RecordMendMessages, OneFileIsToldAsOne)
+{
+    const auto first = [](qsizetype count, const QStringList& names) { return names.mid(0, count); };
+    const QStringList targets{QStringLiteral("Baza.kpb"), QStringLiteral("NoFO.kpb")};
+    const QStringList saved{QStringLiteral("Baza.kpb.old"), QStringLiteral("Stat.kpb.old")};
+    const QStringList notSaved{QStringLiteral(".kp-AAAAAAAA"), QStringLiteral(".kp-BBBBBBBB")};
+    struct Wording {
+        QString one, several;
+    };
+    struct Case {
+        const char* what;
+        std::function<QString(qsizetype count)> told;
+        QList<Wording> wordings;
+    };
+    const Case cases[] = {
+        {"the notice of a put-back",
+         [&](qsizetype n) {
+             platform::Mended mended;
+             mended.done = MendDone::PutBack;
+             mended.targets = first(n, targets);
+             return app::RecordMendedNotice(mended);
+         },
+         {{QStringLiteral("и файл Baza.kpb (...\\DateKP) возвращён к прежнему виду."),
+           QStringLiteral("и файлы Baza.kpb, NoFO.kpb (...\\DateKP) возвращены к прежнему виду.")}}},
+        {"the notice of a completion, a file kept",
+         [&](qsizetype n) {
+             platform::Mended mended;
+             mended.done = MendDone::Completed;
+             mended.targets = first(n, targets);
+             mended.saved = first(n, saved);
+             return app::RecordMendedNotice(mended);
+         },
+         {{QStringLiteral("файл Baza.kpb (...\\DateKP) записан с последним изменением (прежний его вид вернуть было "
+                          "нельзя). Проверьте"),
+           QStringLiteral("файлы Baza.kpb, NoFO.kpb (...\\DateKP) записаны с последним изменением (прежний их вид "
+                          "вернуть было нельзя). Проверьте")},
+          {QStringLiteral("То, что было в файле, который программа заменила или убрала"),
+           QStringLiteral("То, что было в файлах, которые программа заменила или убрала")},
+          {QStringLiteral("сохранено в файле Baza.kpb.old (...\\DateKP): программа его не удаляет, удалите его сами, "
+                          "когда он станет не нужен."),
+           QStringLiteral("сохранено в файлах Baza.kpb.old, Stat.kpb.old (...\\DateKP): программа их не удаляет, "
+                          "удалите их сами, когда они станут не нужны.")}}},
+        {"the box of neither, files kept",
+         [&](qsizetype n) {
+             return app::RecordNotMendedWhy(
+                 failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Baza.kpb"), {}, first(n, saved)),
+                 look(Entry::File));
+         },
+         {{QStringLiteral("лежит в этом файле:\r\n...\\DateKP\\Baza.kpb.old\r\n\r\n"),
+           QStringLiteral("лежит в этих файлах:\r\n...\\DateKP\\Baza.kpb.old\r\n...\\DateKP\\Stat.kpb.old\r\n\r\n")},
+          {QStringLiteral("восстановите их из этого файла или"), QStringLiteral("восстановите их из этих файлов или")},
+          {QStringLiteral("Этот файл программа не удаляет и после этого: удалите его сами, когда он станет не нужен"),
+           QStringLiteral("Эти файлы программа не удаляет и после этого: удалите их сами, когда они станут не "
+                          "нужны")}}},
+        {"the box of neither, files kept and files that could not be",
+         [&](qsizetype n) {
+             platform::Mended neither =
+                 failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Baza.kpb"), {}, first(n, saved));
+             neither.notSaved = first(n, notSaved);
+             return app::RecordNotMendedWhy(neither, look(Entry::File));
+         },
+         {{QStringLiteral("лежит в этом файле (его программа не удаляет):"),
+           QStringLiteral("лежит в этих файлах (их программа не удаляет):")},
+          {QStringLiteral("Этот файл программа сохранить под другим именем не смогла"),
+           QStringLiteral("Эти файлы программа сохранить под другим именем не смогла")},
+          {QStringLiteral("следующий запуск удалит его:\r\n...\\DateKP\\.kp-AAAAAAAA\r\n\r\n"),
+           QStringLiteral(
+               "следующий запуск удалит их:\r\n...\\DateKP\\.kp-AAAAAAAA\r\n...\\DateKP\\.kp-BBBBBBBB\r\n\r\n")},
+          {QStringLiteral("Скопируйте его в другое место, проверьте файлы базы сайтов и при необходимости восстановите "
+                          "их из этой копии или"),
+           QStringLiteral("Скопируйте их в другое место, проверьте файлы базы сайтов и при необходимости восстановите "
+                          "их из этих копий или")}}},
+    };
+    for (const Case& c : cases) {
+        for (const qsizetype count : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << count << (count == 1 ? " file" : " files"));
+            QStringList has, hasNot;
+            for (const Wording& w : c.wordings) {
+                has.append(count == 1 ? w.one : w.several);
+                hasNot.append(count == 1 ? w.several : w.one);
+            }
+            EXPECT_TRUE(says(c.told(count), has, hasNot));
+        }
+    }
+}
+
 // A move killed between the renames of the record, as a kill or a crash cuts it: the next start
 // puts the record back and says so once, in a notice that names the files put back (those the
 // kill left new, not those it never reached), and shows no box; the start after it says nothing.
@@ -427,9 +517,11 @@ TEST(RecordMendMessages, AStartAfterAKilledMoveTellsOfThePutBackOnce)
     const QString printed = QString::fromUtf8(started.printed);
     EXPECT_EQ(printed.count(QStringLiteral("notice: ")), 1) << printed.toStdString();
     EXPECT_TRUE(says(printed,
-                     {QStringLiteral("notice: Последнее изменение базы сайтов отменено: его запись прервалась, и "
-                                     "файлы ") +
-                      named.join(QStringLiteral(", ")) + QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")},
+                     {QStringLiteral("notice: Последнее изменение базы сайтов отменено: его запись прервалась, и ") +
+                      (named.size() == 1 ? QStringLiteral("файл ") : QStringLiteral("файлы ")) +
+                      named.join(QStringLiteral(", ")) +
+                      (named.size() == 1 ? QStringLiteral(" (...\\DateKP) возвращён к прежнему виду.")
+                                         : QStringLiteral(" (...\\DateKP) возвращены к прежнему виду."))},
                      {QStringLiteral("box: ")}));
     EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.before);
 

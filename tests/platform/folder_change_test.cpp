@@ -315,6 +315,45 @@ TEST(FolderChanges, NamesThatAreNotUtf8AreLeftOutAndHandedOutOnce)
         ::remove(name.constData());
 }
 
+// The box of names left out speaks of one file as of one, of several as of several.
+TEST(FolderChanges, TheBoxOfNamesLeftOutSpeaksOfOneAsOfOne)
+{
+    const QString one = QStringLiteral("Этот файл не показан: его имя записано не в кодировке UTF-8");
+    const QString oneRest = QStringLiteral("Переименуйте его, чтобы программа могла с ним работать.");
+    const QString several = QStringLiteral("Эти файлы не показаны: их имена записаны не в кодировке UTF-8");
+    const QString severalRest = QStringLiteral("Переименуйте их, чтобы программа могла с ними работать.");
+    struct Case {
+        QStringList names;
+        bool one;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("0002 копия.txt")}, true},
+        {{QStringLiteral("0002 копия.txt"), QStringLiteral("0005 новость.txt")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.join(u',').toStdString());
+        ProgramFolder pf(false);
+        const QString d = pf.path("MyNews");
+        QDir().mkpath(d);
+        write(d + "/0001.txt", "news");
+        QList<QByteArray> odd;
+        for (const QString& name : c.names) {
+            odd.append(local(d) + '/' + cp1251(name));
+            const int fd = ::open(odd.back().constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        auto& p = pf.platform();
+        p.listFiles(d, "*.txt");
+        platform::tellNamesLeftOut(p, "KiporaKR");
+        ASSERT_EQ(p.boxes.size(), 1);
+        const QString& told = p.boxes[0].text;
+        EXPECT_TRUE(told.startsWith(c.one ? one : several) && told.endsWith(c.one ? oneRest : severalRest))
+            << told.toStdString();
+        for (const QByteArray& name : odd) ::remove(name.constData());
+    }
+}
+
 // A new file is made only under a free name: a file, a folder or a link (one leading
 // nowhere too) holding the name keeps it, untouched, and nothing is made through the link.
 TEST(FolderChanges, NewFileNeverTakesANameInUse)

@@ -50,10 +50,13 @@ TEST_P(RecordPutBack, TheStartTellsOfItInTheBarAndAsksNothing)
     QStringList putBack;
     for (qsizetype i = 0; i < before.size(); ++i)
         if (killed[i] != before[i]) putBack.append(durable_test::RecordNames[i]);
+    const bool one = putBack.size() == 1;
     ASSERT_TRUE(program.logs(QStringLiteral("notice: Kipora KR v 2.7.1 - Последнее изменение базы сайтов отменено: "
-                                            "его запись прервалась, и файлы ") +
+                                            "его запись прервалась, и ") +
+                             (one ? QStringLiteral("файл ") : QStringLiteral("файлы ")) +
                              putBack.join(QStringLiteral(", ")) +
-                             QStringLiteral(" (...\\DateKP) возвращены к прежнему виду.")))
+                             (one ? QStringLiteral(" (...\\DateKP) возвращён к прежнему виду.")
+                                  : QStringLiteral(" (...\\DateKP) возвращены к прежнему виду."))))
         << program.log().toStdString();
     EXPECT_EQ(durable_test::recordBytes(install.folder()), before);
     // No box: the main window alone shows, the bar in it, clear of the boxes the user types in.

@@ -336,6 +336,63 @@ TEST(SentInput, AnAnswerComingLateSetsNoClock)
     }
 }
 
+// The program's connection standing in, with the answers that come to one ask: once they run out,
+// the ask would wait out its time.
+class Answers : public view::x11::TimeLine {
+public:
+    Answers(quint32 ask, const std::vector<view::x11::TimeAnswer>& answers)
+        : ask_(ask), answers_(answers.begin(), answers.end())
+    {}
+    std::optional<quint32> ask() override { return ask_; }
+    std::optional<view::x11::TimeAnswer> answer(std::chrono::steady_clock::time_point) override
+    {
+        if (answers_.empty()) {
+            waitedOut = true;
+            return std::nullopt;
+        }
+        const view::x11::TimeAnswer first = answers_.front();
+        answers_.pop_front();
+        return first;
+    }
+    bool waitedOut = false;
+
+private:
+    quint32 ask_;
+    std::deque<view::x11::TimeAnswer> answers_;
+};
+
+// An ask of the server's time ends at its own answer, or at the server's refusal of it (an error
+// for its own request: another client destroyed the clock's window), which tells no time; the
+// answers and refusals of asks given up before are no answer to it.
+TEST(SentInput, AnAskEndsAtItsOwnAnswerOrRefusal)
+{
+    // Past the wrap of X's 16-bit sequence numbers: the connection gives the whole number.
+    constexpr quint32 ask = 0x10001;
+    struct AskCase {
+        const char* what;
+        std::vector<view::x11::TimeAnswer> answers;
+        std::optional<quint32> told;
+        bool waitedOut;
+    };
+    const AskCase cases[] = {
+        {"refused", {{ask, 0, true}}, std::nullopt, false},
+        {"an earlier ask's refusal, then its own answer", {{ask - 1, 0, true}, {ask, 5000}}, 5000u, false},
+        {"an earlier ask's answer, then its own refusal", {{ask - 1, 4000}, {ask, 0, true}}, std::nullopt, false},
+        {"a refusal of the ask with its number's low 16 bits, then its own answer",
+         {{1, 0, true}, {ask, 5000}},
+         5000u,
+         false},
+        {"only an earlier ask's refusal", {{ask - 1, 0, true}}, std::nullopt, true},
+        {"no answer", {}, std::nullopt, true},
+    };
+    for (const AskCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answers line(ask, c.answers);
+        EXPECT_EQ(view::x11::askTime(line, std::chrono::seconds(1)), c.told);
+        EXPECT_EQ(line.waitedOut, c.waitedOut);
+    }
+}
+
 // The user's input on the clock asks the server nothing beyond the first input; input off it
 // asks at most once a second.
 TEST(SentInput, TheServerIsAskedOnlyWhereATimeLooksOff)

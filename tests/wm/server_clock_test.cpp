@@ -1,7 +1,8 @@
 // The X server's clock as the program asks it, on a real display while another client grabs the
 // server (as a busy desktop's tools do): an ask given up during the grab is answered after it, and
 // that late answer is no answer to a later ask; the connection the program asks on, made during a
-// grab, keeps the program waiting no longer than it says.
+// grab, keeps the program waiting no longer than it says; an ask the server refuses (another
+// client destroyed the clock's window) ends at the refusal.
 #include "XSession.h"
 
 #include "session/OtherClient.h"
@@ -11,8 +12,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
+using session_test::owned;
 using session_test::Sender;
 using wm_test::waitFor;
 
@@ -38,6 +41,61 @@ bool serverRanOn(Sender& client, quint32 ms)
     const quint32 from = client.now();
     return waitFor([&] { return client.now() - from >= ms; }, int(ms) + testing_support::OutsideWaitMs);
 }
+
+// Another client looking at the display's windows: the input-only windows at its root, and one
+// destroyed (the server lets any client destroy any window).
+class Windows {
+public:
+    explicit Windows(const QString& display) : c_(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    {
+        if (!xcb_connection_has_error(c_)) root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~Windows() { xcb_disconnect(c_); }
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
+
+    bool ready() const { return root_ != XCB_WINDOW_NONE; }
+    std::set<xcb_window_t> inputOnly()
+    {
+        std::set<xcb_window_t> found;
+        const auto tree = owned(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
+        if (!tree) return found;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const auto attributes =
+                owned(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr));
+            if (attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) found.insert(children[i]);
+        }
+        return found;
+    }
+    // Gone when this returns.
+    void destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(c_, window);
+        owned(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
+// A line the server's time is asked on, as askTime uses it: the last ask sent and the last answer
+// it gave (empty where none came by the end of the wait).
+class Watched : public view::x11::TimeLine {
+public:
+    explicit Watched(view::x11::TimeLine& line) : line_(line) {}
+    std::optional<quint32> ask() override { return asked = line_.ask(); }
+    std::optional<view::x11::TimeAnswer> answer(std::chrono::steady_clock::time_point until) override
+    {
+        return last = line_.answer(until);
+    }
+    std::optional<quint32> asked;
+    std::optional<view::x11::TimeAnswer> last;
+
+private:
+    view::x11::TimeLine& line_;
+};
 
 } // namespace
 
@@ -90,4 +148,37 @@ TEST(ServerClock, ItsConnectionMadeDuringAGrabWaitsNoLongerThanAsked)
     // Made once the grab is over, and taken from then on.
     EXPECT_TRUE(waitFor([&] { return clock.connected(); }));
     EXPECT_TRUE(toldNow(clock, other));
+}
+
+// Another client destroys the window the clock changes a property of: the server answers each ask
+// from then on with an error for the ask's own request. The ask ends on that answer, not at the
+// end of its wait, and tells no time.
+TEST(ServerClock, AnAskTheServerRefusesEndsAtTheRefusal)
+{
+    WM_SESSION(x);
+    Sender other(x->display());
+    Windows windows(x->display());
+    ASSERT_TRUE(other.ready());
+    ASSERT_TRUE(windows.ready());
+    const std::set<xcb_window_t> before = windows.inputOnly();
+    view::x11::ServerClock clock(x->display().toLocal8Bit(), std::chrono::seconds(10));
+    ASSERT_TRUE(clock.connected());
+    ASSERT_TRUE(toldNow(clock, other));
+    std::set<xcb_window_t> made;
+    for (const xcb_window_t window : windows.inputOnly())
+        if (!before.count(window)) made.insert(window);
+    ASSERT_EQ(made.size(), 1u) << "not one new input-only window for the clock";
+    windows.destroy(*made.begin());
+
+    for (int ask = 1; ask <= 3; ++ask) {
+        SCOPED_TRACE(::testing::Message() << "ask " << ask << " after the window went");
+        Watched line(clock);
+        EXPECT_FALSE(view::x11::askTime(line, std::chrono::seconds(1)));
+        ASSERT_TRUE(line.asked);
+        ASSERT_TRUE(line.last) << "the ask waited out its second";
+        EXPECT_TRUE(line.last->refused);
+        EXPECT_EQ(line.last->ask, *line.asked);
+    }
+    EXPECT_FALSE(clock.now());
+    EXPECT_TRUE(clock.connected());
 }
