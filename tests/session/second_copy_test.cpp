@@ -83,7 +83,7 @@ TEST_P(TwoProgramFolders, WhoseRecordIsOneRunOneAtATime)
     ASSERT_TRUE(two.showsWindows(1));
     const QString box = two.windows().first();
     // A box, not a main window of its own.
-    EXPECT_LT(wm_test::widthOf(display(*x), box), 600) << two.log().toStdString();
+    ASSERT_LT(wm_test::widthOf(display(*x), box), 600) << two.log().toStdString();
     EXPECT_TRUE(two.log().contains(QStringLiteral("another copy of the program works on the data in")))
         << two.log().toStdString();
     // The copy that holds the record came forward.
