@@ -50,10 +50,12 @@ std::map<QString, QByteArray> bytesIn(const QString& folder)
 }
 
 // Where the second program folder's site files lead: into a folder of their own that both
-// program folders' files lead into (a synchronised folder), or into the first copy's DateKP.
+// program folders' files lead into (a synchronised folder), into the first copy's DateKP, or
+// its DateKP itself a link to the first copy's.
+enum class Lead { SharedFolder, FirstsFiles, FirstsFolder };
 struct SharedRecord {
     const char* name;
-    bool intoFirstsDataFolder;
+    Lead lead;
 };
 
 class TwoProgramFolders : public ::testing::TestWithParam<SharedRecord> {};
@@ -66,12 +68,19 @@ TEST_P(TwoProgramFolders, WhoseRecordIsOneRunOneAtATime)
     Install first, second;
     testing_support::TestFolder sync;
     QString record = sync.path();
-    if (GetParam().intoFirstsDataFolder) {
-        record = first.pf.path(QStringLiteral("DateKP"));
-    } else {
+    if (GetParam().lead == Lead::SharedFolder) {
         ASSERT_TRUE(linkRecordInto(first, record, true));
+        ASSERT_TRUE(linkRecordInto(second, record, false));
+    } else {
+        record = first.pf.path(QStringLiteral("DateKP"));
+        if (GetParam().lead == Lead::FirstsFiles) {
+            ASSERT_TRUE(linkRecordInto(second, record, false));
+        } else {
+            const QString own = second.pf.path(QStringLiteral("DateKP"));
+            ASSERT_TRUE(QDir(own).removeRecursively());
+            ASSERT_TRUE(QFile::link(record, own));
+        }
     }
-    ASSERT_TRUE(linkRecordInto(second, record, false));
 
     Running one(first, display(*x));
     ASSERT_TRUE(one.started()) << one.log().toStdString();
@@ -82,10 +91,10 @@ TEST_P(TwoProgramFolders, WhoseRecordIsOneRunOneAtATime)
     Running two(second, display(*x));
     ASSERT_TRUE(two.showsWindows(1));
     const QString box = two.windows().first();
-    // A box, not a main window of its own.
-    ASSERT_LT(wm_test::widthOf(display(*x), box), 600) << two.log().toStdString();
-    EXPECT_TRUE(two.log().contains(QStringLiteral("another copy of the program works on the data in")))
+    // Refused (said before its box shows), not a main window of its own.
+    ASSERT_TRUE(two.log().contains(QStringLiteral("another copy of the program works on the data in")))
         << two.log().toStdString();
+    EXPECT_LT(wm_test::widthOf(display(*x), box), 600);
     // The copy that holds the record came forward.
     ASSERT_TRUE(waitFor(
         [&] {
@@ -106,8 +115,9 @@ TEST_P(TwoProgramFolders, WhoseRecordIsOneRunOneAtATime)
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkedInto, TwoProgramFolders,
-                         ::testing::Values(SharedRecord{"ASynchronisedFolder", false},
-                                           SharedRecord{"TheFirstCopysDataFolder", true}),
+                         ::testing::Values(SharedRecord{"ASynchronisedFolder", Lead::SharedFolder},
+                                           SharedRecord{"TheFirstCopysDataFolder", Lead::FirstsFiles},
+                                           SharedRecord{"ADataFolderThatIsALinkToTheFirstCopys", Lead::FirstsFolder}),
                          [](const ::testing::TestParamInfo<SharedRecord>& info) {
                              return std::string(info.param.name);
                          });
