@@ -7,9 +7,11 @@
 #include "platform/SessionEnd.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
+#include "sitebase/SiteBase.h"
 #include "view/QtHost.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,15 @@ int main(int argc, char* argv[])
     // say which file runs: by the name the program was started as.
     const QString startedAs = argc > 0 ? QFile::decodeName(argv[0]) : QString();
     QString unknownWhy;
-    platform::ProgramLock lock(platform::QtPlatform::runningProgramFolder(startedAs, &unknownWhy), unknownWhy);
+    const QString folder = platform::QtPlatform::runningProgramFolder(startedAs, &unknownWhy);
+    platform::ProgramLock lock(folder, unknownWhy);
+    // The site record's files may be links into another folder (a synchronised one, another
+    // copy's DateKP): every folder they lead into is held as well, before the start mends or
+    // reads the record, so that another program folder whose record is the same one is refused
+    // as a second start on this folder is.
+    if (lock.held() && QDir::isAbsolutePath(folder))
+        for (const QString& recordFolder : sitebase::RecordFolders(folder))
+            if (!lock.alsoHold(recordFolder)) break;
     if (!lock.held()) qunsetenv("SESSION_MANAGER");
 
     QApplication app(argc, argv);

@@ -29,6 +29,12 @@ int tryLock(int fd)
     return errno == EWOULDBLOCK ? 0 : -1;
 }
 
+QString nameFor(dev_t dev, ino_t ino)
+{
+    return QStringLiteral("KiporaKR-%1-%2-%3")
+        .arg(QString::number(::geteuid()), QString::number(quint64(dev), 16), QString::number(quint64(ino), 16));
+}
+
 } // namespace
 
 ProgramLock::ProgramLock(const QString& folder, const QString& unknownWhy) : folder_(folder)
@@ -69,16 +75,63 @@ ProgramLock::ProgramLock(const QString& folder, const QString& unknownWhy) : fol
     held_ = true;
 }
 
+bool ProgramLock::alsoHold(const QString& folder)
+{
+    if (!held_) return false;
+    const QByteArray path = QFile::encodeName(folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int why = errno;
+        if (fd >= 0) ::close(fd);
+        // Nothing there yet: nothing of the data to guard (the start says what is missing).
+        if (why != ENOENT && why != ENOTDIR)
+            qCWarning(rt::lcFiles).noquote() << "a folder of the data cannot be opened, a second copy working on it"
+                                             << "would not be noticed:" << folder << "-" << rt::systemErrorText(why);
+        return true;
+    }
+    // A lock of the same folder by another descriptor would refuse this copy itself.
+    struct stat own {};
+    const bool isProgramFolder = fd_ >= 0 && ::stat(QFile::encodeName(folder_).constData(), &own) == 0 &&
+                                 own.st_dev == st.st_dev && own.st_ino == st.st_ino;
+    bool already = isProgramFolder;
+    for (const Also& a : also_) already |= a.dev == st.st_dev && a.ino == st.st_ino;
+    if (already) {
+        ::close(fd);
+        return true;
+    }
+    const int got = tryLock(fd);
+    if (got == 1) {
+        also_.push_back({folder, fd, st.st_dev, st.st_ino});
+        return true;
+    }
+    const int why = errno;
+    ::close(fd);
+    if (got == 0) {
+        // Another copy works on this data, from a program folder of its own.
+        qCInfo(rt::lcFiles).noquote() << "another copy of the program works on the data in" << folder;
+        held_ = false;
+        refusedOn_ = folder;
+        return false;
+    }
+    // No lock file stands in here: the folder may be a synchronised one, where a file of the
+    // program's would be carried along to other machines.
+    qCWarning(rt::lcFiles).noquote() << "a folder of the data cannot be locked, a second copy working on it"
+                                     << "would not be noticed:" << folder << "-" << rt::systemErrorText(why);
+    return true;
+}
+
 ProgramLock::~ProgramLock()
 {
     stopListening();
     if (fd_ >= 0) ::close(fd_);
+    for (const Also& a : also_) ::close(a.fd);
 }
 
 void ProgramLock::stopListening()
 {
-    delete server_;
-    server_ = nullptr;
+    for (QLocalServer* server : servers_) delete server;
+    servers_.clear();
     show_ = nullptr;
 }
 
@@ -89,26 +142,31 @@ QString ProgramLock::serverName(const QString& folder)
     const QString who = QString::number(::geteuid());
     if (::stat(path.constData(), &st) != 0)
         return QStringLiteral("KiporaKR-%1-%2").arg(who, QString::fromLatin1(path.toHex()).left(64));
-    return QStringLiteral("KiporaKR-%1-%2-%3")
-        .arg(who, QString::number(quint64(st.st_dev), 16), QString::number(quint64(st.st_ino), 16));
+    return nameFor(st.st_dev, st.st_ino);
 }
 
 void ProgramLock::listen(std::function<void()> show)
 {
     show_ = std::move(show);
-    if (server_ || !QDir::isAbsolutePath(folder_)) return;
-    server_ = new QLocalServer(this);
-    // A name in the abstract namespace goes with the process: no socket file is left behind.
-    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    connect(server_, &QLocalServer::newConnection, this, [this] { serve(); });
-    if (!server_->listen(serverName(folder_)))
-        qCWarning(rt::lcFiles).noquote() << "a second start cannot bring this window forward:"
-                                         << server_->errorString();
+    if (!servers_.empty() || !QDir::isAbsolutePath(folder_)) return;
+    // A name for each folder held: a later copy asks on the folder it was refused on.
+    QStringList names{serverName(folder_)};
+    for (const Also& a : also_) names.append(nameFor(a.dev, a.ino));
+    for (const QString& name : names) {
+        auto* server = new QLocalServer(this);
+        servers_.push_back(server);
+        // A name in the abstract namespace goes with the process: no socket file is left behind.
+        server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        connect(server, &QLocalServer::newConnection, this, [this, server] { serve(server); });
+        if (!server->listen(name))
+            qCWarning(rt::lcFiles).noquote()
+                << "a second start cannot bring this window forward:" << server->errorString();
+    }
 }
 
-void ProgramLock::serve()
+void ProgramLock::serve(QLocalServer* server)
 {
-    while (QLocalSocket* s = server_->nextPendingConnection()) {
+    while (QLocalSocket* s = server->nextPendingConnection()) {
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         // The socket's name is public: only a copy run by the same user is heard.
         ucred peer{};
@@ -140,7 +198,7 @@ bool ProgramLock::askHolderToShow(int timeoutMs) const
 {
     QLocalSocket s;
     s.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    s.connectToServer(serverName(folder_));
+    s.connectToServer(serverName(refusedOn_.isEmpty() ? folder_ : refusedOn_));
     if (!s.waitForConnected(timeoutMs)) return false;
     s.write(Request);
     if (!s.waitForBytesWritten(timeoutMs)) return false;

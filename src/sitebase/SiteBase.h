@@ -48,6 +48,11 @@ struct RecordPlace {
     QString dead;
 };
 RecordPlace RecordPlaceIn(const QString& dataFolder);
+// Every folder a file of the site record of the program in programFolder is written in, as
+// their links lead (DateKP itself for a file that is no link; none for a link that leads
+// nowhere): a running copy holds each of them, so that two program folders whose files lead
+// into one record do not both work on it.
+QStringList RecordFolders(const QString& programFolder);
 
 // ---- Statistics and refused file hosts --------------------------------------------------
 // The host list's creation and the two savers leave a file they cannot write as it was, with a

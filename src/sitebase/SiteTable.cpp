@@ -427,6 +427,17 @@ RecordPlace RecordPlaceIn(const QString& dataFolder)
     return place;
 }
 
+QStringList RecordFolders(const QString& programFolder)
+{
+    QStringList folders;
+    for (const QString& path : RecordPlaceIn(QFileInfo(programFolder + u'/' + BazaFile).path()).paths) {
+        if (path.isEmpty()) continue;
+        const QString folder = QFileInfo(path).path();
+        if (!folders.contains(folder)) folders.append(folder);
+    }
+    return folders;
+}
+
 void writeSiteFile(Form1& f, const QString& file, const QString& text, WriteFailure failure)
 {
     if (isRecordFile(file)) {

@@ -159,20 +159,27 @@ TEST_P(WithoutProcTheProgram, LocksTheFolderItsNameFindsAndNothingElse)
     const bool rootLockBefore = QFileInfo::exists(QStringLiteral("/.KiporaKR.lock"));
     const pid_t pid = run.start(QString::fromUtf8(GetParam().script));
     ASSERT_GT(pid, 0) << "unshare cannot be started";
-    const QString folder = inodeOf(run.pf.path());
+    // The program folder, and the folder its site record lies in.
+    QStringList held{inodeOf(run.pf.path()), inodeOf(run.pf.path(QStringLiteral("DateKP")))};
+    held.sort();
     const QStringList rootInodes{inodeOf(QStringLiteral("/")), inodeOf(QStringLiteral("/.KiporaKR.lock"))};
+    const auto lockedSorted = [pid] {
+        QStringList inodes = lockedBy(pid);
+        inodes.sort();
+        return inodes;
+    };
 
-    // Until the program holds a lock, says that it takes none, or ends.
+    // Until the program holds its locks, says that it takes none, or ends.
     int ended = -1;
     const bool settled = waitUntil([&] {
         ended = run.endedWith();
-        return ended >= 0 || !lockedBy(pid).isEmpty() ||
+        return ended >= 0 || lockedSorted() == held ||
                run.log().contains(QStringLiteral("the program folder is not known"));
     });
     if (ended == 97) GTEST_SKIP() << "cannot unmount /proc in a mount namespace here; the test needs root";
     ASSERT_TRUE(settled && ended < 0) << "ended with " << ended << "\n" << run.log().toStdString();
     if (GetParam().found) {
-        EXPECT_EQ(lockedBy(pid), QStringList{folder}) << run.log().toStdString();
+        EXPECT_EQ(lockedSorted(), held) << run.log().toStdString();
     } else {
         EXPECT_TRUE(lockedBy(pid).isEmpty()) << lockedBy(pid).join(u' ').toStdString();
         EXPECT_TRUE(run.log().contains(QStringLiteral("the program folder is not known"))) << run.log().toStdString();
