@@ -231,43 +231,83 @@ void dress(ScreenFittingBox& box, const QString& text, int style, const QString&
     box.setIcon(iconOf(style));
 }
 
-// A message's text wrapped to its width over as many lines as it needs: at spaces, and within a
-// word only where the word alone is wider (a long path); the message's own line breaks stay,
-// its empty lines go.
+// A notice's text as its bar shows it: its own line breaks kept as breaks of the line, the empty
+// lines that part its paragraphs (or two notices given as one) kept too, those at its ends gone.
+QString shownNotice(const QString& text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty()) lines.removeLast();
+    while (!lines.isEmpty() && lines.constFirst().trimmed().isEmpty()) lines.removeFirst();
+    return lines.join(QChar(QChar::LineSeparator));
+}
+
+// Where a line of text from start, which the layout ended at end, ends instead when end falls
+// inside a path (a run of characters without a space holding a "/" or "\\"): before the path
+// where the path fits on a line of width and something comes before it on this one, else just
+// after the last "/" or "\\" of the path (not its first character) up to which the line fits,
+// else before the path where it begins later on the line. 0 where the layout's own end stands
+// (a folder's name wider than a line breaks where the layout breaks it).
+int pathBreak(const QString& text, const QFontMetrics& metrics, int start, int end, int width)
+{
+    const auto slash = [](QChar c) { return c == u'/' || c == u'\\'; };
+    if (end <= 0 || end >= text.size() || text.at(end - 1).isSpace() || text.at(end).isSpace()) return 0;
+    int runStart = end;
+    while (runStart > 0 && !text.at(runStart - 1).isSpace()) --runStart;
+    int runEnd = end;
+    while (runEnd < text.size() && !text.at(runEnd).isSpace()) ++runEnd;
+    const QStringView run = QStringView(text).mid(runStart, runEnd - runStart);
+    if (!std::any_of(run.begin(), run.end(), slash)) return 0;
+    if (runStart > start && metrics.horizontalAdvance(run.toString()) <= width) return runStart;
+    int fits = 0;
+    for (int at = std::max(start + 1, runStart + 2); at <= runEnd; ++at) {
+        if (!slash(text.at(at - 1))) continue;
+        if (metrics.horizontalAdvance(text.mid(start, at - start)) > width) break;
+        fits = at;
+    }
+    if (fits > 0) return fits == end ? 0 : fits;
+    return runStart > start ? runStart : 0;
+}
+
+// A notice's shown text laid out at width in layout: at spaces, and within a word only where the
+// word alone is wider; a path that must break breaks after a "/" (or "\\") rather than inside a
+// folder's name. The height its lines take.
+int layOutNotice(QTextLayout& layout, const QString& shown, const QFont& font, int width)
+{
+    layout.setText(shown);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QFontMetrics metrics(font);
+    width = std::max(1, width);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (const int end = pathBreak(shown, metrics, line.textStart(), line.textStart() + line.textLength(), width))
+            line.setNumColumns(end - line.textStart());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return std::max(metrics.height(), int(std::ceil(y)));
+}
+
+// A notice's text wrapped to its width over as many lines as it needs (layOutNotice).
 class WrappedText : public QWidget {
 public:
-    explicit WrappedText(const QString& text, QWidget* parent) : QWidget(parent)
+    explicit WrappedText(const QString& text, QWidget* parent) : QWidget(parent), text_(shownNotice(text))
     {
-        text_ = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)
-                    .join(QChar(QChar::LineSeparator));
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
     const QString& text() const { return text_; }
-    // The text laid out at width in layout; the height its lines take.
-    int layOut(QTextLayout& layout, int width) const
-    {
-        layout.setText(text_);
-        layout.setFont(font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        qreal y = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        return std::max(fontMetrics().height(), int(std::ceil(y)));
-    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
         QTextLayout layout;
-        return layOut(layout, width);
+        return layOutNotice(layout, text_, font(), width);
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), heightForWidth(width())}; }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
@@ -278,7 +318,7 @@ protected:
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         QTextLayout layout;
-        layOut(layout, width());
+        layOutNotice(layout, text_, font(), width());
         layout.draw(&p, QPointF(0, 0));
     }
 
@@ -294,6 +334,11 @@ private:
 // to half the screen's height; the whole text is its tool tip too). Nothing in it takes the
 // keyboard (a click on it leaves the focus where it was), and its OK closes it; the window then
 // gives its strip back to the pages.
+// The strip is measured anew once a change of the window's size has settled: a size the window's
+// pages refuse (narrower than their smallest) has then been answered with the size they take, so
+// the strip is measured at the width the window keeps. Where the strip then needs more or less
+// room, the pages keep their height and the window grows or gives the room back, within the
+// screen (a maximised window's pages give and take it).
 class NoticeBar : public QFrame {
 public:
     NoticeBar(QWidget* window, const QString& text, int messageStyle) : QFrame(window)
@@ -332,13 +377,17 @@ public:
         QObject::connect(ok, &QPushButton::clicked, this, &QWidget::close);
         row->addWidget(ok);
         window->installEventFilter(this);
-        place();
+        // Shown, it takes its strip from the pages (a window at its smallest grows by it).
+        keep(stripAt(window->width()));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == parentWidget() && e->type() == QEvent::Resize) place();
+        if (watched == parentWidget() && e->type() == QEvent::Resize && kept_ >= 0) {
+            place();
+            measureSoon();
+        }
         return QFrame::eventFilter(watched, e);
     }
     void closeEvent(QCloseEvent* e) override
@@ -351,24 +400,84 @@ protected:
     }
 
 private:
+    // The strip the bar needs in a window width wide: as high as its text needs there, at most
+    // half the screen's height.
+    int stripAt(int width) const
+    {
+        int h = std::max(minimumSizeHint().height(), heightForWidth(std::max(0, width - 2 * Margin)));
+        if (const QScreen* screen = parentWidget()->screen()) h = std::min(h, screen->availableGeometry().height() / 2);
+        return h + 2 * Margin;
+    }
+    // The window keeps strip for the bar below its pages.
+    void keep(int strip)
+    {
+        kept_ = strip;
+        if (parentWidget()->contentsMargins() != QMargins(0, 0, 0, strip))
+            parentWidget()->setContentsMargins(0, 0, 0, strip);
+        place();
+    }
     // Across the window's width, its bottom a little above the window's, in the strip the window
-    // keeps below its pages, as high as its text needs.
+    // keeps below its pages.
     void place()
     {
         QWidget* window = parentWidget();
-        const int w = std::max(0, window->width() - 2 * Margin);
-        int h = std::max(minimumSizeHint().height(), heightForWidth(w));
-        if (const QScreen* screen = window->screen()) h = std::min(h, screen->availableGeometry().height() / 2);
-        setGeometry(Margin, window->height() - Margin - h, w, h);
+        setGeometry(Margin, window->height() - kept_ + Margin, std::max(0, window->width() - 2 * Margin),
+                    std::max(0, kept_ - 2 * Margin));
         raise();
-        if (kept_ >= 0 && kept_ != h + 2 * Margin) {
-            kept_ = h + 2 * Margin;
-            window->setContentsMargins(0, 0, 0, kept_);
+    }
+    // Once the events of the change of size have been handled (the pages have answered it).
+    void measureSoon()
+    {
+        if (measuring_) return;
+        measuring_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                measuring_ = false;
+                measure();
+            },
+            Qt::QueuedConnection);
+    }
+    // The strip measured at the window's width; the room it takes or gives back is the window's
+    // where the window's size is its own to change.
+    void measure()
+    {
+        QWidget* window = parentWidget();
+        if (kept_ < 0 || !window) return;
+        int strip = stripAt(window->width());
+        const int change = strip - kept_;
+        if (change == 0) return;
+        const bool sized = window->isVisible() && !(window->windowState() &
+                                                    (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+        if (!sized) {
+            keep(strip);
+            return;
         }
+        const QRect frame = window->frameGeometry();
+        int height = window->height() + change;
+        if (const QScreen* screen = window->screen(); screen && change > 0) {
+            // Within the screen: down as far as its free area goes, then up, then the strip takes
+            // no more than is left.
+            const QRect free = screen->availableGeometry();
+            const int over = frame.bottom() + change - free.bottom();
+            if (over > 0) {
+                const int up = std::min(over, std::max(0, frame.top() - free.top()));
+                if (up > 0) window->move(window->x(), window->y() - up);
+                if (const int missing = over - up; missing > 0) {
+                    strip = std::max(kept_, strip - missing);
+                    height = window->height() + strip - kept_;
+                }
+            }
+        }
+        if (strip == kept_) return;
+        // The strip first, so that the window's new size leaves the pages the height they have.
+        keep(strip);
+        window->resize(window->width(), height);
     }
 
     static constexpr int Margin = 4;
     int kept_ = 0; // the strip the window keeps for the bar; -1 once closed
+    bool measuring_ = false;
 };
 
 // The window a message belongs to: the modal window on top, else the active one, else any of
@@ -479,6 +588,19 @@ void QtPlatform::showNotice(const QString& text, int style, const QString& title
     auto* bar = new NoticeBar(window, text, style);
     notice_ = bar;
     bar->show();
+}
+
+QStringList QtPlatform::noticeLines(const QString& text, const QFont& font, int width)
+{
+    const QString shown = shownNotice(text);
+    QTextLayout layout;
+    layOutNotice(layout, shown, font, width);
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.append(shown.mid(line.textStart(), line.textLength()));
+    }
+    return lines;
 }
 
 void QtPlatform::showHeldNotice()
