@@ -33,6 +33,8 @@ QString longNotice()
 }
 
 class NoticeBar : public real_window::Test {};
+// On the offscreen screen at pixel ratio 1, where the smallest window with a short notice fits.
+class NoticeStripHeight : public real_window::Test {};
 
 } // namespace
 
@@ -99,7 +101,7 @@ TEST_F(NoticeBar, ShowsItsWholeTextWrappedAndCoversNoBox)
 // smallest width, and the strip is measured at that width, never at the width asked for; widened,
 // the window gives back the height a narrower strip needs no more, and narrowed again it takes it
 // again. (A notice short enough for the smallest window to stay on the offscreen screen.)
-TEST_F(NoticeBar, ANarrowedWindowKeepsItsHeightAndWideningGivesItBack)
+TEST_F(NoticeStripHeight, ANarrowedWindowKeepsItsHeightAndWideningGivesItBack)
 {
     QMainWindow* window = host->window(*f);
     ASSERT_NE(window, nullptr);
@@ -133,6 +135,39 @@ TEST_F(NoticeBar, ANarrowedWindowKeepsItsHeightAndWideningGivesItBack)
     EXPECT_EQ(settledAt(QSize(50, wide.height())), smallest);
     EXPECT_EQ(settledAt(QSize(wide.width(), smallest.height())), wide);
     EXPECT_TRUE(window->rect().contains(bar()->geometry()));
+}
+
+// A window whose bottom is at the screen's, narrowed with the bar showing: the room the strip
+// then needs comes from above, the window staying on the screen whole.
+TEST_F(NoticeStripHeight, ANarrowedWindowAtTheScreensBottomStaysOnIt)
+{
+    QMainWindow* window = host->window(*f);
+    ASSERT_NE(window, nullptr);
+    run([&] {
+        f->setWidth(ui::MinimumWidth);
+        f->setHeight(ui::MinimumHeight);
+    });
+    const QString text = longNotice().split(QStringLiteral("\r\n")).constLast();
+    run([&] { platform.notice(text, rt::vbOKOnly + rt::vbExclamation, f->caption()); });
+    view_test::settle();
+    const QSize smallest = window->size();
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(smallest.width() + 300, smallest.height());
+    view_test::settle();
+    const QSize wide = window->size();
+    ASSERT_LT(wide.height(), smallest.height());
+    window->move(window->x(), screen.bottom() + 1 - window->frameGeometry().height());
+    view_test::settle();
+    ASSERT_EQ(window->frameGeometry().bottom(), screen.bottom());
+
+    window->resize(50, wide.height());
+    view_test::settle();
+    view_test::settle();
+    EXPECT_EQ(window->size(), smallest);
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().y() << " + " << window->frameGeometry().height() << " on a screen of "
+        << screen.height();
+    EXPECT_TRUE(window->rect().contains(window->findChild<QFrame*>(QStringLiteral("kiporaNotice"))->geometry()));
 }
 
 // The lines the bar shows its text in: two notices given as one keep the empty line between them,
