@@ -377,8 +377,10 @@ public:
         QObject::connect(ok, &QPushButton::clicked, this, &QWidget::close);
         row->addWidget(ok);
         window->installEventFilter(this);
-        // Shown, it takes its strip from the pages (a window at its smallest grows by it).
+        // Shown, it takes its strip from the pages (a window at its smallest grows by it), and
+        // once the pages have answered, the window is kept on the screen.
         keep(stripAt(window->width()));
+        measureSoon();
     }
 
 protected:
@@ -439,31 +441,31 @@ private:
             Qt::QueuedConnection);
     }
     // The strip measured at the window's width; the room it takes or gives back is the window's
-    // where the window's size is its own to change.
+    // where the window's size is its own to change. Where the strip has just come or grown, the
+    // window stays on the screen: it goes up as far as its bottom passes the screen's free area,
+    // and a strip that grew takes no more room than is left.
     void measure()
     {
         QWidget* window = parentWidget();
         if (kept_ < 0 || !window) return;
+        const bool come = std::exchange(come_, false);
         int strip = stripAt(window->width());
-        const int change = strip - kept_;
-        if (change == 0) return;
         const bool sized = window->isVisible() && !(window->windowState() &
                                                     (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
         if (!sized) {
-            keep(strip);
+            if (strip != kept_) keep(strip);
             return;
         }
-        const QRect frame = window->frameGeometry();
-        int height = window->height() + change;
-        if (const QScreen* screen = window->screen(); screen && change > 0) {
-            // Within the screen: down as far as its free area goes, then up, then the strip takes
-            // no more than is left.
+        if (strip == kept_ && !come) return;
+        int height = window->height() + strip - kept_;
+        if (const QScreen* screen = window->screen(); screen && (strip > kept_ || come)) {
             const QRect free = screen->availableGeometry();
-            const int over = frame.bottom() + change - free.bottom();
+            const QRect frame = window->frameGeometry();
+            const int over = frame.bottom() + height - window->height() - free.bottom();
             if (over > 0) {
                 const int up = std::min(over, std::max(0, frame.top() - free.top()));
                 if (up > 0) window->move(window->x(), window->y() - up);
-                if (const int missing = over - up; missing > 0) {
+                if (const int missing = over - up; missing > 0 && strip > kept_) {
                     strip = std::max(kept_, strip - missing);
                     height = window->height() + strip - kept_;
                 }
@@ -478,6 +480,7 @@ private:
     static constexpr int Margin = 4;
     int kept_ = 0; // the strip the window keeps for the bar; -1 once closed
     bool measuring_ = false;
+    bool come_ = true; // shown, not measured since
 };
 
 // The window a message belongs to: the modal window on top, else the active one, else any of

@@ -170,6 +170,35 @@ TEST_F(NoticeStripHeight, ANarrowedWindowAtTheScreensBottomStaysOnIt)
     EXPECT_TRUE(window->rect().contains(window->findChild<QFrame*>(QStringLiteral("kiporaNotice"))->geometry()));
 }
 
+// A window at its smallest whose bottom is at the screen's when the notice comes: it grows by the
+// strip upwards, staying on the screen whole.
+TEST_F(NoticeStripHeight, ANoticeInAWindowAtTheScreensBottomLeavesItOnTheScreen)
+{
+    QMainWindow* window = host->window(*f);
+    ASSERT_NE(window, nullptr);
+    run([&] {
+        f->setWidth(ui::MinimumWidth);
+        f->setHeight(ui::MinimumHeight);
+    });
+    view_test::settle();
+    const QRect screen = window->screen()->availableGeometry();
+    const QSize before = window->size();
+    window->move(window->x(), screen.bottom() + 1 - window->frameGeometry().height());
+    view_test::settle();
+    ASSERT_EQ(window->frameGeometry().bottom(), screen.bottom());
+
+    run([&] {
+        platform.notice(longNotice().split(QStringLiteral("\r\n")).constLast(), rt::vbOKOnly + rt::vbExclamation,
+                        f->caption());
+    });
+    view_test::settle();
+    view_test::settle();
+    EXPECT_GT(window->height(), before.height());
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().y() << " + " << window->frameGeometry().height() << " on a screen of "
+        << screen.height();
+}
+
 // The lines the bar shows its text in: two notices given as one keep the empty line between them,
 // and at every width a path that fits on a line stands whole on one, while one that must break
 // breaks just after a "/" or "\", inside a folder's name only where that name alone is wider than
