@@ -37,10 +37,12 @@ QRect placeOf(const QString& display, const QString& window)
     return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
 }
 
-// Where the window is once the program has answered what was done to it: it has come to rest and
-// the window has the same place twice in a row.
-QRect settled(const Running& program, const QString& display)
+// Where the window is once the window manager (where one runs) has handled what was asked of it
+// and the program has answered: the program has come to rest and the window has the same place
+// twice in a row.
+QRect settled(wm_test::XSession& x, const Running& program, const QString& display)
 {
+    EXPECT_TRUE(x.windowManagerCaughtUp(program.main.toULongLong()));
     QRect last;
     waitFor(
         [&] {
@@ -71,7 +73,7 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
     const auto sizeTo = [&](int width, int height) {
         xTool(d, QStringLiteral("xdotool"),
               {QStringLiteral("windowsize"), main, QString::number(width), QString::number(height)});
-        return settled(program, d);
+        return settled(*x, program, d);
     };
     // On the screen, the bar along its bottom and its OK (at the bar's right end) in sight.
     const auto onScreen = [&](const QRect& at) -> ::testing::AssertionResult {
@@ -84,7 +86,7 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
         return ::testing::AssertionSuccess();
     };
 
-    const QRect first = settled(program, d);
+    const QRect first = settled(*x, program, d);
     if (windowManager) {
         // The edge dragged past the smallest width, by the grip at the right end of the frame's
         // bottom edge, then the window widened again.
@@ -97,7 +99,7 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
                   {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to),
                    QString::number(grip.y())});
         xTool(d, QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-        const QRect dragged = settled(program, d);
+        const QRect dragged = settled(*x, program, d);
         EXPECT_TRUE(onScreen(dragged));
         EXPECT_LT(dragged.width(), first.width()) << describe(dragged);
         EXPECT_EQ(sizeTo(first.width(), dragged.height()).size(), first.size()) << "dragged to " << describe(dragged);
