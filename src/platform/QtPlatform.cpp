@@ -441,9 +441,10 @@ private:
             Qt::QueuedConnection);
     }
     // The strip measured at the window's width; the room it takes or gives back is the window's
-    // where the window's size is its own to change. Where the strip has just come or grown, the
-    // window stays on the screen: it goes up as far as its bottom passes the screen's free area,
-    // and a strip that grew takes no more room than is left.
+    // where the window's size is its own to change (its normal state, since it was last in it).
+    // Where the strip has just come or grown, the window stays on the screen: it goes up as far
+    // as its bottom passes the screen's free area, and a strip that grew takes no more room than
+    // is left.
     void measure()
     {
         QWidget* window = parentWidget();
@@ -452,7 +453,10 @@ private:
         int strip = stripAt(window->width());
         const bool sized = window->isVisible() && !(window->windowState() &
                                                     (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-        if (!sized) {
+        // Maximised, or just back from it (at the size the window had before, which the strip
+        // then had), the pages give and take the room.
+        const bool back = std::exchange(unsized_, !sized);
+        if (!sized || back) {
             if (strip != kept_) keep(strip);
             return;
         }
@@ -480,7 +484,8 @@ private:
     static constexpr int Margin = 4;
     int kept_ = 0; // the strip the window keeps for the bar; -1 once closed
     bool measuring_ = false;
-    bool come_ = true; // shown, not measured since
+    bool come_ = true;     // shown, not measured since
+    bool unsized_ = false; // last measured maximised, minimised or full-screen
 };
 
 // The window a message belongs to: the modal window on top, else the active one, else any of

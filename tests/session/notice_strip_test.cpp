@@ -120,6 +120,22 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
         EXPECT_EQ(at.size(), smallest.size());
         EXPECT_TRUE(onScreen(at));
     }
+    if (windowManager) {
+        // Maximised (a wider strip, fewer lines) and restored, twice: the window comes back as it
+        // was, its strip measured again at its width.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE("maximised and restored " + std::to_string(round) + " times");
+            for (const char* change : {"add", "remove"}) {
+                xTool(d, QStringLiteral("wmctrl"),
+                      {QStringLiteral("-i"), QStringLiteral("-r"), main, QStringLiteral("-b"),
+                       QString::fromLatin1(change) + QStringLiteral(",maximized_vert,maximized_horz")});
+                (void)settled(*x, program, d);
+            }
+            const QRect restored = settled(*x, program, d);
+            EXPECT_EQ(restored.size(), smallest.size());
+            EXPECT_TRUE(onScreen(restored));
+        }
+    }
     program.signal(SIGTERM);
     EXPECT_TRUE(program.endsWith(0)) << program.process.exitStatus() << " " << program.process.exitCode();
 }
