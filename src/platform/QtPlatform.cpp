@@ -1,5 +1,6 @@
 #include "platform/QtPlatform.h"
 
+#include "platform/NoticeStrip.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
@@ -378,9 +379,15 @@ public:
         row->addWidget(ok);
         window->installEventFilter(this);
         // Shown, it takes its strip from the pages (a window at its smallest grows by it), and
-        // once the pages have answered, the window is kept on the screen.
+        // once the pages have answered (the view lays them out for the strip first), the window
+        // is kept on the screen.
         keep(stripAt(window->width()));
-        measureSoon();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (kept_ >= 0) keepOnScreen(0);
+            },
+            Qt::QueuedConnection);
     }
 
 protected:
@@ -395,8 +402,10 @@ protected:
     void closeEvent(QCloseEvent* e) override
     {
         // The strip goes back to the pages.
-        if (QWidget* window = parentWidget(); window && window->contentsMargins().bottom() == kept_)
+        if (QWidget* window = parentWidget(); window && window->contentsMargins().bottom() == kept_) {
+            window->setProperty(StripKeepsPages, false);
             window->setContentsMargins(0, 0, 0, 0);
+        }
         kept_ = -1;
         QFrame::closeEvent(e);
     }
@@ -410,12 +419,16 @@ private:
         if (const QScreen* screen = parentWidget()->screen()) h = std::min(h, screen->availableGeometry().height() / 2);
         return h + 2 * Margin;
     }
-    // The window keeps strip for the bar below its pages.
-    void keep(int strip)
+    // The window keeps strip for the bar below its pages; where pagesKeep, the window's height
+    // changes by the strip's change (the view sizes it), else the pages'.
+    void keep(int strip, bool pagesKeep = false)
     {
+        QWidget* window = parentWidget();
         kept_ = strip;
-        if (parentWidget()->contentsMargins() != QMargins(0, 0, 0, strip))
-            parentWidget()->setContentsMargins(0, 0, 0, strip);
+        if (window->contentsMargins() != QMargins(0, 0, 0, strip)) {
+            window->setProperty(StripKeepsPages, pagesKeep);
+            window->setContentsMargins(0, 0, 0, strip);
+        }
         place();
     }
     // Across the window's width, its bottom a little above the window's, in the strip the window
@@ -441,15 +454,12 @@ private:
             Qt::QueuedConnection);
     }
     // The strip measured at the window's width; the room it takes or gives back is the window's
-    // where the window's size is its own to change (its normal state, since it was last in it).
-    // Where the strip has just come or grown, the window stays on the screen: it goes up as far
-    // as its bottom passes the screen's free area, and a strip that grew takes no more room than
-    // is left.
+    // where the window's size is its own to change (its normal state, since it was last in it),
+    // and a strip that grew takes no more room than the screen has left below and above.
     void measure()
     {
         QWidget* window = parentWidget();
         if (kept_ < 0 || !window) return;
-        const bool come = std::exchange(come_, false);
         int strip = stripAt(window->width());
         const bool sized = window->isVisible() && !(window->windowState() &
                                                     (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
@@ -460,31 +470,29 @@ private:
             if (strip != kept_) keep(strip);
             return;
         }
-        if (strip == kept_ && !come) return;
-        int height = window->height() + strip - kept_;
-        if (const QScreen* screen = window->screen(); screen && (strip > kept_ || come)) {
-            const QRect free = screen->availableGeometry();
-            const QRect frame = window->frameGeometry();
-            const int over = frame.bottom() + height - window->height() - free.bottom();
-            if (over > 0) {
-                const int up = std::min(over, std::max(0, frame.top() - free.top()));
-                if (up > 0) window->move(window->x(), window->y() - up);
-                if (const int missing = over - up; missing > 0 && strip > kept_) {
-                    strip = std::max(kept_, strip - missing);
-                    height = window->height() + strip - kept_;
-                }
-            }
-        }
-        if (strip == kept_) return;
-        // The strip first, so that the window's new size leaves the pages the height they have.
-        keep(strip);
-        window->resize(window->width(), height);
+        if (strip > kept_) strip -= keepOnScreen(strip - kept_);
+        // The view makes the window as much higher or lower, as it sizes the window for its pages.
+        if (strip != kept_) keep(strip, true);
+    }
+    // Moves the window up as far as its bottom, growth pixels lower, would pass the screen's free
+    // area (not above its top); what it cannot make up.
+    int keepOnScreen(int growth)
+    {
+        QWidget* window = parentWidget();
+        const QScreen* screen = window->screen();
+        if (!screen || !window->isVisible() || window->isMaximized() || window->isFullScreen()) return 0;
+        const QRect free = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const int over = frame.bottom() + growth - free.bottom();
+        if (over <= 0) return 0;
+        const int up = std::min(over, std::max(0, frame.top() - free.top()));
+        if (up > 0) window->move(window->x(), window->y() - up);
+        return over - up;
     }
 
     static constexpr int Margin = 4;
     int kept_ = 0; // the strip the window keeps for the bar; -1 once closed
     bool measuring_ = false;
-    bool come_ = true;     // shown, not measured since
     bool unsized_ = false; // last measured maximised, minimised or full-screen
 };
 

@@ -33,6 +33,20 @@ QString longNotice()
 }
 
 class NoticeBar : public real_window::Test {};
+
+// The window's size once the program has answered what was done to it: the same after three
+// passes of the event loop in a row.
+QSize settledSize(const QWidget* window)
+{
+    QSize last;
+    int same = 0;
+    view_test::waitFor([&] {
+        view_test::settle();
+        same = window->size() == std::exchange(last, window->size()) ? same + 1 : 0;
+        return same >= 3;
+    });
+    return last;
+}
 // On the offscreen screen at pixel ratio 1, where the smallest window with a short notice fits.
 class NoticeStripHeight : public real_window::Test {};
 
@@ -111,16 +125,13 @@ TEST_F(NoticeStripHeight, ANarrowedWindowKeepsItsHeightAndWideningGivesItBack)
     });
     const QString text = longNotice().split(QStringLiteral("\r\n")).constLast();
     run([&] { platform.notice(text, rt::vbOKOnly + rt::vbExclamation, f->caption()); });
-    view_test::settle();
-    const QSize smallest = window->size();
+    const QSize smallest = settledSize(window);
     ASSERT_LE(smallest.height(), window->screen()->availableGeometry().height());
     // A size the window system reports (the user's, or another program's request), once the
     // program has answered it.
     const auto settledAt = [&](QSize asked) {
         window->resize(asked);
-        view_test::settle();
-        view_test::settle();
-        return window->size();
+        return settledSize(window);
     };
     const auto bar = [&] { return window->findChild<QFrame*>(QStringLiteral("kiporaNotice")); };
     ASSERT_NE(bar(), nullptr);
@@ -149,21 +160,17 @@ TEST_F(NoticeStripHeight, ANarrowedWindowAtTheScreensBottomStaysOnIt)
     });
     const QString text = longNotice().split(QStringLiteral("\r\n")).constLast();
     run([&] { platform.notice(text, rt::vbOKOnly + rt::vbExclamation, f->caption()); });
-    view_test::settle();
-    const QSize smallest = window->size();
+    const QSize smallest = settledSize(window);
     const QRect screen = window->screen()->availableGeometry();
     window->resize(smallest.width() + 300, smallest.height());
-    view_test::settle();
-    const QSize wide = window->size();
+    const QSize wide = settledSize(window);
     ASSERT_LT(wide.height(), smallest.height());
     window->move(window->x(), screen.bottom() + 1 - window->frameGeometry().height());
-    view_test::settle();
+    settledSize(window);
     ASSERT_EQ(window->frameGeometry().bottom(), screen.bottom());
 
     window->resize(50, wide.height());
-    view_test::settle();
-    view_test::settle();
-    EXPECT_EQ(window->size(), smallest);
+    EXPECT_EQ(settledSize(window), smallest);
     EXPECT_TRUE(screen.contains(window->frameGeometry()))
         << window->frameGeometry().y() << " + " << window->frameGeometry().height() << " on a screen of "
         << screen.height();
@@ -180,19 +187,18 @@ TEST_F(NoticeStripHeight, ANoticeInAWindowAtTheScreensBottomLeavesItOnTheScreen)
         f->setWidth(ui::MinimumWidth);
         f->setHeight(ui::MinimumHeight);
     });
-    view_test::settle();
+    settledSize(window);
     const QRect screen = window->screen()->availableGeometry();
     const QSize before = window->size();
     window->move(window->x(), screen.bottom() + 1 - window->frameGeometry().height());
-    view_test::settle();
+    settledSize(window);
     ASSERT_EQ(window->frameGeometry().bottom(), screen.bottom());
 
     run([&] {
         platform.notice(longNotice().split(QStringLiteral("\r\n")).constLast(), rt::vbOKOnly + rt::vbExclamation,
                         f->caption());
     });
-    view_test::settle();
-    view_test::settle();
+    settledSize(window);
     EXPECT_GT(window->height(), before.height());
     EXPECT_TRUE(screen.contains(window->frameGeometry()))
         << window->frameGeometry().y() << " + " << window->frameGeometry().height() << " on a screen of "
