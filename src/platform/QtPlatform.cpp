@@ -1,5 +1,6 @@
 #include "platform/QtPlatform.h"
 
+#include "platform/NoticeStrip.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 
@@ -231,43 +232,83 @@ void dress(ScreenFittingBox& box, const QString& text, int style, const QString&
     box.setIcon(iconOf(style));
 }
 
-// A message's text wrapped to its width over as many lines as it needs: at spaces, and within a
-// word only where the word alone is wider (a long path); the message's own line breaks stay,
-// its empty lines go.
+// A notice's text as its bar shows it: its own line breaks kept as breaks of the line, the empty
+// lines that part its paragraphs (or two notices given as one) kept too, those at its ends gone.
+QString shownNotice(const QString& text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty()) lines.removeLast();
+    while (!lines.isEmpty() && lines.constFirst().trimmed().isEmpty()) lines.removeFirst();
+    return lines.join(QChar(QChar::LineSeparator));
+}
+
+// Where a line of text from start, which the layout ended at end, ends instead when end falls
+// inside a path (a run of characters without a space holding a "/" or "\\"): before the path
+// where the path fits on a line of width and something comes before it on this one, else just
+// after the last "/" or "\\" of the path (not its first character) up to which the line fits,
+// else before the path where it begins later on the line. 0 where the layout's own end stands
+// (a folder's name wider than a line breaks where the layout breaks it).
+int pathBreak(const QString& text, const QFontMetrics& metrics, int start, int end, int width)
+{
+    const auto slash = [](QChar c) { return c == u'/' || c == u'\\'; };
+    if (end <= 0 || end >= text.size() || text.at(end - 1).isSpace() || text.at(end).isSpace()) return 0;
+    int runStart = end;
+    while (runStart > 0 && !text.at(runStart - 1).isSpace()) --runStart;
+    int runEnd = end;
+    while (runEnd < text.size() && !text.at(runEnd).isSpace()) ++runEnd;
+    const QStringView run = QStringView(text).mid(runStart, runEnd - runStart);
+    if (!std::any_of(run.begin(), run.end(), slash)) return 0;
+    if (runStart > start && metrics.horizontalAdvance(run.toString()) <= width) return runStart;
+    int fits = 0;
+    for (int at = std::max(start + 1, runStart + 2); at <= runEnd; ++at) {
+        if (!slash(text.at(at - 1))) continue;
+        if (metrics.horizontalAdvance(text.mid(start, at - start)) > width) break;
+        fits = at;
+    }
+    if (fits > 0) return fits == end ? 0 : fits;
+    return runStart > start ? runStart : 0;
+}
+
+// A notice's shown text laid out at width in layout: at spaces, and within a word only where the
+// word alone is wider; a path that must break breaks after a "/" (or "\\") rather than inside a
+// folder's name. The height its lines take.
+int layOutNotice(QTextLayout& layout, const QString& shown, const QFont& font, int width)
+{
+    layout.setText(shown);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QFontMetrics metrics(font);
+    width = std::max(1, width);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (const int end = pathBreak(shown, metrics, line.textStart(), line.textStart() + line.textLength(), width))
+            line.setNumColumns(end - line.textStart());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return std::max(metrics.height(), int(std::ceil(y)));
+}
+
+// A notice's text wrapped to its width over as many lines as it needs (layOutNotice).
 class WrappedText : public QWidget {
 public:
-    explicit WrappedText(const QString& text, QWidget* parent) : QWidget(parent)
+    explicit WrappedText(const QString& text, QWidget* parent) : QWidget(parent), text_(shownNotice(text))
     {
-        text_ = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)
-                    .join(QChar(QChar::LineSeparator));
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
     const QString& text() const { return text_; }
-    // The text laid out at width in layout; the height its lines take.
-    int layOut(QTextLayout& layout, int width) const
-    {
-        layout.setText(text_);
-        layout.setFont(font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        qreal y = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-        }
-        layout.endLayout();
-        return std::max(fontMetrics().height(), int(std::ceil(y)));
-    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
         QTextLayout layout;
-        return layOut(layout, width);
+        return layOutNotice(layout, text_, font(), width);
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), heightForWidth(width())}; }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
@@ -278,7 +319,7 @@ protected:
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         QTextLayout layout;
-        layOut(layout, width());
+        layOutNotice(layout, text_, font(), width());
         layout.draw(&p, QPointF(0, 0));
     }
 
@@ -294,6 +335,11 @@ private:
 // to half the screen's height; the whole text is its tool tip too). Nothing in it takes the
 // keyboard (a click on it leaves the focus where it was), and its OK closes it; the window then
 // gives its strip back to the pages.
+// The strip is measured anew once a change of the window's size has settled: a size the window's
+// pages refuse (narrower than their smallest) has then been answered with the size they take, so
+// the strip is measured at the width the window keeps. Where the strip then needs more or less
+// room, the pages keep their height and the window grows or gives the room back, within the
+// screen (a maximised window's pages give and take it).
 class NoticeBar : public QFrame {
 public:
     NoticeBar(QWidget* window, const QString& text, int messageStyle) : QFrame(window)
@@ -332,43 +378,122 @@ public:
         QObject::connect(ok, &QPushButton::clicked, this, &QWidget::close);
         row->addWidget(ok);
         window->installEventFilter(this);
-        place();
+        // Shown, it takes its strip from the pages (a window at its smallest grows by it), and
+        // once the pages have answered (the view lays them out for the strip first), the window
+        // is kept on the screen.
+        keep(stripAt(window->width()));
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (kept_ >= 0) keepOnScreen(0);
+            },
+            Qt::QueuedConnection);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == parentWidget() && e->type() == QEvent::Resize) place();
+        if (watched == parentWidget() && e->type() == QEvent::Resize && kept_ >= 0) {
+            place();
+            measureSoon();
+        }
         return QFrame::eventFilter(watched, e);
     }
     void closeEvent(QCloseEvent* e) override
     {
         // The strip goes back to the pages.
-        if (QWidget* window = parentWidget(); window && window->contentsMargins().bottom() == kept_)
+        if (QWidget* window = parentWidget(); window && window->contentsMargins().bottom() == kept_) {
+            window->setProperty(StripKeepsPages, false);
             window->setContentsMargins(0, 0, 0, 0);
+        }
         kept_ = -1;
         QFrame::closeEvent(e);
     }
 
 private:
+    // The strip the bar needs in a window width wide: as high as its text needs there, at most
+    // half the screen's height.
+    int stripAt(int width) const
+    {
+        int h = std::max(minimumSizeHint().height(), heightForWidth(std::max(0, width - 2 * Margin)));
+        if (const QScreen* screen = parentWidget()->screen()) h = std::min(h, screen->availableGeometry().height() / 2);
+        return h + 2 * Margin;
+    }
+    // The window keeps strip for the bar below its pages; where pagesKeep, the window's height
+    // changes by the strip's change (the view sizes it), else the pages'.
+    void keep(int strip, bool pagesKeep = false)
+    {
+        QWidget* window = parentWidget();
+        kept_ = strip;
+        if (window->contentsMargins() != QMargins(0, 0, 0, strip)) {
+            window->setProperty(StripKeepsPages, pagesKeep);
+            window->setContentsMargins(0, 0, 0, strip);
+        }
+        place();
+    }
     // Across the window's width, its bottom a little above the window's, in the strip the window
-    // keeps below its pages, as high as its text needs.
+    // keeps below its pages.
     void place()
     {
         QWidget* window = parentWidget();
-        const int w = std::max(0, window->width() - 2 * Margin);
-        int h = std::max(minimumSizeHint().height(), heightForWidth(w));
-        if (const QScreen* screen = window->screen()) h = std::min(h, screen->availableGeometry().height() / 2);
-        setGeometry(Margin, window->height() - Margin - h, w, h);
+        setGeometry(Margin, window->height() - kept_ + Margin, std::max(0, window->width() - 2 * Margin),
+                    std::max(0, kept_ - 2 * Margin));
         raise();
-        if (kept_ >= 0 && kept_ != h + 2 * Margin) {
-            kept_ = h + 2 * Margin;
-            window->setContentsMargins(0, 0, 0, kept_);
+    }
+    // Once the events of the change of size have been handled (the pages have answered it).
+    void measureSoon()
+    {
+        if (measuring_) return;
+        measuring_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                measuring_ = false;
+                measure();
+            },
+            Qt::QueuedConnection);
+    }
+    // The strip measured at the window's width; the room it takes or gives back is the window's
+    // where the window's size is its own to change (its normal state, since it was last in it),
+    // and a strip that grew takes no more room than the screen has left below and above.
+    void measure()
+    {
+        QWidget* window = parentWidget();
+        if (kept_ < 0 || !window) return;
+        int strip = stripAt(window->width());
+        const bool sized = window->isVisible() && !(window->windowState() &
+                                                    (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+        // Maximised, or just back from it (at the size the window had before, which the strip
+        // then had), the pages give and take the room.
+        const bool back = std::exchange(unsized_, !sized);
+        if (!sized || back) {
+            if (strip != kept_) keep(strip);
+            return;
         }
+        if (strip > kept_) strip -= keepOnScreen(strip - kept_);
+        // The view makes the window as much higher or lower, as it sizes the window for its pages.
+        if (strip != kept_) keep(strip, true);
+    }
+    // Moves the window up as far as its bottom, growth pixels lower, would pass the screen's free
+    // area (not above its top); what it cannot make up.
+    int keepOnScreen(int growth)
+    {
+        QWidget* window = parentWidget();
+        const QScreen* screen = window->screen();
+        if (!screen || !window->isVisible() || window->isMaximized() || window->isFullScreen()) return 0;
+        const QRect free = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const int over = frame.bottom() + growth - free.bottom();
+        if (over <= 0) return 0;
+        const int up = std::min(over, std::max(0, frame.top() - free.top()));
+        if (up > 0) window->move(window->x(), window->y() - up);
+        return over - up;
     }
 
     static constexpr int Margin = 4;
     int kept_ = 0; // the strip the window keeps for the bar; -1 once closed
+    bool measuring_ = false;
+    bool unsized_ = false; // last measured maximised, minimised or full-screen
 };
 
 // The window a message belongs to: the modal window on top, else the active one, else any of
@@ -479,6 +604,19 @@ void QtPlatform::showNotice(const QString& text, int style, const QString& title
     auto* bar = new NoticeBar(window, text, style);
     notice_ = bar;
     bar->show();
+}
+
+QStringList QtPlatform::noticeLines(const QString& text, const QFont& font, int width)
+{
+    const QString shown = shownNotice(text);
+    QTextLayout layout;
+    layOutNotice(layout, shown, font, width);
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.append(shown.mid(line.textStart(), line.textLength()));
+    }
+    return lines;
 }
 
 void QtPlatform::showHeldNotice()

@@ -80,6 +80,9 @@ public:
     // Shows the notice given while no window of the program showed (the start-up, before the
     // main window), now that one shows; nothing when none was held.
     void showHeldNotice();
+    // The lines a notice's bar shows its text in, at a width (pixels) in a font: each as laid out,
+    // a break of the text's own (U+2028) at the end of its line.
+    static QStringList noticeLines(const QString& text, const QFont& font, int width);
     QString inputBox(const QString& prompt, const QString& title, const QString& initial) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;

@@ -1,5 +1,6 @@
 #include "view/FormView.h"
 
+#include "platform/NoticeStrip.h"
 #include "runtime/Runtime.h"
 #include "view/Keys.h"
 #include "view/TextMapping.h"
@@ -357,17 +358,24 @@ bool EventRouter::windowEvent(QEvent* e)
         if (state != form->windowState()) v_.call([&] { form->setWindowState(state); });
         return false;
     }
-    case QEvent::ContentsRectChange:
+    case QEvent::ContentsRectChange: {
         // The window keeps a strip below its pages, or gives it back (a notice): the pages are
         // laid out in the client area left, once control is back in the event loop (a notice
-        // may come in the middle of a handler).
+        // may come in the middle of a handler). A strip that only changed its height with the
+        // window's width leaves the pages theirs: the window is sized anew for them.
+        const bool pagesKeep = window && window->property(platform::StripKeepsPages).toBool();
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                if (QMainWindow* w = v_.window()) clientSized(w->size());
+            [this, pagesKeep] {
+                QMainWindow* w = v_.window();
+                if (!w) return;
+                v_.takeStrip();
+                if (pagesKeep) v_.pushWindowGeometry();
+                else clientSized(w->size());
             },
             Qt::QueuedConnection);
         return false;
+    }
     case QEvent::Resize: clientSized(static_cast<QResizeEvent*>(e)->size()); return false;
     case QEvent::Move: {
         if (v_.pushing() || !form || !window->isVisible() || window->isMinimized() || window->isMaximized())

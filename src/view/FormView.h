@@ -162,6 +162,10 @@ public:
     void syncListContent(ControlView& cv);
     // The window's height beyond its client area: the menu bar, and a strip it keeps for a notice.
     int menuHeight() const;
+    // Takes in the strip the window now keeps below its pages (a notice's), which menuHeight counts
+    // from then on: a size the window had before it, reported meanwhile, is read with the strip
+    // it had.
+    void takeStrip();
     // Takes the focus from the control's widget (or a widget inside it) before it goes.
     void releaseFocus(ControlView& cv);
     // Gives the focus back to the model's active control once it shows (and is enabled) again.
@@ -196,6 +200,7 @@ private:
     int pushing_ = 0;
     int holdStacking_ = 0;         // containers are restacked once the batch is done
     int clientShift_ = 0;
+    int strip_ = 0; // the strip below the pages menuHeight counts
     quint64 nextSerial_ = 1;
     EventRouter events_;
     PropertyPush props_;

@@ -122,9 +122,14 @@ void FormView::updateMenuBar()
 int FormView::menuHeight() const
 {
     auto* bar = qobject_cast<QMenuBar*>(window_ ? window_->menuWidget() : nullptr);
-    // A strip the window keeps above or below its client area (its contents margins: a notice's).
-    const int kept = window_ ? window_->contentsMargins().top() + window_->contentsMargins().bottom() : 0;
-    return kept + (bar && !bar->isHidden() ? bar->sizeHint().height() : 0);
+    // The strip the window keeps below its client area (its contents margin: a notice's), as last
+    // taken in.
+    return strip_ + (bar && !bar->isHidden() ? bar->sizeHint().height() : 0);
+}
+
+void FormView::takeStrip()
+{
+    strip_ = window_ ? window_->contentsMargins().top() + window_->contentsMargins().bottom() : 0;
 }
 
 void FormView::pushWindowGeometry()

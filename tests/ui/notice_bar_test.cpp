@@ -6,6 +6,8 @@
 #include "runtime/Runtime.h"
 #include "ui/Layout.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -31,6 +33,22 @@ QString longNotice()
 }
 
 class NoticeBar : public real_window::Test {};
+
+// The window's size once the program has answered what was done to it: the same after three
+// passes of the event loop in a row.
+QSize settledSize(const QWidget* window)
+{
+    QSize last;
+    int same = 0;
+    view_test::waitFor([&] {
+        view_test::settle();
+        same = window->size() == std::exchange(last, window->size()) ? same + 1 : 0;
+        return same >= 3;
+    });
+    return last;
+}
+// On the offscreen screen at pixel ratio 1, where the smallest window with a short notice fits.
+class NoticeStripHeight : public real_window::Test {};
 
 } // namespace
 
@@ -91,4 +109,145 @@ TEST_F(NoticeBar, ShowsItsWholeTextWrappedAndCoversNoBox)
                window->centralWidget()->height() > pagesWithBar;
     }));
     EXPECT_EQ(window->contentsMargins(), QMargins());
+}
+
+// A window made narrower than its pages allow, with the bar showing: the pages answer with their
+// smallest width, and the strip is measured at that width, never at the width asked for; widened,
+// the window gives back the height a narrower strip needs no more, and narrowed again it takes it
+// again. (A notice short enough for the smallest window to stay on the offscreen screen.)
+TEST_F(NoticeStripHeight, ANarrowedWindowKeepsItsHeightAndWideningGivesItBack)
+{
+    QMainWindow* window = host->window(*f);
+    ASSERT_NE(window, nullptr);
+    run([&] {
+        f->setWidth(ui::MinimumWidth);
+        f->setHeight(ui::MinimumHeight);
+    });
+    const QString text = longNotice().split(QStringLiteral("\r\n")).constLast();
+    run([&] { platform.notice(text, rt::vbOKOnly + rt::vbExclamation, f->caption()); });
+    const QSize smallest = settledSize(window);
+    ASSERT_LE(smallest.height(), window->screen()->availableGeometry().height());
+    // A size the window system reports (the user's, or another program's request), once the
+    // program has answered it.
+    const auto settledAt = [&](QSize asked) {
+        window->resize(asked);
+        return settledSize(window);
+    };
+    const auto bar = [&] { return window->findChild<QFrame*>(QStringLiteral("kiporaNotice")); };
+    ASSERT_NE(bar(), nullptr);
+    for (const int width : {50, 250, smallest.width() - 1}) {
+        SCOPED_TRACE("asked " + std::to_string(width) + " wide");
+        EXPECT_EQ(settledAt(QSize(width, smallest.height())), smallest);
+        EXPECT_TRUE(window->rect().contains(bar()->geometry()));
+    }
+    const QSize wide = settledAt(QSize(smallest.width() + 300, smallest.height()));
+    EXPECT_EQ(wide.width(), smallest.width() + 300);
+    EXPECT_LT(wide.height(), smallest.height()) << "the room a wider strip needs no more is not given back";
+    EXPECT_EQ(settledAt(QSize(50, wide.height())), smallest);
+    EXPECT_EQ(settledAt(QSize(wide.width(), smallest.height())), wide);
+    EXPECT_TRUE(window->rect().contains(bar()->geometry()));
+}
+
+// A window whose bottom is at the screen's, narrowed with the bar showing: the room the strip
+// then needs comes from above, the window staying on the screen whole.
+TEST_F(NoticeStripHeight, ANarrowedWindowAtTheScreensBottomStaysOnIt)
+{
+    QMainWindow* window = host->window(*f);
+    ASSERT_NE(window, nullptr);
+    run([&] {
+        f->setWidth(ui::MinimumWidth);
+        f->setHeight(ui::MinimumHeight);
+    });
+    const QString text = longNotice().split(QStringLiteral("\r\n")).constLast();
+    run([&] { platform.notice(text, rt::vbOKOnly + rt::vbExclamation, f->caption()); });
+    const QSize smallest = settledSize(window);
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(smallest.width() + 300, smallest.height());
+    const QSize wide = settledSize(window);
+    ASSERT_LT(wide.height(), smallest.height());
+    window->move(window->x(), screen.bottom() + 1 - window->frameGeometry().height());
+    settledSize(window);
+    ASSERT_EQ(window->frameGeometry().bottom(), screen.bottom());
+
+    window->resize(50, wide.height());
+    EXPECT_EQ(settledSize(window), smallest);
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().y() << " + " << window->frameGeometry().height() << " on a screen of "
+        << screen.height();
+    EXPECT_TRUE(window->rect().contains(window->findChild<QFrame*>(QStringLiteral("kiporaNotice"))->geometry()));
+}
+
+// A window at its smallest whose bottom is at the screen's when the notice comes: it grows by the
+// strip upwards, staying on the screen whole.
+TEST_F(NoticeStripHeight, ANoticeInAWindowAtTheScreensBottomLeavesItOnTheScreen)
+{
+    QMainWindow* window = host->window(*f);
+    ASSERT_NE(window, nullptr);
+    run([&] {
+        f->setWidth(ui::MinimumWidth);
+        f->setHeight(ui::MinimumHeight);
+    });
+    settledSize(window);
+    const QRect screen = window->screen()->availableGeometry();
+    const QSize before = window->size();
+    window->move(window->x(), screen.bottom() + 1 - window->frameGeometry().height());
+    settledSize(window);
+    ASSERT_EQ(window->frameGeometry().bottom(), screen.bottom());
+
+    run([&] {
+        platform.notice(longNotice().split(QStringLiteral("\r\n")).constLast(), rt::vbOKOnly + rt::vbExclamation,
+                        f->caption());
+    });
+    settledSize(window);
+    EXPECT_GT(window->height(), before.height());
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().y() << " + " << window->frameGeometry().height() << " on a screen of "
+        << screen.height();
+}
+
+// The lines the bar shows its text in: two notices given as one keep the empty line between them,
+// and at every width a path that fits on a line stands whole on one, while one that must break
+// breaks just after a "/" or "\", inside a folder's name only where that name alone is wider than
+// the line.
+TEST(NoticeLines, KeepTheEmptyLineBetweenPartsAndBreakPathsAfterASlash)
+{
+    view_test::app();
+    const QFont font = QApplication::font();
+    const QString first = QStringLiteral("Последнее изменение базы сайтов отменено.");
+    const QString second = QStringLiteral("Папку базы сайтов могут менять и другие пользователи.");
+    const QString lineBreak(QChar(QChar::LineSeparator));
+    EXPECT_EQ(platform::QtPlatform::noticeLines(first + rt::CrLf + rt::CrLf + second + rt::CrLf, font, 2000),
+              (QStringList{first + lineBreak, lineBreak, second}));
+
+    const QString text = longNotice() + rt::CrLf + rt::CrLf +
+                         QStringLiteral("Папка /home/user/Синхронизация-между-машинами/Kipora/2024/site-base "
+                                        "открыта для записи всем.");
+    const QFontMetrics metrics(font);
+    const auto isSlash = [](QChar c) { return c == u'/' || c == u'\\'; };
+    for (int width = 120; width <= 900; width += 7) {
+        SCOPED_TRACE("at " + std::to_string(width) + " pixels");
+        const QStringList lines = platform::QtPlatform::noticeLines(text, font, width);
+        const QString shown = lines.join(QString());
+        qsizetype at = 0;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            at += lines[i].size(); // where line i + 1 begins
+            const auto apart = [&](qsizetype k) { return k <= 0 || k >= shown.size() || shown.at(k).isSpace(); };
+            if (apart(at - 1) || apart(at)) continue;
+            // Broken inside a run without spaces: where it holds a path, after one of its
+            // slashes, or inside a name wider than the line.
+            qsizetype from = at, to = at;
+            while (!apart(from - 1)) --from;
+            while (!apart(to)) ++to;
+            const QString run = shown.mid(from, to - from);
+            if (!std::any_of(run.begin(), run.end(), isSlash)) continue;
+            const auto where = "\"" + lines[i].toStdString() + "\" | \"" + lines[i + 1].toStdString() + "\"";
+            EXPECT_GT(metrics.horizontalAdvance(run), width - metrics.averageCharWidth())
+                << "a path that fits on a line broken: " << where;
+            if (isSlash(shown.at(at - 1))) continue;
+            while (from < at && std::any_of(shown.begin() + from, shown.begin() + at, isSlash)) ++from;
+            while (to > at && std::any_of(shown.begin() + at, shown.begin() + to, isSlash)) --to;
+            EXPECT_GT(metrics.horizontalAdvance(shown.mid(from, to - from)), width - metrics.averageCharWidth())
+                << "broken inside a folder's name: " << where;
+        }
+    }
 }
