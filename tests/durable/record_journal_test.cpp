@@ -18,9 +18,11 @@
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -737,13 +739,22 @@ TEST(RecordJournal, AMendKilledAnywhereRunsAgainToTheSameEnd)
             for (const QString& name : {QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb")})
                 copies.insert(name + QStringLiteral(".old"), pf.readBytes(killed.kept(name)));
         if (neither) copies.insert(QStringLiteral("Stat.kpb.new"), pf.readBytes(statNew));
+        // A start on a state of DateKP already started on would do the same work: one start each.
+        QSet<QByteArray> startedOn;
         for (int killAt = 1;; ++killAt) {
             SCOPED_TRACE("the start killed at call " + std::to_string(killAt));
             ASSERT_LT(killAt, 2000) << "the start never ended";
             copyDateKP(aside.path(), folder);
             const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "start", killAt);
-            if (ended.exited) break;
+            if (ended.exited) {
+                std::printf("%s: the start was killed at %d calls, which left %lld states\n",
+                            neither ? "neither whole" : "completed", killAt - 1, static_cast<long long>(startedOn.size()));
+                break;
+            }
             ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
+            const QByteArray left = durable_test::folderState(folder);
+            if (startedOn.contains(left)) continue;
+            startedOn.insert(left);
             const durable_test::Ended after = durable_test::changeRecord(pf.path(), "start", 0);
             ASSERT_TRUE(after.exited);
             if (!neither) {
