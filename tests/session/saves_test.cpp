@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace session_test;
@@ -139,14 +138,13 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         ASSERT_TRUE(program.started()) << program.log().toStdString();
         // The end of the session saves the news: killed as soon as a save's temporary file is there.
         const qsizetype before = temporariesInMyNews();
-        // The program yields the processor to this test once the system wakes it (on a busy
-        // machine the save would otherwise often end before the test has its turn). The test
-        // sleeps until the save's temporary file is made, so that the program, its priority
-        // low, has the processor meanwhile: a look that never slept would keep it from the
-        // program, which would then crawl to its save.
+        // The test sleeps until the save's temporary file is made and kills at once: woken after
+        // its sleep, it has the processor before the program that ran meanwhile. (A program at a
+        // low priority would crawl to its save on a busy machine, behind every other test's
+        // processes that share its scheduling group; a look that never slept would keep it from
+        // the processor too.)
         TemporaryMade made(myNews);
         ASSERT_TRUE(made.watches()) << "no watch on " << myNews.toStdString();
-        ::setpriority(PRIO_PROCESS, id_t(program.process.processId()), 19);
         program.signal(SIGTERM);
         QElapsedTimer waited;
         waited.start();
