@@ -75,8 +75,7 @@ public:
     explicit TemporaryMade(const QString& folder)
         : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
           watch_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE))
-    {
-    }
+    {}
     ~TemporaryMade()
     {
         if (fd_ >= 0) ::close(fd_);
@@ -149,8 +148,7 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         QElapsedTimer waited;
         waited.start();
         while (!made.within(50) && temporariesInMyNews() <= before && running(program) &&
-               waited.elapsed() < wm_test::withinTheTest(Long)) {
-        }
+               waited.elapsed() < wm_test::withinTheTest(Long)) {}
         program.signal(SIGKILL);
         ASSERT_TRUE(finished(program.process));
         kills += program.process.exitStatus() == QProcess::CrashExit;
