@@ -84,11 +84,16 @@ inline Ended changeRecord(const QString& folder, const char* action, int killAt,
     return ended;
 }
 
-// Runs the change action on the program folder, killed at each call in turn (DateKP as it was
-// before it put back for each try), until a kill falls between the renames of the site record:
-// its journal left and some file of the record already new. The call it was killed at; 0 when no
-// kill did so. recordIn: the folder the record's files lie in where their links lead elsewhere
-// (its calls counted, and put back for each try, in place of DateKP's), record their names there.
+// Runs the change action on the program folder, killed at a call of its own (DateKP as it was
+// before put back for each try), until a kill falls between the renames of the site record: its
+// journal left and some file of the record already new. The call it was killed at, DateKP left as
+// that kill left it; 0 when no kill did so. recordIn: the folder the record's files lie in where
+// their links lead elsewhere (its calls counted, and put back for each try, in place of DateKP's),
+// record their names there.
+// A change makes the same calls at every run, and from its first rename on every kill leaves a
+// file of the record new (or the change ended): the first such call is found by halving, a dozen
+// runs where a try at each call in turn takes one run per call before it, each a whole start of
+// the program (which a loaded machine or a sanitizer makes slow).
 inline int killBetweenRenames(const QString& programFolder, const char* action, const QString& recordIn = QString(),
                               const QStringList& record = {QStringLiteral("Baza.kpb"), QStringLiteral("BlackBaza.kpb"),
                                                            QStringLiteral("NoFO.kpb"), QStringLiteral("Stat.kpb")})
@@ -101,19 +106,35 @@ inline int killBetweenRenames(const QString& programFolder, const char* action, 
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     for (const QString& name : files()) before.insert(name, bytes(name));
-    for (int killAt = 1; killAt < MostCalls; ++killAt) {
+    const auto putBack = [&] {
         for (const QString& name : files()) QFile::remove(dateKP + u'/' + name);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             QFile file(dateKP + u'/' + it.key());
-            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size()) return 0;
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size()) return false;
         }
-        const Ended ended = changeRecord(programFolder, action, killAt, recordIn);
-        if (ended.exited) return 0; // the change ended before that call
-        if (!QFile::exists(dateKP + QStringLiteral("/.kp-journal"))) continue;
+        return true;
+    };
+    const auto recordChanged = [&] {
         for (const QString& name : record)
-            if (bytes(name) != before.value(name)) return killAt;
+            if (bytes(name) != before.value(name)) return true;
+        return false;
+    };
+    // Whether a kill at the call came after the first rename: the change ended, or the record changed.
+    const auto pastFirstRename = [&](int killAt, Ended* ended) {
+        if (!putBack()) return false;
+        *ended = changeRecord(programFolder, action, killAt, recordIn);
+        return ended->exited || recordChanged();
+    };
+    Ended ended;
+    // A kill at high is past the first rename, or none is.
+    int low = 1, high = MostCalls;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (pastFirstRename(middle, &ended)) high = middle;
+        else low = middle + 1;
     }
-    return 0;
+    if (!pastFirstRename(low, &ended) || ended.exited) return 0;
+    return QFile::exists(dateKP + QStringLiteral("/.kp-journal")) ? low : 0;
 }
 
 } // namespace durable_test

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -259,6 +260,32 @@ inline testing::AssertionResult everyStateIn(const QString& folder, const QList<
                    << "state " << i << " of the record is in no file of " << folder.toStdString() << ": "
                    << QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
     return testing::AssertionSuccess();
+}
+
+// What a start finds in a folder, all told: each entry's name, kind, permissions and bytes, and
+// which names are one file. Two starts on folders alike do the same work.
+inline QByteArray folderState(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QMap<QPair<dev_t, ino_t>, QStringList> names;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = folder + u'/' + name;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) continue;
+        QByteArray one = QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(st.st_uid) + ' ';
+        QFile file(path);
+        if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
+            one += QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+        else if (S_ISLNK(st.st_mode)) one += QFile::encodeName(QFile::symLinkTarget(path));
+        entries.insert(name, one);
+        names[{st.st_dev, st.st_ino}].append(name);
+    }
+    QByteArray state;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) state += it.key().toUtf8() + ' ' + it.value() + '\n';
+    for (const QStringList& one : names)
+        if (one.size() > 1) state += "one file: " + one.join(u' ').toUtf8() + '\n';
+    return state;
 }
 
 } // namespace durable_test

@@ -18,10 +18,12 @@
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <stdexcept>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -747,51 +749,71 @@ TEST(RecordJournal, NamesFromAJournalAreLoggedQuoted)
 // The start that completes a move (the kept site base gone) or keeps the last copies (the new
 // statistics changed too), killed at every call of its own on DateKP in turn: the start after it
 // comes to the same end, the record all new, or every copy kept under its name, nothing lost.
-TEST(RecordJournal, AMendKilledAnywhereRunsAgainToTheSameEnd)
+namespace {
+
+class AMendKilledAnywhere : public testing::TestWithParam<bool> {};
+
+} // namespace
+
+// Each case a test of its own (ctest entry): the kill sweep of each starts the program a few
+// hundred times, long under the sanitizers on a busy machine.
+TEST_P(AMendKilledAnywhere, RunsAgainToTheSameEnd)
 {
-    for (const bool neither : {false, true}) {
-        SCOPED_TRACE(neither ? "neither whole" : "completed");
-        KilledMove killed(3);
-        ASSERT_FALSE(HasFailure());
-        testing_support::ProgramFolder& pf = killed.pf;
-        pf.remove(killed.kept(QStringLiteral("Baza.kpb")));
-        const QString statNew = killed.temporary(QStringLiteral("Stat.kpb"));
-        if (neither) pf.writeBytes(statNew, pf.readBytes(statNew) + "changed");
-        const QString folder = pf.path(QStringLiteral("DateKP"));
-        // DateKP as the kill left it, put back before each start.
-        testing_support::TestFolder aside;
-        copyDateKP(folder, aside.path());
-        QMap<QString, QByteArray> copies;
-        if (neither)
-            for (const QString& name : {QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb")})
-                copies.insert(name + QStringLiteral(".old"), pf.readBytes(killed.kept(name)));
-        if (neither) copies.insert(QStringLiteral("Stat.kpb.new"), pf.readBytes(statNew));
-        for (int killAt = 1;; ++killAt) {
-            SCOPED_TRACE("the start killed at call " + std::to_string(killAt));
-            ASSERT_LT(killAt, 2000) << "the start never ended";
-            copyDateKP(aside.path(), folder);
-            const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "start", killAt);
-            if (ended.exited) break;
-            ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
-            const durable_test::Ended after = durable_test::changeRecord(pf.path(), "start", 0);
-            ASSERT_TRUE(after.exited);
-            if (!neither) {
-                EXPECT_EQ(after.status, 0) << after.printed.toStdString();
-                EXPECT_EQ(durable_test::recordBytes(pf.path()), killed.moved.after);
-                EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty())
-                    << durable_test::writerLeftovers(pf.path()).join(u' ').toStdString();
-                continue;
-            }
-            EXPECT_EQ(after.status, 3) << after.printed.toStdString();
-            EXPECT_TRUE(pf.exists(Journal));
-            for (auto it = copies.cbegin(); it != copies.cend(); ++it)
-                EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/") + it.key()), it.value()) << it.key().toStdString();
-            // Nothing the kill left is gone: the start after finds the same files, and the copies.
-            for (const QString& name : QDir(aside.path()).entryList(QDir::Files | QDir::Hidden))
-                EXPECT_TRUE(pf.exists(QStringLiteral("DateKP/") + name)) << name.toStdString();
+    const bool neither = GetParam();
+    KilledMove killed(3);
+    ASSERT_FALSE(HasFailure());
+    testing_support::ProgramFolder& pf = killed.pf;
+    pf.remove(killed.kept(QStringLiteral("Baza.kpb")));
+    const QString statNew = killed.temporary(QStringLiteral("Stat.kpb"));
+    if (neither) pf.writeBytes(statNew, pf.readBytes(statNew) + "changed");
+    const QString folder = pf.path(QStringLiteral("DateKP"));
+    // DateKP as the kill left it, put back before each start.
+    testing_support::TestFolder aside;
+    copyDateKP(folder, aside.path());
+    QMap<QString, QByteArray> copies;
+    if (neither)
+        for (const QString& name : {QStringLiteral("BlackBaza.kpb"), QStringLiteral("NoFO.kpb")})
+            copies.insert(name + QStringLiteral(".old"), pf.readBytes(killed.kept(name)));
+    if (neither) copies.insert(QStringLiteral("Stat.kpb.new"), pf.readBytes(statNew));
+    // A start on a state of DateKP already started on would do the same work: one start each.
+    QSet<QByteArray> startedOn;
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE("the start killed at call " + std::to_string(killAt));
+        ASSERT_LT(killAt, 2000) << "the start never ended";
+        copyDateKP(aside.path(), folder);
+        const durable_test::Ended ended = durable_test::changeRecord(pf.path(), "start", killAt);
+        if (ended.exited) {
+            std::printf("%s: the start was killed at %d calls, which left %lld states\n",
+                        neither ? "neither whole" : "completed", killAt - 1, static_cast<long long>(startedOn.size()));
+            break;
         }
+        ASSERT_EQ(ended.status, SIGKILL) << ended.printed.toStdString();
+        const QByteArray left = durable_test::folderState(folder);
+        if (startedOn.contains(left)) continue;
+        startedOn.insert(left);
+        const durable_test::Ended after = durable_test::changeRecord(pf.path(), "start", 0);
+        ASSERT_TRUE(after.exited);
+        if (!neither) {
+            EXPECT_EQ(after.status, 0) << after.printed.toStdString();
+            EXPECT_EQ(durable_test::recordBytes(pf.path()), killed.moved.after);
+            EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty())
+                << durable_test::writerLeftovers(pf.path()).join(u' ').toStdString();
+            continue;
+        }
+        EXPECT_EQ(after.status, 3) << after.printed.toStdString();
+        EXPECT_TRUE(pf.exists(Journal));
+        for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+            EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/") + it.key()), it.value()) << it.key().toStdString();
+        // Nothing the kill left is gone: the start after finds the same files, and the copies.
+        for (const QString& name : QDir(aside.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_TRUE(pf.exists(QStringLiteral("DateKP/") + name)) << name.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordJournal, AMendKilledAnywhere, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "NeitherWhole" : "Completed";
+                         });
 
 namespace {
 

@@ -137,7 +137,10 @@ const Spots& spots()
     return found;
 }
 
-bool finished(QProcess& p) { return p.state() == QProcess::NotRunning || p.waitForFinished(Long); }
+bool finished(QProcess& p)
+{
+    return p.state() == QProcess::NotRunning || p.waitForFinished(wm_test::withinTheTest(Long));
+}
 
 QString xTool(const QString& display, const QString& tool, const QStringList& arguments)
 {

@@ -188,7 +188,7 @@ public:
         const QString program = folder_ + QStringLiteral("/KiporaKR");
         if (launcher.isEmpty()) process.start(program, {});
         else process.start(launcher, {program});
-        if (!process.waitForStarted(Long))
+        if (!process.waitForStarted(wm_test::withinTheTest(Long)))
             wm_test::stopTest("KiporaKR could not be started: " + process.errorString().toStdString());
     }
     ~Running()

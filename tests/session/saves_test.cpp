@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <sys/resource.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace session_test;
 
@@ -66,6 +68,42 @@ QStringList leftovers(const Install& install)
     return found;
 }
 
+// A writer's temporary file made in a folder from now on, as the system tells it: a look costs
+// this test no processor time until it comes, so that a program waited for has it all.
+class TemporaryMade {
+public:
+    explicit TemporaryMade(const QString& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE))
+    {}
+    ~TemporaryMade()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool watches() const { return watch_ >= 0; }
+    // Whether one was made, waiting up to ms for it.
+    bool within(int ms)
+    {
+        pollfd one{fd_, POLLIN, 0};
+        if (::poll(&one, 1, ms) <= 0) return false;
+        alignas(inotify_event) char events[4096];
+        bool made = false;
+        for (ssize_t n; (n = ::read(fd_, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                const QByteArray name(event->len ? event->name : "");
+                made |= name.startsWith(".kp-") && name.size() == 12;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return made;
+    }
+
+private:
+    int fd_;
+    int watch_;
+};
+
 // The program killed (SIGKILL) while it saves a large news leaves the temporary file of that
 // save; the next start removes it, and only it. Each start removes what the kill before it left,
 // so the leftovers never pile up: the program is started and killed again only until a kill has
@@ -99,14 +137,18 @@ TEST(LeftoverTemporaries, KillsDuringSavesLeaveNoneAfterTheNextStart)
         ASSERT_TRUE(program.started()) << program.log().toStdString();
         // The end of the session saves the news: killed as soon as a save's temporary file is there.
         const qsizetype before = temporariesInMyNews();
-        // The program yields the processor to this test while it saves (on a busy machine the
-        // save would otherwise often end between two looks of a test that waits its turn).
-        ::setpriority(PRIO_PROCESS, id_t(program.process.processId()), 19);
+        // The test sleeps until the save's temporary file is made and kills at once: woken after
+        // its sleep, it has the processor before the program that ran meanwhile. (A program at a
+        // low priority would crawl to its save on a busy machine, behind every other test's
+        // processes that share its scheduling group; a look that never slept would keep it from
+        // the processor too.)
+        TemporaryMade made(myNews);
+        ASSERT_TRUE(made.watches()) << "no watch on " << myNews.toStdString();
         program.signal(SIGTERM);
-        // Looked for without a pause: a save of a few megabytes lasts milliseconds.
         QElapsedTimer waited;
         waited.start();
-        while (temporariesInMyNews() <= before && running(program) && waited.elapsed() < Long) ::usleep(100);
+        while (!made.within(50) && temporariesInMyNews() <= before && running(program) &&
+               waited.elapsed() < wm_test::withinTheTest(Long)) {}
         program.signal(SIGKILL);
         ASSERT_TRUE(finished(program.process));
         kills += program.process.exitStatus() == QProcess::CrashExit;

@@ -1,6 +1,7 @@
 #include "XSession.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -283,15 +285,25 @@ XSession::~XSession()
     xvfb_.end();
 }
 
+int withinTheTest(int ms)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test) return ms;
+    const qint64 left = test->result()->start_timestamp() + TestWaitsEndMs - QDateTime::currentMSecsSinceEpoch();
+    return int(std::min<qint64>(ms, std::max<qint64>(left, LateWaitMs)));
+}
+
 void stopTest(const std::string& what) { throw std::runtime_error(what); }
 
 void mustWaitFor(const std::function<bool()>& cond, const std::string& what, int ms)
 {
-    if (!waitFor(cond, ms)) stopTest(what + " did not come within " + std::to_string(ms) + " ms");
+    const int within = withinTheTest(ms);
+    if (!waitFor(cond, within)) stopTest(what + " did not come within " + std::to_string(within) + " ms");
 }
 
 QString runTool(const QString& display, const QString& program, const QStringList& arguments, int timeoutMs)
 {
+    timeoutMs = withinTheTest(timeoutMs);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);

@@ -135,12 +135,20 @@ private:
     QString display_;
 };
 
+// How long a wait of ms may last in the test that runs: the waits of one test all end by
+// TestWaitsEndMs after it began, and each later one within LateWaitMs, so that a test kept
+// waiting on a loaded machine fails with what it saw (the program's log, what a tool printed)
+// long before ctest's limit of 300 s kills it without a word, however many waits it has.
+constexpr int TestWaitsEndMs = 200000;
+constexpr int LateWaitMs = 5000;
+int withinTheTest(int ms);
+
 // Waits as view_test::waitFor does, looking again at each event of this program and, when none
 // comes, after 50 ms: a look here often starts an X tool, whose start costs the programs waited
-// for their share of the processor.
+// for their share of the processor. Within the test's time (withinTheTest).
 inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support::OutsideWaitMs)
 {
-    return view_test::waitFor(cond, ms, 50);
+    return view_test::waitFor(cond, withinTheTest(ms), 50);
 }
 
 // Stops the test that cannot go on, something it waited for having failed: thrown, so that the
@@ -152,8 +160,8 @@ inline bool waitFor(const std::function<bool()>& cond, int ms = testing_support:
 void mustWaitFor(const std::function<bool()>& cond, const std::string& what,
                  int ms = testing_support::OutsideWaitMs);
 
-// Runs an X tool on a display until it ends; its standard output. What it prints on its standard
-// error goes to the test's log, under the command.
+// Runs an X tool on a display until it ends (within the test's time, withinTheTest); its standard
+// output. What it prints on its standard error goes to the test's log, under the command.
 QString runTool(const QString& display, const QString& program, const QStringList& arguments,
                 int timeoutMs = testing_support::OutsideWaitMs);
 
