@@ -48,7 +48,21 @@ QSize settledSize(const QWidget* window)
     return last;
 }
 // On the offscreen screen at pixel ratio 1, where the smallest window with a short notice fits.
-class NoticeStripHeight : public real_window::Test {};
+class NoticeStripHeight : public real_window::Test {
+protected:
+    // The smallest window the program allows, showing a notice short enough for it to stay on the
+    // offscreen screen: its size once the strip is laid out.
+    QSize smallestWithNotice(QMainWindow* window)
+    {
+        run([&] {
+            f->setWidth(ui::MinimumWidth);
+            f->setHeight(ui::MinimumHeight);
+        });
+        const QString text = longNotice().split(QStringLiteral("\r\n")).constLast();
+        run([&] { platform.notice(text, rt::vbOKOnly + rt::vbExclamation, f->caption()); });
+        return settledSize(window);
+    }
+};
 
 } // namespace
 
@@ -119,13 +133,7 @@ TEST_F(NoticeStripHeight, ANarrowedWindowKeepsItsHeightAndWideningGivesItBack)
 {
     QMainWindow* window = host->window(*f);
     ASSERT_NE(window, nullptr);
-    run([&] {
-        f->setWidth(ui::MinimumWidth);
-        f->setHeight(ui::MinimumHeight);
-    });
-    const QString text = longNotice().split(QStringLiteral("\r\n")).constLast();
-    run([&] { platform.notice(text, rt::vbOKOnly + rt::vbExclamation, f->caption()); });
-    const QSize smallest = settledSize(window);
+    const QSize smallest = smallestWithNotice(window);
     ASSERT_LE(smallest.height(), window->screen()->availableGeometry().height());
     // A size the window system reports (the user's, or another program's request), once the
     // program has answered it.
@@ -154,13 +162,7 @@ TEST_F(NoticeStripHeight, ANarrowedWindowAtTheScreensBottomStaysOnIt)
 {
     QMainWindow* window = host->window(*f);
     ASSERT_NE(window, nullptr);
-    run([&] {
-        f->setWidth(ui::MinimumWidth);
-        f->setHeight(ui::MinimumHeight);
-    });
-    const QString text = longNotice().split(QStringLiteral("\r\n")).constLast();
-    run([&] { platform.notice(text, rt::vbOKOnly + rt::vbExclamation, f->caption()); });
-    const QSize smallest = settledSize(window);
+    const QSize smallest = smallestWithNotice(window);
     const QRect screen = window->screen()->availableGeometry();
     window->resize(smallest.width() + 300, smallest.height());
     const QSize wide = settledSize(window);
