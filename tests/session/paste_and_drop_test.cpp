@@ -1,5 +1,6 @@
 // Text pasted, dropped and moved into the real program's boxes from other programs on the
 // display: refused past what a news file may hold, landing where it was put, one undo step each.
+#include "OtherClient.h"
 #include "SessionTestSupport.h"
 
 #include "app/Form1.h"
@@ -27,6 +28,7 @@ class ClipboardOwner {
 public:
     ClipboardOwner(const QString& display, const QByteArray& text, bool oneRequest,
                    const QString& selection = QStringLiteral("clipboard"))
+        : c_(xcb_connect(display.toLocal8Bit().constData(), nullptr))
     {
         file_.write(text);
         file_.flush();
@@ -34,6 +36,15 @@ public:
         env.insert(QStringLiteral("DISPLAY"), display);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
+        // Who owns the selection before xclip starts: xclip says it waits for requests before
+        // its claim has reached the display (the claim leaves with its next read of events).
+        if (!xcb_connection_has_error(c_)) {
+            const QByteArray name = selection.toUpper().toLatin1();
+            const auto atom = owned(
+                xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, quint16(name.size()), name.constData()), nullptr));
+            if (atom) selection_ = atom->atom;
+            before_ = owner();
+        }
         QStringList arguments{QStringLiteral("-quiet"), QStringLiteral("-selection"), selection};
         if (oneRequest) arguments << QStringLiteral("-loops") << QStringLiteral("1");
         process.start(QStringLiteral("xclip"), arguments << file_.fileName());
@@ -45,18 +56,33 @@ public:
             process.waitForFinished(Long);
         }
         passOn("xclip", printed_ + QString::fromLocal8Bit(process.readAll()));
+        xcb_disconnect(c_);
     }
-    // It owns the clipboard and waits for requests.
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+    // It waits for requests, and the display has it as the selection's owner: another window
+    // than the one before it, which a paste then asks.
     bool offers()
     {
         return waitFor([&] {
             printed_ += QString::fromLocal8Bit(process.readAll());
-            return printed_.contains(QStringLiteral("selection request"));
+            if (!printed_.contains(QStringLiteral("selection request"))) return false;
+            const xcb_window_t now = owner();
+            return now != XCB_NONE && now != before_;
         }, Long);
     }
     QProcess process;
 
 private:
+    xcb_window_t owner()
+    {
+        if (selection_ == XCB_NONE) return XCB_NONE;
+        const auto reply = owned(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr));
+        return reply ? reply->owner : XCB_NONE;
+    }
+    xcb_connection_t* c_ = nullptr;
+    xcb_atom_t selection_ = XCB_NONE;
+    xcb_window_t before_ = XCB_NONE;
     QTemporaryFile file_{QDir::tempPath() + QStringLiteral("/kipora-clip-XXXXXX")};
     bool opened_ = file_.open();
     QString printed_;

@@ -5,7 +5,8 @@
 //
 // It says on its standard output, a line each:
 //   "ready WINDOW X Y"  it shows: its window's id, and a point of the selected text in it;
-//   "accepted ACTION"   a drag of its text is over a window that takes it (ACTION: Qt's number);
+//   "accepted ACTION"   a drag of its text is over another window that takes it (ACTION: Qt's
+//                       number); its own box takes no drop;
 //   "dropped ACTION"    the drag is over, with what the window it ended on did (a move takes
 //                       the text out of its box);
 //   "text LENGTH"       what its box holds now, after a change.
@@ -90,6 +91,11 @@ int main(int argc, char** argv)
     box.setWindowTitle(QStringLiteral("Text source"));
     box.setPlainText(QString::fromUtf8(file.readAll()));
     box.selectAll();
+    // Its box takes no drop: every answer it tells of comes from the window the text is dragged
+    // over, and a drag that starts over the box (the pointer still there when the drag begins)
+    // tells nothing until it reaches that window.
+    box.setAcceptDrops(false);
+    box.viewport()->setAcceptDrops(false);
     // At the bottom left of the screen, clear of the boxes of a main window shown in its middle.
     box.resize(240, 150);
     box.move(0, box.screen()->geometry().height() - 240);
