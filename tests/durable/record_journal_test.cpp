@@ -1196,7 +1196,8 @@ TEST(RecordJournal, AFileWithANameMoreIsNoneOfTheProgramsOwn)
 
 // Neither the old nor the new site base whole, and by the name of its kept or new file a
 // symbolic link or a pipe (no write of the program makes one): nothing is kept under a plain
-// name as a link or a pipe, nothing is touched, and the start says what is there.
+// name as a link or a pipe, nothing is changed (the user's own file beside it only kept also
+// under its keep's name), and the start says what is there.
 TEST(RecordJournal, ALinkOrAPipeAmongTheNamesIsNeverKept)
 {
     const QByteArray oldBase = "the old site base\r\n", newBase = "the new site base\r\n";
