@@ -174,8 +174,25 @@ bool Xvfb::start(QString* why)
 void Xvfb::end()
 {
     if (pid_ <= 0) return;
+    // The server takes SIGTERM as a flag its loop reads when it wakes: a signal that comes just
+    // before it goes to sleep with no client left is read only at its next wake, which may never
+    // come. Each further SIGTERM wakes it to read the flag; one that still does not end is killed.
     kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    QElapsedTimer t;
+    t.start();
+    qint64 nudged = 0;
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+        if (t.elapsed() > 5000) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            break;
+        }
+        if (t.elapsed() - nudged >= 200) {
+            nudged = t.elapsed();
+            kill(pid_, SIGTERM);
+        }
+        usleep(10000);
+    }
     pid_ = 0;
 }
 
