@@ -75,7 +75,7 @@ enum class MendFailure {
     Refused,     // the disk refused a step of the mend (reason says why, where it says)
     Foreign,     // the journal, or a file it names (file), is not a regular file of the user's
                  // own: another user's (owner), a link, a pipe or a device; or is one with names
-                 // the program never gave it (links)
+                 // the program never gave it (links), or given names since (namedAgain)
 };
 // For Neither: why the first target (file) cannot get its old file back.
 enum class MendLost {
@@ -125,6 +125,10 @@ struct Mended {
     // Foreign: where the file is a regular file of the user's own, its number of names (more than
     // the program gave it: a second link made by hand or by another user); 0 otherwise.
     int links = 0;
+    // Foreign: the journal is the user's own with one name, but names were given to it or taken
+    // from it since its write named it, in a folder where other users may link the user's files
+    // and bring them back later: nothing proves it the journal of a write that did not end.
+    bool namedAgain = false;
     explicit operator bool() const { return failure == MendFailure::None; }
 };
 

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -259,9 +260,24 @@ Look lookAt(const QByteArray& folder, const JournalEntry& entry, const QByteArra
 // Whether name is still what look found there, by an lstat just before an act on it by name.
 bool stillThere(const QByteArray& name, const Look& look)
 {
+    if (const auto& hold = mendHolds().beforeFinalLook) hold(QFile::decodeName(name));
     struct stat now {};
     if (::lstat(name.constData(), &now) != 0) return errno == ENOENT && look.what == Look::Nothing;
     return look.what != Look::Nothing && sameInode(now, look.st);
+}
+
+// Gives the file at from the name to only while no file has it (errno EEXIST when one has). A file
+// system that cannot refuse a name taken (EINVAL) gives it by a plain rename, to found free just
+// before.
+bool giveFreeName(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL) return false;
+    if (present(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 // The first of the writer's files the entries name (a new file or a kept one) that is there but
@@ -322,9 +338,7 @@ struct Steps {
             return false;
         }
         if (toLook.what != Look::Nothing) return ::rename(from.constData(), to.constData()) == 0;
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
-        // A file system that cannot refuse a name taken: the name was free just now.
-        return errno == EINVAL && stillThere(to, toLook) && ::rename(from.constData(), to.constData()) == 0;
+        return giveFreeName(from, to);
     }
     static bool remove(const QByteArray& name, const Look& look)
     {
@@ -392,9 +406,8 @@ bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const 
         }
         why = copyBeside(folder, bytes, copy);
         if (!why.isEmpty()) break;
-        const bool taken = present(name);
-        if (taken || ::rename(copy.constData(), name.constData()) != 0) {
-            error = taken ? EEXIST : errno;
+        if (!giveFreeName(copy, name)) {
+            error = errno;
             ::unlink(copy.constData());
             break;
         }
@@ -627,6 +640,16 @@ void keepBeforeRefusal(const QByteArray& folder, const std::vector<JournalEntry>
     if (!found.isEmpty()) syncFolder(folder);
 }
 
+// Whether other users may give the user's files names in a folder of their own and bring them
+// back by those names into folder later: folder is one others may change, and the system lets
+// users link files that are not theirs (fs.protected_hardlinks not 1, or not known).
+bool othersMayLink(const QByteArray& folder)
+{
+    if (!othersMayChange(QFile::decodeName(folder))) return false;
+    QFile setting(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
+    return !setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "1";
+}
+
 Mended failed(MendFailure failure, const QString& file, const QString& reason = QString())
 {
     Mended mended;
@@ -683,6 +706,12 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
         return refuse(MendFailure::NotOwn, "not a journal this program writes (it names " + quoted(notOurs) + "):");
     // A file the journal names that the mend may not act on, found at its first look (nothing
     // touched) or at a step (the journal stays, so that a later start goes on from there).
+    const auto foreignFound = [&](const QByteArray& name, const struct stat& st) {
+        Mended foreign = failed(MendFailure::Foreign, QFile::decodeName(folder + '/' + name));
+        if (st.st_uid != ::geteuid()) foreign.owner = userName(st.st_uid);
+        else if (S_ISREG(st.st_mode)) foreign.links = int(st.st_nlink);
+        return keeping(foreign);
+    };
     const auto refuseFile = [&](const QByteArray& name, const struct stat& st, const char* when) {
         const bool others = st.st_uid != ::geteuid();
         const bool linked = !others && S_ISREG(st.st_mode);
@@ -692,11 +721,18 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
                 : linked ? QStringLiteral("a file with %1 names, more than the program gave it").arg(st.st_nlink)
                          : QStringLiteral("no regular file"))
             << when;
-        Mended foreign = failed(MendFailure::Foreign, QFile::decodeName(folder + '/' + name));
-        if (others) foreign.owner = userName(st.st_uid);
-        else if (linked) foreign.links = int(st.st_nlink);
-        return keeping(foreign);
+        return foreignFound(name, st);
     };
+    // Where another user may keep a name of the journal and of the kept files while a write runs
+    // and bring them back once it has ended, each the user's own with one name again, only the
+    // stamp its writer gave the journal, unmoved, proves that it was never named since.
+    if (!journal.stamped && othersMayLink(folder)) {
+        Mended unproved = refuse(MendFailure::Foreign,
+                                 QStringLiteral("a journal given names since its write named it, in a folder where "
+                                                "other users may link the user's files:"));
+        unproved.namedAgain = true;
+        return unproved;
+    }
     struct stat st {};
     const QByteArray foreignName = foreignFile(folder, journal.entries, st);
     if (!foreignName.isEmpty()) return refuseFile(foreignName, st, "- nothing it may name is changed or removed");
@@ -764,7 +800,30 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
                                                    : "completed as a write together that did not end had it:")
                 << quotedIn(folder, QFile::encodeName(target));
     }
-    if (::unlink(journalPath(folder).constData()) != 0) {
+    // The journal mended, looked at once more just before it goes: another file by its name now
+    // is not removed, and one of the user's own is mended by the next start.
+    const QByteArray journalName = journalPath(folder);
+    if (const auto& hold = mendHolds().beforeFinalLook) hold(QFile::decodeName(journalName));
+    int journalFd = ::open(journalName.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (journalFd < 0 && errno == EACCES)
+        journalFd = ::open(journalName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const auto closeJournal = qScopeGuard([&] {
+        if (journalFd >= 0) ::close(journalFd);
+    });
+    struct stat now {};
+    const bool looked =
+        (journalFd >= 0 && ::fstat(journalFd, &now) == 0) || ::lstat(journalName.constData(), &now) == 0;
+    const bool gone = !looked && errno == ENOENT;
+    if (looked && !sameInode(now, journal.st)) {
+        const bool foreign = !ownRegular(now) || now.st_nlink != 1;
+        qCCritical(rt::lcFiles).noquote() << (foreign ? "another file" : "another journal") << quoted(journalName)
+                                          << "in place of the one mended - it stays";
+        if (foreign) return foreignFound(JournalName, now);
+        Mended refused = failed(MendFailure::Refused, shown, rt::systemErrorText(EAGAIN));
+        refused.attempted = done.done;
+        return refused;
+    }
+    if (!gone && !removeJournal(folder, journalFd)) {
         const int error = errno;
         qCCritical(rt::lcFiles).noquote()
             << "cannot remove the journal" << quoted(journalPath(folder)) << "-" << rt::systemErrorText(error);

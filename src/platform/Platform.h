@@ -338,11 +338,13 @@ struct WriteHolds {
     std::function<void(const QString& path)> afterSync, beforeFolderSync, afterRename;
 };
 WriteHolds& writeHolds();
-// The point in a mend of files written together (platform/FilesTogether.h) where a test lets
+// The points in a mend of files written together (platform/FilesTogether.h) where a test lets
 // another user act in the folder: just before each rename, removal or keep of the mend, before
-// its last look at the file it acts on (the full name given). Unset in the programs.
+// the look that decides it (beforeAct); and once decided, before the final look at each name it
+// acts on, which finds the file it decided on still there or stops (beforeFinalLook). The full
+// name given. Unset in the programs.
 struct MendHolds {
-    std::function<void(const QString& path)> beforeAct;
+    std::function<void(const QString& path)> beforeAct, beforeFinalLook;
 };
 MendHolds& mendHolds();
 // Writes bytes to a new file at path, whole, only while the name is free: false when anything

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -104,10 +105,11 @@ int formatOf(const QByteArray& first)
 }
 
 // The journal's text, read no further than JournalMaxBytes: only of a journal of the user's own
-// with one name (as the file opened says; owner and links: whose it is and its names, where not).
-JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& why, uid_t& owner, nlink_t& links)
+// with one name (as the file opened says, in st; owner and links: whose it is and its names, where
+// not).
+JournalFound journalBytes(const QByteArray& folder, QByteArray& text, QString& why, uid_t& owner, nlink_t& links,
+                          struct stat& st)
 {
-    struct stat st {};
     const int fd = openRegular(journalPath(folder), st);
     if (fd < 0) {
         const int error = errno;
@@ -162,7 +164,8 @@ bool isEndLine(const QByteArray& line)
 JournalFound readJournal(const QByteArray& folder, Journal& journal)
 {
     QByteArray text;
-    const JournalFound read = journalBytes(folder, text, journal.why, journal.owner, journal.links);
+    const JournalFound read = journalBytes(folder, text, journal.why, journal.owner, journal.links, journal.st);
+    journal.stamped = read == JournalFound::Whole && journalStamped(journal.st);
     if (read != JournalFound::Whole) return read;
     // A crash may leave the blocks of a file written last as zeros.
     qsizetype used = text.size();
@@ -240,14 +243,16 @@ QByteArray notOwnName(const std::vector<JournalEntry>& entries, const QStringLis
 // killed meanwhile leaves a leftover the sweep removes), then given the journal's name, never
 // over another journal, so that a journal by its name is whole however the write ends. A file
 // system that cannot refuse a name taken (EINVAL) gives it as a plain rename: the mend before
-// the write found none there. The system's reason when it cannot, "" when it is written. made:
-// whether the journal has its name (it goes again on failure).
-QString writeJournal(const QByteArray& folder, const QByteArray& text, bool& made)
+// the write found none there. Once named, it is stamped (journalStamped): its change time is then
+// its modification time, and any name given it or taken from it later moves the change time on.
+// The system's reason when it cannot, "" when it is written. fd: the journal open to write while
+// it has its name (-1 when it has none), which its removal empties where it has another name.
+QString writeJournal(const QByteArray& folder, const QByteArray& text, int& fd)
 {
     QByteArray name;
-    const int fd = openTemporaryBeside(folder, 0600, name);
+    fd = openTemporaryBeside(folder, 0600, name);
     if (fd < 0) return rt::systemErrorText(errno);
-    QString reason = closeChecked(fd, writeAndSync(fd, text));
+    QString reason = writeAndSync(fd, text);
     const QByteArray journal = journalPath(folder);
     if (reason.isEmpty() &&
         ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, journal.constData(), RENAME_NOREPLACE) != 0 &&
@@ -255,10 +260,32 @@ QString writeJournal(const QByteArray& folder, const QByteArray& text, bool& mad
         reason = rt::systemErrorText(errno);
     if (!reason.isEmpty()) {
         ::unlink(name.constData());
+        closeChecked(std::exchange(fd, -1), reason);
         return reason;
     }
-    made = true;
+    // Both times set to one moment; the look after it asks the file system for a finer time at
+    // the next change, so that a name given within the same tick still moves the change time.
+    struct stat st {};
+    if (::futimens(fd, nullptr) != 0 || ::fstat(fd, &st) != 0)
+        qCWarning(rt::lcFiles).noquote() << "cannot stamp" << quoted(journal) << "-" << rt::systemErrorText(errno);
     return reason;
+}
+
+bool journalStamped(const struct stat& st)
+{
+    return st.st_ctim.tv_sec == st.st_mtim.tv_sec && st.st_ctim.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+bool removeJournal(const QByteArray& folder, int fd)
+{
+    if (::unlink(journalPath(folder).constData()) != 0) return false;
+    // Another name of it (a link kept where the system lets users link others' files) would bring
+    // back a journal whose write has ended: emptied, it names nothing to put back.
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0 && ::ftruncate(fd, 0) != 0)
+        qCWarning(rt::lcFiles).noquote() << "cannot empty" << quoted(journalPath(folder))
+                                         << ", which has another name -" << rt::systemErrorText(errno);
+    return true;
 }
 
 } // namespace together

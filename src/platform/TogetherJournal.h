@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace platform::together {
 
 // One file of a write together (writeFilesTogether).
@@ -83,6 +85,10 @@ struct Journal {
     QString why;                       // the system's reason (Unreadable, NotAFile)
     uid_t owner = 0;                   // Foreign: whose it is
     nlink_t links = 1;                 // Foreign: its number of names, where it has more than one
+    // Whole or torn: its status as opened, and whether it is as its writer stamped it (a journal of
+    // a build before the stamp, or one copied, is not; nor one given a name and losing it again).
+    struct stat st {};
+    bool stamped = false;
 };
 
 // The journal in folder: its format and files in journal. Its end line is its last line, in the
@@ -104,9 +110,20 @@ struct EntryFiles {
     {}
 };
 
-// Writes text as the journal in folder, whole and synced before it has its name; the system's
-// reason when it cannot, "" when it is written. made: whether the journal has its name.
-QString writeJournal(const QByteArray& folder, const QByteArray& text, bool& made);
+// Writes text as the journal in folder, whole and synced before it has its name, then stamped
+// (journalStamped); the system's reason when it cannot, "" when it is written. fd: the journal
+// open while it has its name (-1 when it has none), for removeJournal; the caller closes it.
+QString writeJournal(const QByteArray& folder, const QByteArray& text, int& fd);
+
+// Whether st is of a journal as its writer stamped it once named: its change time its modification
+// time. A name given to it or taken from it since (a link made and removed again) moves the change
+// time on, and nobody but root can move it back.
+bool journalStamped(const struct stat& st);
+
+// Removes the journal in folder by its name; where the file fd is open on (the journal, looked at
+// by the caller) still has a name elsewhere, it is emptied, so that no name brings it back whole.
+// False with errno set when the name cannot be removed.
+bool removeJournal(const QByteArray& folder, int fd);
 
 // Mends what a write together left in folder (mendFilesTogether); the write mends first too.
 Mended mendTogether(const QByteArray& folder, const QStringList& targets);

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <utility>
 #include <vector>
@@ -84,14 +85,20 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
                                          << "- the files of an earlier write together are still apart";
         throw FilesApart(files.first().first);
     }
-    bool journalMade = false;
+    // The journal, open while it has its name (writeJournal); closed however the write ends.
+    int journalFd = -1;
+    const auto closeJournal = qScopeGuard([&] {
+        if (journalFd >= 0) ::close(journalFd);
+    });
     // However the write ends before its first rename, nothing of the writer's own stays behind.
     const auto removeOwn = [&] {
         for (TogetherFile& file : all) {
             if (!file.temporary.isEmpty() && !file.renamed) ::unlink(file.temporary.constData());
             if (!file.kept.isEmpty()) ::unlink(file.kept.constData());
         }
-        if (std::exchange(journalMade, false)) ::unlink(journal.constData());
+        if (journalFd < 0) return;
+        removeJournal(journalFolder, journalFd);
+        ::close(std::exchange(journalFd, -1));
     };
     const auto fail = [&](const QString& path, const QString& reason) {
         removeOwn();
@@ -131,7 +138,7 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
     // 3. The journal, and every name made so far, reach the disk before the first rename. A
     //    folder that cannot be synced leaves a power cut's outcome open, as after the renames: the
     //    write goes on and ends not durable.
-    const QString reason = writeJournal(journalFolder, journalText(all), journalMade);
+    const QString reason = writeJournal(journalFolder, journalText(all), journalFd);
     if (!reason.isEmpty()) fail(files.first().first, QStringLiteral("its journal cannot be written: ") + reason);
     bool durable = syncFolder(journalFolder);
     // 4. The renames, back to back, in the order given. One that fails puts back every target
@@ -175,14 +182,14 @@ void writeFilesTogether(const QVector<QPair<QString, QByteArray>>& files, const 
     }
     // 5. Every rename on the disk, then the journal's removal: the commit.
     durable = syncFolder(journalFolder) && durable;
-    if (::unlink(journal.constData()) != 0) {
+    if (!removeJournal(journalFolder, journalFd)) {
         const int why = errno;
         qCCritical(rt::lcFiles).noquote() << "cannot remove the journal" << QFile::decodeName(journal) << "-"
                                           << rt::systemErrorText(why) << "- the files written go back at the next"
                                           << "write or start";
         throw FilesApart(files.first().first);
     }
-    journalMade = false;
+    ::close(std::exchange(journalFd, -1));
     durable = syncFolder(journalFolder) && durable;
     // 6. The old files go.
     for (TogetherFile& file : all)

@@ -20,12 +20,16 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define XXH_INLINE_ALL
@@ -1192,6 +1196,169 @@ TEST(RecordJournal, AFileWithANameMoreIsNoneOfTheProgramsOwn)
         EXPECT_TRUE(
             stoppedSaying(realStart(pf), {QStringLiteral("на диске есть и другие имена (всего их %1)").arg(names)}));
     }
+}
+
+namespace {
+
+// Runs act in a child process as the user uid (with that user's group), as another user of the
+// machine would: whether it ran and answered true. act makes only system calls.
+bool asUser(uid_t uid, const std::function<bool()>& act)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool done =
+            ::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0 && act();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The journal in folder and the kept files its lines name, by their names there.
+QStringList journalAndKept(const QString& folder)
+{
+    QFile file(folder + QStringLiteral("/.kp-journal"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList names{QStringLiteral(".kp-journal")};
+    for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 2 && fields[0] != "end" && fields[2] != "-") names.append(QString::fromLatin1(fields[2]));
+    }
+    return names;
+}
+
+// Links each of names in from also into to, or (move) gives it back its name in to and removes it
+// from from; only system calls, for asUser.
+bool linkAll(const QString& from, const QString& to, const QStringList& names, bool move)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> pairs;
+    for (const QString& name : names)
+        pairs.emplace_back(QFile::encodeName(from + u'/' + name), QFile::encodeName(to + u'/' + name));
+    return std::all_of(pairs.cbegin(), pairs.cend(), [move](const auto& pair) {
+        return ::link(pair.first.constData(), pair.second.constData()) == 0 &&
+               (!move || ::unlink(pair.first.constData()) == 0);
+    });
+}
+
+// The site record's four files swapped as a move of a1.ru and b2.ru has them, by their names in
+// folder, where they lie.
+QVector<QPair<QString, QByteArray>> movedRecord(const testing_support::ProgramFolder& pf, const QString& folder)
+{
+    QVector<QPair<QString, QByteArray>> files;
+    for (const QString& name : RecordNames) {
+        QByteArray bytes = pf.readBytes(QStringLiteral("DateKP/") + name);
+        bytes.replace("a1.ru", "xx.ru").replace("b2.ru", "a1.ru").replace("xx.ru", "b2.ru");
+        files.append({folder + u'/' + name, bytes});
+    }
+    return files;
+}
+
+// The move of movedRecord in folder, whole; at its first rename, hold runs. The record's bytes
+// after it.
+QList<QByteArray> moveWith(const testing_support::ProgramFolder& pf, const QString& folder,
+                           const std::function<void()>& hold)
+{
+    int renames = 0;
+    platform::writeHolds().beforeFolderSync = [&](const QString&) {
+        if (++renames == 1) hold();
+    };
+    const auto unarm = qScopeGuard([] { platform::writeHolds().beforeFolderSync = nullptr; });
+    const QVector<QPair<QString, QByteArray>> files = movedRecord(pf, folder);
+    platform::writeFilesTogether(files, RecordNames);
+    QList<QByteArray> moved;
+    for (const auto& file : files) moved.append(file.second);
+    return moved;
+}
+
+} // namespace
+
+// The record's files where their links lead, in a folder every user may change (mode 1777, as a
+// shared synchronised folder or /tmp is), on a system that lets users link others' files
+// (fs.protected_hardlinks 0, the kernel's own default). While a move runs, another user (nobody)
+// links its journal and its kept files into a folder of their own; once it has ended, they link
+// them back by the writer's names and remove their own: each is the user's own with one name
+// again. The start undoes nothing: it stops, saying that the journal was named again since its
+// write, keeps the kept files also under plain names, and the record stays as the move left it.
+TEST(RecordJournal, AFinishedMoveBroughtBackByAnotherUserIsNeverUndone)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user (nobody) and set fs.protected_hardlinks";
+    const QString setting = QStringLiteral("/proc/sys/fs/protected_hardlinks");
+    QByteArray was;
+    {
+        QFile file(setting);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        was = file.readAll();
+    }
+    const auto set = [&](const QByteArray& value) {
+        QFile file(setting);
+        return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+    };
+    if (!set("0\n")) GTEST_SKIP() << "fs.protected_hardlinks cannot be set here";
+    const auto restore = qScopeGuard([&] { set(was); });
+
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const QString shared = durable_test::layOut(pf, durable_test::Layout::LinksElsewhere);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    // The way to it open to every user, as to a shared folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(pf.path()).constData(), 0711), 0);
+    const QString theirs = pf.path(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    giveTo(theirs, Nobody);
+    QStringList linked;
+    const QList<QByteArray> moved = moveWith(pf, shared, [&] {
+        linked = journalAndKept(shared);
+        EXPECT_TRUE(asUser(Nobody, [&] { return linkAll(shared, theirs, linked, false); }));
+    });
+    ASSERT_FALSE(QFile::exists(shared + QStringLiteral("/.kp-journal")));
+    ASSERT_EQ(linked.size(), 5) << linked.join(u' ').toStdString();
+    ASSERT_EQ(durable_test::recordBytes(pf.path()), moved);
+    ASSERT_TRUE(asUser(Nobody, [&] { return linkAll(theirs, shared, linked, true); }));
+    for (const QString& name : linked) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(shared + u'/' + name).constData(), &st), 0) << name.toStdString();
+        ASSERT_EQ(st.st_uid, ::geteuid()) << name.toStdString();
+        ASSERT_EQ(st.st_nlink, 1u) << name.toStdString();
+    }
+
+    EXPECT_TRUE(stoppedSaying(realStart(pf),
+                              {QStringLiteral("/Sync/.kp-journal ваш и имя у него одно, но после того, как программа "
+                                              "его записала, ему давали на диске другое имя"),
+                               QStringLiteral("оставлены как есть, ничего не удалено")},
+                              {QStringLiteral("возвращены"), QStringLiteral("возвращён")}));
+    EXPECT_EQ(durable_test::recordBytes(pf.path()), moved);
+    const platform::Mended mended = platform::mendFilesTogether(shared, RecordNames);
+    EXPECT_EQ(mended.failure, platform::MendFailure::Foreign);
+    EXPECT_EQ(mended.file, shared + QStringLiteral("/.kp-journal"));
+    EXPECT_TRUE(mended.namedAgain);
+    EXPECT_TRUE(mended.owner.isEmpty());
+    // The kept files, the old record, are kept also beside their targets.
+    EXPECT_EQ(mended.saved.size(), 4) << mended.saved.join(u' ').toStdString();
+    EXPECT_EQ(durable_test::recordBytes(pf.path()), moved);
+}
+
+// A snapshot of the program folder made with hard links (as some backups are) while a move runs,
+// brought back by the user after it has ended, in a folder only they may change: the journal it
+// brings back names nothing any more, and the start undoes nothing.
+TEST(RecordJournal, AJournalLinkedAwayWhileItsMoveRanComesBackEmpty)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const QString dateKP = pf.path(QStringLiteral("DateKP")), snapshot = pf.path(QStringLiteral("snapshot"));
+    ASSERT_TRUE(QDir().mkpath(snapshot));
+    QStringList linked;
+    const QList<QByteArray> moved = moveWith(pf, dateKP, [&] {
+        linked = journalAndKept(dateKP);
+        EXPECT_TRUE(linkAll(dateKP, snapshot, linked, false));
+    });
+    ASSERT_EQ(linked.size(), 5) << linked.join(u' ').toStdString();
+    ASSERT_TRUE(linkAll(snapshot, dateKP, linked, true));
+    EXPECT_EQ(pf.readBytes(Journal), QByteArray());
+
+    EXPECT_TRUE(stoppedSaying(realStart(pf), {}, {QStringLiteral("возвращены"), QStringLiteral("возвращён")}));
+    EXPECT_EQ(durable_test::recordBytes(pf.path()), moved);
+    EXPECT_FALSE(platform::mendFilesTogether(dateKP, RecordNames));
+    EXPECT_EQ(durable_test::recordBytes(pf.path()), moved);
 }
 
 // Neither the old nor the new site base whole, and by the name of its kept or new file a
