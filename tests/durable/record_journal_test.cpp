@@ -1279,7 +1279,8 @@ QList<QByteArray> moveWith(const testing_support::ProgramFolder& pf, const QStri
 // them back by the writer's names and remove their own: each is the user's own with one name
 // again. The start undoes nothing: it stops, saying that the journal was named again since its
 // write, keeps the kept files also under plain names, and the record stays as the move left it.
-TEST(RecordJournal, AFinishedMoveBroughtBackByAnotherUserIsNeverUndone)
+// The setting is the whole machine's: ctest runs this test alone, and it is set back after.
+TEST(HardLinksOpenToAll, AFinishedMoveBroughtBackByAnotherUserIsNeverUndone)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user (nobody) and set fs.protected_hardlinks";
     const QString setting = QStringLiteral("/proc/sys/fs/protected_hardlinks");
@@ -1359,6 +1360,83 @@ TEST(RecordJournal, AJournalLinkedAwayWhileItsMoveRanComesBackEmpty)
     EXPECT_EQ(durable_test::recordBytes(pf.path()), moved);
     EXPECT_FALSE(platform::mendFilesTogether(dateKP, RecordNames));
     EXPECT_EQ(durable_test::recordBytes(pf.path()), moved);
+}
+
+// A move cut after its first rename (or, its kept site base then gone, one the start completes),
+// in a folder others may change (0777: they may rename and remove the user's files too). At each
+// name the mend acts on in turn, once it has looked and decided, another user (nobody) swaps the
+// file there for one of theirs holding the same bytes, the user's own moved aside (or puts one
+// where there was none), just before the mend's final look. The mend never renames, renames over
+// or removes theirs; once theirs is gone and the user's own back, the next mend ends it whole.
+TEST(RecordJournal, AFileSwappedBetweenTheMendsLookAndItsActIsNeverTaken)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
+    const auto unhold = qScopeGuard([] { platform::mendHolds().beforeFinalLook = nullptr; });
+    for (const bool completed : {false, true}) {
+        bool journalSwapped = false;
+        int swaps = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(completed ? "completed" : "put back") + ", swapped at final look " +
+                         std::to_string(step));
+            ASSERT_LT(step, 100) << "the mend never ended";
+            testing_support::ProgramFolder pf;
+            writeSiteRecord(pf);
+            const QString dateKP = pf.path(QStringLiteral("DateKP")), aside = pf.path(QStringLiteral("aside"));
+            ASSERT_EQ(::chmod(QFile::encodeName(dateKP).constData(), 0777), 0);
+            ASSERT_TRUE(QDir().mkpath(aside));
+            const QMap<QString, QByteArray> before = recordFiles(pf);
+            const QVector<QPair<QString, QByteArray>> files = movedRecord(pf, dateKP);
+            QMap<QString, QByteArray> fresh;
+            for (const auto& file : files) fresh.insert(QFileInfo(file.first).fileName(), file.second);
+            int renamed = 0;
+            platform::writeHolds().beforeFolderSync = [&](const QString&) {
+                if (++renamed == 1) throw Cut();
+            };
+            EXPECT_THROW(platform::writeFilesTogether(files, RecordNames), Cut);
+            platform::writeHolds().beforeFolderSync = nullptr;
+            if (completed)
+                for (const QByteArray& line : journalLines(pf).mid(1))
+                    if (line.startsWith("Baza.kpb ")) pf.remove(QStringLiteral("DateKP/") + line.split(' ')[2]);
+            QString swapped;
+            QByteArray theirs;
+            bool movedAside = false;
+            int looks = 0;
+            platform::mendHolds().beforeFinalLook = [&](const QString& path) {
+                if (++looks != step) return;
+                swapped = QFileInfo(path).fileName();
+                const QByteArray name = QFile::encodeName(path);
+                QFile there(path);
+                theirs = there.open(QIODevice::ReadOnly) ? there.readAll() : QByteArray("theirs");
+                there.close();
+                movedAside = ::rename(name.constData(), QFile::encodeName(aside + u'/' + swapped).constData()) == 0;
+                pf.writeBytes(QStringLiteral("DateKP/") + swapped, theirs);
+                giveTo(path, Nobody);
+            };
+            const platform::Mended mended = platform::mendFilesTogether(dateKP, RecordNames);
+            platform::mendHolds().beforeFinalLook = nullptr;
+            if (looks < step) break;
+            ++swaps;
+            journalSwapped = journalSwapped || swapped == QStringLiteral(".kp-journal");
+            ASSERT_TRUE(pf.exists(QStringLiteral("DateKP/") + swapped)) << "theirs taken: " << swapped.toStdString();
+            EXPECT_EQ(ownerOf(dateKP + u'/' + swapped), Nobody) << swapped.toStdString();
+            EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/") + swapped), theirs) << swapped.toStdString();
+            if (!mended) EXPECT_NE(mended.failure, platform::MendFailure::Neither);
+            // Theirs gone, the user's own back by its name (the journal, which the mend only
+            // removes once all else is done, need not be).
+            pf.remove(QStringLiteral("DateKP/") + swapped);
+            if (movedAside && swapped != QStringLiteral(".kp-journal"))
+                ASSERT_EQ(::rename(QFile::encodeName(aside + u'/' + swapped).constData(),
+                                   QFile::encodeName(dateKP + u'/' + swapped).constData()),
+                          0);
+            EXPECT_TRUE(platform::mendFilesTogether(dateKP, RecordNames));
+            EXPECT_FALSE(pf.exists(Journal));
+            EXPECT_EQ(recordFiles(pf), completed ? fresh : before);
+            for (const QString& name : RecordNames)
+                EXPECT_EQ(ownerOf(dateKP + u'/' + name), ::geteuid()) << name.toStdString();
+        }
+        EXPECT_GT(swaps, 2);
+        EXPECT_TRUE(journalSwapped);
+    }
 }
 
 // Neither the old nor the new site base whole, and by the name of its kept or new file a
