@@ -44,6 +44,15 @@ qsizetype boxesPrinted(const durable_test::Ended& ended)
     return ended.printed.count("\nbox: ") + ended.printed.startsWith("box: ");
 }
 
+// Every entry of a tree (durable_test::tree), a line each, as a failure shows it.
+std::string listed(const QMap<QString, QByteArray>& tree)
+{
+    std::string all;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        all += it.key().toStdString() + " " + it.value().toStdString() + "\n";
+    return all;
+}
+
 // Whether path is a regular file (no link).
 bool plainFile(const QString& path)
 {
@@ -180,12 +189,13 @@ TEST(RecordLinks, OneLinkThatLeadsNowhereEndsTheStartAndTouchesNothing)
                                : dead == Dead::Loop  ? name + QStringLiteral("-loop")
                                                      : QStringLiteral("../Sync/Folder");
             ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0);
-            if (dead == Dead::Loop)
+            if (dead == Dead::Loop) {
                 ASSERT_EQ(::symlink(QFile::encodeName(name).constData(),
                                     QFile::encodeName(at + QStringLiteral("-loop")).constData()),
                           0);
-            const QMap<QString, QByteArray> tree = durable_test::tree(pf.path());
-            const QByteArray state = durable_test::folderState(dateKP);
+            }
+            const std::string tree = listed(durable_test::tree(pf.path()));
+            const std::string state = durable_test::folderState(dateKP).toStdString();
 
             const durable_test::Ended moved = durable_test::changeRecord(pf.path(), "move", 0);
             ASSERT_TRUE(moved.exited) << moved.printed.toStdString();
@@ -198,8 +208,8 @@ TEST(RecordLinks, OneLinkThatLeadsNowhereEndsTheStartAndTouchesNothing)
                 << moved.printed.toStdString();
             EXPECT_TRUE(printed.contains(QStringLiteral("поэтому она закрывается"))) << moved.printed.toStdString();
             EXPECT_EQ(noticesPrinted(moved), 0) << moved.printed.toStdString();
-            EXPECT_EQ(durable_test::tree(pf.path()), tree);
-            EXPECT_EQ(durable_test::folderState(dateKP), state);
+            EXPECT_EQ(listed(durable_test::tree(pf.path())), tree);
+            EXPECT_EQ(durable_test::folderState(dateKP).toStdString(), state);
 
             // Mended as the box says: the change goes through the link to the file.
             ASSERT_TRUE(QFile::remove(at));
@@ -452,7 +462,7 @@ TEST(RecordLinks, ALinkThatLeadsNowhereIsToldAtTheStart)
     link("BlackBaza.kpb", "../Sync/BlackBaza.kpb");
     const QMap<QString, QByteArray> links = durable_test::linksIn(dateKP);
 
-    const QMap<QString, QByteArray> tree = durable_test::tree(pf.path());
+    const std::string tree = listed(durable_test::tree(pf.path()));
 
     const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
     ASSERT_TRUE(started.exited) << started.printed.toStdString();
@@ -460,7 +470,7 @@ TEST(RecordLinks, ALinkThatLeadsNowhereIsToldAtTheStart)
     EXPECT_EQ(noticesPrinted(started), 0) << printed.toStdString();
     EXPECT_EQ(boxesPrinted(started), 1) << printed.toStdString();
     EXPECT_TRUE(started.printed.contains("ended by program ended")) << printed.toStdString();
-    EXPECT_EQ(durable_test::tree(pf.path()), tree);
+    EXPECT_EQ(listed(durable_test::tree(pf.path())), tree);
     // The first box the start shows.
     const QString real = QFileInfo(pf.path()).canonicalFilePath();
     struct Told {

@@ -8,8 +8,12 @@
 
 #include "durable/SiteRecordChecks.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <map>
+#include <ostream>
+#include <string>
 #include <unistd.h>
 
 using session_test::display;
@@ -27,6 +31,12 @@ struct DeadLink {
     bool loop;            // else it leads into a folder that is not there
     bool windowManager;
 };
+
+void PrintTo(const DeadLink& c, std::ostream* os)
+{
+    *os << c.file << (c.loop ? " round in a loop" : " leading nowhere")
+        << (c.windowManager ? ", under openbox" : ", without a window manager");
+}
 
 class DeadRecordLink : public ::testing::TestWithParam<DeadLink> {};
 
@@ -47,6 +57,16 @@ class DeadRecordLink : public ::testing::TestWithParam<DeadLink> {};
     return ::testing::AssertionSuccess();
 }
 
+// Every data file of the install with a digest of its bytes, a line each, as a failure shows it.
+std::string listed(const std::map<QString, QByteArray>& data)
+{
+    std::string all;
+    for (const auto& [path, bytes] : data)
+        all += path.toStdString() + " " +
+               QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12).toStdString() + "\n";
+    return all;
+}
+
 } // namespace
 
 TEST_P(DeadRecordLink, TheStartEndsAtItsBoxAndTouchesNothing)
@@ -58,14 +78,15 @@ TEST_P(DeadRecordLink, TheStartEndsAtItsBoxAndTouchesNothing)
     Install install;
     const QString name = QString::fromUtf8(c.file);
     ASSERT_TRUE(killLink(install, name, c.loop));
-    const auto before = install.data();
+    const std::string before = listed(install.data());
     const QString dateKP = install.pf.path(QStringLiteral("DateKP"));
     const QMap<QString, QByteArray> links = durable_test::linksIn(dateKP);
 
     Running program(install, display(*x));
     const QString box = newBox(program, {});
     ASSERT_FALSE(box.isEmpty()) << program.log().toStdString();
-    EXPECT_EQ(titleOf(display(*x), box), QStringLiteral("Kipora KR v 2.7.1 - Критическая ошибка"))
+    // The first box is the end's: a box of a start that goes on would be followed by the window.
+    ASSERT_EQ(titleOf(display(*x), box), QStringLiteral("Kipora KR v 2.7.1 - Критическая ошибка"))
         << program.log().toStdString();
     // The box alone: no main window, and no other box before it.
     EXPECT_EQ(program.windows(), QStringList{box});
@@ -76,7 +97,7 @@ TEST_P(DeadRecordLink, TheStartEndsAtItsBoxAndTouchesNothing)
     ASSERT_TRUE(program.answer(box)) << program.log().toStdString();
     EXPECT_TRUE(program.endsWith(1)) << program.process.exitStatus() << " " << program.process.exitCode() << "\n"
                                      << program.log().toStdString();
-    EXPECT_EQ(install.data(), before);
+    EXPECT_EQ(listed(install.data()), before);
     EXPECT_EQ(durable_test::linksIn(dateKP), links);
 }
 
