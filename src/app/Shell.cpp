@@ -246,26 +246,27 @@ void sweepWhereRecordLeads(Form1& f, const sitebase::RecordPlace& place)
 }
 
 // Files of the record whose links lead where they cannot be written (a loop, a folder that is not
-// there, a folder): the start says so in a box before anything reads or writes them, each file,
-// where its link points and why; the reads and writes that fail after it (a box of their own, or
-// the end of the program when a file the start makes cannot be made) are then understood.
-void tellDeadLinks(Form1& f, const sitebase::RecordPlace& place)
+// there, a folder): the program could neither read them nor keep the user's changes of the sites
+// in them, so the start ends here, before anything reads or writes the record (a write cut short
+// is mended once the links lead to the files again). The box names each file, where its link
+// points and why, and what to do.
+[[noreturn]] void stopForDeadLinks(Form1& f, const sitebase::RecordPlace& place)
 {
-    if (place.dead.isEmpty()) return;
     const QString nl = rt::CrLf;
-    qCWarning(rt::lcFiles).noquote() << "files of the site record lead where they cannot be written:" << place.dead;
+    qCCritical(rt::lcErrors).noquote() << "start-up stopped: files of the site record lead where they cannot be written:"
+                                       << place.dead;
     const bool one = !place.dead.contains(nl);
-    f.platform().msgBox(
-        (one ? QStringLiteral("Этот файл базы сайтов ведёт (по ссылке) туда, где его записать нельзя:")
-             : QStringLiteral("Эти файлы базы сайтов ведут (по ссылкам) туда, где их записать нельзя:")) +
-            nl + nl + place.dead + nl + nl +
-            (one ? QStringLiteral("Пока это так, программа не сможет ни прочитать этот файл, ни записать в него "
-                                  "изменения сайтов. Исправьте ссылку (пусть она ведёт к файлу в существующей "
-                                  "папке) или положите на её место сам файл, затем запустите программу снова.")
-                 : QStringLiteral("Пока это так, программа не сможет ни прочитать эти файлы, ни записать в них "
-                                  "изменения сайтов. Исправьте ссылки (пусть они ведут к файлам в существующих "
-                                  "папках) или положите на их место сами файлы, затем запустите программу снова.")),
-        rt::vbOKOnly + rt::vbExclamation, f.caption());
+    EndForFault(f, (one ? QStringLiteral("Этот файл базы сайтов ведёт (по ссылке) туда, где его записать нельзя:")
+                        : QStringLiteral("Эти файлы базы сайтов ведут (по ссылкам) туда, где их записать нельзя:")) +
+                       nl + nl + place.dead + nl + nl +
+                       (one ? QStringLiteral("Пока это так, программа не может ни прочитать этот файл, ни записать в "
+                                             "него изменения сайтов, поэтому она закрывается. Исправьте ссылку (пусть "
+                                             "она ведёт к файлу в существующей папке) или положите на её место сам "
+                                             "файл, затем запустите программу снова.")
+                            : QStringLiteral("Пока это так, программа не может ни прочитать эти файлы, ни записать в "
+                                             "них изменения сайтов, поэтому она закрывается. Исправьте ссылки (пусть "
+                                             "они ведут к файлам в существующих папках) или положите на их место сами "
+                                             "файлы, затем запустите программу снова.")));
 }
 
 // Record files whose links lead into more than one folder cannot be written as one: the user
@@ -349,12 +350,12 @@ void StartUp(Form1& f)
     // refused, a power cut) is put back before anything reads the record: its files are all as
     // they were before that write. A mend that cannot leaves them as they are and says why.
     const sitebase::RecordPlace place = sitebase::RecordPlaceIn(recordFolder(f));
+    if (!place.dead.isEmpty()) stopForDeadLinks(f, place);
     const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
     const JournalLook look = LookAtRecordJournal(place, recordFolder(f));
     if (!mended) stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
     f.platform().sweepNowIfAsked(recordFolder(f));
     sweepWhereRecordLeads(f, place);
-    tellDeadLinks(f, place);
     // A mend that put the record back or completed it is told once, in a notice, which holds the
     // user up in nothing (given during the start-up, it shows with the main window).
     tellRecordNotices(f, {RecordMendedNotice(mended, look), recordApartNotice(place), recordSharedNotice(place)});

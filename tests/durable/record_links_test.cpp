@@ -38,6 +38,21 @@ qsizetype noticesPrinted(const durable_test::Ended& ended)
     return ended.printed.count("\nnotice: ") + ended.printed.startsWith("notice: ");
 }
 
+// How many boxes the program of the tests printed it showed.
+qsizetype boxesPrinted(const durable_test::Ended& ended)
+{
+    return ended.printed.count("\nbox: ") + ended.printed.startsWith("box: ");
+}
+
+// Every entry of a tree (durable_test::tree), a line each, as a failure shows it.
+std::string listed(const QMap<QString, QByteArray>& tree)
+{
+    std::string all;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        all += it.key().toStdString() + " " + it.value().toStdString() + "\n";
+    return all;
+}
+
 // Whether path is a regular file (no link).
 bool plainFile(const QString& path)
 {
@@ -150,25 +165,63 @@ TEST(RecordLinks, ALinkToAFileNotThereYetIsWrittenWhereItLeads)
               next.f->List1.items().indexOf(QStringLiteral("a1.ru")) + 1);
 }
 
-// A link of the record that leads round in a loop is refused, as a file that cannot be written
-// (its box names it) and the loop is left as it was, never replaced by a file.
-TEST(RecordLinks, ALoopIsRefusedAndLeftAsItWas)
+// One file of the record a link that leads where nothing can be written (round in a loop, into a
+// folder that is not there, to a folder), the other three fine, the user's own file kept in Sync:
+// the start ends at its one box, which names that file, before anything reads or writes the
+// record or any other file, so no change of the sites is made that could not be kept; a loop
+// stays a loop. The link pointed at the file as the box says, the change is made and written
+// through it.
+TEST(RecordLinks, OneLinkThatLeadsNowhereEndsTheStartAndTouchesNothing)
 {
-    testing_support::ProgramFolder pf;
-    writeSiteRecord(pf);
-    const QString stat = pf.path(QStringLiteral("DateKP/Stat.kpb"));
-    ASSERT_TRUE(QFile::remove(stat));
-    ASSERT_EQ(::symlink("Stat-loop.kpb", QFile::encodeName(stat).constData()), 0);
-    ASSERT_EQ(::symlink("Stat.kpb", QFile::encodeName(pf.path(QStringLiteral("DateKP/Stat-loop.kpb"))).constData()), 0);
-    const QMap<QString, QByteArray> links = durable_test::linksIn(pf.path(QStringLiteral("DateKP")));
+    const QList<QByteArray> after = recordAfterMove();
+    ASSERT_FALSE(HasFailure());
+    enum class Dead { Nowhere, Loop, Folder };
+    for (const QString& name : durable_test::RecordNames) {
+        for (const Dead dead : {Dead::Nowhere, Dead::Loop, Dead::Folder}) {
+            SCOPED_TRACE(name.toStdString() + (dead == Dead::Nowhere ? " nowhere" : dead == Dead::Loop ? " loop" : " folder"));
+            testing_support::ProgramFolder pf;
+            writeSiteRecord(pf);
+            const QString dateKP = pf.path(QStringLiteral("DateKP"));
+            const QString at = dateKP + u'/' + name;
+            ASSERT_TRUE(QDir().mkpath(pf.path(QStringLiteral("Sync/Folder"))));
+            ASSERT_TRUE(QFile::rename(at, pf.path(QStringLiteral("Sync/")) + name));
+            const QString to = dead == Dead::Nowhere ? QStringLiteral("../Gone/") + name
+                               : dead == Dead::Loop  ? name + QStringLiteral("-loop")
+                                                     : QStringLiteral("../Sync/Folder");
+            ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0);
+            if (dead == Dead::Loop) {
+                ASSERT_EQ(::symlink(QFile::encodeName(name).constData(),
+                                    QFile::encodeName(at + QStringLiteral("-loop")).constData()),
+                          0);
+            }
+            const std::string tree = listed(durable_test::tree(pf.path()));
+            const std::string state = durable_test::folderState(dateKP).toStdString();
 
-    const durable_test::Ended moved = durable_test::changeRecord(pf.path(), "move", 0);
-    ASSERT_TRUE(moved.exited) << moved.printed.toStdString();
-    EXPECT_TRUE(moved.printed.contains("box: Произошла ошибка № 40") &&
-                moved.printed.contains("Файл: [...\\DateKP\\Stat.kpb]"))
-        << moved.printed.toStdString();
-    EXPECT_EQ(durable_test::linksIn(pf.path(QStringLiteral("DateKP"))), links);
-    EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
+            const durable_test::Ended moved = durable_test::changeRecord(pf.path(), "move", 0);
+            ASSERT_TRUE(moved.exited) << moved.printed.toStdString();
+            EXPECT_TRUE(moved.printed.contains("ended by program ended")) << moved.printed.toStdString();
+            EXPECT_EQ(boxesPrinted(moved), 1) << moved.printed.toStdString();
+            const QString printed = QString::fromUtf8(moved.printed);
+            EXPECT_TRUE(printed.contains(QStringLiteral("box: Этот файл базы сайтов ведёт (по ссылке) туда, где его "
+                                                        "записать нельзя:")) &&
+                        printed.contains(QStringLiteral("\n...\\DateKP\\") + name + QStringLiteral(" → ")))
+                << moved.printed.toStdString();
+            EXPECT_TRUE(printed.contains(QStringLiteral("поэтому она закрывается"))) << moved.printed.toStdString();
+            EXPECT_EQ(noticesPrinted(moved), 0) << moved.printed.toStdString();
+            EXPECT_EQ(listed(durable_test::tree(pf.path())), tree);
+            EXPECT_EQ(durable_test::folderState(dateKP).toStdString(), state);
+
+            // Mended as the box says: the change goes through the link to the file.
+            ASSERT_TRUE(QFile::remove(at));
+            ASSERT_EQ(::symlink(QFile::encodeName(QStringLiteral("../Sync/") + name).constData(),
+                                QFile::encodeName(at).constData()),
+                      0);
+            const durable_test::Ended again = durable_test::changeRecord(pf.path(), "move", 0);
+            EXPECT_TRUE(again.exited && again.status == 0) << again.printed.toStdString();
+            EXPECT_EQ(durable_test::recordBytes(pf.path()), after);
+            EXPECT_TRUE(plainFile(pf.path(QStringLiteral("Sync/")) + name));
+        }
+    }
 }
 
 // Where the links lead outside the program's folders, the start removes what writes cut short
@@ -390,7 +443,8 @@ TEST(RecordLinks, TheMessagesNameTheFilesWhereTheLinksLead)
 
 // A record file whose link leads where nothing can be written (round in a loop, into a folder that
 // is not there, to a folder): the start tells it before anything reads or writes the record, in
-// one box naming each such file, where its link points and why; the links stay as they were.
+// one box naming each such file, where its link points and why, and ends there; nothing is
+// written and the links stay as they were.
 TEST(RecordLinks, ALinkThatLeadsNowhereIsToldAtTheStart)
 {
     testing_support::ProgramFolder pf;
@@ -408,10 +462,15 @@ TEST(RecordLinks, ALinkThatLeadsNowhereIsToldAtTheStart)
     link("BlackBaza.kpb", "../Sync/BlackBaza.kpb");
     const QMap<QString, QByteArray> links = durable_test::linksIn(dateKP);
 
+    const std::string tree = listed(durable_test::tree(pf.path()));
+
     const durable_test::Ended started = durable_test::changeRecord(pf.path(), "start", 0);
     ASSERT_TRUE(started.exited) << started.printed.toStdString();
     const QString printed = QString::fromUtf8(started.printed);
     EXPECT_EQ(noticesPrinted(started), 0) << printed.toStdString();
+    EXPECT_EQ(boxesPrinted(started), 1) << printed.toStdString();
+    EXPECT_TRUE(started.printed.contains("ended by program ended")) << printed.toStdString();
+    EXPECT_EQ(listed(durable_test::tree(pf.path())), tree);
     // The first box the start shows.
     const QString real = QFileInfo(pf.path()).canonicalFilePath();
     struct Told {
