@@ -6,6 +6,7 @@
 #include "platform/ProgramLock.h"
 
 #include <QDir>
+#include <QTemporaryFile>
 #include <future>
 #include <memory>
 #include <sys/stat.h>
@@ -228,6 +229,90 @@ Start howItStarted(Running& running, const QString& display)
     }, Long);
     return seen;
 }
+
+// Another program's window (kipora_text_source), once it shows: its id.
+class OtherWindow {
+public:
+    explicit OtherWindow(const QString& display)
+    {
+        file_.open();
+        file_.write("another program's text");
+        file_.flush();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral(KIPORA_TEXT_SOURCE), {file_.fileName()});
+        waitFor([&] {
+            said_ += QString::fromUtf8(process_.readAllStandardOutput());
+            window = said_.section(QStringLiteral("ready "), 1).section(u' ', 0, 0);
+            return !window.isEmpty() || process_.state() == QProcess::NotRunning;
+        }, Long);
+    }
+    ~OtherWindow()
+    {
+        process_.kill();
+        process_.waitForFinished(Long);
+    }
+    QString window;
+
+private:
+    QTemporaryFile file_;
+    QProcess process_;
+    QString said_;
+};
+
+// The running copy comes forward over another program's window that the user works in, when a
+// second start on the same folder or from another program folder on the same record is refused;
+// the refused start's box shows above it.
+class ComesForward : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ComesForward, OverAnotherProgramsWindowWhenAStartIsRefused)
+{
+    WM_SESSION(x);
+    ASSERT_TRUE(x->startWindowManager());
+    spots();
+    Install first, second;
+    if (GetParam()) ASSERT_TRUE(linkRecordInto(second, first.pf.path(QStringLiteral("DateKP")), false));
+    Running one(first, display(*x));
+    ASSERT_TRUE(one.started()) << one.log().toStdString();
+    OtherWindow other(display(*x));
+    ASSERT_FALSE(other.window.isEmpty());
+    one.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), other.window});
+    one.click(other.window, QPoint(20, 20));
+    const auto stacking = [&] {
+        const QString ids = x->run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")})
+                                .section(u'#', 1);
+        QList<quint64> order;
+        for (const QString& id : ids.split(u',', Qt::SkipEmptyParts)) order.append(id.trimmed().toULongLong(nullptr, 16));
+        return order;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        const auto order = stacking();
+        return order.indexOf(other.window.toULongLong()) > order.indexOf(one.main.toULongLong());
+    }, Long));
+
+    Running two(GetParam() ? second : first, display(*x));
+    ASSERT_TRUE(two.showsWindows(1)) << two.log().toStdString();
+    const QString box = two.windows().first();
+    QList<quint64> order;
+    EXPECT_TRUE(waitFor([&] {
+        order = stacking();
+        const auto at = [&](const QString& id) { return order.indexOf(id.toULongLong()); };
+        return at(one.main) > at(other.window) && at(box) > at(one.main);
+    }, Long)) << "stacking, the lowest first: " << QStringList([&] { QStringList l; for (quint64 id : order) l.append(QString::number(id)); return l; }()).join(u' ').toStdString()
+              << "; the running copy " << one.main.toStdString() << ", the other window " << other.window.toStdString()
+              << ", the box " << box.toStdString();
+    ASSERT_TRUE(two.answer(box));
+    ASSERT_TRUE(two.endsWith(1));
+    one.signal(SIGTERM);
+    ASSERT_TRUE(one.endsWith(0)) << one.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Started, ComesForward, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FromAnotherProgramFolder" : "OnTheSameFolder";
+                         });
 
 // Two program folders whose site bases lie in each other's DateKP (the rest of each record in
 // its own), started together on a machine so busy that each takes its locks in step with the
