@@ -301,6 +301,15 @@ QString ProgramLock::channelOf(const QString& folder)
     return dir + u'/' + QFile::decodeName(socketName(st.st_dev, st.st_ino));
 }
 
+QString ProgramLock::lockFileOf(const QString& folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
+    const QString dir = lockFolder();
+    if (dir.isEmpty()) return {};
+    return dir + u'/' + QFile::decodeName(lockName(st.st_dev, st.st_ino));
+}
+
 void ProgramLock::listen(std::function<void()> show)
 {
     show_ = std::move(show);

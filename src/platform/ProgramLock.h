@@ -69,6 +69,8 @@ public:
     // Where the copy holding folder listens: a socket named after the folder's identity in
     // lockFolder(); empty when the folder or that folder is not there.
     static QString channelOf(const QString& folder);
+    // The file whose lock holds folder, beside its socket.
+    static QString lockFileOf(const QString& folder);
 
     // Idle time after which the holder drops a connection that has not asked.
     static constexpr int IdleMs = 5000;
