@@ -29,14 +29,13 @@ int main(int argc, char* argv[])
     const QString startedAs = argc > 0 ? QFile::decodeName(argv[0]) : QString();
     QString unknownWhy;
     const QString folder = platform::QtPlatform::runningProgramFolder(startedAs, &unknownWhy);
-    platform::ProgramLock lock(folder, unknownWhy);
     // The site record's files may be links into another folder (a synchronised one, another
     // copy's DateKP): every folder they lead into is held as well, before the start mends or
     // reads the record, so that another program folder whose record is the same one is refused
     // as a second start on this folder is.
-    if (lock.held() && QDir::isAbsolutePath(folder))
-        for (const QString& recordFolder : sitebase::RecordFolders(folder))
-            if (!lock.alsoHold(recordFolder)) break;
+    const QStringList recordFolders =
+        QDir::isAbsolutePath(folder) ? sitebase::RecordFolders(folder) : QStringList();
+    platform::ProgramLock lock(folder, recordFolders, unknownWhy);
     if (!lock.held()) qunsetenv("SESSION_MANAGER");
 
     QApplication app(argc, argv);

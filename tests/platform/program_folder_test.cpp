@@ -128,7 +128,7 @@ TEST(ProgramLock, AFolderNotKnownLocksNothingAndSaysSo)
     for (const QString& folder : {QString(), QStringLiteral("relative")}) {
         SCOPED_TRACE(folder.toStdString());
         testing_support::LogCapture log;
-        platform::ProgramLock first(folder, QStringLiteral("the reason"));
+        platform::ProgramLock first(folder, {}, QStringLiteral("the reason"));
         platform::ProgramLock second(folder);
         EXPECT_TRUE(first.held());
         EXPECT_FALSE(first.sole());

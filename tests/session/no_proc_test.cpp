@@ -3,6 +3,7 @@
 // and locks that folder; a name that finds no file locks nothing, least of all the root.
 #include "support/TestSupport.h"
 #include "support/Waits.h"
+#include "platform/ProgramLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,29 +158,39 @@ TEST_P(WithoutProcTheProgram, LocksTheFolderItsNameFindsAndNothingElse)
     // A symbolic link to the program on PATH, in another folder (the other case's start).
     ASSERT_TRUE(QFile::link(run.pf.path(QStringLiteral("KiporaKR")), run.elsewhere.path() + QStringLiteral("/kipora")));
     const bool rootLockBefore = QFileInfo::exists(QStringLiteral("/.KiporaKR.lock"));
+    // The program folder, and the folder its site record lies in, by their lock files (there
+    // once the program has taken them), in the environment the program is started with.
+    testing_support::ownRuntimeFolder();
+    const QStringList lockFiles{platform::ProgramLock::lockFileOf(run.pf.path()),
+                                platform::ProgramLock::lockFileOf(run.pf.path(QStringLiteral("DateKP")))};
     const pid_t pid = run.start(QString::fromUtf8(GetParam().script));
     ASSERT_GT(pid, 0) << "unshare cannot be started";
-    // The program folder, and the folder its site record lies in.
-    QStringList held{inodeOf(run.pf.path()), inodeOf(run.pf.path(QStringLiteral("DateKP")))};
-    held.sort();
+    QStringList held;
     const QStringList rootInodes{inodeOf(QStringLiteral("/")), inodeOf(QStringLiteral("/.KiporaKR.lock"))};
-    const auto lockedSorted = [pid] {
+    const auto lockedSorted = [pid, &lockFiles, &held] {
+        held = {inodeOf(lockFiles[0]), inodeOf(lockFiles[1])};
+        held.sort();
         QStringList inodes = lockedBy(pid);
         inodes.sort();
         return inodes;
+    };
+    const auto holdsItsLocks = [&] {
+        const QStringList inodes = lockedSorted();
+        return inodes == held;
     };
 
     // Until the program holds its locks, says that it takes none, or ends.
     int ended = -1;
     const bool settled = waitUntil([&] {
         ended = run.endedWith();
-        return ended >= 0 || lockedSorted() == held ||
+        return ended >= 0 || holdsItsLocks() ||
                run.log().contains(QStringLiteral("the program folder is not known"));
     });
     if (ended == 97) GTEST_SKIP() << "cannot unmount /proc in a mount namespace here; the test needs root";
     ASSERT_TRUE(settled && ended < 0) << "ended with " << ended << "\n" << run.log().toStdString();
     if (GetParam().found) {
-        EXPECT_EQ(lockedSorted(), held) << run.log().toStdString();
+        EXPECT_TRUE(holdsItsLocks()) << lockedSorted().join(u' ').toStdString() << " / " << held.join(u' ').toStdString()
+                                     << "\n" << run.log().toStdString();
     } else {
         EXPECT_TRUE(lockedBy(pid).isEmpty()) << lockedBy(pid).join(u' ').toStdString();
         EXPECT_TRUE(run.log().contains(QStringLiteral("the program folder is not known"))) << run.log().toStdString();
