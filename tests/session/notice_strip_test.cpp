@@ -7,9 +7,7 @@
 
 #include "durable/SiteRecordChecks.h"
 
-#include <QRegularExpression>
 #include <csignal>
-#include <utility>
 
 using session_test::describe;
 using session_test::display;
