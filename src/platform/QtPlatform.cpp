@@ -427,6 +427,16 @@ private:
         if (const QScreen* screen = parentWidget()->screen()) h = std::min(h, screen->availableGeometry().height() / 2);
         return h + 2 * Margin;
     }
+    // The strip at the window's smallest width (0 without one), measured once for each such width.
+    int stripAtSmallest()
+    {
+        const int width = parentWidget()->minimumWidth();
+        if (width != smallestWidth_) {
+            smallestWidth_ = width;
+            smallestStrip_ = width > 0 ? stripAt(width) : 0;
+        }
+        return smallestStrip_;
+    }
     // The window keeps strip for the bar below its pages, taken from them; withSize while the
     // window's change of size is being delivered (the view takes the strip in with it).
     void keep(int strip, bool withSize)
@@ -434,8 +444,7 @@ private:
         QWidget* window = parentWidget();
         kept_ = strip;
         if (window->contentsMargins() != QMargins(0, 0, 0, strip)) {
-            const int smallest = window->minimumWidth() > 0 ? stripAt(window->minimumWidth()) : strip;
-            window->setProperty(StripAtSmallest, std::max(smallest, strip));
+            window->setProperty(StripAtSmallest, std::max(stripAtSmallest(), strip));
             window->setProperty(StripWithSize, withSize);
             window->setContentsMargins(0, 0, 0, strip);
             window->setProperty(StripWithSize, false);
@@ -465,6 +474,7 @@ private:
 
     static constexpr int Margin = 4;
     int kept_ = 0; // the strip the window keeps for the bar; -1 once closed
+    int smallestWidth_ = -1, smallestStrip_ = 0; // stripAtSmallest's last measure
 };
 
 // The window a message belongs to: the modal window on top, else the active one, else any of
