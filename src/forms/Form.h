@@ -69,6 +69,10 @@ public:
     bool keyPreview = false;
     bool maxButton = true;
     int borderStyle = 2;                      // 2 sizable, 1 fixed, 3 fixed dialog
+    // The smallest outer size a sizable window keeps in the normal state (its Resize puts it
+    // back there; 0: none), twips. The view tells the window system, so that no drag of an edge
+    // goes below it.
+    int minimumWidth = 0, minimumHeight = 0;
 
     // Show: visible through the form host. ShowModal: runs until the form is hidden; without
     // a host, runs the next action of the platform's modal script, then ticks the form's

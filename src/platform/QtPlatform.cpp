@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -335,11 +336,11 @@ private:
 // to half the screen's height; the whole text is its tool tip too). Nothing in it takes the
 // keyboard (a click on it leaves the focus where it was), and its OK closes it; the window then
 // gives its strip back to the pages.
-// The strip is measured anew once a change of the window's size has settled: a size the window's
-// pages refuse (narrower than their smallest) has then been answered with the size they take, so
-// the strip is measured at the width the window keeps. Where the strip then needs more or less
-// room, the pages keep their height and the window grows or gives the room back, within the
-// screen (a maximised window's pages give and take it).
+// The strip is measured as each change of the window's size is delivered, before the view lays
+// the pages out for it, at the width the window keeps (never below its smallest): the room the
+// strip takes or gives back is the pages', and the window keeps the size it was given. The
+// window's smallest height counts the strip at its smallest width (StripAtSmallest), the most
+// it takes, so that the pages always have their own smallest height above it.
 class NoticeBar : public QFrame {
 public:
     NoticeBar(QWidget* window, const QString& text, int messageStyle) : QFrame(window)
@@ -381,11 +382,11 @@ public:
         // Shown, it takes its strip from the pages (a window at its smallest grows by it), and
         // once the pages have answered (the view lays them out for the strip first), the window
         // is kept on the screen.
-        keep(stripAt(window->width()));
+        keep(stripAt(keptWidth(window->width())), false);
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (kept_ >= 0) keepOnScreen(0);
+                if (kept_ >= 0) keepOnScreen();
             },
             Qt::QueuedConnection);
     }
@@ -393,9 +394,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // Before the view hears of the new size (a filter installed later runs first): the strip
+        // it lays the pages out with is the one for that size.
         if (watched == parentWidget() && e->type() == QEvent::Resize && kept_ >= 0) {
-            place();
-            measureSoon();
+            const int strip = stripAt(keptWidth(static_cast<QResizeEvent*>(e)->size().width()));
+            if (strip != kept_) keep(strip, true);
+            else place();
         }
         return QFrame::eventFilter(watched, e);
     }
@@ -403,7 +407,8 @@ protected:
     {
         // The strip goes back to the pages.
         if (QWidget* window = parentWidget(); window && window->contentsMargins().bottom() == kept_) {
-            window->setProperty(StripKeepsPages, false);
+            window->setProperty(StripWithSize, false);
+            window->setProperty(StripAtSmallest, 0);
             window->setContentsMargins(0, 0, 0, 0);
         }
         kept_ = -1;
@@ -411,6 +416,9 @@ protected:
     }
 
 private:
+    // The width the window keeps for a width it is given: never below its smallest (the view
+    // puts a narrower one back).
+    int keptWidth(int width) const { return std::max(width, parentWidget()->minimumWidth()); }
     // The strip the bar needs in a window width wide: as high as its text needs there, at most
     // half the screen's height.
     int stripAt(int width) const
@@ -419,15 +427,27 @@ private:
         if (const QScreen* screen = parentWidget()->screen()) h = std::min(h, screen->availableGeometry().height() / 2);
         return h + 2 * Margin;
     }
-    // The window keeps strip for the bar below its pages; where pagesKeep, the window's height
-    // changes by the strip's change (the view sizes it), else the pages'.
-    void keep(int strip, bool pagesKeep = false)
+    // The strip at the window's smallest width (0 without one), measured once for each such width.
+    int stripAtSmallest()
+    {
+        const int width = parentWidget()->minimumWidth();
+        if (width != smallestWidth_) {
+            smallestWidth_ = width;
+            smallestStrip_ = width > 0 ? stripAt(width) : 0;
+        }
+        return smallestStrip_;
+    }
+    // The window keeps strip for the bar below its pages, taken from them; withSize while the
+    // window's change of size is being delivered (the view takes the strip in with it).
+    void keep(int strip, bool withSize)
     {
         QWidget* window = parentWidget();
         kept_ = strip;
         if (window->contentsMargins() != QMargins(0, 0, 0, strip)) {
-            window->setProperty(StripKeepsPages, pagesKeep);
+            window->setProperty(StripAtSmallest, std::max(stripAtSmallest(), strip));
+            window->setProperty(StripWithSize, withSize);
             window->setContentsMargins(0, 0, 0, strip);
+            window->setProperty(StripWithSize, false);
         }
         place();
     }
@@ -440,60 +460,21 @@ private:
                     std::max(0, kept_ - 2 * Margin));
         raise();
     }
-    // Once the events of the change of size have been handled (the pages have answered it).
-    void measureSoon()
-    {
-        if (measuring_) return;
-        measuring_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                measuring_ = false;
-                measure();
-            },
-            Qt::QueuedConnection);
-    }
-    // The strip measured at the window's width; the room it takes or gives back is the window's
-    // where the window's size is its own to change (its normal state, since it was last in it),
-    // and a strip that grew takes no more room than the screen has left below and above.
-    void measure()
-    {
-        QWidget* window = parentWidget();
-        if (kept_ < 0 || !window) return;
-        int strip = stripAt(window->width());
-        const bool sized = window->isVisible() && !(window->windowState() &
-                                                    (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-        // Maximised, or just back from it (at the size the window had before, which the strip
-        // then had), the pages give and take the room.
-        const bool back = std::exchange(unsized_, !sized);
-        if (!sized || back) {
-            if (strip != kept_) keep(strip);
-            return;
-        }
-        if (strip > kept_) strip -= keepOnScreen(strip - kept_);
-        // The view makes the window as much higher or lower, as it sizes the window for its pages.
-        if (strip != kept_) keep(strip, true);
-    }
-    // Moves the window up as far as its bottom, growth pixels lower, would pass the screen's free
-    // area (not above its top); what it cannot make up.
-    int keepOnScreen(int growth)
+    // Moves the window up as far as its bottom passes the screen's free area (not above its top).
+    void keepOnScreen()
     {
         QWidget* window = parentWidget();
         const QScreen* screen = window->screen();
-        if (!screen || !window->isVisible() || window->isMaximized() || window->isFullScreen()) return 0;
+        if (!screen || !window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
         const QRect free = screen->availableGeometry();
         const QRect frame = window->frameGeometry();
-        const int over = frame.bottom() + growth - free.bottom();
-        if (over <= 0) return 0;
-        const int up = std::min(over, std::max(0, frame.top() - free.top()));
+        const int up = std::min(frame.bottom() - free.bottom(), frame.top() - free.top());
         if (up > 0) window->move(window->x(), window->y() - up);
-        return over - up;
     }
 
     static constexpr int Margin = 4;
     int kept_ = 0; // the strip the window keeps for the bar; -1 once closed
-    bool measuring_ = false;
-    bool unsized_ = false; // last measured maximised, minimised or full-screen
+    int smallestWidth_ = -1, smallestStrip_ = 0; // stripAtSmallest's last measure
 };
 
 // The window a message belongs to: the modal window on top, else the active one, else any of

@@ -409,6 +409,8 @@ void FocusSettingsScroll(Form1& f)
 
 void wire(Form1& f)
 {
+    f.minimumWidth = MinimumWidth;
+    f.minimumHeight = MinimumHeight;
     forms::Handler resizeBefore = f.Resize;
     f.Resize = [&f, resizeBefore] {
         if (resizeBefore) resizeBefore();

@@ -316,6 +316,7 @@ void EventRouter::clientSized(QSize outer)
     const int left = normal && window->x() != toPixels(form->left()) ? toTwips(window->x()) : form->left();
     const int top = normal && window->y() != toPixels(form->top()) ? toTwips(window->y()) : form->top();
     v_.call([&] { form->move(left, top, width, height); });
+    v_.sizedByUser(outer);
 }
 
 bool EventRouter::windowEvent(QEvent* e)
@@ -359,24 +360,36 @@ bool EventRouter::windowEvent(QEvent* e)
         return false;
     }
     case QEvent::ContentsRectChange: {
-        // The window keeps a strip below its pages, or gives it back (a notice): the pages are
-        // laid out in the client area left, once control is back in the event loop (a notice
-        // may come in the middle of a handler). A strip that only changed its height with the
-        // window's width leaves the pages theirs: the window is sized anew for them.
-        const bool pagesKeep = window && window->property(platform::StripKeepsPages).toBool();
+        // The window keeps a strip below its pages, or gives it back (a notice). Measured for a
+        // size being delivered, it is taken in now, and the pages are laid out for that size with
+        // it once; where that size is the program's own, the window grows or shrinks by the
+        // strip's change, so that the pages keep the height the model gave them.
+        if (window && window->property(platform::StripWithSize).toBool()) {
+            const bool ours = v_.pushing();
+            v_.takeStrip();
+            if (ours)
+                QMetaObject::invokeMethod(this, [this] { v_.pushWindowGeometry(); }, Qt::QueuedConnection);
+            return false;
+        }
+        // A notice come or gone: the pages are laid out in the client area left, once control is
+        // back in the event loop (a notice may come in the middle of a handler).
         QMetaObject::invokeMethod(
             this,
-            [this, pagesKeep] {
+            [this] {
                 QMainWindow* w = v_.window();
                 if (!w) return;
                 v_.takeStrip();
-                if (pagesKeep) v_.pushWindowGeometry();
-                else clientSized(w->size());
+                clientSized(w->size());
             },
             Qt::QueuedConnection);
         return false;
     }
-    case QEvent::Resize: clientSized(static_cast<QResizeEvent*>(e)->size()); return false;
+    case QEvent::Resize:
+        // Qt tells a change of the contents margins with a resize to the same size first: the
+        // strip measured for a size being delivered is taken in with that size, just after.
+        if (window && window->property(platform::StripWithSize).toBool()) return false;
+        clientSized(static_cast<QResizeEvent*>(e)->size());
+        return false;
     case QEvent::Move: {
         if (v_.pushing() || !form || !window->isVisible() || window->isMinimized() || window->isMaximized())
             return false;

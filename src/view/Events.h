@@ -48,6 +48,9 @@ public:
     // return (none since the last one told: nothing). False when a handler runs: the host
     // tells it once the handler has returned.
     bool tellReturn();
+    // The window of outer size has a client area of another size than the model's: the user's
+    // size, or the echo of one the view asked for.
+    void clientSized(QSize outer);
 
 private:
     bool mouseEvent(ControlView& cv, QObject* watched, QMouseEvent* e);
@@ -56,9 +59,6 @@ private:
     void scrollByWheel(QScrollBar* bar, QWheelEvent* e);
     bool keyEvent(forms::Control* target, QWidget* receiver, QKeyEvent* e);
     bool windowEvent(QEvent* e);
-    // The window of outer size has a client area of another size than the model's: the user's
-    // size, or the echo of one the view asked for.
-    void clientSized(QSize outer);
     forms::CommandButton* buttonFor(bool isDefault) const;
 
     FormView& v_;

@@ -38,6 +38,9 @@ QString plainEditText(const QPlainTextEdit* e)
 FormView::FormView(QtHost& host, forms::Form& form)
     : host_(host), form_(&form), makePending_(this, [this] { flushPending(); }), events_(*this), props_(*this)
 {
+    settle_.setSingleShot(true);
+    settle_.setInterval(40);
+    connect(&settle_, &QTimer::timeout, this, [this] { settleSize(); });
 }
 
 FormView::~FormView() { detach(); }

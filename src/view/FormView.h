@@ -166,6 +166,11 @@ public:
     // from then on: a size the window had before it, reported meanwhile, is read with the strip
     // it had.
     void takeStrip();
+    // The user changed the window's size to reported (a drag of an edge, another program's
+    // request): once no button is held any more, a window reported below its smallest size is
+    // asked for it again, and one whose frame leaves the screen's free area is moved onto it
+    // where it fits.
+    void sizedByUser(QSize reported);
     // Takes the focus from the control's widget (or a widget inside it) before it goes.
     void releaseFocus(ControlView& cv);
     // Gives the focus back to the model's active control once it shows (and is enabled) again.
@@ -184,6 +189,13 @@ private:
     void pushGeometry(ControlView& cv);
     void pushVisible(ControlView& cv);
     void pushWindowState();
+    // The smallest size the window manager lets the user give a sizable window: the form's
+    // smallest, with the menu and the strip a notice takes at that width.
+    void pushMinimumSize();
+    // The check sizedByUser arms: while a button is held it looks again later.
+    void settleSize();
+    // The window's frame within the screen's free area where it fits: how far it moves.
+    QPoint ontoScreen() const;
     void pushTimer(ControlView& cv);
     void pushMenu(ControlView& cv);
     void updateMenuBar();
@@ -201,6 +213,9 @@ private:
     int holdStacking_ = 0;         // containers are restacked once the batch is done
     int clientShift_ = 0;
     int strip_ = 0; // the strip below the pages menuHeight counts
+    int stripAtSmallest_ = 0; // the strip a notice takes at the window's smallest width
+    QTimer settle_; // sizedByUser's check
+    bool belowSmallest_ = false; // the window system reported the window below its smallest size
     quint64 nextSerial_ = 1;
     EventRouter events_;
     PropertyPush props_;

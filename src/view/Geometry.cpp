@@ -5,9 +5,14 @@
 #include "view/TextMapping.h"
 #include "view/X11Window.h"
 
+#include "platform/NoticeStrip.h"
+
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace view {
 
@@ -130,6 +135,58 @@ int FormView::menuHeight() const
 void FormView::takeStrip()
 {
     strip_ = window_ ? window_->contentsMargins().top() + window_->contentsMargins().bottom() : 0;
+    stripAtSmallest_ = strip_ > 0 ? std::max(strip_, window_->property(platform::StripAtSmallest).toInt()) : 0;
+    pushMinimumSize();
+}
+
+void FormView::pushMinimumSize()
+{
+    if (!window_ || !form_ || form_->borderStyle != 2) return;
+    QSize least(0, 0);
+    if (form_->minimumWidth > 0 || form_->minimumHeight > 0)
+        least = QSize(toPixels(std::max(0, form_->minimumWidth - form_->frameWidth())),
+                      toPixels(std::max(0, form_->minimumHeight - form_->frameHeight())) + menuHeight() - strip_ +
+                          stripAtSmallest_);
+    if (window_->minimumSize() == least) return;
+    // Qt gives a window smaller than its new smallest size that size at once: the caller tells
+    // the model the size the window has.
+    Counter p(pushing_);
+    window_->setMinimumSize(least);
+}
+
+void FormView::sizedByUser(QSize reported)
+{
+    if (!window_ || !window_->isVisible() || window_->windowState() != Qt::WindowNoState) return;
+    const QSize least = window_->minimumSize();
+    // The model has put a smaller size back already, and Qt holds the window at that size; a
+    // window manager that sizes the window while the user drags may not have carried it out.
+    belowSmallest_ = reported.width() < least.width() || reported.height() < least.height();
+    if (belowSmallest_ || !ontoScreen().isNull()) settle_.start();
+}
+
+void FormView::settleSize()
+{
+    if (!window_ || !form_ || !window_->isVisible() || window_->windowState() != Qt::WindowNoState) return;
+    // The user's hand still on the edge: the window manager sizes the window until it lets go.
+    if (x11::pointerButtonHeld()) {
+        settle_.start();
+        return;
+    }
+    // Asked of the window system again, whatever size Qt holds the window at.
+    if (std::exchange(belowSmallest_, false) && window_->windowHandle())
+        window_->windowHandle()->resize(window_->size().expandedTo(window_->minimumSize()));
+    if (const QPoint by = ontoScreen(); !by.isNull()) window_->move(window_->pos() + by);
+}
+
+QPoint FormView::ontoScreen() const
+{
+    const QScreen* screen = window_ ? window_->screen() : nullptr;
+    if (!screen) return {};
+    const QRect free = screen->availableGeometry();
+    const QRect frame = window_->frameGeometry();
+    const auto back = [](int over, int room) { return over > 0 ? -std::min(over, std::max(0, room)) : 0; };
+    return {back(frame.right() - free.right(), frame.left() - free.left()),
+            back(frame.bottom() - free.bottom(), frame.top() - free.top())};
 }
 
 void FormView::pushWindowGeometry()
@@ -159,10 +216,19 @@ void FormView::pushWindowGeometry()
     const QPoint at(toPixels(form_->left()), toPixels(form_->top()));
     if (window_->pos() != at) window_->move(at);
     if (form_->borderStyle == 2) {
-        if (window_->minimumSize() != QSize(0, 0)) window_->setMinimumSize(0, 0);
+        pushMinimumSize();
         if (window_->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
             window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         if (window_->size() != outer) window_->resize(outer);
+        // A size below the smallest the window takes (Qt keeps it at that): the model learns the
+        // size it has, once its handler is done.
+        if (window_->size() != outer)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (window_ && window_->isVisible()) events_.clientSized(window_->size());
+                },
+                Qt::QueuedConnection);
     } else if (window_->minimumSize() != outer || window_->maximumSize() != outer) {
         window_->setFixedSize(outer);
     }

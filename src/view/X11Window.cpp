@@ -202,6 +202,19 @@ bool bringBack(QWidget* window)
     return tellWindowManager(window, "_NET_ACTIVE_WINDOW", {1, XCB_CURRENT_TIME, 0}, "_NET_ACTIVE_WINDOW");
 }
 
+bool pointerButtonHeld()
+{
+    xcb_connection_t* c = connection();
+    if (!c) return QGuiApplication::mouseButtons() != Qt::NoButton;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return false;
+    xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+    const bool held = p && (p->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
+                                       XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5));
+    std::free(p);
+    return held;
+}
+
 void skipTaskbar(QWidget* window)
 {
     addAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", false);
@@ -225,6 +238,7 @@ void offerNoMinimise(QWidget* window)
 bool windowManagerPresent() { return true; }
 bool minimise(QWidget*) { return false; }
 bool bringBack(QWidget*) { return false; }
+bool pointerButtonHeld() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
 void skipTaskbar(QWidget*) {}
 void offerNoMinimise(QWidget*) {}
 std::unique_ptr<QAbstractNativeEventFilter> watchFocus(std::function<void(quint64, bool)>) { return nullptr; }

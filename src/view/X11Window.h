@@ -29,6 +29,9 @@ bool minimise(QWidget* window);
 // a client ask it, its other states kept; asked after a minimise, it is carried out after it.
 // False where it cannot be asked (off X11, a window manager without _NET_ACTIVE_WINDOW).
 bool bringBack(QWidget* window);
+// A button of the pointer is held down on the display, whichever client it was pressed in (a
+// window manager's drag of a window's edge holds one). Off X11: as Qt has the buttons.
+bool pointerButtonHeld();
 // Calls moved with the window and whether the focus left it (else came to it) at each move of
 // the display's keyboard focus on a window of the application, as the X server tells it and
 // before Qt takes it in: Qt takes a departure followed at once by a return as no move at all,

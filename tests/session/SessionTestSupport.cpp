@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <initializer_list>
+#include <utility>
 #include <memory>
 
 namespace session_test {
@@ -155,6 +156,31 @@ void passOn(const char* name, const QString& printed)
 }
 
 QString display(wm_test::XSession& x) { return x.display(); }
+
+QRect placeOf(const QString& display, const QString& window)
+{
+    const QString out = xTool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const auto number = [&out](const char* label) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(out);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+QRect settledPlace(wm_test::XSession& x, const Running& program, const QString& display)
+{
+    EXPECT_TRUE(x.windowManagerCaughtUp(program.main.toULongLong()));
+    QRect last;
+    waitFor(
+        [&] {
+            if (!waitIdle(program)) return false;
+            const QRect now = placeOf(display, program.main);
+            return std::exchange(last, now) == now;
+        },
+        Long);
+    return last;
+}
 
 QSize sizeOf(const QString& display, const QString& window)
 {

@@ -324,6 +324,12 @@ private:
 
 // The size of a window on the display, its frame left out.
 QSize sizeOf(const QString& display, const QString& window);
+// The window's place on the screen and size (its frame left out), from xwininfo.
+QRect placeOf(const QString& display, const QString& window);
+// Where the program's main window is once the window manager (where one runs) has handled what
+// was asked of it and the program has answered: the program has come to rest and the window has
+// the same place twice in a row.
+QRect settledPlace(wm_test::XSession& x, const Running& program, const QString& display);
 
 // What a part of a window shows on the screen (the window not covered), from the window's
 // top-left corner.

@@ -1,15 +1,13 @@
 // The real program started on a real X display, with openbox and without, its site base a link into
 // another folder (every start says so in the notice bar): the window made narrower than its pages
-// allow, by a size request and (under openbox) by a drag of its edge, keeps the height it has at
-// its smallest width, stays on the screen with the bar and its OK in sight, and widened again gives
-// back the height the bar needs no more.
+// allow, by a size request and (under openbox) by a drag of its edge, keeps its smallest width and
+// the height asked, stays on the screen with the bar and its OK in sight, and a size it is asked
+// for that it can take is the size it takes, the bar's room coming from the pages.
 #include "SessionTestSupport.h"
 
 #include "durable/SiteRecordChecks.h"
 
-#include <QRegularExpression>
 #include <csignal>
-#include <utility>
 
 using session_test::describe;
 using session_test::display;
@@ -17,7 +15,7 @@ using session_test::Install;
 using session_test::Long;
 using session_test::noticeBar;
 using session_test::Running;
-using session_test::sizeOf;
+using session_test::settledPlace;
 using session_test::xTool;
 using wm_test::waitFor;
 
@@ -25,38 +23,9 @@ namespace {
 
 class NoticeStrip : public ::testing::TestWithParam<bool> {};
 
-// The window on the screen (its frame left out), from xwininfo.
-QRect placeOf(const QString& display, const QString& window)
-{
-    const QString out = xTool(display, QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const auto number = [&out](const char* label) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(out);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-}
-
-// Where the window is once the window manager (where one runs) has handled what was asked of it
-// and the program has answered: the program has come to rest and the window has the same place
-// twice in a row.
-QRect settled(wm_test::XSession& x, const Running& program, const QString& display)
-{
-    EXPECT_TRUE(x.windowManagerCaughtUp(program.main.toULongLong()));
-    QRect last;
-    waitFor(
-        [&] {
-            if (!session_test::waitIdle(program)) return false;
-            const QRect now = placeOf(display, program.main);
-            return std::exchange(last, now) == now;
-        },
-        Long);
-    return last;
-}
-
 } // namespace
 
-TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack)
+TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndTakesTheSizeAsked)
 {
     const bool windowManager = GetParam();
     WM_SESSION(x);
@@ -73,7 +42,7 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
     const auto sizeTo = [&](int width, int height) {
         xTool(d, QStringLiteral("xdotool"),
               {QStringLiteral("windowsize"), main, QString::number(width), QString::number(height)});
-        return settled(*x, program, d);
+        return settledPlace(*x, program, d);
     };
     // On the screen, the bar along its bottom and its OK (at the bar's right end) in sight.
     const auto onScreen = [&](const QRect& at) -> ::testing::AssertionResult {
@@ -86,7 +55,7 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
         return ::testing::AssertionSuccess();
     };
 
-    const QRect first = settled(*x, program, d);
+    const QRect first = settledPlace(*x, program, d);
     if (windowManager) {
         // The edge dragged past the smallest width, by the grip at the right end of the frame's
         // bottom edge, then the window widened again.
@@ -99,7 +68,7 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
                   {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to),
                    QString::number(grip.y())});
         xTool(d, QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-        const QRect dragged = settled(*x, program, d);
+        const QRect dragged = settledPlace(*x, program, d);
         EXPECT_TRUE(onScreen(dragged));
         EXPECT_LT(dragged.width(), first.width()) << describe(dragged);
         EXPECT_EQ(sizeTo(first.width(), dragged.height()).size(), first.size()) << "dragged to " << describe(dragged);
@@ -108,8 +77,16 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
     const QRect narrowed = sizeTo(50, first.height());
     EXPECT_TRUE(onScreen(narrowed));
     EXPECT_LT(narrowed.width(), first.width()) << describe(narrowed);
-    // Widened again: the height it had.
-    EXPECT_EQ(sizeTo(first.width(), narrowed.height()).size(), first.size()) << "narrowed to " << describe(narrowed);
+    // Widened again: the size it had. Any size it can take is the one it takes, at once, the
+    // strip's room taken from the pages, whatever the strip needs at that width.
+    EXPECT_EQ(sizeTo(first.width(), first.height()).size(), first.size()) << "narrowed to " << describe(narrowed);
+    for (const QSize asked : {QSize(narrowed.width() + 40, narrowed.height() + 30),
+                              QSize(narrowed.width() + 240, narrowed.height()),
+                              QSize(narrowed.width() + 300, narrowed.height() + 60)}) {
+        const QSize took = sizeTo(asked.width(), asked.height()).size();
+        EXPECT_EQ(took, asked) << describe(QRect(QPoint(), took));
+        EXPECT_TRUE(onScreen(settledPlace(*x, program, d)));
+    }
     // The height it has when asked for its smallest width itself.
     const QRect smallest = sizeTo(narrowed.width(), first.height());
     EXPECT_EQ(smallest.size(), narrowed.size());
@@ -129,9 +106,9 @@ TEST_P(NoticeStrip, ANarrowedWindowStaysOnTheScreenAndWideningGivesTheHeightBack
                 xTool(d, QStringLiteral("wmctrl"),
                       {QStringLiteral("-i"), QStringLiteral("-r"), main, QStringLiteral("-b"),
                        QString::fromLatin1(change) + QStringLiteral(",maximized_vert,maximized_horz")});
-                (void)settled(*x, program, d);
+                (void)settledPlace(*x, program, d);
             }
-            const QRect restored = settled(*x, program, d);
+            const QRect restored = settledPlace(*x, program, d);
             EXPECT_EQ(restored.size(), smallest.size());
             EXPECT_TRUE(onScreen(restored));
         }

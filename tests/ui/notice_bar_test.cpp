@@ -5,6 +5,7 @@
 
 #include "runtime/Runtime.h"
 #include "ui/Layout.h"
+#include "view/Keys.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -47,7 +48,8 @@ QSize settledSize(const QWidget* window)
     });
     return last;
 }
-// On the offscreen screen at pixel ratio 1, where the smallest window with a short notice fits.
+// On an offscreen screen where the smallest window with a short notice fits (at pixel ratio 2,
+// ctest gives it one twice as large).
 class NoticeStripHeight : public real_window::Test {
 protected:
     // The smallest window the program allows, showing a notice short enough for it to stay on the
@@ -125,19 +127,26 @@ TEST_F(NoticeBar, ShowsItsWholeTextWrappedAndCoversNoBox)
     EXPECT_EQ(window->contentsMargins(), QMargins());
 }
 
-// A window made narrower than its pages allow, with the bar showing: the pages answer with their
-// smallest width, and the strip is measured at that width, never at the width asked for; widened,
-// the window gives back the height a narrower strip needs no more, and narrowed again it takes it
-// again. (A notice short enough for the smallest window to stay on the offscreen screen.)
-TEST_F(NoticeStripHeight, ANarrowedWindowKeepsItsHeightAndWideningGivesItBack)
+// A window made narrower than its pages allow, with the bar showing: the window keeps its smallest
+// width, and the strip is measured at that width, never at the width asked for; a size it can take
+// is the size it takes, the strip's room taken from the pages, laid out once for it.
+TEST_F(NoticeStripHeight, ANarrowedWindowKeepsItsSmallestAndASizeAskedIsTakenInOnePass)
 {
     QMainWindow* window = host->window(*f);
     ASSERT_NE(window, nullptr);
     const QSize smallest = smallestWithNotice(window);
     ASSERT_LE(smallest.height(), window->screen()->availableGeometry().height());
+    EXPECT_EQ(window->minimumSize(), smallest);
+    int passes = 0;
+    const forms::Handler resizeBefore = f->Resize;
+    f->Resize = [&] {
+        ++passes;
+        resizeBefore();
+    };
     // A size the window system reports (the user's, or another program's request), once the
     // program has answered it.
     const auto settledAt = [&](QSize asked) {
+        passes = 0;
         window->resize(asked);
         return settledSize(window);
     };
@@ -148,31 +157,38 @@ TEST_F(NoticeStripHeight, ANarrowedWindowKeepsItsHeightAndWideningGivesItBack)
         EXPECT_EQ(settledAt(QSize(width, smallest.height())), smallest);
         EXPECT_TRUE(window->rect().contains(bar()->geometry()));
     }
-    const QSize wide = settledAt(QSize(smallest.width() + 300, smallest.height()));
-    EXPECT_EQ(wide.width(), smallest.width() + 300);
-    EXPECT_LT(wide.height(), smallest.height()) << "the room a wider strip needs no more is not given back";
-    EXPECT_EQ(settledAt(QSize(50, wide.height())), smallest);
-    EXPECT_EQ(settledAt(QSize(wide.width(), smallest.height())), wide);
-    EXPECT_TRUE(window->rect().contains(bar()->geometry()));
+    const int pagesAtSmallest = window->centralWidget()->height();
+    for (const QSize asked : {QSize(smallest.width() + 300, smallest.height()),
+                              QSize(smallest.width() + 40, smallest.height() + 25), smallest,
+                              QSize(smallest.width() + 300, smallest.height() + 10)}) {
+        SCOPED_TRACE("asked " + std::to_string(asked.width()) + "x" + std::to_string(asked.height()));
+        EXPECT_EQ(settledAt(asked), asked);
+        EXPECT_EQ(passes, 1) << "the pages laid out " << passes << " times for one size";
+        EXPECT_TRUE(window->rect().contains(bar()->geometry()));
+        EXPECT_EQ(window->centralWidget()->geometry().bottom() + 1 + window->contentsMargins().bottom(),
+                  window->height());
+        EXPECT_EQ(window->centralWidget()->height(), view::toPixels(f->scaleHeight()));
+    }
+    EXPECT_GT(window->centralWidget()->height(), pagesAtSmallest + 10)
+        << "the room a wider strip needs no more is not the pages'";
 }
 
-// A window whose bottom is at the screen's, narrowed with the bar showing: the room the strip
-// then needs comes from above, the window staying on the screen whole.
+// A window whose bottom is at the screen's, narrowed with the bar showing: it keeps its height
+// and its place, on the screen whole.
 TEST_F(NoticeStripHeight, ANarrowedWindowAtTheScreensBottomStaysOnIt)
 {
     QMainWindow* window = host->window(*f);
     ASSERT_NE(window, nullptr);
     const QSize smallest = smallestWithNotice(window);
     const QRect screen = window->screen()->availableGeometry();
-    window->resize(smallest.width() + 300, smallest.height());
+    window->resize(smallest.width() + 300, smallest.height() + 20);
     const QSize wide = settledSize(window);
-    ASSERT_LT(wide.height(), smallest.height());
     window->move(window->x(), screen.bottom() + 1 - window->frameGeometry().height());
     settledSize(window);
     ASSERT_EQ(window->frameGeometry().bottom(), screen.bottom());
 
     window->resize(50, wide.height());
-    EXPECT_EQ(settledSize(window), smallest);
+    EXPECT_EQ(settledSize(window), QSize(smallest.width(), wide.height()));
     EXPECT_TRUE(screen.contains(window->frameGeometry()))
         << window->frameGeometry().y() << " + " << window->frameGeometry().height() << " on a screen of "
         << screen.height();

@@ -70,6 +70,12 @@ std::thread relay(int fd, std::string name, std::mutex* mutex = nullptr, QByteAr
 
 QString XSession::why() { return whyText(); }
 
+int XSession::pixelRatio()
+{
+    const int ratio = qEnvironmentVariableIntValue("KIPORA_TEST_PIXEL_RATIO");
+    return ratio > 1 ? ratio : 1;
+}
+
 XSession* XSession::get()
 {
     static XSession* session = [] {
@@ -136,7 +142,8 @@ bool Xvfb::start(QString* why)
     int output = -1;
     const pid_t pid = spawn(QStringLiteral("Xvfb"),
                             {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("0"),
+                             QStringLiteral("%1x%2x24").arg(1280 * XSession::pixelRatio()).arg(1024 * XSession::pixelRatio()), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-r"),
                              // No OpenGL: nothing here draws with it, and loading Mesa's software
                              // renderer was half of every display's start.

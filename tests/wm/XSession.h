@@ -66,7 +66,7 @@ private:
     QByteArray output_;
 };
 
-// An Xvfb of its own (1280×1024, never reset, no key repeat, no OpenGL) on a display number it picks. It ends (SIGTERM,
+// An Xvfb of its own (XSession::screen's size, never reset, no key repeat, no OpenGL) on a display number it picks. It ends (SIGTERM,
 // waited for) at end() or with its owner, whatever ends the test: a skip, a failed assertion.
 // What it prints goes to the test's log.
 class Xvfb {
@@ -109,7 +109,12 @@ public:
     QString property(quint64 window, const QString& name);
     // The window's place and size on the screen, as the X server has them.
     QRect frameOf(quint64 window);
-    QRect screen() const { return QRect(0, 0, 1280, 1024); }
+    // 1280×1024, times the pixel ratio the tests run at (pixelRatio).
+    QRect screen() const { return QRect(0, 0, 1280 * pixelRatio(), 1024 * pixelRatio()); }
+    // The pixel ratio the program is started at in this run: KIPORA_TEST_PIXEL_RATIO (1 unless
+    // set), the display made that much larger, so that the program's windows have the room they
+    // have on a screen of 1280×1024 at ratio 1.
+    static int pixelRatio();
     QString display() const { return display_; }
     // Everything the X server had to tell this test program when this was called (focus,
     // activation, geometry, properties) has been handled, and what that set going in the event
