@@ -1721,8 +1721,9 @@ TEST(RecordJournal, TheCopiesARefusalKeepsAreFilesOfTheirOwn)
 {
     for (const bool damaged : {true, false}) {
         SCOPED_TRACE(damaged ? "the journal damaged within its first line" : "the journal given a second name");
+        const bool failedBefore = HasFailure();
         KilledMove killed(1);
-        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(failedBefore || !HasFailure());
         testing_support::ProgramFolder& pf = killed.pf;
         const QString elsewhere = pf.path(QStringLiteral("journal-kept-elsewhere"));
         if (damaged) pf.writeBytes(Journal, "KiporaKR files writ");
