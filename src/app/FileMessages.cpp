@@ -555,6 +555,22 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                    : QStringLiteral(", и нового вида всех файлов на диске тоже нет, поэтому вернуть базу сайтов ни к "
                                     "прежнему, ни к новому виду нельзя.");
         why += nl + nl + left + nl + nl;
+        if (!mended.owner.isEmpty()) {
+            // Another user's file by a target's name: restoring over it is theirs to allow, its
+            // removal puts the record back.
+            why += QStringLiteral("Файл ") + target + QStringLiteral(" принадлежит не вам, а пользователю ") +
+                   mended.owner + QStringLiteral(": его мог положить любой, кому разрешено изменять папку ") +
+                   look.shownFolder +
+                   QStringLiteral(", и заменить его копией вы не сможете.") + nl + nl + kept +
+                   (look.othersRemovable
+                        ? QStringLiteral("Удалите этот файл сами (убирать файлы из этой папки вам разрешено)")
+                        : QStringLiteral("Попросите владельца папки ") + look.shownFolder +
+                              QStringLiteral(" или администратора убрать этот файл")) +
+                   QStringLiteral(" и запустите программу снова: тогда она вернёт базу сайтов к прежнему виду сама. "
+                                  "Не удаляйте файл ") +
+                   journal + QStringLiteral(": без него программа этого сделать не сможет.");
+            break;
+        }
         const auto listed = [&](const QStringList& names) {
             QStringList shown;
             for (const QString& name : names) shown.append(inRecordFolder(look, name));
@@ -601,10 +617,10 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                              QStringLiteral("Эти файлы программа не удаляет и после этого: удалите их сами, когда они "
                                             "станут не нужны."));
         } else {
-            why += QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из файлов ") +
-                   inRecordFolder(look, QStringLiteral(".kp-*")) +
-                   QStringLiteral(" или из своей резервной копии; только после этого удалите файл ") + journal +
-                   QStringLiteral(" и запустите программу снова: без него следующий запуск удалит файлы .kp-*.");
+            why += QStringLiteral("Копий, из которых её можно вернуть, на диске нет. Проверьте файлы базы сайтов и при "
+                                  "необходимости восстановите их из своей резервной копии; только после этого "
+                                  "удалите файл ") +
+                   journal + QStringLiteral(" и запустите программу снова.");
         }
         why += removalWhere(look);
         break;
@@ -651,8 +667,9 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                              QStringLiteral(" или администратора убрать этот файл; затем запустите программу снова.")) +
                   nl + nl +
                   QStringLiteral("Если этот файл оставила сама программа, запущенная от имени того пользователя "
-                                 "(например, root), пусть администратор сделает вас владельцем её файлов в этой папке "
-                                 "(.kp-journal и .kp-*): тогда программа вернёт базу сайтов к прежнему виду сама при "
+                                 "(например, root), пусть администратор сделает вас владельцем всех её файлов в этой "
+                                 "папке: .kp-journal, .kp-* и файлов базы сайтов, которые она успела записать (проще "
+                                 "всего всех файлов папки). Тогда программа вернёт базу сайтов к прежнему виду сама при "
                                  "следующем запуске.");
         } else if (mended.links > 1) {
             why = QStringLiteral("у файла ") + named + QStringLiteral(" на диске есть и другие имена (всего их ") +

@@ -3,6 +3,7 @@
 #include "app/Dialog.h"
 #include "app/Faces.h"
 #include "app/FileMessages.h"
+#include "app/RecordCopies.h"
 #include "app/Form1.h"
 #include "app/Modes.h"
 #include "app/Options.h"
@@ -351,14 +352,20 @@ void StartUp(Form1& f)
     // they were before that write. A mend that cannot leaves them as they are and says why.
     const sitebase::RecordPlace place = sitebase::RecordPlaceIn(recordFolder(f));
     if (!place.dead.isEmpty()) stopForDeadLinks(f, place);
+    const QString journalFound = JournalIdentity(place.folder + QStringLiteral("/.kp-journal"));
     const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
     const JournalLook look = LookAtRecordJournal(place, recordFolder(f));
-    if (!mended) stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
+    if (!mended) {
+        // Every later start says that the record may be apart until what this refusal left is gone.
+        NoteRefusedMend(recordFolder(f), place.folder, mended);
+        stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
+    }
     f.platform().sweepNowIfAsked(recordFolder(f));
     sweepWhereRecordLeads(f, place);
     // A mend that put the record back or completed it is told once, in a notice, which holds the
     // user up in nothing (given during the start-up, it shows with the main window).
-    tellRecordNotices(f, {RecordMendedNotice(mended, look), recordApartNotice(place), recordSharedNotice(place)});
+    tellRecordNotices(f, {RecordMendedNotice(mended, look), RecordMayBeApartNotice(recordFolder(f), place, mended, journalFound),
+                          recordApartNotice(place), recordSharedNotice(place)});
 
     try {
         startUpSteps(f);

@@ -120,7 +120,8 @@ struct Mended {
     // Refused: what the mend was doing, PutBack or Completed.
     MendDone attempted = MendDone::Nothing;
     // Foreign: the user name of the file's owner, where it is another user's ("" where it is the
-    // user's own, but no regular file).
+    // user's own, but no regular file). Neither: the owner of the target that changed, where it is
+    // another user's.
     QString owner;
     // Foreign: where the file is a regular file of the user's own, its number of names (more than
     // the program gave it: a second link made by hand or by another user); 0 otherwise.

@@ -224,7 +224,7 @@ nlink_t namesGiven(const QByteArray& folder, const JournalEntry& entry, const st
 
 // Whether the file st is of is one the mend may act on as a file of entry: a regular file of the
 // user's own with no name but those the program gives (a kept file is its target's other name
-// until that is renamed over; a mend keeps copies as second links). A name more (a link made by
+// until that is renamed over; an older build kept its copies as second links). A name more (a link made by
 // hand, or by another user where the system lets users link others' files, to bring the file
 // back later) makes it a file the program did not leave.
 bool ours(const QByteArray& folder, const JournalEntry& entry, const struct stat& st)
@@ -352,68 +352,84 @@ struct Steps {
 
 // Keeps the regular file of the user's own at from also under a plain name beside its target:
 // the target's name and suffix, then suffix and "-2", "-3"…, the first that is free or already
-// holds it (the same file, or a regular file of the user's own with the same bytes, as opened:
-// another user's copy, a link or a pipe is no keep of the user's). A second link to the very file opened and looked
-// at (never to a link or a pipe put by its name meanwhile), or a synced copy of it where the
-// system makes no such link. Its name in saved; false (logged; the system's reason in why) when
-// it cannot be kept.
+// holds its bytes (a regular file of the user's own, as opened: another user's copy, a link or a
+// pipe is no keep of the user's). The keep is a copy, a file of its own: its bytes, read from
+// the very file opened and looked at (never from a link or a pipe put by its name meanwhile),
+// written and synced under a writer's name, then given the plain name only while it is free.
+// Nothing done to the record changes it, and it gives no record file a name more. A name that
+// holds the very file (a second link an older build kept) gets the copy in its place. A file about
+// to be taken away (moving) is not copied but moved to that name, still the file looked at: its
+// writer's name then goes with it, whatever its size. Its name in saved; false (logged; the
+// system's reason in why) when it cannot be kept.
 bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const QByteArray& target,
-                        const QByteArray& suffix, QByteArray& saved, QString& why)
+                        const QByteArray& suffix, QByteArray& saved, QString& why, bool moving = false)
 {
     if (const auto& hold = mendHolds().beforeAct) hold(QFile::decodeName(from));
     struct stat st {};
     const int fd = openRegular(from, st);
     int error = fd < 0 ? errno : !ownRegular(st) ? EPERM : 0;
-    // Its bytes and what they hold, read once where they are needed (a copy, or a name holding a
-    // file of its size).
+    if (error == 0 && !moving && qint64(st.st_size) > Platform::MaxReadBytes) error = EFBIG;
     QByteArray bytes;
-    Contents contents;
-    bool read = false;
-    const auto readBytes = [&] {
-        if (read) return true;
-        if (qint64(st.st_size) > Platform::MaxReadBytes) {
-            errno = EFBIG;
-            return false;
+    if (error == 0 && !moving &&
+        !readClosing(::dup(fd), Platform::MaxReadBytes, [&](QByteArrayView part) { bytes.append(part); }))
+        error = errno;
+    if (fd >= 0) ::close(fd);
+    const Contents contents = contentsOfBytes(bytes);
+    QByteArray copy;
+    if (error == 0 && !moving) why = copyBeside(folder, bytes, copy);
+    if (moving) {
+        for (int n = 1; error == 0 && n <= 100; ++n) {
+            saved = target + suffix + (n == 1 ? QByteArray() : '-' + QByteArray::number(n));
+            const QByteArray name = folder + '/' + saved;
+            struct stat now {};
+            if (::lstat(from.constData(), &now) != 0 || !sameInode(now, st)) error = EAGAIN;
+            else if (giveFreeName(from, name)) return true;
+            else if (errno != EEXIST) error = errno;
         }
-        const int again = ::lseek(fd, 0, SEEK_SET) == 0 ? ::dup(fd) : -1;
-        read =
-            again >= 0 && readClosing(again, Platform::MaxReadBytes, [&](QByteArrayView part) { bytes.append(part); });
-        if (read) contents = contentsOfBytes(bytes);
-        return read;
-    };
-    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
+        if (why.isEmpty()) why = rt::systemErrorText(error != 0 ? error : EEXIST);
+        qCCritical(rt::lcFiles).noquote() << "cannot keep" << quoted(from) << "under a name of its own beside"
+                                          << quotedIn(folder, target) << "-" << why;
+        saved.clear();
+        return false;
+    }
     bool kept = false;
-    for (int n = 1; error == 0 && !kept && n <= 100; ++n) {
+    for (int n = 1; error == 0 && why.isEmpty() && !kept && n <= 100; ++n) {
         saved = target + suffix + (n == 1 ? QByteArray() : '-' + QByteArray::number(n));
         const QByteArray name = folder + '/' + saved;
-        struct stat there {};
-        if (::lstat(name.constData(), &there) == 0) {
-            kept = sameInode(there, st) ||
-                   (ownRegular(there) && there.st_size == st.st_size && readBytes() && holds(name, contents, true));
-            continue;
-        }
-        if (::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::renameat2(AT_FDCWD, copy.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0) {
+            copy.clear();
             kept = true;
             continue;
         }
-        if (errno == EEXIST) continue;
-        // No such link here (no /proc, a file system without links): a copy, made whole under a
-        // writer's name first.
-        QByteArray copy;
-        if (!readBytes()) {
+        if (errno == EINVAL) {
+            // A file system that cannot refuse a name taken: a link, then the writer's name gone,
+            // leaves the copy one name, the plain one, given only while free.
+            if (::link(copy.constData(), name.constData()) == 0) {
+                ::unlink(copy.constData());
+                copy.clear();
+                kept = true;
+                continue;
+            }
+            if (errno != EEXIST) {
+                error = errno;
+                break;
+            }
+        } else if (errno != EEXIST) {
             error = errno;
             break;
         }
-        why = copyBeside(folder, bytes, copy);
-        if (!why.isEmpty()) break;
-        if (!giveFreeName(copy, name)) {
-            error = errno;
-            ::unlink(copy.constData());
-            break;
+        struct stat there {};
+        if (::lstat(name.constData(), &there) != 0 || !ownRegular(there)) continue;
+        if (sameInode(there, st)) {
+            // The very file by a name of the program's: the copy takes that name's place.
+            kept = ::rename(copy.constData(), name.constData()) == 0;
+            if (kept) copy.clear();
+            else error = errno;
+            continue;
         }
-        kept = true;
+        kept = there.st_nlink == 1 && there.st_size == st.st_size && holds(name, contents, true);
     }
-    if (fd >= 0) ::close(fd);
+    if (!copy.isEmpty()) ::unlink(copy.constData());
     if (kept) return true;
     // Every name to "-100" holds another file.
     if (why.isEmpty()) why = rt::systemErrorText(error != 0 ? error : EEXIST);
@@ -537,7 +553,7 @@ QString complete(Steps& steps, const std::vector<JournalEntry>& entries, QString
         if (!holds(files.kept, entry.old, true)) {
             QByteArray name;
             QString why;
-            if (!keepUnderPlainName(folder, files.kept, entry.target, ".old", name, why)) return why;
+            if (!keepUnderPlainName(folder, files.kept, entry.target, ".old", name, why, true)) return why;
             qCWarning(rt::lcFiles).noquote()
                 << "kept" << quoted(entry.kept) << ", changed since it was kept, as" << quotedIn(folder, name);
             saved.append(QFile::decodeName(name));
@@ -586,10 +602,11 @@ constexpr char KeptSuffix[] = ".kept";
 // Before a refusal, whose box may lead the user to remove the journal (after which the next start
 // sweeps every writer's file there): every writer's file in folder that is a regular file of the
 // user's own (never the journal, never another user's file, a link or a pipe) is kept also under
-// a name no sweep removes, a second name of the very file, so that the journal, if it is mended
-// after all, still finds each under its own. A file a line of named names for a target the caller
-// allows is kept beside that target, as keepCopies keeps it ("Baza.kpb.old", "Baza.kpb.new"); any
-// other by its own name (KeptSuffix). The same names again at the next start. The names in saved;
+// a name no sweep removes, as a copy of its own, so that the journal, if it is mended after all,
+// still finds each under its own. A file a line of named names for a target the caller allows is
+// kept beside that target, as keepCopies keeps it ("Baza.kpb.old", "Baza.kpb.new"), and so is one
+// that is still a target's other name (its old file: "Stat.kpb.old"); any other by its own name
+// (KeptSuffix). The same names again at the next start. The names in saved;
 // the files that could not be kept (by their writer's names) in notSaved.
 void keepBeforeRefusal(const QByteArray& folder, const std::vector<JournalEntry>& named, const QStringList& targets,
                        QStringList& saved, QStringList& notSaved)
@@ -624,8 +641,26 @@ void keepBeforeRefusal(const QByteArray& folder, const std::vector<JournalEntry>
             << "cannot look for the writer's files in" << quoted(folder) << "-" << rt::systemErrorText(errno);
     }
     std::sort(found.begin(), found.end());
+    // A writer's file that is still a target's other name is that target's old file, kept aside by
+    // a write that never renamed over it: the same file proves it, whatever the journal says.
+    std::vector<std::pair<QByteArray, struct stat>> records;
+    for (const QString& target : targets) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(target);
+        if (plainName(name) && ::lstat((folder + '/' + name).constData(), &st) == 0 && ownRegular(st))
+            records.emplace_back(name, st);
+    }
+    const auto recordOf = [&](const QByteArray& name) {
+        struct stat st {};
+        if (::lstat((folder + '/' + name).constData(), &st) == 0)
+            for (const auto& [target, record] : records)
+                if (sameInode(st, record)) return target;
+        return QByteArray();
+    };
     for (const QByteArray& name : found) {
-        const auto it = beside.constFind(name);
+        auto it = beside.constFind(name);
+        const QByteArray record = it == beside.cend() ? recordOf(name) : QByteArray();
+        if (!record.isEmpty()) it = beside.insert(name, {record, ".old"});
         const QByteArray target = it != beside.cend() ? it->target : name.mid(1);
         const QByteArray suffix = it != beside.cend() ? it->suffix : QByteArray(KeptSuffix);
         QByteArray kept;
@@ -791,6 +826,11 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
             Mended neither = failed(MendFailure::Neither, QFile::decodeName(folder + '/' + lost));
             neither.lost = kind;
             neither.newWhole = filesWhole;
+            // A target that is another user's file is theirs to take away, not the user's to restore.
+            if (struct stat target {}; kind == MendLost::Target &&
+                                       ::lstat((folder + '/' + lost).constData(), &target) == 0 &&
+                                       target.st_uid != ::geteuid())
+                neither.owner = userName(target.st_uid);
             keepCopies(folder, journal.entries, neither.saved, neither.notSaved);
             return neither;
         }

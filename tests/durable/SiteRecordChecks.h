@@ -209,7 +209,9 @@ inline testing::AssertionResult sitesPaired(Form1& f)
     return testing::AssertionSuccess();
 }
 
-// Every entry below folder (hidden ones too) with the digest of its bytes.
+// Every entry below folder (hidden ones too) with the digest of its bytes; not DateKP's note of
+// what a refused mend left (kp-copies.txt), which no refusal's "nothing touched" is about
+// (TheCopiesARefusalKeepsAreFilesOfTheirOwn and the starts after a refusal see what it does).
 inline QMap<QString, QByteArray> tree(const QString& folder)
 {
     QMap<QString, QByteArray> all;
@@ -217,6 +219,7 @@ inline QMap<QString, QByteArray> tree(const QString& folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (path.endsWith(QLatin1String("/DateKP/kp-copies.txt"))) continue;
         QFile file(path);
         all.insert(path.mid(folder.size()),
                    it.fileInfo().isFile() && file.open(QIODevice::ReadOnly)

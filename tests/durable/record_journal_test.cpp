@@ -41,6 +41,8 @@ using durable_test::RecordNames;
 using durable_test::tree;
 
 const QString Journal = QStringLiteral("DateKP/.kp-journal");
+// The notice of a start that the record may be apart.
+const QString MayBeApart = QStringLiteral("Файлы базы сайтов могут быть записаны не до конца");
 
 // Sites a1.ru, b2.ru and c3.ru, each with its own refused host and statistics, and a news.
 void writeSiteRecord(const testing_support::ProgramFolder& pf)
@@ -1188,9 +1190,9 @@ TEST(RecordJournal, AFileWithANameMoreIsNoneOfTheProgramsOwn)
         const QList<QByteArray> record = durable_test::recordBytes(pf.path());
         const QString named = ended ? pf.path(Journal) : dateKP + u'/' + stashed[0];
         expectRefused(pf, platform::MendFailure::Foreign, named);
-        // The refusal kept the user's kept file also beside its target (Baza.kpb.old), a name
-        // more of the file the box counts; the journal is never kept.
-        const int names = ended ? 2 : 3;
+        // The refusal kept the user's kept file also beside its target (Baza.kpb.old), as a copy
+        // of its own: the box counts the names it found, no more; the journal is never kept.
+        const int names = 2;
         EXPECT_EQ(platform::mendFilesTogether(dateKP, RecordNames).links, names);
         EXPECT_EQ(durable_test::recordBytes(pf.path()), record);
         EXPECT_TRUE(
@@ -1420,14 +1422,17 @@ TEST(RecordJournal, AFileSwappedBetweenTheMendsLookAndItsActIsNeverTaken)
             ASSERT_TRUE(pf.exists(QStringLiteral("DateKP/") + swapped)) << "theirs taken: " << swapped.toStdString();
             EXPECT_EQ(ownerOf(dateKP + u'/' + swapped), Nobody) << swapped.toStdString();
             EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/") + swapped), theirs) << swapped.toStdString();
-            if (!mended) EXPECT_NE(mended.failure, platform::MendFailure::Neither);
+            if (!mended) {
+                EXPECT_NE(mended.failure, platform::MendFailure::Neither);
+            }
             // Theirs gone, the user's own back by its name (the journal, which the mend only
             // removes once all else is done, need not be).
             pf.remove(QStringLiteral("DateKP/") + swapped);
-            if (movedAside && swapped != QStringLiteral(".kp-journal"))
+            if (movedAside && swapped != QStringLiteral(".kp-journal")) {
                 ASSERT_EQ(::rename(QFile::encodeName(aside + u'/' + swapped).constData(),
                                    QFile::encodeName(dateKP + u'/' + swapped).constData()),
                           0);
+            }
             EXPECT_TRUE(platform::mendFilesTogether(dateKP, RecordNames));
             EXPECT_FALSE(pf.exists(Journal));
             EXPECT_EQ(recordFiles(pf), completed ? fresh : before);
@@ -1686,6 +1691,19 @@ void cutAfter(const testing_support::ProgramFolder& pf, const QList<QByteArray>&
     EXPECT_THROW(platform::writeFilesTogether(written, RecordNames), Cut);
 }
 
+// Whether the record the start next opened on is whole (all before the move, or all after it), or
+// the start said in its notice that it may not be.
+testing::AssertionResult wholeOrTold(const durable_test::NextStart& next, const MoveMade& moved)
+{
+    const QList<QByteArray> record = durable_test::recordBytes(next.p.folder);
+    if (record == moved.before || record == moved.after) return testing::AssertionSuccess();
+    QStringList told;
+    for (const auto& notice : next.p.notices) told.append(notice.text);
+    if (told.join(u'\n').contains(MayBeApart)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the record is apart and the start said nothing of it; its notices: "
+                                       << told.join(u'\n').toStdString();
+}
+
 // Removes what is by the name of the journal in pf, as the start's box tells the user to: a file,
 // a link, a pipe, a folder.
 void removeJournal(const testing_support::ProgramFolder& pf)
@@ -1696,12 +1714,13 @@ void removeJournal(const testing_support::ProgramFolder& pf)
 
 } // namespace
 
-// A move killed for real after its first, second or third rename, then its journal refused as it
-// is found: cut (this build's journal: damaged), a digit of its end line changed, of another
-// format, a folder by its name (the journal gone), unreadable (as a user other than root). One box
-// names what the start kept; its advice followed (what is by the journal's name removed, the
-// program started again, which sweeps the writer's files): every old and every new state of the
-// four files is still in DateKP.
+// A move killed for real before its first rename or after any of its four, then its journal
+// refused as it is found: cut (this build's journal: damaged), a digit of its end line changed, of
+// another format, a folder by its name (the journal gone), unreadable (as a user other than root).
+// One box names what the start kept; its advice followed (what is by the journal's name removed,
+// the program started again, which sweeps the writer's files): every old and every new state of
+// the four files is still in DateKP, and that start, and the one after it, open on a whole record
+// or say that it may not be.
 TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
 {
     struct Refusal {
@@ -1734,7 +1753,7 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
         {"unreadable",
          [](const testing_support::ProgramFolder& pf) { ::chmod(QFile::encodeName(pf.path(Journal)).constData(), 0); }},
     };
-    for (int renames = 1; renames <= 3; ++renames) {
+    for (int renames = 0; renames <= 4; ++renames) {
         // Every row tells, once one failed too.
         const bool failedBefore = HasFailure();
         const KilledMove killed(renames);
@@ -1758,6 +1777,10 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
             EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
             EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
                                                    killed.moved.before + killed.moved.after));
+            EXPECT_TRUE(wholeOrTold(next, killed.moved));
+            // Told at every start until the copies are gone.
+            durable_test::NextStart again(pf.path());
+            EXPECT_TRUE(wholeOrTold(again, killed.moved));
         }
     }
 }
@@ -1909,4 +1932,180 @@ TEST(RecordJournal, TheProgramsRefusalKeepsWhatItsAdviceWouldLose)
     EXPECT_TRUE(durable_test::writerLeftovers(killed.pf.path()).isEmpty());
     EXPECT_TRUE(
         durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")), killed.moved.before + killed.moved.after));
+}
+
+namespace {
+
+// Whether no two names in DateKP but the writer's own (".kp-…") are names of one file: every copy
+// the program keeps is a file of its own, never another name of a record file or of another copy.
+testing::AssertionResult everyCopyItsOwnFile(const testing_support::ProgramFolder& pf)
+{
+    QMap<QPair<quint64, quint64>, QString> seen;
+    const QDir dateKP(pf.path(QStringLiteral("DateKP")));
+    for (const QString& name : dateKP.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        struct stat st {};
+        if (name.startsWith(QLatin1String(".kp-")) ||
+            ::lstat(QFile::encodeName(dateKP.filePath(name)).constData(), &st) != 0)
+            continue;
+        const QPair<quint64, quint64> file{quint64(st.st_dev), quint64(st.st_ino)};
+        if (seen.contains(file))
+            return testing::AssertionFailure() << name.toStdString() << " and " << seen[file].toStdString()
+                                               << " are names of one file";
+        seen.insert(file, name);
+    }
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A move killed after its first rename, its journal then damaged within its first line, or given a
+// second name: the start refuses and keeps every writer's file, each as a copy of its own (the
+// record files that were never renamed over get no name more, and a write to a copy leaves the
+// record as it is). The box's advice followed (the journal removed; the second name removed), the
+// next start opens: on the damaged journal's record saying that it may be apart and naming each
+// copy with the file and the state it holds; on the other mending it. A later move cut after its
+// first rename is put back, and the copies of the damaged journal are still told.
+TEST(RecordJournal, TheCopiesARefusalKeepsAreFilesOfTheirOwn)
+{
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "the journal damaged within its first line" : "the journal given a second name");
+        const bool failedBefore = HasFailure();
+        KilledMove killed(1);
+        ASSERT_TRUE(failedBefore || !HasFailure());
+        testing_support::ProgramFolder& pf = killed.pf;
+        const QString elsewhere = pf.path(QStringLiteral("journal-kept-elsewhere"));
+        if (damaged) pf.writeBytes(Journal, "KiporaKR files writ");
+        else ASSERT_EQ(::link(QFile::encodeName(pf.path(Journal)).constData(), QFile::encodeName(elsewhere).constData()), 0);
+        const durable_test::Ended refused = realStart(pf);
+        EXPECT_TRUE(stoppedSaying(refused, {damaged ? QStringLiteral("повреждён") : QStringLiteral("другие имена"),
+                                            QStringLiteral("...\\DateKP\\Stat.kpb.old")}));
+        EXPECT_TRUE(everyCopyItsOwnFile(pf));
+        // The user's own edit of a copy is no edit of the record.
+        const QList<QByteArray> record = durable_test::recordBytes(pf.path());
+        {
+            QFile copy(pf.path(QStringLiteral("DateKP/Stat.kpb.old")));
+            ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+            const QByteArray held = copy.readAll();
+            copy.seek(0);
+            copy.write("x");
+            copy.flush();
+            EXPECT_EQ(durable_test::recordBytes(pf.path()), record);
+            copy.seek(0);
+            copy.write(held.left(1));
+        }
+        {
+            // Written in place, as an editor that keeps the file writes it: the copy stays.
+            QFile stat(pf.path(QStringLiteral("DateKP/Stat.kpb")));
+            ASSERT_TRUE(stat.open(QIODevice::ReadWrite));
+            const QByteArray held = stat.readAll();
+            stat.seek(0);
+            stat.write("Z");
+            stat.close();
+            EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb.old")), held);
+            ASSERT_TRUE(stat.open(QIODevice::ReadWrite));
+            stat.write(held.left(1));
+        }
+
+        if (damaged) removeJournal(pf);
+        else ASSERT_EQ(::unlink(QFile::encodeName(elsewhere).constData()), 0);
+        const durable_test::Ended next = realStart(pf);
+        ASSERT_TRUE(next.exited && next.status == 0) << next.printed.toStdString();
+        if (damaged) {
+            EXPECT_TRUE(noticesOf(next).contains(MayBeApart)) << next.printed.toStdString();
+            EXPECT_TRUE(noticesOf(next).contains(QStringLiteral("...\\DateKP\\Stat.kpb.old — прежний вид Stat.kpb")))
+                << next.printed.toStdString();
+            EXPECT_TRUE(noticesOf(next).contains(QStringLiteral("неизвестно, какой файл базы сайтов и какой его вид")))
+                << next.printed.toStdString();
+        } else {
+            EXPECT_EQ(durable_test::recordBytes(pf.path()), killed.moved.before);
+            EXPECT_FALSE(noticesOf(next).contains(MayBeApart)) << next.printed.toStdString();
+        }
+
+        // A later write of the record, cut after its first rename: put back.
+        const QList<QByteArray> before = durable_test::recordBytes(pf.path());
+        QList<QByteArray> after = before;
+        for (QByteArray& file : after) file += "later\r\n";
+        cutAfter(pf, after, 1);
+        const durable_test::Ended later = realStart(pf);
+        EXPECT_TRUE(later.exited && later.status == 0) << later.printed.toStdString();
+        EXPECT_EQ(durable_test::recordBytes(pf.path()), before);
+        EXPECT_TRUE(noticesOf(later).contains(QStringLiteral("Последнее изменение базы сайтов отменено")))
+            << later.printed.toStdString();
+        EXPECT_EQ(noticesOf(later).contains(MayBeApart), damaged) << later.printed.toStdString();
+    }
+}
+
+// A move run as another user (as the program run with sudo in the user's own program folder
+// leaves it: the journal, the writer's files and the files renamed over theirs) killed after two
+// of its renames. The another-user box's ways out, each followed as it reads, each from the same
+// start: the four site files moved into a folder only the user may change (copied, removed, linked
+// back): the start opens and says that the record may be apart, naming the journal left in DateKP;
+// the journal removed (the user may take files out of DateKP): the same, naming that write's files
+// left there; the administrator making the user the owner of the files the box lists: the start
+// puts the record back, as the box promised, and says nothing of it being apart.
+TEST(RecordJournal, AnotherUsersWritesWaysOutEndWholeOrTold)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave files of another user (nobody)";
+    const KilledMove killed(2);
+    ASSERT_FALSE(HasFailure());
+    // The journal, the writer's files and the targets renamed over (no longer their kept files'
+    // other names) are the other user's.
+    QStringList theirs{Journal};
+    for (const QString& name : QDir(killed.pf.path(QStringLiteral("DateKP"))).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(QLatin1String(".kp-")) && name != QLatin1String(".kp-journal"))
+            theirs.append(QStringLiteral("DateKP/") + name);
+    for (const QString& target : RecordNames) {
+        struct stat kept {}, now {};
+        ::lstat(QFile::encodeName(killed.pf.path(killed.kept(target))).constData(), &kept);
+        ::lstat(QFile::encodeName(killed.pf.path(QStringLiteral("DateKP/") + target)).constData(), &now);
+        if (kept.st_ino != now.st_ino) theirs.append(QStringLiteral("DateKP/") + target);
+    }
+    ASSERT_EQ(theirs.size(), 1 + 4 + 2 + 2);
+
+    enum class Way { Moved, Removed, Owned };
+    for (const Way way : {Way::Moved, Way::Removed, Way::Owned}) {
+        SCOPED_TRACE(way == Way::Moved ? "the files moved into a folder of the user's"
+                     : way == Way::Removed ? "the journal removed"
+                                           : "the user made the owner");
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+        for (const QString& name : theirs) giveTo(pf.path(name), Nobody);
+        const durable_test::Ended refused = realStart(pf);
+        ASSERT_TRUE(stoppedSaying(refused, {QStringLiteral("принадлежит не вам, а пользователю nobody"),
+                                            QStringLiteral("Перенесите файлы базы сайтов"),
+                                            QStringLiteral("удалите этот файл сами"),
+                                            QStringLiteral(".kp-journal, .kp-* и файлов базы сайтов")}));
+        switch (way) {
+        case Way::Moved: {
+            const QString own = pf.path(QStringLiteral("own"));
+            ASSERT_TRUE(QDir().mkdir(own));
+            ::chmod(QFile::encodeName(own).constData(), 0700);
+            for (const QString& name : RecordNames) {
+                const QString file = pf.path(QStringLiteral("DateKP/") + name);
+                ASSERT_TRUE(QFile::copy(file, own + u'/' + name));
+                ASSERT_TRUE(QFile::remove(file));
+                ASSERT_TRUE(QFile::link(own + u'/' + name, file));
+            }
+            break;
+        }
+        case Way::Removed: removeJournal(pf); break;
+        case Way::Owned:
+            for (const QString& name : theirs) giveTo(pf.path(name), ::geteuid());
+            break;
+        }
+        durable_test::NextStart next(pf.path());
+        EXPECT_TRUE(wholeOrTold(next, killed.moved));
+        QStringList told;
+        for (const auto& notice : next.p.notices) told.append(notice.text);
+        if (way == Way::Owned) {
+            EXPECT_EQ(durable_test::recordBytes(pf.path()), killed.moved.before);
+            EXPECT_FALSE(told.join(u'\n').contains(MayBeApart)) << told.join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(told.join(u'\n').contains(MayBeApart)) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told.join(u'\n').contains(way == Way::Moved ? QStringLiteral("...\\DateKP\\.kp-journal")
+                                                                    : QStringLiteral("...\\DateKP\\.kp-")))
+                << told.join(u'\n').toStdString();
+        }
+    }
 }

@@ -253,8 +253,8 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
          look(Entry::File),
          {QStringLiteral("...\\DateKP\\Stat.kpb"),
           QStringLiteral("только после этого удалите файл ...\\DateKP\\.kp-journal"),
-          QStringLiteral("без него следующий запуск удалит файлы .kp-*")},
-         {}},
+          QStringLiteral("Копий, из которых её можно вернуть, на диске нет")},
+         {QStringLiteral(".kp-*")}},
         {"refused",
          failed(MendFailure::Refused, {}, QStringLiteral("Input/output error")),
          look(Entry::File),
@@ -343,8 +343,27 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
          failed(MendFailure::Neither, QStringLiteral("/home/u/Sync/k4/NoFO.kpb")),
          linkedLook(Entry::File),
          {QStringLiteral("...\\DateKP\\NoFO.kpb → /home/u/Sync/k4/NoFO.kpb"),
-          QStringLiteral("из файлов /home/u/Sync/k4/.kp-* или")},
-         {QStringLiteral("k4\\")}},
+          QStringLiteral("Копий, из которых её можно вернуть, на диске нет"),
+          QStringLiteral("удалите файл /home/u/Sync/k4/.kp-journal")},
+         {QStringLiteral("k4\\"), QStringLiteral(".kp-*")}},
+        {"neither, a target another user's",
+         [] {
+             platform::Mended neither = failed(MendFailure::Neither, QStringLiteral("/p/DateKP/Stat.kpb"), {},
+                                               {QStringLiteral("Baza.kpb.old")});
+             neither.lost = platform::MendLost::Target;
+             neither.newWhole = true;
+             neither.owner = QStringLiteral("nobody");
+             return neither;
+         }(),
+         [] {
+             app::JournalLook shared = look(Entry::File);
+             shared.othersRemovable = true;
+             return shared;
+         }(),
+         {QStringLiteral("Файл ...\\DateKP\\Stat.kpb принадлежит не вам, а пользователю nobody"),
+          QStringLiteral("\r\n...\\DateKP\\Baza.kpb.old\r\n"), QStringLiteral("Удалите этот файл сами"),
+          QStringLiteral("вернёт базу сайтов к прежнему виду сама"), QStringLiteral("Не удаляйте файл ...\\DateKP\\.kp-journal")},
+         {QStringLiteral("восстановите"), RemoveTheJournal}},
         {"refused, where the links lead",
          failed(MendFailure::Refused, {}, QStringLiteral("Input/output error")),
          linkedLook(Entry::File),

@@ -18,6 +18,7 @@
 // the mend, is a crash. So is a copy that holds no writer's file's bytes, a journal cut short
 // that goes but changed a record file, and, where the mend refused, anything of the record or of
 // the user's writer's files lost once its advice is followed (the journal removed, DateKP swept).
+#include "app/RecordCopies.h"
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 
@@ -222,7 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "a file with a second name was taken by the mend\n");
         std::abort();
     }
-    // Every copy named as kept is a regular file of the user's own.
+    // Every copy named as kept is a regular file of the user's own, and a file of its own: no
+    // other name, of a record file or of anything else.
     for (const QString& name : mended.saved) {
         struct stat st {};
         if (::lstat(QFile::encodeName(dateKP + u'/' + name).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -230,7 +232,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::fprintf(stderr, "kept as no regular file of the user's own: %s\n", qPrintable(name));
             std::abort();
         }
+        if (st.st_nlink != 1) {
+            std::fprintf(stderr, "kept as a name more of a file: %s\n", qPrintable(name));
+            std::abort();
+        }
     }
+
     if (mended) platform::removeLeftoverTemporaries(dateKP);
     const QMap<QString, QByteArray> mendedAll = entries(root);
     QMap<QString, QByteArray> after = kept(mendedAll);
@@ -258,6 +265,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const platform::MendFailure failure = mended.failure;
     if (failure != platform::MendFailure::None && failure != platform::MendFailure::Neither &&
         failure != platform::MendFailure::Refused) {
+        // The start that refused noted what it kept (app::NoteRefusedMend), as the program's does.
+        app::NoteRefusedMend(dateKP, dateKP, mended);
         QFile::remove(dateKP + QStringLiteral("/.kp-journal"));
         platform::removeLeftoverTemporaries(dateKP);
         QSet<QByteArray> held;
@@ -272,6 +281,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             }
         }
+        // The next start says that the record may be apart and names every copy still there.
+        sitebase::RecordPlace place;
+        place.folder = dateKP;
+        place.names = RecordNames;
+        const QString notice = app::RecordMayBeApartNotice(dateKP, place, platform::Mended(), QString());
+        for (const QString& name : mended.saved)
+            if (QFileInfo::exists(dateKP + u'/' + name) &&
+                !notice.contains(QStringLiteral("...\\DateKP\\") + name + QStringLiteral(" — "))) {
+                std::fprintf(stderr, "a copy left untold once the refusal's advice is followed: %s\n",
+                             qPrintable(name));
+                std::abort();
+            }
         // The link, the pipe and another user's file are as they were.
         for (auto it = all.cbegin(); it != all.cend(); ++it)
             if (notTheWriters(it.key()) && advised.value(it.key()) != it.value()) {

@@ -251,11 +251,14 @@ TEST_F(HoldsReset, ACutJournalsTargetsEachNeedATwinOfTheirOwn)
         EXPECT_EQ(mended.failure, c.dropped ? platform::MendFailure::None : c.refused);
         QStringList after = before;
         if (c.dropped) after.removeAll(Journal);
-        // Only the user's own are kept (by their own names, or beside the target a whole line
-        // names them for); another user's stay as they are.
+        // Only the user's own are kept (by their own names; beside the target a whole line names
+        // them for; as the old file of the target they are still another name of); another
+        // user's stay as they are.
         EXPECT_EQ(mended.saved.size(), c.dropped || c.othersTwins ? 0 : c.twins.size());
         for (const QString& name : mended.saved)
-            EXPECT_TRUE(name.endsWith(QStringLiteral(".kept")) || name == QStringLiteral("second.kpb.new"))
+            EXPECT_TRUE(c.copies ? name.endsWith(QStringLiteral(".kept"))
+                                 : name == QStringLiteral("second.kpb.new") || name == Names[0] + ".old" ||
+                                       name == Names[2] + ".old")
                 << name.toStdString();
         after += mended.saved;
         after.sort();

@@ -273,7 +273,9 @@ TEST_P(ComesForward, OverAnotherProgramsWindowWhenAStartIsRefused)
     ASSERT_TRUE(x->startWindowManager());
     spots();
     Install first, second;
-    if (GetParam()) ASSERT_TRUE(linkRecordInto(second, first.pf.path(QStringLiteral("DateKP")), false));
+    if (GetParam()) {
+        ASSERT_TRUE(linkRecordInto(second, first.pf.path(QStringLiteral("DateKP")), false));
+    }
     Running one(first, display(*x));
     ASSERT_TRUE(one.started()) << one.log().toStdString();
     OtherWindow other(display(*x));

@@ -1,0 +1,220 @@
+// The note of a refused mend of the site record, and the notice of later starts (RecordCopies.h).
+#include "app/RecordCopies.h"
+
+#include "app/FileMessages.h"
+#include "platform/Platform.h"
+#include "runtime/Log.h"
+#include "runtime/Runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+// The note's first line; then one full path a line, of a journal or of a copy.
+constexpr char NoteFirstLine[] = "KiporaKR copies of the site record 1";
+// No note this program writes comes near this: a few journals and copies.
+constexpr qint64 NoteMaxBytes = 64 * 1024;
+constexpr char JournalName[] = ".kp-journal";
+
+// A copy's name as a mend gives it: a name and ".old" or ".new", or a writer's name without its
+// dot and ".kept", then nothing or "-2" … "-100".
+const QRegularExpression& copyName()
+{
+    static const QRegularExpression name(
+        QStringLiteral(R"(^(?:(.+)\.(old|new)|kp-[A-Za-z0-9]{8}\.(kept))(?:-([2-9]|[1-9][0-9]|100))?$)"));
+    return name;
+}
+
+// Whether path, read from the note, is one it may hold: a full path, no "." or ".." in it, of a
+// journal or of a copy as a mend names it.
+bool notable(const QString& path)
+{
+    if (!path.startsWith(u'/') || path.contains(u'\0')) return false;
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts))
+        if (part == QLatin1String(".") || part == QLatin1String("..")) return false;
+    const QString name = QFileInfo(path).fileName();
+    return name == QLatin1String(JournalName) || copyName().match(name).hasMatch() ||
+           platform::isWriterTemporaryName(QFile::encodeName(name).constData());
+}
+
+// The paths the note in dataFolder holds; none where it is not a regular file of the user's own,
+// is larger than any note written, or does not begin as a note does. A line it may not hold is
+// left out.
+QStringList readNote(const QString& dataFolder)
+{
+    const QByteArray path = QFile::encodeName(dataFolder + u'/' + QLatin1String(RecordCopiesNote));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    QByteArray bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size <= NoteMaxBytes) {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly)) bytes = file.read(NoteMaxBytes);
+    }
+    ::close(fd);
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    if (lines.isEmpty() || lines.takeFirst() != QLatin1String(NoteFirstLine)) return {};
+    QStringList paths;
+    for (const QString& line : lines) {
+        const QString path = line.section(u'\t', 0, 0);
+        if (notable(path) && !paths.contains(line)) paths.append(line);
+    }
+    return paths;
+}
+
+// A journal's path in the note, and after a tab what tells that very file from a later one by the
+// same name: its device, inode and time of writing.
+QString journalLine(const QString& path)
+{
+    const QString identity = JournalIdentity(path);
+    return identity.isEmpty() ? path : path + u'\t' + identity;
+}
+
+bool there(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A path as the user is told it: in DateKP as they know it, elsewhere as the system writes it.
+QString shown(const QString& dataFolder, const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.path() == dataFolder) return QStringLiteral("...\\DateKP\\") + info.fileName();
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void NoteRefusedMend(const QString& dataFolder, const QString& recordFolder, const platform::Mended& mended)
+{
+    QStringList paths = readNote(dataFolder);
+    const QString journal = recordFolder + u'/' + QLatin1String(JournalName);
+    // The journal once, as it is now.
+    paths.removeIf([&](const QString& line) { return line.section(u'\t', 0, 0) == journal; });
+    QStringList noted{journalLine(journal)};
+    for (const QString& name : mended.saved) noted.append(recordFolder + u'/' + name);
+    // The writer's files there that are not the user's own: the mend keeps no copy of them, and
+    // no sweep of the user's removes them.
+    if (DIR* dir = ::opendir(QFile::encodeName(recordFolder).constData())) {
+        while (const dirent* e = ::readdir(dir)) {
+            struct stat st {};
+            if (platform::isWriterTemporaryName(e->d_name) && std::strcmp(e->d_name, JournalName) != 0 &&
+                ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != ::geteuid())
+                noted.append(recordFolder + u'/' + QFile::decodeName(e->d_name));
+        }
+        ::closedir(dir);
+    }
+    for (const QString& line : noted)
+        if (notable(line.section(u'\t', 0, 0)) && !paths.contains(line)) paths.append(line);
+    const QString note = dataFolder + u'/' + QLatin1String(RecordCopiesNote);
+    try {
+        platform::writeFileWhole(note, (QLatin1String(NoteFirstLine) + u'\n' + paths.join(u'\n') + u'\n').toUtf8());
+    } catch (const rt::RuntimeError& e) {
+        qCCritical(rt::lcFiles).noquote() << "cannot note the copies of the site record in" << note << "-" << e.what();
+    }
+}
+
+QString CopyHolds(const QString& name)
+{
+    const QRegularExpressionMatch match = copyName().match(name);
+    if (!match.hasMatch() && platform::isWriterTemporaryName(QFile::encodeName(name).constData()))
+        return QStringLiteral("файл той записи, не ваш: неизвестно, какой файл базы сайтов и какой его вид");
+    if (!match.hasMatch() || !match.captured(3).isEmpty())
+        return QStringLiteral("неизвестно, какой файл базы сайтов и какой его вид");
+    return (match.captured(2) == QLatin1String("old") ? QStringLiteral("прежний вид ") : QStringLiteral("новый вид ")) +
+           match.captured(1);
+}
+
+QString JournalIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+}
+
+QString RecordMayBeApartNotice(const QString& dataFolder, const sitebase::RecordPlace& place,
+                               const platform::Mended& mended, const QString& mendedJournal)
+{
+    QStringList lines = readNote(dataFolder);
+    const QString placeJournal = place.folder + u'/' + QLatin1String(JournalName);
+    // The refused journal itself mended at last (the cause of its refusal gone): the record there
+    // is whole, and what was kept of that write is needed no more.
+    const bool mendedAtLast =
+        mended.done != platform::MendDone::Nothing && !mendedJournal.isEmpty() &&
+        lines.contains(placeJournal + u'\t' + mendedJournal);
+    QStringList paths;
+    for (const QString& line : lines) {
+        const QString path = line.section(u'\t', 0, 0);
+        if (!(mendedAtLast && QFileInfo(path).path() == place.folder)) paths.append(path);
+    }
+    // A journal in DateKP while the record's files lead elsewhere: no start mends it.
+    const QString own = dataFolder + u'/' + QLatin1String(JournalName);
+    if (place.folder != dataFolder && !paths.contains(own)) paths.append(own);
+    QStringList journals, copies;
+    for (const QString& path : paths) {
+        const QString folder = QFileInfo(path).path();
+        if (!there(path)) continue;
+        if (QFileInfo(path).fileName() == QLatin1String(JournalName)) {
+            if (folder != place.folder) journals.append(path);
+        } else {
+            copies.append(path);
+        }
+    }
+    if (journals.isEmpty() && copies.isEmpty()) {
+        const QString note = dataFolder + u'/' + QLatin1String(RecordCopiesNote);
+        if (there(note) && !QFile::remove(note))
+            qCWarning(rt::lcFiles).noquote() << "cannot remove" << note;
+        return QString();
+    }
+    qCWarning(rt::lcFiles).noquote() << "the site record may be apart; left by a write that did not end:"
+                                     << (journals + copies).join(QStringLiteral(", "));
+    const QString nl = rt::CrLf;
+    QString told = QStringLiteral("Файлы базы сайтов могут быть записаны не до конца (у сайтов могут оказаться чужие "
+                                  "строки: запрещённые файлообменники, статистика): их запись однажды прервалась, и "
+                                  "вернуть её сама программа не смогла.");
+    if (!journals.isEmpty()) {
+        QStringList list;
+        for (const QString& path : journals) list.append(shown(dataFolder, path));
+        told += nl + nl +
+                OneOrSeveral(journals.size(),
+                             QStringLiteral("Файл той записи лежит не там, где теперь файлы базы сайтов, и по нему "
+                                            "программа их не возвращает:"),
+                             QStringLiteral("Файлы той записи лежат не там, где теперь файлы базы сайтов, и по ним "
+                                            "программа их не возвращает:")) +
+                nl + list.join(nl);
+    }
+    if (!copies.isEmpty()) {
+        QStringList list;
+        for (const QString& path : copies)
+            list.append(shown(dataFolder, path) + QStringLiteral(" — ") + CopyHolds(QFileInfo(path).fileName()));
+        told += nl + nl +
+                OneOrSeveral(copies.size(), QStringLiteral("Копия, которую программа сохранила при той записи:"),
+                             QStringLiteral("Копии, которые программа сохранила при той записи:")) +
+                nl + list.join(nl);
+    }
+    told += nl + nl +
+            QStringLiteral("Проверьте список сайтов и при необходимости восстановите файлы базы сайтов из этих копий "
+                           "или из своей резервной копии. Затем удалите ") +
+            OneOrSeveral(journals.size() + copies.size(), QStringLiteral("этот файл"), QStringLiteral("эти файлы")) +
+            QStringLiteral(": пока хоть один из них на месте, программа напоминает об этом при каждом запуске.");
+    return told;
+}
+
+} // namespace app

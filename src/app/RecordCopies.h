@@ -1,0 +1,41 @@
+#pragma once
+// What a refused mend of the site record leaves for later starts: a note in DateKP of where the
+// journal of the write that did not end lies and which copies the mend kept, and the notice every
+// later start gives while any of them is still there, so that no start opens silently on a record
+// that write may have left apart.
+#include "platform/FilesTogether.h"
+#include "sitebase/SiteBase.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// The note's name in DateKP: visible, and no writer's name, so that no sweep removes it.
+constexpr char RecordCopiesNote[] = "kp-copies.txt";
+
+// Before a start stops on a mend that failed in recordFolder: notes in dataFolder (DateKP) the
+// journal there and every copy the mend kept (Mended::saved), beside what the note held already.
+// A note that cannot be written is logged; the start's box names the copies in any case.
+void NoteRefusedMend(const QString& dataFolder, const QString& recordFolder, const platform::Mended& mended);
+
+// What a copy kept by a mend holds, by its name ("Stat.kpb.old", "Baza.kpb.new-2",
+// "kp-AbCdEfGh.kept"), as the user is told it: "прежний вид Stat.kpb", "новый вид Baza.kpb", or
+// that neither the file nor its state is known.
+QString CopyHolds(const QString& name);
+
+// What tells the journal at path from a later one by its name (its device, inode and time of
+// writing: a change of owner or of names leaves it); "" where there is none.
+QString JournalIdentity(const QString& path);
+
+// At a start whose mend did not fail (mended, in place.folder; mendedJournal: the identity of the
+// journal it found there): the notice that the record may be apart while a journal the note names
+// (or one in dataFolder, where the record's files now lead elsewhere) or a copy it names is still
+// there: each by its path, each copy with what it holds, and what to do. A later write's journal
+// mended says nothing of an earlier one refused; the very journal refused, mended at last, makes
+// its record whole, and what was kept of it needs no word. "" when nothing is left, and the note is
+// then removed.
+QString RecordMayBeApartNotice(const QString& dataFolder, const sitebase::RecordPlace& place,
+                               const platform::Mended& mended, const QString& mendedJournal);
+
+} // namespace app
