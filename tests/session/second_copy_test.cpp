@@ -339,9 +339,12 @@ TEST(TwoProgramFolders, CrossedIntoEachOthersDataStartedTogetherOneRuns)
     inStep.insert(QStringLiteral("KIPORA_LOCKS_STEPS"), QStringLiteral("3"));
     Running one(a, display(*x), inStep), two(b, display(*x), inStep);
     const Start first = howItStarted(one, display(*x)), second = howItStarted(two, display(*x));
-    // Both met in step (the stand-in was at work).
-    EXPECT_TRUE(QFileInfo::exists(meet.filePath(QStringLiteral("step1-") + one.pid()))) << entriesOf(meet.path()).join(u' ').toStdString();
-    EXPECT_TRUE(QFileInfo::exists(meet.filePath(QStringLiteral("step1-") + two.pid()))) << entriesOf(meet.path()).join(u' ').toStdString();
+    // Both met the stand-in at their first lock: each took it in step, or was refused it where
+    // the two first want the same folder (which comes first follows the folders' inode numbers).
+    for (const Running* r : {&one, &two})
+        EXPECT_TRUE(QFileInfo::exists(meet.filePath(QStringLiteral("step1-") + r->pid())) ||
+                    QFileInfo::exists(meet.filePath(QStringLiteral("out-") + r->pid())))
+            << entriesOf(meet.path()).join(u' ').toStdString();
     ASSERT_NE(first, Start::Neither) << one.log().toStdString();
     ASSERT_NE(second, Start::Neither) << two.log().toStdString();
     EXPECT_NE(first, second) << "both " << (first == Start::Runs ? "ran" : "were refused") << "\n"
