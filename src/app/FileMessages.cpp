@@ -816,4 +816,6 @@ void TellNotDurable(Form1& f, const QString& path)
     f.platform().msgBox(NotDurableMessage(MomentOf(f), path), rt::vbOKOnly + rt::vbExclamation, f.caption());
 }
 
+QString InRecordFolder(const JournalLook& look, const QString& name) { return inRecordFolder(look, name); }
+
 } // namespace app

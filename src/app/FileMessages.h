@@ -162,6 +162,9 @@ struct JournalLook {
     // lead elsewhere, or to other names): each as the DateKP file the user knows, "...\DateKP\Baza.kpb".
     QMap<QString, QString> knownAs;
 };
+// A file of the record's folder by its name there (name), as the user is told it: in DateKP
+// "...\DateKP\Baza.kpb", elsewhere its path, after the DateKP name the user knows where it has one.
+QString InRecordFolder(const JournalLook& look, const QString& name);
 // Looks at the journal at path and at its folder.
 JournalLook LookAtJournal(const QString& path);
 // Looks at the journal where the site record's files lead (place, as found in dataFolder), and

@@ -217,4 +217,122 @@ QString RecordMayBeApartNotice(const QString& dataFolder, const sitebase::Record
     return told;
 }
 
+WholeAsked AskToMakeRecordWhole(platform::Platform& p, const QString& caption, const sitebase::RecordPlace& place,
+                                const platform::Mended& mended, const JournalLook& look)
+{
+    WholeAsked asked;
+    // Only where nothing of that write lies under a writer's name alone, which the start's sweep
+    // would take once the journal is gone.
+    if (mended.failure != platform::MendFailure::Damaged || !mended.notSaved.isEmpty() || !place.together)
+        return asked;
+    const platform::WholeProved proved = platform::wholeProved(place.folder, place.names);
+    if (!proved.old && !proved.fresh) return asked;
+    const QString nl = rt::CrLf;
+    const QString journal = InRecordFolder(look, QStringLiteral(".kp-journal"));
+    QString question = QStringLiteral("Запись базы сайтов однажды прервалась, а файл ") + journal +
+                       QStringLiteral(", по которому программа возвращает её, повреждён.") + nl + nl;
+    int buttons = rt::vbYesNo + rt::vbDefaultButton2;
+    if (proved.asItIs) {
+        question += QStringLiteral("Но по файлам на диске видно, что та запись не успела заменить ни одного файла: "
+                                   "файлы базы сайтов ") +
+                    QStringLiteral("целиком в прежнем виде.") + nl + nl +
+                    QStringLiteral("Да — оставить их такими, удалить файл ") + journal +
+                    QStringLiteral(" и продолжить запуск;") + nl +
+                    QStringLiteral("Нет — ничего не трогать и закрыть программу.");
+    } else if (proved.old && proved.fresh) {
+        buttons = rt::vbYesNoCancel + rt::vbDefaultButton3;
+        question += QStringLiteral("Но по копиям, которые программа сохранила, видно, что вернуть базу сайтов "
+                                   "целиком можно и к прежнему виду, и к новому:") +
+                    nl + nl + QStringLiteral("Да — к прежнему виду (без последнего изменения);") + nl +
+                    QStringLiteral("Нет — к новому виду (с последним изменением);") + nl +
+                    QStringLiteral("Отмена — ничего не трогать и закрыть программу.");
+    } else {
+        question += (proved.old ? QStringLiteral("Но по копиям, которые программа сохранила, видно, что вернуть базу "
+                                                 "сайтов целиком можно только к прежнему виду (без последнего "
+                                                 "изменения): нового вида всех файлов на диске нет.")
+                                : QStringLiteral("Но по копиям, которые программа сохранила, видно, что вернуть базу "
+                                                 "сайтов целиком можно только к новому виду (с последним изменением): "
+                                                 "прежнего вида всех файлов на диске нет.")) +
+                    nl + nl +
+                    (proved.old ? QStringLiteral("Да — вернуть к прежнему виду;")
+                                : QStringLiteral("Да — вернуть к новому виду;")) +
+                    nl + QStringLiteral("Нет — ничего не трогать и закрыть программу.");
+    }
+    if (!proved.asItIs)
+        question += nl + nl +
+                    QStringLiteral("Что бы вы ни выбрали, нынешний вид каждого заменённого файла программа сохранит "
+                                   "рядом с ним.");
+    asked.asked = true;
+    const int answer = p.msgBox(question, buttons + rt::vbQuestion, caption);
+    const bool twoWays = proved.old && proved.fresh && !proved.asItIs;
+    const bool old = twoWays ? answer == rt::vbYes : proved.old;
+    asked.chosen = answer == rt::vbYes || (twoWays && answer == rt::vbNo);
+    qCWarning(rt::lcFiles).noquote() << "the site record's damaged journal: the user"
+                                     << (!asked.chosen ? QStringLiteral("left the files as they are")
+                                         : old         ? QStringLiteral("chose the old files")
+                                                       : QStringLiteral("chose the new files"));
+    if (asked.chosen) asked.made = platform::makeWhole(place.folder, place.names, old);
+    return asked;
+}
+
+QString RecordMadeWholeNotice(const platform::Mended& refused, const platform::Mended& made, const JournalLook& look)
+{
+    const QString nl = rt::CrLf;
+    const auto named = [&](const QStringList& names) {
+        QStringList shown;
+        for (const QString& name : names) shown.append(InRecordFolder(look, name));
+        return shown;
+    };
+    const bool old = made.done == platform::MendDone::PutBack;
+    QString told = old ? QStringLiteral("База сайтов возвращена к прежнему виду, как вы выбрали: последнее изменение "
+                                        "отменено.")
+                       : QStringLiteral("База сайтов записана в новом виде, как вы выбрали: с последним изменением.");
+    if (!made.targets.isEmpty())
+        told += u' ' + OneOrSeveral(made.targets.size(), QStringLiteral("Заменён файл "), QStringLiteral("Заменены файлы ")) +
+                named(made.targets).join(QStringLiteral(", ")) + u'.';
+    told += QStringLiteral(" Проверьте список сайтов.");
+    QStringList copies;
+    for (const QString& name : refused.saved + made.saved)
+        if (!copies.contains(name)) copies.append(name);
+    if (!copies.isEmpty()) {
+        QStringList list;
+        for (const QString& name : copies) list.append(InRecordFolder(look, name) + QStringLiteral(" — ") + CopyHolds(name));
+        told += nl + nl +
+                OneOrSeveral(copies.size(), QStringLiteral("Копия, которую программа сохранила при этом:"),
+                             QStringLiteral("Копии, которые программа сохранила при этом:")) +
+                nl + list.join(nl) + nl + nl +
+                OneOrSeveral(copies.size(),
+                             QStringLiteral("Программа её не удаляет: удалите её сами, когда она станет не нужна."),
+                             QStringLiteral("Программа их не удаляет: удалите их сами, когда они станут не нужны."));
+    }
+    return told;
+}
+
+QString RecordNotMadeWholeWhy(const platform::Mended& made, const JournalLook& look)
+{
+    const QString nl = rt::CrLf;
+    const QString journal = InRecordFolder(look, QStringLiteral(".kp-journal"));
+    QString why = (made.attempted == platform::MendDone::PutBack
+                       ? QStringLiteral("вернуть базу сайтов к прежнему виду не удалось")
+                       : QStringLiteral("записать базу сайтов в новом виде не удалось")) +
+                  (made.reason.isEmpty() ? QString() : QStringLiteral(" (") + made.reason + u')') + u'.';
+    why += nl + nl +
+           (QFileInfo::exists(made.file) || QFileInfo(made.file).isSymLink()
+                ? QStringLiteral("Файл ") + journal +
+                      QStringLiteral(" оставлен, как был: следующий запуск начнёт с него снова.")
+                : QStringLiteral("Файлы базы сайтов могут остаться записанными не до конца: при следующем запуске "
+                                 "программа скажет об этом и назовёт копии, которые сохранила."));
+    if (!made.saved.isEmpty()) {
+        QStringList list;
+        for (const QString& name : made.saved) list.append(InRecordFolder(look, name));
+        why += nl + nl +
+               OneOrSeveral(made.saved.size(), QStringLiteral("Нынешний вид файла программа сохранила в файле:"),
+                            QStringLiteral("Нынешний вид файлов программа сохранила в файлах:")) +
+               nl + list.join(nl);
+    }
+    why += nl + nl +
+           QStringLiteral("Проверьте, что диск с папкой программы подключён, не заполнен и доступен для записи");
+    return why;
+}
+
 } // namespace app

@@ -3,7 +3,9 @@
 // journal of the write that did not end lies and which copies the mend kept, and the notice every
 // later start gives while any of them is still there, so that no start opens silently on a record
 // that write may have left apart.
+#include "app/FileMessages.h"
 #include "platform/FilesTogether.h"
+#include "platform/Platform.h"
 #include "sitebase/SiteBase.h"
 
 #include <QString>
@@ -37,5 +39,25 @@ QString JournalIdentity(const QString& path);
 // then removed.
 QString RecordMayBeApartNotice(const QString& dataFolder, const sitebase::RecordPlace& place,
                                const platform::Mended& mended, const QString& mendedJournal);
+
+// At a start whose mend refused a damaged journal (mended) where the record's files lie
+// (place.folder), every writer's file there kept: where the user's own files prove the whole old
+// or the whole new record (platform::wholeProved), the user is asked which to make (Escape and
+// Enter leave everything as it is), and it is made (platform::makeWhole).
+struct WholeAsked {
+    bool asked = false;    // the question was put
+    bool chosen = false;   // the user chose a whole record
+    platform::Mended made; // what was made of the choice
+};
+WholeAsked AskToMakeRecordWhole(platform::Platform& p, const QString& caption, const sitebase::RecordPlace& place,
+                                const platform::Mended& mended, const JournalLook& look);
+
+// The notice of a start that made the record whole as the user chose (made), with every copy kept
+// of it, by that refusal (refused.saved) and by the making (made.saved).
+QString RecordMadeWholeNotice(const platform::Mended& refused, const platform::Mended& made, const JournalLook& look);
+
+// Why the start stops where the record could not be made whole as chosen (made failed), after
+// "Запуск программы прерван: ".
+QString RecordNotMadeWholeWhy(const platform::Mended& made, const JournalLook& look);
 
 } // namespace app

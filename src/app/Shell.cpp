@@ -353,18 +353,30 @@ void StartUp(Form1& f)
     const sitebase::RecordPlace place = sitebase::RecordPlaceIn(recordFolder(f));
     if (!place.dead.isEmpty()) stopForDeadLinks(f, place);
     const QString journalFound = JournalIdentity(place.folder + QStringLiteral("/.kp-journal"));
-    const platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
+    platform::Mended mended = platform::mendFilesTogether(place.folder, place.names);
     const JournalLook look = LookAtRecordJournal(place, recordFolder(f));
+    QString madeWhole;
     if (!mended) {
         // Every later start says that the record may be apart until what this refusal left is gone.
         NoteRefusedMend(recordFolder(f), place.folder, mended);
-        stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
+        // Where the user's own files prove a whole record, the user chooses which, and the start
+        // makes it; else, or where the user leaves it, the start stops and says what to do.
+        const WholeAsked asked = AskToMakeRecordWhole(f.platform(), f.caption(), place, mended, look);
+        if (!asked.chosen) stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
+        if (!asked.made) {
+            NoteRefusedMend(recordFolder(f), place.folder, asked.made);
+            stopStartUp(f, RecordNotMadeWholeWhy(asked.made, look),
+                        QStringLiteral("the site record could not be made whole as chosen - ") + asked.made.reason);
+        }
+        madeWhole = RecordMadeWholeNotice(mended, asked.made, look);
+        // The refused journal made whole at last: what the note holds of it needs no word.
+        mended = asked.made;
     }
     f.platform().sweepNowIfAsked(recordFolder(f));
     sweepWhereRecordLeads(f, place);
     // A mend that put the record back or completed it is told once, in a notice, which holds the
     // user up in nothing (given during the start-up, it shows with the main window).
-    tellRecordNotices(f, {RecordMendedNotice(mended, look), RecordMayBeApartNotice(recordFolder(f), place, mended, journalFound),
+    tellRecordNotices(f, {madeWhole.isEmpty() ? RecordMendedNotice(mended, look) : madeWhole, RecordMayBeApartNotice(recordFolder(f), place, mended, journalFound),
                           recordApartNotice(place), recordSharedNotice(place)});
 
     try {

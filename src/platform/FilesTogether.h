@@ -151,4 +151,23 @@ bool othersMayChange(const QString& folder);
 // by them, and either has no sticky bit or is their own.
 bool othersFilesRemovable(const QString& folder);
 
+// After a mend refused the journal in folder as damaged: which whole state of its files the
+// user's own files there prove (each by the bytes a line of the journal records of it, every
+// writer's file there one the lines name, each target holding its old or its new bytes; or, where
+// no rename was made, each target still the very file the write kept aside: asItIs).
+struct WholeProved {
+    bool old = false;    // every target's old bytes are there
+    bool fresh = false;  // every target's new bytes are there
+    bool asItIs = false; // old, and that is what the targets hold
+};
+WholeProved wholeProved(const QString& folder, const QStringList& targets);
+
+// Makes the files of the journal in folder all old (old) or all new, as wholeProved proves it (the
+// proof taken again): each target that changes has what it holds kept first as a copy of its own
+// beside it ("Baza.kpb.new" when it goes back, "Baza.kpb.old" when it goes on), the journal goes,
+// and the targets are written together. PutBack or Completed, the targets changed and the copies
+// made (saved); Refused with the reason where the proof no longer holds (EAGAIN) or a step failed
+// (the journal stays where it was not removed yet; after that, the write's own journal mends).
+Mended makeWhole(const QString& folder, const QStringList& targets, bool old);
+
 } // namespace platform

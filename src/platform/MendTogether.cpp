@@ -6,6 +6,7 @@
 // user's own kept also under a plain name; a journal cut short goes only where the files'
 // identity proves that no rename was made.
 #include "platform/FilesTogether.h"
+#include "platform/MendSteps.h"
 #include "platform/TogetherJournal.h"
 
 #include "platform/Platform.h"
@@ -362,7 +363,7 @@ struct Steps {
 // writer's name then goes with it, whatever its size. Its name in saved; false (logged; the
 // system's reason in why) when it cannot be kept.
 bool keepUnderPlainName(const QByteArray& folder, const QByteArray& from, const QByteArray& target,
-                        const QByteArray& suffix, QByteArray& saved, QString& why, bool moving = false)
+                        const QByteArray& suffix, QByteArray& saved, QString& why, bool moving)
 {
     if (const auto& hold = mendHolds().beforeAct) hold(QFile::decodeName(from));
     struct stat st {};

@@ -89,18 +89,23 @@ QList<QByteArray> journalLines(const testing_support::ProgramFolder& pf)
     return lines;
 }
 
-// The start of the program on pf as KiporaKR starts; true when it stopped, its one box in box.
-bool startStops(const testing_support::ProgramFolder& pf, QString& box)
+// The start of the program on pf as KiporaKR starts, the user leaving the record as it is where
+// the start asks to make it whole; true when it stopped, its one box in box (after the question,
+// where one was put: its text in asked).
+bool startStops(const testing_support::ProgramFolder& pf, QString& box, QString* asked = nullptr)
 {
     platform::FakePlatform p;
     p.folder = pf.path();
+    p.answers = {rt::vbCancel};
     app::RemoveLeftoverTemporaries(p);
     Form1 f(p);
     try {
         app::StartUp(f);
     } catch (const platform::ProgramEnded&) {
-        EXPECT_EQ(p.boxes.size(), 1) << app_test::boxesShown(p);
-        box = p.boxes.isEmpty() ? QString() : p.boxes[0].text;
+        const bool question = p.boxes.size() == 2 && (p.boxes[0].style & rt::vbQuestion) != 0;
+        EXPECT_EQ(p.boxes.size(), question ? 2 : 1) << app_test::boxesShown(p);
+        box = p.boxes.isEmpty() ? QString() : p.boxes.last().text;
+        if (asked) *asked = question ? p.boxes[0].text : QString();
         return true;
     }
     EXPECT_TRUE(p.boxes.isEmpty()) << app_test::boxesShown(p);

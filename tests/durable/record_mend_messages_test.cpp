@@ -79,6 +79,8 @@ struct Start {
     explicit Start(const QString& folder)
     {
         p.folder = folder;
+        // Asked to make the record whole, the user leaves it as it is: the box that follows is told.
+        p.answers = {rt::vbCancel};
         app::RemoveLeftoverTemporaries(p);
         Form1 f(p);
         try {
@@ -90,7 +92,8 @@ struct Start {
     }
     QString box() const
     {
-        return p.boxes.size() == 1 ? p.boxes[0].text : QString::fromStdString(app_test::boxesShown(p));
+        const bool asked = p.boxes.size() == 2 && (p.boxes[0].style & rt::vbQuestion) != 0;
+        return p.boxes.size() == 1 || asked ? p.boxes.last().text : QString::fromStdString(app_test::boxesShown(p));
     }
     platform::FakePlatform p;
     bool stopped = false;

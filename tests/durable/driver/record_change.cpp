@@ -3,7 +3,8 @@
 // change of the site record as the user makes it, and ends. The crash tests run it with a
 // stand-in preloaded that kills it at each step of that change's write; with "start" it only
 // starts (mending what a write cut short left), and they kill it at each step of that start.
-// Usage: kipora_record_change <program folder> <move|remove|blacklist|start>
+// Usage: kipora_record_change <program folder> <move|remove|blacklist|start>; a question of the
+// start's is answered as KIPORA_START_ANSWER says.
 // Status 0 when the change was made and no box was shown, 2 for wrong arguments, 3 otherwise.
 // What was shown is printed, each box as "box: " and its text, each notice as "notice: " and its
 // text (a start tells its notice once its window shows, as KiporaKR shows it).
@@ -50,6 +51,10 @@ int main(int argc, char** argv)
     const QString action = QString::fromLocal8Bit(argv[2]);
     platform::FakePlatform p;
     p.folder = QString::fromLocal8Bit(argv[1]);
+    // Where the start asks whether to make the site record whole, the user answers as
+    // KIPORA_START_ANSWER says ("yes", "no"), else leaves it as it is.
+    const QByteArray answer = qgetenv("KIPORA_START_ANSWER");
+    p.answers = {answer == "yes" ? rt::vbYes : answer == "no" ? rt::vbNo : rt::vbCancel};
     try {
         app::RemoveLeftoverTemporaries(p);
         Form1 f(p);
