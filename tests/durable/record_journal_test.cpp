@@ -1719,13 +1719,36 @@ void removeJournal(const testing_support::ProgramFolder& pf)
 
 } // namespace
 
+// The start on a program folder, the user answering the start's question (whether to make the
+// site record whole) with answer; the start after it as NextStart.
+struct AnsweredStart {
+    AnsweredStart(const QString& programFolder, int answer)
+    {
+        p.folder = programFolder;
+        p.answers = {answer};
+        app::RemoveLeftoverTemporaries(p);
+        f = std::make_unique<Form1>(p);
+        try {
+            app::StartUp(*f);
+        } catch (const platform::ProgramEnded&) {
+            stopped = true;
+        }
+    }
+    platform::FakePlatform p;
+    std::unique_ptr<Form1> f;
+    bool stopped = false;
+};
+
 // A move killed for real before its first rename or after any of its four, then its journal
 // refused as it is found: cut (this build's journal: damaged), a digit of its end line changed, of
 // another format, a folder by its name (the journal gone), unreadable (as a user other than root).
-// One box names what the start kept; its advice followed (what is by the journal's name removed,
-// the program started again, which sweeps the writer's files): every old and every new state of
-// the four files is still in DateKP, and that start, and the one after it, open on a whole record
-// or say that it may not be.
+// Every way out is followed. Where the files prove a whole record, the start asks which to make:
+// each answer that makes one opens on that record, whole, every old and every new state of the
+// four files still in DateKP, and the start after it says nothing of a record apart. Left as it
+// is, one box names what the start kept; its advice followed (what is by the journal's name
+// removed, the program started again, which sweeps the writer's files): every old and every new
+// state is still there, and that start, and the one after it, open on a whole record or say that
+// it may not be.
 TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
 {
     struct Refusal {
@@ -1767,12 +1790,47 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
             SCOPED_TRACE(std::to_string(renames) + " renames made, the journal " + refusal.what);
             if (QByteArray(refusal.what) == "unreadable" && ::geteuid() == 0) continue; // root reads it all
             // The folder as the kill left it (second names kept as such).
+            const auto refused = [&](testing_support::ProgramFolder& pf) {
+                writeSiteRecord(pf);
+                copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+                refusal.make(pf);
+            };
             testing_support::ProgramFolder pf;
-            writeSiteRecord(pf);
-            copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
-            refusal.make(pf);
-            QString box;
-            ASSERT_TRUE(startStops(pf, box));
+            refused(pf);
+            QString box, asked;
+            ASSERT_TRUE(startStops(pf, box, &asked));
+            // Only a damaged journal whose lines, or whose files' identity, prove a whole record asks.
+            const bool endChanged = QByteArray(refusal.what) == "its end line changed";
+            const bool cut = QByteArray(refusal.what) == "cut";
+            EXPECT_EQ(!asked.isEmpty(), endChanged || (cut && renames == 0)) << asked.toStdString();
+            const bool asIs = asked.contains(QStringLiteral("не успела заменить ни одного файла"));
+            const bool both = asked.contains(QStringLiteral("и к прежнему виду, и к новому"));
+            EXPECT_EQ(asIs, !asked.isEmpty() && renames == 0) << asked.toStdString();
+            EXPECT_EQ(both, !asked.isEmpty() && renames > 0) << asked.toStdString();
+            // Each answer that makes the record whole, followed from the folder as the refusal found it.
+            QList<std::pair<int, bool>> choices; // the answer, and whether it makes the old record
+            if (asIs) choices = {{rt::vbYes, true}};
+            if (both) choices = {{rt::vbYes, true}, {rt::vbNo, false}};
+            for (const auto& [answer, old] : choices) {
+                SCOPED_TRACE(old ? "the old record chosen" : "the new record chosen");
+                testing_support::ProgramFolder chosen;
+                refused(chosen);
+                const AnsweredStart start(chosen.path(), answer);
+                EXPECT_FALSE(start.stopped) << app_test::boxesShown(start.p);
+                EXPECT_EQ(durable_test::recordBytes(chosen.path()), old ? killed.moved.before : killed.moved.after);
+                EXPECT_TRUE(durable_test::sitesPaired(*start.f));
+                EXPECT_TRUE(durable_test::everyStateIn(chosen.path(QStringLiteral("DateKP")),
+                                                       killed.moved.before + killed.moved.after));
+                EXPECT_FALSE(chosen.exists(Journal));
+                QStringList told;
+                for (const auto& notice : start.p.notices) told.append(notice.text);
+                EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral("как вы выбрали"))) << told.join(u'\n').toStdString();
+                durable_test::NextStart next(chosen.path());
+                EXPECT_TRUE(next.p.boxes.isEmpty()) << app_test::boxesShown(next.p);
+                EXPECT_TRUE(next.p.notices.isEmpty()) << next.p.notices.first().text.toStdString();
+                EXPECT_EQ(durable_test::recordBytes(chosen.path()), old ? killed.moved.before : killed.moved.after);
+                EXPECT_TRUE(durable_test::writerLeftovers(chosen.path()).isEmpty());
+            }
             EXPECT_TRUE(box.contains(QStringLiteral("(их программа не удаляет):"))) << box.toStdString();
             EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
                                                    killed.moved.before + killed.moved.after));
@@ -1788,6 +1846,154 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
             EXPECT_TRUE(wholeOrTold(again, killed.moved));
         }
     }
+}
+
+// A digit of the journal's end line changed after a move killed after its second rename, then what
+// else the user or another program did: the start asks to make the record whole only from what
+// still proves it, and never replaces what nothing proves. The question's ways are what the files
+// prove: both, only the new (the kept site base changed), none (a writer's file no line names, a
+// journal with a second name, a site file edited); a site file edited while the question is up
+// stops the making, the edit and the journal kept.
+TEST(RecordJournal, AWholeRecordIsMadeOnlyFromWhatStillProvesIt)
+{
+    KilledMove killed(2);
+    ASSERT_FALSE(HasFailure());
+    struct Case {
+        const char* what;
+        void (*before)(const testing_support::ProgramFolder& pf, const KilledMove& killed);
+        const char* asks; // what the question offers: "" none
+        bool editedMeanwhile = false;
+    };
+    const QList<Case> cases{
+        {"nothing else", [](const testing_support::ProgramFolder&, const KilledMove&) {}, "и к прежнему виду, и к новому"},
+        {"the kept site base changed",
+         [](const testing_support::ProgramFolder& pf, const KilledMove& k) {
+             pf.writeBytes(k.kept(QStringLiteral("Baza.kpb")), "changed by hand\r\n");
+         },
+         "только к новому виду"},
+        {"a writer's file no line names",
+         [](const testing_support::ProgramFolder& pf, const KilledMove&) { pf.writeBytes(Leftover, "long ago"); }, ""},
+        {"a journal with a second name",
+         [](const testing_support::ProgramFolder& pf, const KilledMove&) {
+             ASSERT_EQ(::link(QFile::encodeName(pf.path(Journal)).constData(),
+                              QFile::encodeName(pf.path(QStringLiteral("journal.link"))).constData()),
+                       0);
+         },
+         ""},
+        {"a site file edited",
+         [](const testing_support::ProgramFolder& pf, const KilledMove&) {
+             pf.writeBytes(QStringLiteral("DateKP/Stat.kpb"), "a1.ru, 9, edited,\r\n");
+         },
+         ""},
+        {"a site file edited while the question is up",
+         [](const testing_support::ProgramFolder&, const KilledMove&) {}, "и к прежнему виду, и к новому", true},
+    };
+    const QByteArray edit = "a1.ru, 9, edited,\r\n";
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.what);
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+        QByteArray j = pf.readBytes(Journal);
+        j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
+        pf.writeBytes(Journal, j);
+        one.before(pf, killed);
+        platform::FakePlatform p;
+        p.folder = pf.path();
+        p.answers = {rt::vbYes};
+        if (one.editedMeanwhile)
+            p.duringBox = [&](const platform::RecordedBox& box) {
+                if (box.style & rt::vbQuestion) pf.writeBytes(QStringLiteral("DateKP/Stat.kpb"), edit);
+            };
+        app::RemoveLeftoverTemporaries(p);
+        Form1 f(p);
+        bool stopped = false;
+        try {
+            app::StartUp(f);
+        } catch (const platform::ProgramEnded&) {
+            stopped = true;
+        }
+        const QString asked = !p.boxes.isEmpty() && (p.boxes[0].style & rt::vbQuestion) ? p.boxes[0].text : QString();
+        if (QByteArray(one.asks).isEmpty()) {
+            EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+            EXPECT_TRUE(stopped);
+            EXPECT_TRUE(pf.exists(Journal));
+            continue;
+        }
+        EXPECT_TRUE(asked.contains(QString::fromUtf8(one.asks))) << app_test::boxesShown(p);
+        if (one.editedMeanwhile) {
+            // Nothing proves the edit is no longer needed: the making stops before the journal goes.
+            ASSERT_TRUE(stopped);
+            EXPECT_TRUE(p.boxes.last().text.contains(QStringLiteral("вернуть базу сайтов к прежнему виду не удалось")))
+                << p.boxes.last().text.toStdString();
+            EXPECT_TRUE(p.boxes.last().text.contains(QStringLiteral("начнёт с него снова")));
+            EXPECT_EQ(pf.readBytes(QStringLiteral("DateKP/Stat.kpb")), edit);
+            EXPECT_EQ(pf.readBytes(Journal), j);
+            continue;
+        }
+        EXPECT_FALSE(stopped) << app_test::boxesShown(p);
+        // "Да" is the old record where both are proved, the new one where only it is.
+        const bool old = QByteArray(one.asks) != "только к новому виду";
+        EXPECT_EQ(durable_test::recordBytes(pf.path()), old ? killed.moved.before : killed.moved.after);
+        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
+                                               old ? killed.moved.before + killed.moved.after : killed.moved.after));
+    }
+}
+
+// The choice made on a disk that fails every step from one call of the start on (each call from
+// the question on: the making's reads, copies, the journal's removal, the write of the record):
+// each start ends with the record whole, or stopped with a box, and the sound start after it,
+// answered the same, opens on a whole record, or says in its notice that it may not be, or stops
+// with its box.
+TEST(RecordJournal, AChoiceTheDiskCutsShortEndsWholeOrTold)
+{
+    KilledMove killed(2);
+    ASSERT_FALSE(HasFailure());
+    QByteArray j = killed.pf.readBytes(Journal);
+    j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
+    killed.pf.writeBytes(Journal, j);
+    const QString dateKP = killed.pf.path(QStringLiteral("DateKP"));
+    testing_support::TestFolder aside;
+    copyDateKP(dateKP, aside.path());
+    qputenv("KIPORA_START_ANSWER", "yes");
+    const auto unset = qScopeGuard([] { qunsetenv("KIPORA_START_ANSWER"); });
+    const auto startFailingFrom = [&](int failFrom) {
+        copyDateKP(aside.path(), dateKP);
+        return durable_test::changeRecord(killed.pf.path(), "start", 0, QString(), failFrom);
+    };
+    // The first call after the question: a disk failing earlier stops the start before it asks.
+    const auto asks = [](const durable_test::Ended& ended) {
+        return QString::fromUtf8(ended.printed).contains(QStringLiteral("box: Запись базы сайтов однажды прервалась"));
+    };
+    int low = 1, high = durable_test::MostCalls;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (asks(startFailingFrom(middle))) high = middle;
+        else low = middle + 1;
+    }
+    ASSERT_LT(low, durable_test::MostCalls) << "the start never asked";
+    int cut = 0;
+    for (int failFrom = low; failFrom < durable_test::MostCalls; ++failFrom) {
+        SCOPED_TRACE("failing from call " + std::to_string(failFrom));
+        const durable_test::Ended ended = startFailingFrom(failFrom);
+        ASSERT_TRUE(ended.exited) << ended.printed.toStdString();
+        const QList<QByteArray> record = durable_test::recordBytes(killed.pf.path());
+        const bool whole = record == killed.moved.before && !killed.pf.exists(Journal);
+        if (!whole) {
+            ++cut;
+            EXPECT_EQ(ended.status, 3) << ended.printed.toStdString();
+        }
+        // Made whole, its journal gone: what fails from there on is the rest of the start.
+        if (whole && !ended.printed.contains("не удалось")) break;
+        const durable_test::Ended sound = realStart(killed.pf);
+        const QList<QByteArray> after = durable_test::recordBytes(killed.pf.path());
+        EXPECT_TRUE(after == killed.moved.before || after == killed.moved.after ||
+                    noticesOf(sound).contains(MayBeApart) ||
+                    QString::fromUtf8(sound.printed).contains(QStringLiteral("box: Запуск программы прерван")))
+            << sound.printed.toStdString();
+        EXPECT_TRUE(durable_test::everyStateIn(dateKP, killed.moved.before + killed.moved.after));
+    }
+    EXPECT_GT(cut, 0) << "no failure of the disk cut the making short";
 }
 
 // Another user's journal by the name of the user's own (as a run as that user, or someone with
