@@ -18,6 +18,10 @@
 // the mend, is a crash. So is a copy that holds no writer's file's bytes, a journal cut short
 // that goes but changed a record file, and, where the mend refused, anything of the record or of
 // the user's writer's files lost once its advice is followed (the journal removed, DateKP swept).
+// Where the refused journal is damaged but the files prove a whole record, the way the start
+// offers is taken instead (platform::makeWhole): anything of the record or of the user's writer's
+// files lost, a record file made to hold what no file held before, the journal left once the
+// record is made whole, or anything else touched, is a crash.
 #include "app/RecordCopies.h"
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
@@ -259,6 +263,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::fprintf(stderr, "dropped, but changed or not kept aside: %s\n", qPrintable(name));
                 std::abort();
             }
+    // A damaged journal whose files prove a whole record: the way the start offers taken (the old
+    // record where the first byte's sixth bit is set and it is proved, else the new), then the
+    // program started again. Every record file and every writer's file of the user's own is still
+    // held by a file in DateKP, each record file holds what one of them held, and nothing else
+    // there, nor outside, is touched.
+    const platform::WholeProved proved = mended.failure == platform::MendFailure::Damaged
+                                             ? platform::wholeProved(dateKP, RecordNames)
+                                             : platform::WholeProved();
+    if (proved.old || proved.fresh) {
+        const bool old = proved.old && (!proved.fresh || (data[0] & 32));
+        const platform::Mended made = platform::makeWhole(dateKP, RecordNames, old);
+        if (made) platform::removeLeftoverTemporaries(dateKP);
+        QSet<QByteArray> held, heldBefore;
+        const QMap<QString, QByteArray> chosen = entries(root);
+        for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+            if (it.key().startsWith(QStringLiteral("/DateKP/"))) held.insert(it.value());
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            const bool record =
+                RecordNames.contains(it.key().mid(8)) && it.key().startsWith(QStringLiteral("/DateKP/"));
+            if (record || usersWriterFile(it.key())) heldBefore.insert(it.value());
+            if ((record || usersWriterFile(it.key())) && !held.contains(it.value())) {
+                std::fprintf(stderr, "lost once a whole record was made: %s\n", qPrintable(it.key()));
+                std::abort();
+            }
+            if (notTheWriters(it.key()) && chosen.value(it.key()) != it.value()) {
+                std::fprintf(stderr, "touched by the making: %s\n", qPrintable(it.key()));
+                std::abort();
+            }
+            if (!it.key().startsWith(QStringLiteral("/DateKP/")) && chosen.value(it.key()) != it.value()) {
+                std::fprintf(stderr, "changed outside DateKP by the making: %s\n", qPrintable(it.key()));
+                std::abort();
+            }
+        }
+        for (const QString& name : RecordNames)
+            if (!heldBefore.contains(chosen.value(QStringLiteral("/DateKP/") + name))) {
+                std::fprintf(stderr, "made to hold what no file held: %s\n", qPrintable(name));
+                std::abort();
+            }
+        if (made && chosen.contains(QStringLiteral("/DateKP/.kp-journal"))) {
+            std::fprintf(stderr, "made whole, the journal still there\n");
+            std::abort();
+        }
+        return 0;
+    }
     // A refusal's advice followed (the journal removed, the program started again, which sweeps
     // the writer's files): every record file and every writer's file of the user's own is still
     // held by a file in DateKP.
