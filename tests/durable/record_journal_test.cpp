@@ -10,6 +10,7 @@
 #include "platform/FilesTogether.h"
 #include "platform/Platform.h"
 #include "support/LogCapture.h"
+#include "support/SmallDisk.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -1994,6 +1995,74 @@ TEST(RecordJournal, AChoiceTheDiskCutsShortEndsWholeOrTold)
         EXPECT_TRUE(durable_test::everyStateIn(dateKP, killed.moved.before + killed.moved.after));
     }
     EXPECT_GT(cut, 0) << "no failure of the disk cut the making short";
+}
+
+// The choice made on a really full disk (the disk filled while the question is up), after a move
+// killed after its second rename and its journal's end line damaged. The old record: the copy of
+// what a changed file holds cannot be made, so the start stops saying so, nothing is touched and
+// the journal stays; with room again the next start asks again and makes it. Either choice ends
+// with the record made as chosen, or with the start stopped by its box and the next start, with
+// room again, making it or saying that the record may be apart. Nothing is lost.
+TEST(RecordJournal, AChoiceOnAFullDiskEndsWholeOrTold)
+{
+    KilledMove killed(2);
+    ASSERT_FALSE(HasFailure());
+    QByteArray j = killed.pf.readBytes(Journal);
+    j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old ? "the old record chosen" : "the new record chosen");
+        const QList<QByteArray>& chosen = old ? killed.moved.before : killed.moved.after;
+        testing_support::ProgramFolder pf;
+        writeSiteRecord(pf);
+        copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+        pf.writeBytes(Journal, j);
+        testing_support::SmallDisk disk(pf.path(QStringLiteral("DateKP")), 1024);
+        KIPORA_REQUIRE_SMALL_DISK(disk);
+        platform::FakePlatform p;
+        p.folder = pf.path();
+        p.answers = {old ? rt::vbYes : rt::vbNo};
+        p.duringBox = [&](const platform::RecordedBox& box) {
+            if (box.style & rt::vbQuestion) {
+                ASSERT_GT(disk.fill(), 0);
+            }
+        };
+        app::RemoveLeftoverTemporaries(p);
+        bool stopped = false;
+        {
+            Form1 f(p);
+            try {
+                app::StartUp(f);
+            } catch (const platform::ProgramEnded&) {
+                stopped = true;
+            }
+        }
+        disk.release();
+        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
+                                               killed.moved.before + killed.moved.after));
+        if (old) {
+            // Nothing touched: the copy of the new site base comes first.
+            ASSERT_TRUE(stopped);
+            EXPECT_TRUE(pf.exists(Journal));
+        }
+        if (!stopped) {
+            EXPECT_EQ(durable_test::recordBytes(pf.path()), chosen);
+            continue;
+        }
+        ASSERT_EQ(p.boxes.size(), 2) << app_test::boxesShown(p);
+        EXPECT_TRUE(p.boxes[1].text.contains(old ? QStringLiteral("вернуть базу сайтов к прежнему виду не удалось")
+                                                 : QStringLiteral("записать базу сайтов в новом виде не удалось")))
+            << p.boxes[1].text.toStdString();
+        const AnsweredStart next(pf.path(), old ? rt::vbYes : rt::vbNo);
+        QStringList told;
+        for (const auto& notice : next.p.notices) told.append(notice.text);
+        EXPECT_TRUE(durable_test::recordBytes(pf.path()) == chosen || told.join(u'\n').contains(MayBeApart))
+            << told.join(u'\n').toStdString();
+        if (old) {
+            EXPECT_EQ(durable_test::recordBytes(pf.path()), chosen);
+        }
+        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
+                                               killed.moved.before + killed.moved.after));
+    }
 }
 
 // Another user's journal by the name of the user's own (as a run as that user, or someone with

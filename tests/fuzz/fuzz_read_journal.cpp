@@ -121,6 +121,26 @@ bool usersWriterFile(const QString& relative)
            platform::isWriterTemporaryName(QFile::encodeName(relative.mid(8)).constData());
 }
 
+// Whether the entry (of those below the root) is a record file in DateKP.
+bool recordFile(const QString& relative)
+{
+    return relative.startsWith(QStringLiteral("/DateKP/")) && RecordNames.contains(relative.mid(8));
+}
+
+// Every record file and every writer's file of the user's own in before still held by a file in
+// DateKP now (after); else a crash, saying when.
+void nothingLost(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after, const char* when)
+{
+    QSet<QByteArray> held;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (it.key().startsWith(QStringLiteral("/DateKP/"))) held.insert(it.value());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if ((recordFile(it.key()) || usersWriterFile(it.key())) && !held.contains(it.value())) {
+            std::fprintf(stderr, "lost once %s: %s\n", when, qPrintable(it.key()));
+            std::abort();
+        }
+}
+
 QMap<QString, QByteArray> kept(const QMap<QString, QByteArray>& all)
 {
     QMap<QString, QByteArray> out;
@@ -275,18 +295,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool old = proved.old && (!proved.fresh || (data[0] & 32));
         const platform::Mended made = platform::makeWhole(dateKP, RecordNames, old);
         if (made) platform::removeLeftoverTemporaries(dateKP);
-        QSet<QByteArray> held, heldBefore;
         const QMap<QString, QByteArray> chosen = entries(root);
-        for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
-            if (it.key().startsWith(QStringLiteral("/DateKP/"))) held.insert(it.value());
+        nothingLost(all, chosen, "a whole record was made");
+        QSet<QByteArray> heldBefore;
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
-            const bool record =
-                RecordNames.contains(it.key().mid(8)) && it.key().startsWith(QStringLiteral("/DateKP/"));
-            if (record || usersWriterFile(it.key())) heldBefore.insert(it.value());
-            if ((record || usersWriterFile(it.key())) && !held.contains(it.value())) {
-                std::fprintf(stderr, "lost once a whole record was made: %s\n", qPrintable(it.key()));
-                std::abort();
-            }
+            if (recordFile(it.key()) || usersWriterFile(it.key())) heldBefore.insert(it.value());
             if (notTheWriters(it.key()) && chosen.value(it.key()) != it.value()) {
                 std::fprintf(stderr, "touched by the making: %s\n", qPrintable(it.key()));
                 std::abort();
@@ -317,18 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         app::NoteRefusedMend(dateKP, dateKP, mended);
         QFile::remove(dateKP + QStringLiteral("/.kp-journal"));
         platform::removeLeftoverTemporaries(dateKP);
-        QSet<QByteArray> held;
         const QMap<QString, QByteArray> advised = entries(root);
-        for (auto it = advised.cbegin(); it != advised.cend(); ++it)
-            if (it.key().startsWith(QStringLiteral("/DateKP/"))) held.insert(it.value());
-        for (auto it = all.cbegin(); it != all.cend(); ++it) {
-            const bool record =
-                RecordNames.contains(it.key().mid(8)) && it.key().startsWith(QStringLiteral("/DateKP/"));
-            if ((record || usersWriterFile(it.key())) && !held.contains(it.value())) {
-                std::fprintf(stderr, "lost once the refusal's advice is followed: %s\n", qPrintable(it.key()));
-                std::abort();
-            }
-        }
+        nothingLost(all, advised, "the refusal's advice is followed");
         // The next start says that the record may be apart and names every copy still there.
         sitebase::RecordPlace place;
         place.folder = dateKP;
