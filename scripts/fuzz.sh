@@ -158,6 +158,9 @@ printf '\001KiporaKR files written together 9\nBaza.kpb .kp-AAAAAAAA .kp-BBBBBBB
 printf '\010KiporaKR files written together 3\nBaza.kpb .kp-AAAAAAAA .kp-EEEEEEEE 15 %s 3 %s\nNoFO.kpb .kp-CC' \
   "$(xxh128 'record Baza.kpb')" "$(xxh128 new)" > "$seeds/fuzz_read_journal/torn-3-linked"
 printf '\010KiporaKR files wri' > "$seeds/fuzz_read_journal/torn-first-line-linked"
+# This build's journal cut short is damaged; with every record file still the very file kept
+# aside, the files prove the record as it is, and the start's offer is taken.
+printf '\010KiporaKR files written together 4\nBaza.kp' > "$seeds/fuzz_read_journal/torn-4-linked"
 # Leaks are looked for once, when a target ends (after the kept program is destroyed), with the
 # system libraries' own memory left out (scripts/lsan.supp).
 export ASAN_OPTIONS=detect_leaks="$(bash scripts/lsan_works.sh)" LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace app {
 
@@ -96,6 +97,36 @@ QString shown(const QString& dataFolder, const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The names in the record's folder that a mend keeps copies under ("Baza.kpb.old",
+// "kp-AbCdEfGh.kept", "-2"…) which are another name of one of the record's files there: keeps an
+// earlier build made as second links.
+QStringList linkedKeeps(const sitebase::RecordPlace& place)
+{
+    QStringList found;
+    std::vector<struct stat> records;
+    for (const QString& name : place.names) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(place.folder + u'/' + name).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_nlink > 1)
+            records.push_back(st);
+    }
+    if (records.empty()) return found;
+    DIR* dir = ::opendir(QFile::encodeName(place.folder).constData());
+    if (!dir) return found;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        struct stat st {};
+        if (!copyName().match(name).hasMatch() || ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        for (const struct stat& record : records)
+            if (record.st_dev == st.st_dev && record.st_ino == st.st_ino) found.append(place.folder + u'/' + name);
+    }
+    ::closedir(dir);
+    found.sort();
+    return found;
+}
+
 } // namespace
 
 void NoteRefusedMend(const QString& dataFolder, const QString& recordFolder, const platform::Mended& mended)
@@ -167,6 +198,10 @@ QString RecordMayBeApartNotice(const QString& dataFolder, const sitebase::Record
     // A journal in DateKP while the record's files lead elsewhere: no start mends it.
     const QString own = dataFolder + u'/' + QLatin1String(JournalName);
     if (place.folder != dataFolder && !paths.contains(own)) paths.append(own);
+    // A keep an earlier build made as a second name of a record file (it wrote no note): still
+    // that file's other name, it is told as a copy is, so that the user removes it.
+    for (const QString& path : linkedKeeps(place))
+        if (!paths.contains(path)) paths.append(path);
     QStringList journals, copies;
     for (const QString& path : paths) {
         const QString folder = QFileInfo(path).path();

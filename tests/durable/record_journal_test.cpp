@@ -2065,6 +2065,41 @@ TEST(RecordJournal, AChoiceOnAFullDiskEndsWholeOrTold)
     }
 }
 
+// Keeps an earlier build made as second names of record files, with no note of them (its
+// refusals wrote none): each start says that the record may be apart and names them, until they
+// are gone; a backup of the user's own by such a name, a file of its own, is none of them.
+TEST(RecordJournal, AnEarlierBuildsKeepThatIsASecondNameIsToldUntilRemoved)
+{
+    testing_support::ProgramFolder pf;
+    writeSiteRecord(pf);
+    const auto linkAs = [&](const char* record, const char* keep) {
+        ASSERT_EQ(::link(QFile::encodeName(pf.path(QStringLiteral("DateKP/") + QLatin1String(record))).constData(),
+                         QFile::encodeName(pf.path(QStringLiteral("DateKP/") + QLatin1String(keep))).constData()),
+                  0);
+    };
+    linkAs("Stat.kpb", "kp-AbCdEfGh.kept");
+    linkAs("NoFO.kpb", "NoFO.kpb.old");
+    pf.writeBytes(QStringLiteral("DateKP/Baza.kpb.old"), pf.readBytes(QStringLiteral("DateKP/Baza.kpb")));
+    const auto told = [&] {
+        durable_test::NextStart next(pf.path());
+        EXPECT_TRUE(next.p.boxes.isEmpty()) << app_test::boxesShown(next.p);
+        QStringList notices;
+        for (const auto& notice : next.p.notices) notices.append(notice.text);
+        return notices.join(u'\n');
+    };
+    for (int start = 0; start < 2; ++start) {
+        const QString notice = told();
+        EXPECT_TRUE(notice.contains(MayBeApart)) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("...\\DateKP\\kp-AbCdEfGh.kept — "))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("...\\DateKP\\NoFO.kpb.old — прежний вид NoFO.kpb")))
+            << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("Baza.kpb.old"))) << notice.toStdString();
+    }
+    pf.remove(QStringLiteral("DateKP/kp-AbCdEfGh.kept"));
+    pf.remove(QStringLiteral("DateKP/NoFO.kpb.old"));
+    EXPECT_EQ(told(), QString());
+}
+
 // Another user's journal by the name of the user's own (as a run as that user, or someone with
 // the right to the folder, leaves it) after a move killed between its renames: refused, nothing
 // of theirs touched, the user's own files kept; the box's way out taken (the file removed, the
