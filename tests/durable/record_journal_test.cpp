@@ -1742,8 +1742,9 @@ struct AnsweredStart {
 
 // A move killed for real before its first rename or after any of its four, then its journal
 // refused as it is found: cut (this build's journal: damaged), a digit of its end line changed, of
-// another format, a folder by its name (the journal gone), unreadable (as a user other than root).
-// Every way out is followed. Where the files prove a whole record, the start asks which to make:
+// another format, a folder by its name (the journal gone), unreadable (as a user other than root),
+// naming a file the writer never gives, with a second name (its way out: that name removed, and
+// the next start mends as after any cut write). Every way out is followed. Where the files prove a whole record, the start asks which to make:
 // each answer that makes one opens on that record, whole, every old and every new state of the
 // four files still in DateKP, and the start after it says nothing of a record apart. Left as it
 // is, one box names what the start kept; its advice followed (what is by the journal's name
@@ -1755,6 +1756,8 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
     struct Refusal {
         const char* what;
         void (*make)(const testing_support::ProgramFolder& pf);
+        // The box's way out, where it is not the removal of the journal (the start after it mends).
+        void (*way)(const testing_support::ProgramFolder& pf) = nullptr;
     };
     const QList<Refusal> refusals{
         {"cut",
@@ -1781,6 +1784,19 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
          }},
         {"unreadable",
          [](const testing_support::ProgramFolder& pf) { ::chmod(QFile::encodeName(pf.path(Journal)).constData(), 0); }},
+        {"naming a file the writer never gives",
+         [](const testing_support::ProgramFolder& pf) {
+             const QByteArray j = pf.readBytes(Journal);
+             pf.writeBytes(Journal, withEnd(j.left(j.lastIndexOf("\nend ") + 1).replace("\nNoFO.kpb ", "\nOptions.kpb ")));
+         }},
+        // "If you gave it the other name yourself, remove that name and start the program again."
+        {"with a second name",
+         [](const testing_support::ProgramFolder& pf) {
+             ASSERT_EQ(::link(QFile::encodeName(pf.path(Journal)).constData(),
+                              QFile::encodeName(pf.path(QStringLiteral("journal.bak"))).constData()),
+                       0);
+         },
+         [](const testing_support::ProgramFolder& pf) { pf.remove(QStringLiteral("journal.bak")); }},
     };
     for (int renames = 0; renames <= 4; ++renames) {
         // Every row tells, once one failed too.
@@ -1836,12 +1852,24 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
             EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
                                                    killed.moved.before + killed.moved.after));
 
-            removeJournal(pf);
+            if (refusal.way) refusal.way(pf);
+            else removeJournal(pf);
             durable_test::NextStart next(pf.path());
             EXPECT_TRUE(durable_test::writerLeftovers(pf.path()).isEmpty());
-            EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
-                                                   killed.moved.before + killed.moved.after));
             EXPECT_TRUE(wholeOrTold(next, killed.moved));
+            // Without the journal, the copies hold what the record may need.
+            if (!refusal.way) {
+                EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
+                                                       killed.moved.before + killed.moved.after));
+            }
+            // A way that leaves the journal mends, as any cut write is mended: the record whole,
+            // nothing more to say.
+            if (refusal.way) {
+                const QList<QByteArray> record = durable_test::recordBytes(pf.path());
+                EXPECT_TRUE(record == killed.moved.before || record == killed.moved.after);
+                EXPECT_FALSE(pf.exists(Journal));
+                EXPECT_TRUE(next.p.boxes.isEmpty()) << app_test::boxesShown(next.p);
+            }
             // Told at every start until the copies are gone.
             durable_test::NextStart again(pf.path());
             EXPECT_TRUE(wholeOrTold(again, killed.moved));
