@@ -310,6 +310,13 @@ WholeAsked AskToMakeRecordWhole(platform::Platform& p, const QString& caption, c
     return asked;
 }
 
+QString RecordOfferStands(const JournalLook& look)
+{
+    return QStringLiteral(".") + rt::CrLf + rt::CrLf + QStringLiteral("Пока файл ") +
+           InRecordFolder(look, QStringLiteral(".kp-journal")) +
+           QStringLiteral(" на месте, при каждом запуске программа снова спросит, вернуть ли базу сайтов целиком");
+}
+
 QString RecordMadeWholeNotice(const platform::Mended& refused, const platform::Mended& made, const JournalLook& look)
 {
     const QString nl = rt::CrLf;

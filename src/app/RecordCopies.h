@@ -52,6 +52,10 @@ struct WholeAsked {
 WholeAsked AskToMakeRecordWhole(platform::Platform& p, const QString& caption, const sitebase::RecordPlace& place,
                                 const platform::Mended& mended, const JournalLook& look);
 
+// After the stopping box's reason where the user left the record as it was when asked: that the
+// question comes again at each start while the journal is there.
+QString RecordOfferStands(const JournalLook& look);
+
 // The notice of a start that made the record whole as the user chose (made), with every copy kept
 // of it, by that refusal (refused.saved) and by the making (made.saved).
 QString RecordMadeWholeNotice(const platform::Mended& refused, const platform::Mended& made, const JournalLook& look);

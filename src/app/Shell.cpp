@@ -362,7 +362,9 @@ void StartUp(Form1& f)
         // Where the user's own files prove a whole record, the user chooses which, and the start
         // makes it; else, or where the user leaves it, the start stops and says what to do.
         const WholeAsked asked = AskToMakeRecordWhole(f.platform(), f.caption(), place, mended, look);
-        if (!asked.chosen) stopStartUp(f, RecordNotMendedWhy(mended, look), recordNotMendedLog(mended));
+        if (!asked.chosen)
+            stopStartUp(f, RecordNotMendedWhy(mended, look) + (asked.asked ? RecordOfferStands(look) : QString()),
+                        recordNotMendedLog(mended));
         if (!asked.made) {
             NoteRefusedMend(recordFolder(f), place.folder, asked.made);
             stopStartUp(f, RecordNotMadeWholeWhy(asked.made, look),

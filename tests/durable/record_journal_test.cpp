@@ -1824,6 +1824,9 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
             const bool both = asked.contains(QStringLiteral("и к прежнему виду, и к новому"));
             EXPECT_EQ(asIs, !asked.isEmpty() && renames == 0) << asked.toStdString();
             EXPECT_EQ(both, !asked.isEmpty() && renames > 0) << asked.toStdString();
+            // Left as it is, the box says the question comes again while the journal is there.
+            EXPECT_EQ(box.contains(QStringLiteral("снова спросит, вернуть ли базу сайтов целиком")), !asked.isEmpty())
+                << box.toStdString();
             // Each answer that makes the record whole, followed from the folder as the refusal found it.
             QList<std::pair<int, bool>> choices; // the answer, and whether it makes the old record
             if (asIs) choices = {{rt::vbYes, true}};
