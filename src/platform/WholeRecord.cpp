@@ -198,6 +198,18 @@ Mended makeWhole(const QString& folderName, const QStringList& targets, bool old
             made.targets.append(QFile::decodeName(entry.target));
         }
     }
+    // Each target to change still holds what the proof found in it (no other program has written
+    // it since): looked at before the journal goes and again before the write.
+    const auto asProved = [&] {
+        for (size_t i = 0; i < proof.journal.entries.size(); ++i) {
+            const JournalEntry& entry = proof.journal.entries[i];
+            if (!proof.proved.asItIs && proof.targetOld[i] != old &&
+                !holds(folder + '/' + entry.target, proof.targetOld[i] ? entry.old : entry.fresh, true))
+                return false;
+        }
+        return true;
+    };
+    if (!asProved()) return refused(rt::systemErrorText(EAGAIN));
     // The journal, looked at once more: the very file proved, then gone.
     const int fd = ::open(journalName.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat now {};
@@ -212,6 +224,7 @@ Mended makeWhole(const QString& folderName, const QStringList& targets, bool old
     if (!removed) return refused(rt::systemErrorText(error));
     syncFolder(folder);
     // Then the files, written together: a write cut now is mended as any other.
+    if (!asProved()) return refused(rt::systemErrorText(EAGAIN));
     try {
         if (!written.isEmpty()) writeFilesTogether(written, targets);
     } catch (const NotDurable& e) {

@@ -1972,6 +1972,32 @@ TEST(RecordJournal, AWholeRecordIsMadeOnlyFromWhatStillProvesIt)
     }
 }
 
+// The old record chosen, then a site file the making is about to replace written by another
+// program just as its copy is made: the making stops before the journal goes, the file keeps what
+// that program wrote, and the journal stays for the next start.
+TEST(RecordJournal, AFileWrittenWhileTheRecordIsMadeStopsTheMaking)
+{
+    KilledMove killed(2);
+    ASSERT_FALSE(HasFailure());
+    QByteArray j = killed.pf.readBytes(Journal);
+    j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
+    killed.pf.writeBytes(Journal, j);
+    const QByteArray edit = "z9.ru, ВИД1 (Стандарт), 1, 1, 0, 2\r\n";
+    const QString baza = killed.pf.path(QStringLiteral("DateKP/Baza.kpb"));
+    bool written = false;
+    platform::mendHolds().beforeAct = [&](const QString& path) {
+        if (path == baza && !std::exchange(written, true)) killed.pf.writeBytes(QStringLiteral("DateKP/Baza.kpb"), edit);
+    };
+    const auto unarm = qScopeGuard([] { platform::mendHolds().beforeAct = nullptr; });
+    const AnsweredStart start(killed.pf.path(), rt::vbYes);
+    EXPECT_TRUE(written) << "the making never kept the site base";
+    EXPECT_TRUE(start.stopped) << app_test::boxesShown(start.p);
+    EXPECT_TRUE(start.p.boxes.last().text.contains(QStringLiteral("вернуть базу сайтов к прежнему виду не удалось")))
+        << app_test::boxesShown(start.p);
+    EXPECT_EQ(killed.pf.readBytes(QStringLiteral("DateKP/Baza.kpb")), edit);
+    EXPECT_EQ(killed.pf.readBytes(Journal), j);
+}
+
 // The choice made on a disk that fails every step from one call of the start on (each call from
 // the question on: the making's reads, copies, the journal's removal, the write of the record):
 // each start ends with the record whole, or stopped with a box, and the sound start after it,
