@@ -726,8 +726,8 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                            owned.left(1).toLower() + owned.mid(1) + nl + nl +
                            QStringLiteral("Если нет, этот файл не от вашей записи, и файлы базы сайтов в порядке: ") +
                            (look.othersRemovable
-                                ? QStringLiteral("удалите этот файл сами: хоть он и чужой, убирать файлы из папки ") +
-                                      look.shownFolder + QStringLiteral(" вам разрешено")
+                                ? QStringLiteral("удалите этот файл сами (хоть он и чужой, убирать файлы из папки ") +
+                                      look.shownFolder + QStringLiteral(" вам разрешено)")
                                 : QStringLiteral("попросите владельца папки ") + look.shownFolder +
                                       QStringLiteral(" или администратора убрать этот файл")) +
                            QStringLiteral(" и запустите программу снова.");
