@@ -463,14 +463,20 @@ QString keptBeforeRefusal(const platform::Mended& mended, const JournalLook& loo
     return note;
 }
 
+// What keeps the way out open: the journal, by which the start puts the record back.
+QString keepTheJournal(const QString& journal)
+{
+    return QStringLiteral("Не удаляйте файл ") + journal + QStringLiteral(": без него программа этого сделать не сможет.");
+}
+
 // The way out of a cut write's files left another user's (a run of the program as that user):
 // the administrator gives them to the user, and the next start mends them.
 QString ownedThenStarted(const QString& journal)
 {
     return QStringLiteral("Пусть администратор сделает вас владельцем всех её файлов в этой папке: .kp-journal, .kp-* и "
                           "файлов базы сайтов, которые она успела записать (проще всего всех файлов папки). Затем "
-                          "запустите программу снова: она вернёт базу сайтов к прежнему виду сама. Не удаляйте файл ") +
-           journal + QStringLiteral(": без него программа этого сделать не сможет.");
+                          "запустите программу снова: она вернёт базу сайтов к прежнему виду сама. ") +
+           keepTheJournal(journal);
 }
 
 // The way out of a journal the mend cannot prove its own in a folder where other users may link
@@ -482,8 +488,8 @@ QString movedAway(const JournalLook& look, const QString& journal)
     return QStringLiteral("перенесите все файлы этой записи из папки ") + look.shownFolder +
            QStringLiteral(" вместе: .kp-journal, .kp-* и файлы базы сайтов, в папку, изменять которую можете только "
                           "вы, а на месте файлов базы сайтов сделайте ссылки на них. Тогда при следующем запуске "
-                          "программа вернёт базу сайтов к прежнему виду сама, уже в той папке. Не удаляйте файл ") +
-           journal + QStringLiteral(": без него программа этого сделать не сможет.");
+                          "программа вернёт базу сайтов к прежнему виду сама, уже в той папке. ") +
+           keepTheJournal(journal);
 }
 
 // ownedThenStarted where other users may link the user's files in the folder: a journal given to
@@ -623,9 +629,8 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                         ? QStringLiteral("Удалите этот файл сами (убирать файлы из этой папки вам разрешено)")
                         : QStringLiteral("Попросите владельца папки ") + look.shownFolder +
                               QStringLiteral(" или администратора убрать этот файл")) +
-                   QStringLiteral(" и запустите программу снова: тогда она вернёт базу сайтов к прежнему виду сама. "
-                                  "Не удаляйте файл ") +
-                   journal + QStringLiteral(": без него программа этого сделать не сможет.");
+                   QStringLiteral(" и запустите программу снова: тогда она вернёт базу сайтов к прежнему виду сама. ") +
+                   keepTheJournal(journal);
             break;
         }
         const qsizetype saved = mended.saved.size(), notSaved = mended.notSaved.size();
@@ -740,9 +745,8 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                   look.shownFolder + QStringLiteral(" вам разрешено.")
                             : QStringLiteral("Попросите владельца папки ") + look.shownFolder +
                                   QStringLiteral(" или администратора убрать этот файл.")) +
-                       QStringLiteral(" Затем запустите программу снова: она вернёт базу сайтов к прежнему виду сама. "
-                                      "Не удаляйте файл ") +
-                       journal + QStringLiteral(": без него программа этого сделать не сможет.");
+                       QStringLiteral(" Затем запустите программу снова: она вернёт базу сайтов к прежнему виду сама. ") +
+                       keepTheJournal(journal);
             }
             if (look.othersMayChange) why += nl + nl + keepApartLater(look);
         } else if (mended.links > 1) {
