@@ -2050,8 +2050,8 @@ QStringList waysOffered(const durable_test::Ended& ended)
     box = box.mid(box.indexOf(QStringLiteral("box: "))).remove(u'\r');
     QStringList ways;
     for (const QString& paragraph : box.split(QStringLiteral("\n\n")))
-        if (!paragraph.startsWith(QLatin1String("Если нет,")) &&
-            !paragraph.startsWith(QLatin1String("Когда база сайтов снова будет целой")))
+        if (!paragraph.startsWith(QStringLiteral("Если нет,")) &&
+            !paragraph.startsWith(QStringLiteral("Когда база сайтов снова будет целой")))
             ways.append(paragraph);
     return ways;
 }
@@ -2073,8 +2073,8 @@ void moveAway(const QString& from, const QString& to, const QStringList& names)
 // A move killed after two of its four renames, its files then another user's, each as a way out
 // of its box is followed literally, each from the same start: the program run as another user in
 // the user's own program folder (sudo: the journal, the writer's files and the files renamed over
-// theirs are that user's); and the user's own move in a folder others may change, where another
-// user put a file by a name its journal gives. Every way the box offers ends in a start that opens
+// theirs are that user's), or in one others may change too; and the user's own move in a folder
+// others may change, where another user put a file by a name its journal gives. Every way the box offers ends in a start that opens
 // on a whole record (all before the move, or all after it) and says nothing of one apart.
 TEST(RecordJournal, AnotherUsersWritesWaysOutEndWholeOrTold)
 {
@@ -2107,6 +2107,7 @@ TEST(RecordJournal, AnotherUsersWritesWaysOutEndWholeOrTold)
     };
     const QList<Case> cases{
         {"run as another user", written, Journal, false},
+        {"run as another user in a shared folder", written, Journal, true},
         {"another user's file by a name of the user's own journal, in a shared folder", {renamedTemporary},
          renamedTemporary, true},
     };
@@ -2135,7 +2136,7 @@ TEST(RecordJournal, AnotherUsersWritesWaysOutEndWholeOrTold)
         {QStringLiteral("удалите этот файл сами"), removeNamed},
         {QStringLiteral("Удалите его сами"), removeNamed},
         {QStringLiteral("администратора убрать этот файл"), removeNamed},
-        {QStringLiteral("администратор сделает вас владельцем всех"),
+        {QStringLiteral("администратор сделает вас владельцем всех её файлов"),
          [](testing_support::ProgramFolder& pf, const Case& c) {
              for (const QString& name : c.theirs) giveTo(pf.path(name), ::geteuid());
          }},
@@ -2155,6 +2156,9 @@ TEST(RecordJournal, AnotherUsersWritesWaysOutEndWholeOrTold)
             testing_support::ProgramFolder pf;
             writeSiteRecord(pf);
             copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+            // The copied journal stamped as its writer stamps it, so that only what a case does to
+            // it moves the stamp (where others may link the user's files, a moved one is refused).
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(pf.path(Journal)).constData(), nullptr, 0), 0);
             if (c.shared) {
                 ASSERT_EQ(::chmod(QFile::encodeName(pf.path(QStringLiteral("DateKP"))).constData(), 01777), 0);
                 if (!pf.exists(c.named)) pf.writeBytes(c.named, "theirs");
