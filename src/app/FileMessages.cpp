@@ -355,6 +355,8 @@ JournalLook LookAtJournal(const QString& path)
     const QFileInfo folder(entry.path());
     look.folderWritable = folder.isWritable() && folder.isExecutable();
     look.othersRemovable = platform::othersFilesRemovable(folder.filePath());
+    look.othersMayChange = platform::othersMayChange(folder.filePath());
+    look.othersMayLink = look.othersMayChange && platform::othersMayLink(folder.filePath());
     return look;
 }
 
@@ -408,17 +410,35 @@ QString removalWhere(const JournalLook& look)
                                     "владелец или администратор.");
 }
 
+// Names in the record's folder as the boxes list them, one a line.
+QString listedIn(const JournalLook& look, const QStringList& names)
+{
+    QStringList shown;
+    for (const QString& name : names) shown.append(inRecordFolder(look, name));
+    return shown.join(rt::CrLf);
+}
+
+// The writer's files the mend could not keep under a plain name (Mended::notSaved), which a start
+// without the journal removes: that sentence and the list, ending with a blank line.
+QString notSavedListed(const platform::Mended& mended, const JournalLook& look, const QString& journal)
+{
+    const QString nl = rt::CrLf;
+    const qsizetype notSaved = mended.notSaved.size();
+    return OneOrSeveral(notSaved, QStringLiteral("Этот файл"), QStringLiteral("Эти файлы")) +
+           QStringLiteral(" программа сохранить под другим именем не смогла (заняты все имена до «-100» или диск "
+                          "отказал), а без файла ") +
+           journal +
+           OneOrSeveral(notSaved, QStringLiteral(" следующий запуск удалит его:"),
+                        QStringLiteral(" следующий запуск удалит их:")) +
+           nl + listedIn(look, mended.notSaved) + nl + nl;
+}
+
 // Of a refusal: the names the mend kept the writer's files there under (Mended::saved), which no
 // start removes, and those it could not keep, which a start without the journal removes; each
 // paragraph ends with a blank line. "" where there were none.
 QString keptBeforeRefusal(const platform::Mended& mended, const JournalLook& look, const QString& journal)
 {
     const QString nl = rt::CrLf;
-    const auto listed = [&](const QStringList& names) {
-        QStringList shown;
-        for (const QString& name : names) shown.append(inRecordFolder(look, name));
-        return shown.join(nl);
-    };
     QString note;
     if (!mended.saved.isEmpty()) {
         const bool one = mended.saved.size() == 1;
@@ -428,27 +448,70 @@ QString keptBeforeRefusal(const platform::Mended& mended, const JournalLook& loo
                      : QStringLiteral("Чтобы ничего не пропало, что бы вы ни сделали с файлом ") + journal +
                            QStringLiteral(", свои файлы записи из этой папки программа сохранила также под этими "
                                           "именами (их программа не удаляет):")) +
-                nl + listed(mended.saved) + nl + nl +
+                nl + listedIn(look, mended.saved) + nl + nl +
                 (one ? QStringLiteral("В нём может быть прежний или новый вид файла базы сайтов: удалите его сами, "
                                       "когда он станет не нужен.")
                      : QStringLiteral("В них может быть прежний или новый вид файлов базы сайтов: удалите их сами, "
                                       "когда они станут не нужны.")) +
                 nl + nl;
     }
-    if (!mended.notSaved.isEmpty()) {
-        const bool one = mended.notSaved.size() == 1;
-        note += (one ? QStringLiteral("Этот файл программа сохранить под другим именем не смогла (заняты все имена до "
-                                      "«-100» или диск отказал), а без файла ") +
-                           journal + QStringLiteral(" следующий запуск удалит его:")
-                     : QStringLiteral("Эти файлы программа сохранить под другим именем не смогла (заняты все имена до "
-                                      "«-100» или диск отказал), а без файла ") +
-                           journal + QStringLiteral(" следующий запуск удалит их:")) +
-                nl + listed(mended.notSaved) + nl + nl +
-                (one ? QStringLiteral("Скопируйте его в другое место, прежде чем удалять файл ")
-                     : QStringLiteral("Скопируйте их в другое место, прежде чем удалять файл ")) +
+    if (!mended.notSaved.isEmpty())
+        note += notSavedListed(mended, look, journal) +
+                OneOrSeveral(mended.notSaved.size(), QStringLiteral("Скопируйте его в другое место, прежде чем удалять файл "),
+                             QStringLiteral("Скопируйте их в другое место, прежде чем удалять файл ")) +
                 journal + u'.' + nl + nl;
-    }
     return note;
+}
+
+// What keeps the way out open: the journal, by which the start puts the record back.
+QString keepTheJournal(const QString& journal)
+{
+    return QStringLiteral("Не удаляйте файл ") + journal + QStringLiteral(": без него программа этого сделать не сможет.");
+}
+
+// The way out of a cut write's files left another user's (a run of the program as that user):
+// the administrator gives them to the user, and the next start mends them.
+QString ownedThenStarted(const QString& journal)
+{
+    return QStringLiteral("Пусть администратор сделает вас владельцем всех её файлов в этой папке: .kp-journal, .kp-* и "
+                          "файлов базы сайтов, которые она успела записать (проще всего всех файлов папки). Затем "
+                          "запустите программу снова: она вернёт базу сайтов к прежнему виду сама. ") +
+           keepTheJournal(journal);
+}
+
+// The way out of a journal the mend cannot prove its own in a folder where other users may link
+// the user's files (look.othersMayLink), after "Если вы знаете, что запись базы сайтов
+// прервалась, ..." or a sentence of its own: the write's files moved together into a folder no
+// other user can change, where the mend needs no such proof, the site files linked back.
+QString movedAway(const JournalLook& look, const QString& journal)
+{
+    return QStringLiteral("перенесите все файлы этой записи из папки ") + look.shownFolder +
+           QStringLiteral(" вместе: .kp-journal, .kp-* и файлы базы сайтов, в папку, изменять которую можете только "
+                          "вы, а на месте файлов базы сайтов сделайте ссылки на них. Тогда при следующем запуске "
+                          "программа вернёт базу сайтов к прежнему виду сама, уже в той папке. ") +
+           keepTheJournal(journal);
+}
+
+// ownedThenStarted where other users may link the user's files in the folder: a journal given to
+// the user there is one the mend cannot prove the cut write's own (it refuses it as named again).
+QString ownedThenMoved(const JournalLook& look, const QString& journal)
+{
+    return QStringLiteral("В папке ") + look.shownFolder +
+           QStringLiteral(" другие пользователи могут давать вашим файлам свои имена (жёсткие ссылки), поэтому, "
+                          "даже когда этот файл станет вашим, программа не сможет доказать, что это файл прерванной "
+                          "записи, и вернуть базу сайтов в этой папке не сможет. Пусть администратор сделает вас "
+                          "владельцем всех файлов программы в этой папке: .kp-journal, .kp-* и файлов базы сайтов, "
+                          "которые она успела записать; затем ") +
+           movedAway(look, journal);
+}
+
+// Advice for the time after the record is whole again, where other users may change its folder.
+QString keepApartLater(const JournalLook& look)
+{
+    return QStringLiteral("Когда база сайтов снова будет целой, храните её файлы не в папке ") + look.shownFolder +
+           QStringLiteral(", а в папке, изменять которую можете только вы (в ...\\DateKP при необходимости оставьте "
+                          "ссылки на них): тогда чужие файлы не помешают программе вернуть её после прерванной "
+                          "записи.");
 }
 
 } // namespace
@@ -566,16 +629,10 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                         ? QStringLiteral("Удалите этот файл сами (убирать файлы из этой папки вам разрешено)")
                         : QStringLiteral("Попросите владельца папки ") + look.shownFolder +
                               QStringLiteral(" или администратора убрать этот файл")) +
-                   QStringLiteral(" и запустите программу снова: тогда она вернёт базу сайтов к прежнему виду сама. "
-                                  "Не удаляйте файл ") +
-                   journal + QStringLiteral(": без него программа этого сделать не сможет.");
+                   QStringLiteral(" и запустите программу снова: тогда она вернёт базу сайтов к прежнему виду сама. ") +
+                   keepTheJournal(journal);
             break;
         }
-        const auto listed = [&](const QStringList& names) {
-            QStringList shown;
-            for (const QString& name : names) shown.append(inRecordFolder(look, name));
-            return shown.join(nl);
-        };
         const qsizetype saved = mended.saved.size(), notSaved = mended.notSaved.size();
         if (notSaved > 0) {
             // Some files could be kept only under the writer's names, which a start without the
@@ -587,14 +644,8 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                                 "(его программа не удаляет):"),
                                  QStringLiteral("Часть того, что программа сохранила для возврата, лежит в этих файлах "
                                                 "(их программа не удаляет):")) +
-                    nl + listed(mended.saved) + nl + nl;
-            why += OneOrSeveral(notSaved, QStringLiteral("Этот файл"), QStringLiteral("Эти файлы")) +
-                   QStringLiteral(" программа сохранить под другим именем не смогла (заняты все имена до «-100» или "
-                                  "диск отказал), а без файла ") +
-                   journal +
-                   OneOrSeveral(notSaved, QStringLiteral(" следующий запуск удалит его:"),
-                                QStringLiteral(" следующий запуск удалит их:")) +
-                   nl + listed(mended.notSaved) + nl + nl +
+                    nl + listedIn(look, mended.saved) + nl + nl;
+            why += notSavedListed(mended, look, journal) +
                    OneOrSeveral(notSaved,
                                 QStringLiteral("Скопируйте его в другое место, проверьте файлы базы сайтов и при "
                                                "необходимости восстановите их из этой копии"),
@@ -606,7 +657,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
             why +=
                 OneOrSeveral(saved, QStringLiteral("Всё, что программа сохранила для возврата, лежит в этом файле:"),
                              QStringLiteral("Всё, что программа сохранила для возврата, лежит в этих файлах:")) +
-                nl + listed(mended.saved) + nl + nl +
+                nl + listedIn(look, mended.saved) + nl + nl +
                 QStringLiteral("Проверьте файлы базы сайтов и при необходимости восстановите их из ") +
                 OneOrSeveral(saved, QStringLiteral("этого файла"), QStringLiteral("этих файлов")) +
                 QStringLiteral(" или из своей резервной копии; только после этого удалите файл ") + journal +
@@ -655,22 +706,49 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
             why = QStringLiteral("файл ") + named + QStringLiteral(" принадлежит не вам, а пользователю ") +
                   mended.owner +
                   QStringLiteral(". Возвращать или заканчивать запись базы сайтов программа может только по своим "
-                                 "файлам, а этот мог положить любой, кому разрешено изменять папку ") +
-                  look.shownFolder + QStringLiteral(", поэтому она ничего не тронула.") + nl + nl + left + nl + nl +
-                  kept +
-                  QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы (и при "
-                                 "необходимости заново сделайте ссылки на них), ") +
-                  (look.othersRemovable
-                       ? QStringLiteral("или удалите этот файл сами: хоть он и чужой, убирать файлы из папки ") +
-                             look.shownFolder + QStringLiteral(" вам разрешено. Затем запустите программу снова.")
-                       : QStringLiteral("или попросите владельца папки ") + look.shownFolder +
-                             QStringLiteral(" или администратора убрать этот файл; затем запустите программу снова.")) +
-                  nl + nl +
-                  QStringLiteral("Если этот файл оставила сама программа, запущенная от имени того пользователя "
-                                 "(например, root), пусть администратор сделает вас владельцем всех её файлов в этой "
-                                 "папке: .kp-journal, .kp-* и файлов базы сайтов, которые она успела записать (проще "
-                                 "всего всех файлов папки). Тогда программа вернёт базу сайтов к прежнему виду сама при "
-                                 "следующем запуске.");
+                                 "файлам, поэтому она ничего не тронула.") +
+                  nl + nl + left + nl + nl + kept;
+            if (file.fileName() == QLatin1String(".kp-journal")) {
+                // The journal itself: a run of the program as that user (sudo) cut in its write.
+                // Once its files are the user's, the next start mends them, unless other users
+                // may link the user's files there: a journal given to the user then proves nothing,
+                // and is mended only where no other user can change the folder.
+                const QString owned = look.othersMayLink ? ownedThenMoved(look, journal) : ownedThenStarted(journal);
+                if (!look.othersMayChange) {
+                    why += QStringLiteral("Такой файл оставляет сама программа, запущенная от имени того "
+                                          "пользователя (например, root через sudo), если её запись базы сайтов "
+                                          "прервалась. ") +
+                           owned;
+                } else {
+                    // Or one planted by whoever may change the folder: nothing of the user's was
+                    // written then, and its removal leaves the record as it is, whole.
+                    why += QStringLiteral("Такой файл оставляет сама программа, запущенная от имени того "
+                                          "пользователя (например, root через sudo), если её запись базы сайтов "
+                                          "прервалась, но в папке ") +
+                           look.shownFolder +
+                           QStringLiteral(" его мог положить и любой, кому разрешено её изменять.") + nl + nl +
+                           QStringLiteral("Если программу здесь запускали от имени этого пользователя: ") +
+                           owned.left(1).toLower() + owned.mid(1) + nl + nl +
+                           QStringLiteral("Если нет, этот файл не от вашей записи, и файлы базы сайтов в порядке: ") +
+                           (look.othersRemovable
+                                ? QStringLiteral("удалите этот файл сами (хоть он и чужой, убирать файлы из папки ") +
+                                      look.shownFolder + QStringLiteral(" вам разрешено)")
+                                : QStringLiteral("попросите владельца папки ") + look.shownFolder +
+                                      QStringLiteral(" или администратора убрать этот файл")) +
+                           QStringLiteral(" и запустите программу снова.");
+                }
+            } else {
+                why += QStringLiteral("Этот файл мог положить любой, кому разрешено изменять папку ") +
+                       look.shownFolder + QStringLiteral(". ") +
+                       (look.othersRemovable
+                            ? QStringLiteral("Удалите его сами: хоть он и чужой, убирать файлы из папки ") +
+                                  look.shownFolder + QStringLiteral(" вам разрешено.")
+                            : QStringLiteral("Попросите владельца папки ") + look.shownFolder +
+                                  QStringLiteral(" или администратора убрать этот файл.")) +
+                       QStringLiteral(" Затем запустите программу снова: она вернёт базу сайтов к прежнему виду сама. ") +
+                       keepTheJournal(journal);
+            }
+            if (look.othersMayChange) why += nl + nl + keepApartLater(look);
         } else if (mended.links > 1) {
             why = QStringLiteral("у файла ") + named + QStringLiteral(" на диске есть и другие имена (всего их ") +
                   QString::number(mended.links) +
@@ -692,8 +770,10 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                                  "закончилась, и по нему программа вернула бы файлы базы сайтов к прежнему виду. "
                                  "Доказать, что запись не закончилась, нельзя, поэтому программа ничего не тронула.") +
                   nl + nl + left + nl + nl + kept +
-                  QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы (и при "
-                                 "необходимости заново сделайте ссылки на них). Проверьте") +
+                  QStringLiteral("Если вы знаете, что запись базы сайтов прервалась (программу закрыли силой или "
+                                 "отключилось питание), ") +
+                  movedAway(look, journal) + nl + nl +
+                  QStringLiteral("Если же не прерывалась, этот файл вернули от закончившейся записи: проверьте") +
                   checkRest + removalWhere(look);
         } else {
             why = QStringLiteral("под именем ") + named + QStringLiteral(" на диске ") +

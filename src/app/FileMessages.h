@@ -155,6 +155,10 @@ struct JournalLook {
     // The user may take another user's entries out of that folder too (it has no sticky bit, or
     // is their own).
     bool othersRemovable = false;
+    // Other users may give and take names in that folder (platform::othersMayChange), and may
+    // even link the user's files there and bring them back later (platform::othersMayLink).
+    bool othersMayChange = false;
+    bool othersMayLink = false;
     // The journal's folder as the user is told it: DateKP, or where the site files' links lead,
     // as the system writes it.
     QString shownFolder = QStringLiteral("...\\DateKP");

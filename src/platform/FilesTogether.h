@@ -147,6 +147,12 @@ bool filesApart(const QString& folder);
 // user's own (a group of the user's name with no other member).
 bool othersMayChange(const QString& folder);
 
+// Whether other users may give the user's files names in a folder of their own and bring them
+// back by those names into folder later: folder is one others may change, and the system lets
+// users link files that are not theirs (fs.protected_hardlinks not 1, or not known). A journal
+// there is mended only while its writer's stamp proves it never had another name.
+bool othersMayLink(const QString& folder);
+
 // Whether this user may remove another user's file from folder: it is writable and searchable
 // by them, and either has no sticky bit or is their own.
 bool othersFilesRemovable(const QString& folder);

@@ -5,6 +5,8 @@
 // under a plain name; a journal it refuses leaves every file as it is, each writer's file of the
 // user's own kept also under a plain name; a journal cut short goes only where the files'
 // identity proves that no rename was made.
+#include "platform/MendTogether.h"
+
 #include "platform/FilesTogether.h"
 #include "platform/MendSteps.h"
 #include "platform/TogetherJournal.h"
@@ -676,16 +678,6 @@ void keepBeforeRefusal(const QByteArray& folder, const std::vector<JournalEntry>
     if (!found.isEmpty()) syncFolder(folder);
 }
 
-// Whether other users may give the user's files names in a folder of their own and bring them
-// back by those names into folder later: folder is one others may change, and the system lets
-// users link files that are not theirs (fs.protected_hardlinks not 1, or not known).
-bool othersMayLink(const QByteArray& folder)
-{
-    if (!othersMayChange(QFile::decodeName(folder))) return false;
-    QFile setting(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
-    return !setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "1";
-}
-
 Mended failed(MendFailure failure, const QString& file, const QString& reason = QString())
 {
     Mended mended;
@@ -762,7 +754,7 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
     // Where another user may keep a name of the journal and of the kept files while a write runs
     // and bring them back once it has ended, each the user's own with one name again, only the
     // stamp its writer gave the journal, unmoved, proves that it was never named since.
-    if (!journal.stamped && othersMayLink(folder)) {
+    if (!journal.stamped && othersMayLink(QFile::decodeName(folder))) {
         Mended unproved = refuse(MendFailure::Foreign,
                                  QStringLiteral("a journal given names since its write named it, in a folder where "
                                                 "other users may link the user's files:"));
@@ -878,23 +870,9 @@ Mended mendTogether(const QByteArray& folder, const QStringList& targets)
 
 } // namespace together
 
-MendHolds& mendHolds()
-{
-    static MendHolds holds;
-    return holds;
-}
-
-bool writer::sweepAllowed(const QByteArray& folder)
-{
-    struct stat st {};
-    return ::lstat(journalPath(folder).constData(), &st) != 0 && errno == ENOENT;
-}
-
 Mended mendFilesTogether(const QString& folder, const QStringList& targets)
 {
     return mendTogether(QFile::encodeName(folder), targets);
 }
-
-bool filesApart(const QString& folder) { return present(journalPath(QFile::encodeName(folder))); }
 
 } // namespace platform

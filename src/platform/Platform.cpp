@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/FolderJournal.h"
+#include "platform/TogetherJournal.h"
 #include "platform/WriteSteps.h"
 
 #include "runtime/Log.h"
@@ -462,6 +463,12 @@ WriteHolds& writeHolds()
     return holds;
 }
 
+MendHolds& mendHolds()
+{
+    static MendHolds holds;
+    return holds;
+}
+
 void writeFileWhole(const QString& path, const QByteArray& bytes) { writeWhole(path, bytes, nullptr); }
 
 quint64 Platform::digestOf(const QByteArray& bytes)
@@ -750,7 +757,7 @@ QStringList scanFolder(const QString& folder, const QString& mask, Qt::CaseSensi
     std::vector<QByteArray> entries;
     std::vector<char> linked, usable;
     // While a journal of a write together is there, no temporary goes before its mend.
-    if (sweep) sweep = sweepAllowed(QFile::encodeName(folder));
+    if (sweep) sweep = together::sweepAllowed(QFile::encodeName(folder));
     while (const dirent* e = ::readdir(dir.get())) {
         if (e->d_name[0] == '.') {
             if (sweep && isWriterTemporaryName(e->d_name))
@@ -800,7 +807,7 @@ int removeLeftoverTemporaries(const QString& folder)
     const std::unique_ptr<DIR, FolderCloser> dir(::opendir(QFile::encodeName(folder).constData()));
     if (!dir) return 0;
     // The files a journal of a write together may name stay until its mend has succeeded.
-    if (!sweepAllowed(QFile::encodeName(folder))) {
+    if (!together::sweepAllowed(QFile::encodeName(folder))) {
         qCWarning(rt::lcFiles).noquote() << "no leftover swept in" << folder
                                          << "- it holds the journal of a write together, not mended yet";
         return 0;

@@ -174,6 +174,13 @@ bool othersMayChange(const QString& folder)
     return false;
 }
 
+bool othersMayLink(const QString& folder)
+{
+    if (!othersMayChange(folder)) return false;
+    QFile setting(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
+    return !setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "1";
+}
+
 bool othersFilesRemovable(const QString& folder)
 {
     const QByteArray name = QFile::encodeName(folder);

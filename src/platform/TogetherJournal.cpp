@@ -1,6 +1,7 @@
 // The journal's text and its reading (platform/TogetherJournal.h): what the writer writes is
 // what the reader takes, line by line; anything else is told apart (another format, not this
-// program's, damaged, cut short) and never acted on here.
+// program's, damaged, cut short) and never acted on here. Whether a journal is there says
+// whether a folder's files are apart (filesApart) and whether its leftovers may be swept.
 #include "platform/TogetherJournal.h"
 
 #include "platform/Platform.h"
@@ -288,6 +289,14 @@ bool removeJournal(const QByteArray& folder, int fd)
     return true;
 }
 
+bool sweepAllowed(const QByteArray& folder)
+{
+    struct stat st {};
+    return ::lstat(journalPath(folder).constData(), &st) != 0 && errno == ENOENT;
+}
+
 } // namespace together
+
+bool filesApart(const QString& folder) { return together::present(together::journalPath(QFile::encodeName(folder))); }
 
 } // namespace platform

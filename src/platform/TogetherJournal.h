@@ -1,6 +1,6 @@
 #pragma once
 // The journal of a write together (internal to platform/): its text, as the writer writes it,
-// and what a journal found is, as the mend reads it. A journal names each file by its name in the
+// what a journal found is, as the mend reads it, and whether a folder holds one. A journal names each file by its name in the
 // journal's own folder; it is read only when it is a regular file of the user's own, no further
 // than JournalMaxBytes, and a line is taken only as the writer writes it. Writing it gives it its
 // name only once it is whole and synced.
@@ -63,8 +63,6 @@ struct JournalEntry {
 };
 
 // A name of a file in the folder itself: no folder part, not "." or "..".
-
-// A name of a file in the folder itself: no folder part, not "." or "..".
 bool plainName(const QByteArray& name);
 
 // The journal's text of the files of a write together.
@@ -125,7 +123,9 @@ bool journalStamped(const struct stat& st);
 // False with errno set when the name cannot be removed.
 bool removeJournal(const QByteArray& folder, int fd);
 
-// Mends what a write together left in folder (mendFilesTogether); the write mends first too.
-Mended mendTogether(const QByteArray& folder, const QStringList& targets);
+// Whether the sweep of leftovers may remove writer temporaries in folder: only while no journal
+// of a write together is there (any journal, whole or not: until its mend has succeeded, the
+// files it may name stay). Where the folder cannot be looked at, not.
+bool sweepAllowed(const QByteArray& folder);
 
 } // namespace platform::together

@@ -76,10 +76,4 @@ private:
     int fd_;
 };
 
-
-// Whether the sweep of leftovers may remove writer temporaries in folder: only while no journal
-// of a write together is there (any journal, whole or not: until its mend has succeeded, the
-// files it may name stay). MendTogether.cpp.
-bool sweepAllowed(const QByteArray& folder);
-
 } // namespace platform::writer

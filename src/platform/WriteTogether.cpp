@@ -4,6 +4,7 @@
 // the next mend finds the files all old or all new; a write that fails before its first rename
 // leaves nothing of its own behind.
 #include "platform/FilesTogether.h"
+#include "platform/MendTogether.h"
 #include "platform/TogetherJournal.h"
 
 #include "platform/Platform.h"
@@ -30,7 +31,12 @@ using namespace together;
 
 namespace {
 
-// when it cannot be kept, "" when it is.
+// Keeps the old file at file.finalName under a writer's name of its own beside it (file.kept),
+// so that the renames can be undone: a second link to it where it is a regular file of the
+// user's own and the file system links, else a copy of its bytes, synced, since the journal may
+// name it after a kill or a power cut; what it holds goes to file.old. A file of another user's
+// is copied: a mend acts only on files of the user's own. The system's reason when it cannot be
+// kept, "" when it is.
 QString keepAside(TogetherFile& file, const QByteArray& folder)
 {
     struct stat st {};

@@ -906,11 +906,10 @@ TEST(RecordJournal, AnotherUsersJournalInASharedFolderTouchesNothing)
                 realStart(pf),
                 {QStringLiteral("/Sync/.kp-journal принадлежит не вам, а пользователю nobody"),
                  QStringLiteral("оставлены как есть, ничего не удалено"),
-                 QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете "
-                                "только вы"),
-                 own ? removeIt : askTheOwner},
-                {QStringLiteral("возвращены"), QStringLiteral("возвращён"), QStringLiteral("Не удаляйте"),
-                 own ? askTheOwner : removeIt}));
+                 QStringLiteral("Если нет, этот файл не от вашей записи, и файлы базы сайтов в порядке: ") +
+                     (own ? removeIt : askTheOwner),
+                 QStringLiteral("храните её файлы не в папке")},
+                {QStringLiteral("возвращены"), QStringLiteral("возвращён"), own ? askTheOwner : removeIt}));
             EXPECT_EQ(tree(pf.path()), before);
         }
         const platform::Mended mended = platform::mendFilesTogether(shared, RecordNames);
@@ -2159,9 +2158,10 @@ TEST(RecordJournal, AnEarlierBuildsKeepThatIsASecondNameIsToldUntilRemoved)
 
 // Another user's journal by the name of the user's own (as a run as that user, or someone with
 // the right to the folder, leaves it) after a move killed between its renames: refused, nothing
-// of theirs touched, the user's own files kept; the box's way out taken (the file removed, the
-// program started again): every old and every new state of the four files is still in DateKP.
-TEST(RecordJournal, AnotherUsersJournalRemovedAsAdvisedLosesNothing)
+// of theirs touched, the user's own files kept; the box's way out taken (the administrator makes
+// the user the owner of the journal, the program started again): the start puts the record back
+// and says so, and nothing of one apart.
+TEST(RecordJournal, AnotherUsersJournalOwnedAsAdvisedLosesNothing)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file of another user (nobody)";
     for (int renames = 1; renames <= 3; ++renames) {
@@ -2174,14 +2174,20 @@ TEST(RecordJournal, AnotherUsersJournalRemovedAsAdvisedLosesNothing)
         QString box;
         ASSERT_TRUE(startStops(killed.pf, box));
         EXPECT_TRUE(box.contains(QStringLiteral("принадлежит не вам, а пользователю nobody"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("администратор сделает вас владельцем всех"))) << box.toStdString();
         EXPECT_TRUE(box.contains(QStringLiteral("(их программа не удаляет):"))) << box.toStdString();
         EXPECT_EQ(ownerOf(killed.pf.path(Journal)), Nobody);
         EXPECT_EQ(killed.pf.readBytes(Journal), journal);
 
-        removeJournal(killed.pf);
+        giveTo(killed.pf.path(Journal), ::geteuid());
         durable_test::NextStart next(killed.pf.path());
-        EXPECT_TRUE(durable_test::everyStateIn(killed.pf.path(QStringLiteral("DateKP")),
-                                               killed.moved.before + killed.moved.after));
+        EXPECT_EQ(durable_test::recordBytes(killed.pf.path()), killed.moved.before);
+        EXPECT_FALSE(killed.pf.exists(Journal));
+        QStringList told;
+        for (const auto& notice : next.p.notices) told.append(notice.text);
+        EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral("Последнее изменение базы сайтов отменено")))
+            << told.join(u'\n').toStdString();
+        EXPECT_FALSE(told.join(u'\n').contains(MayBeApart)) << told.join(u'\n').toStdString();
     }
 }
 
@@ -2407,77 +2413,145 @@ TEST(RecordJournal, TheCopiesARefusalKeepsAreFilesOfTheirOwn)
     }
 }
 
-// A move run as another user (as the program run with sudo in the user's own program folder
-// leaves it: the journal, the writer's files and the files renamed over theirs) killed after two
-// of its renames. The another-user box's ways out, each followed as it reads, each from the same
-// start: the four site files moved into a folder only the user may change (copied, removed, linked
-// back): the start opens and says that the record may be apart, naming the journal left in DateKP;
-// the journal removed (the user may take files out of DateKP): the same, naming that write's files
-// left there; the administrator making the user the owner of the files the box lists: the start
-// puts the record back, as the box promised, and says nothing of it being apart.
+// The ways out a refusal box offers now, as the user reads them: its paragraphs but those for a
+// case that is not the user's ("Если нет, …": the program was not run as that user) and advice
+// for the time after the record is whole again.
+QStringList waysOffered(const durable_test::Ended& ended)
+{
+    QString box = QString::fromUtf8(ended.printed);
+    box = box.mid(box.indexOf(QStringLiteral("box: "))).remove(u'\r');
+    QStringList ways;
+    for (const QString& paragraph : box.split(QStringLiteral("\n\n")))
+        if (!paragraph.startsWith(QStringLiteral("Если нет,")) &&
+            !paragraph.startsWith(QStringLiteral("Когда база сайтов снова будет целой")))
+            ways.append(paragraph);
+    return ways;
+}
+
+// Moves each of names in from into the new folder to by a rename (as mv on one disk does), and
+// links each record file back by its name in from.
+void moveAway(const QString& from, const QString& to, const QStringList& names)
+{
+    ASSERT_TRUE(QDir().mkdir(to));
+    ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0700), 0);
+    for (const QString& name : names)
+        ASSERT_EQ(::rename(QFile::encodeName(from + u'/' + name).constData(),
+                           QFile::encodeName(to + u'/' + name).constData()),
+                  0)
+            << name.toStdString();
+    for (const QString& name : RecordNames) ASSERT_TRUE(QFile::link(to + u'/' + name, from + u'/' + name));
+}
+
+// A move killed after two of its four renames, its files then another user's, each as a way out
+// of its box is followed literally, each from the same start: the program run as another user in
+// the user's own program folder (sudo: the journal, the writer's files and the files renamed over
+// theirs are that user's), or in one others may change too; and the user's own move in a folder
+// others may change, where another user put a file by a name its journal gives. Every way the box offers ends in a start that opens
+// on a whole record (all before the move, or all after it) and says nothing of one apart.
 TEST(RecordJournal, AnotherUsersWritesWaysOutEndWholeOrTold)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to leave files of another user (nobody)";
     const KilledMove killed(2);
     ASSERT_FALSE(HasFailure());
+    const QString dateKP = QStringLiteral("DateKP/");
     // The journal, the writer's files and the targets renamed over (no longer their kept files'
-    // other names) are the other user's.
-    QStringList theirs{Journal};
+    // other names): what a run as another user leaves theirs.
+    QStringList written{Journal};
     for (const QString& name : QDir(killed.pf.path(QStringLiteral("DateKP"))).entryList(QDir::Files | QDir::Hidden))
         if (name.startsWith(QLatin1String(".kp-")) && name != QLatin1String(".kp-journal"))
-            theirs.append(QStringLiteral("DateKP/") + name);
+            written.append(dateKP + name);
+    QString renamedTemporary;
     for (const QString& target : RecordNames) {
         struct stat kept {}, now {};
         ::lstat(QFile::encodeName(killed.pf.path(killed.kept(target))).constData(), &kept);
-        ::lstat(QFile::encodeName(killed.pf.path(QStringLiteral("DateKP/") + target)).constData(), &now);
-        if (kept.st_ino != now.st_ino) theirs.append(QStringLiteral("DateKP/") + target);
+        ::lstat(QFile::encodeName(killed.pf.path(dateKP + target)).constData(), &now);
+        if (kept.st_ino == now.st_ino) continue;
+        written.append(dateKP + target);
+        renamedTemporary = killed.temporary(target);
     }
-    ASSERT_EQ(theirs.size(), 1 + 4 + 2 + 2);
+    ASSERT_EQ(written.size(), 1 + 4 + 2 + 2);
 
-    enum class Way { Moved, Removed, Owned };
-    for (const Way way : {Way::Moved, Way::Removed, Way::Owned}) {
-        SCOPED_TRACE(way == Way::Moved ? "the files moved into a folder of the user's"
-                     : way == Way::Removed ? "the journal removed"
-                                           : "the user made the owner");
-        testing_support::ProgramFolder pf;
-        writeSiteRecord(pf);
-        copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
-        for (const QString& name : theirs) giveTo(pf.path(name), Nobody);
-        const durable_test::Ended refused = realStart(pf);
-        ASSERT_TRUE(stoppedSaying(refused, {QStringLiteral("принадлежит не вам, а пользователю nobody"),
-                                            QStringLiteral("Перенесите файлы базы сайтов"),
-                                            QStringLiteral("удалите этот файл сами"),
-                                            QStringLiteral(".kp-journal, .kp-* и файлов базы сайтов")}));
-        switch (way) {
-        case Way::Moved: {
-            const QString own = pf.path(QStringLiteral("own"));
-            ASSERT_TRUE(QDir().mkdir(own));
-            ::chmod(QFile::encodeName(own).constData(), 0700);
-            for (const QString& name : RecordNames) {
-                const QString file = pf.path(QStringLiteral("DateKP/") + name);
-                ASSERT_TRUE(QFile::copy(file, own + u'/' + name));
-                ASSERT_TRUE(QFile::remove(file));
-                ASSERT_TRUE(QFile::link(own + u'/' + name, file));
+    struct Case {
+        const char* what;
+        QStringList theirs; // the files another user's
+        QString named;      // the file the box names
+        bool shared;        // DateKP is a folder every user may change (1777)
+    };
+    const QList<Case> cases{
+        {"run as another user", written, Journal, false},
+        {"run as another user in a shared folder", written, Journal, true},
+        {"another user's file by a name of the user's own journal, in a shared folder", {renamedTemporary},
+         renamedTemporary, true},
+    };
+    // Each way out by the words that offer it, and what the user then does in pf.
+    struct Way {
+        QString says;
+        std::function<void(testing_support::ProgramFolder& pf, const Case& c)> follow;
+    };
+    const auto removeNamed = [](testing_support::ProgramFolder& pf, const Case& c) {
+        ASSERT_EQ(::unlink(QFile::encodeName(pf.path(c.named)).constData()), 0);
+    };
+    const QList<Way> ways{
+        // Copied, removed, linked back.
+        {QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы"),
+         [](testing_support::ProgramFolder& pf, const Case&) {
+             const QString own = pf.path(QStringLiteral("own"));
+             ASSERT_TRUE(QDir().mkdir(own));
+             ::chmod(QFile::encodeName(own).constData(), 0700);
+             for (const QString& name : RecordNames) {
+                 const QString file = pf.path(QStringLiteral("DateKP/") + name);
+                 ASSERT_TRUE(QFile::copy(file, own + u'/' + name));
+                 ASSERT_TRUE(QFile::remove(file));
+                 ASSERT_TRUE(QFile::link(own + u'/' + name, file));
+             }
+         }},
+        {QStringLiteral("удалите этот файл сами"), removeNamed},
+        {QStringLiteral("Удалите его сами"), removeNamed},
+        {QStringLiteral("администратора убрать этот файл"), removeNamed},
+        {QStringLiteral("администратор сделает вас владельцем всех её файлов"),
+         [](testing_support::ProgramFolder& pf, const Case& c) {
+             for (const QString& name : c.theirs) giveTo(pf.path(name), ::geteuid());
+         }},
+        {QStringLiteral("перенесите все файлы этой записи"),
+         [](testing_support::ProgramFolder& pf, const Case& c) {
+             for (const QString& name : c.theirs) giveTo(pf.path(name), ::geteuid());
+             QStringList all;
+             for (const QString& name : QDir(pf.path(QStringLiteral("DateKP"))).entryList(QDir::Files | QDir::Hidden))
+                 if (name.startsWith(QLatin1String(".kp-")) || RecordNames.contains(name)) all.append(name);
+             moveAway(pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("own")), all);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int offered = 0;
+        for (const Way& way : ways) {
+            testing_support::ProgramFolder pf;
+            writeSiteRecord(pf);
+            copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
+            // The copied journal stamped as its writer stamps it, so that only what a case does to
+            // it moves the stamp (where others may link the user's files, a moved one is refused).
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(pf.path(Journal)).constData(), nullptr, 0), 0);
+            if (c.shared) {
+                ASSERT_EQ(::chmod(QFile::encodeName(pf.path(QStringLiteral("DateKP"))).constData(), 01777), 0);
+                if (!pf.exists(c.named)) pf.writeBytes(c.named, "theirs");
             }
-            break;
-        }
-        case Way::Removed: removeJournal(pf); break;
-        case Way::Owned:
-            for (const QString& name : theirs) giveTo(pf.path(name), ::geteuid());
-            break;
-        }
-        durable_test::NextStart next(pf.path());
-        EXPECT_TRUE(wholeOrTold(next, killed.moved));
-        QStringList told;
-        for (const auto& notice : next.p.notices) told.append(notice.text);
-        if (way == Way::Owned) {
-            EXPECT_EQ(durable_test::recordBytes(pf.path()), killed.moved.before);
+            for (const QString& name : c.theirs) giveTo(pf.path(name), Nobody);
+            const durable_test::Ended refused = realStart(pf);
+            ASSERT_TRUE(stoppedSaying(refused, {QFileInfo(c.named).fileName() +
+                                                QStringLiteral(" принадлежит не вам, а пользователю nobody")}));
+            if (!waysOffered(refused).join(u'\n').contains(way.says)) continue;
+            ++offered;
+            SCOPED_TRACE("the way out: " + way.says.toStdString());
+            way.follow(pf, c);
+            durable_test::NextStart next(pf.path());
+            const QList<QByteArray> record = durable_test::recordBytes(pf.path());
+            EXPECT_TRUE(record == killed.moved.before || record == killed.moved.after)
+                << "the record is apart after this way out; the box:\n"
+                << refused.printed.toStdString();
+            QStringList told;
+            for (const auto& notice : next.p.notices) told.append(notice.text);
             EXPECT_FALSE(told.join(u'\n').contains(MayBeApart)) << told.join(u'\n').toStdString();
-        } else {
-            EXPECT_TRUE(told.join(u'\n').contains(MayBeApart)) << told.join(u'\n').toStdString();
-            EXPECT_TRUE(told.join(u'\n').contains(way == Way::Moved ? QStringLiteral("...\\DateKP\\.kp-journal")
-                                                                    : QStringLiteral("...\\DateKP\\.kp-")))
-                << told.join(u'\n').toStdString();
         }
+        EXPECT_GT(offered, 0) << "no way out offered";
     }
 }

@@ -104,6 +104,23 @@ const QString LeftAsTheyAre = QStringLiteral("Файлы базы сайтов (
 const QString NotFinished = QStringLiteral("не была закончена");
 const QString NotAllowedToChange = QStringLiteral("Изменять папку ...\\DateKP вам не разрешено");
 const QString RemoveTheJournal = QStringLiteral("удалите файл ...\\DateKP\\.kp-journal");
+const QString DoNotRemoveTheJournal =
+    QStringLiteral("Не удаляйте файл ...\\DateKP\\.kp-journal: без него программа этого сделать не сможет");
+// A move of the site files alone as a way out now, which leaves a journal behind in DateKP; and
+// the advice for the time after the record is whole again.
+const QString MoveNow = QStringLiteral("Перенесите файлы базы сайтов в папку");
+const QString KeepApartLater = QStringLiteral("Когда база сайтов снова будет целой, храните её файлы не в папке "
+                                              "...\\DateKP, а в папке, изменять которую можете только вы");
+
+// A look at a folder other users may change (and link the user's files in), from which the user
+// may remove others' files or not.
+app::JournalLook shared(app::JournalLook look, bool linkable, bool removable = false)
+{
+    look.othersMayChange = true;
+    look.othersMayLink = linkable;
+    look.othersRemovable = removable;
+    return look;
+}
 
 // A site record (a1.ru, b2.ru, c3.ru; c3.ru in ЧС) whose move of a1.ru down was killed between
 // its renames, in a program folder of its own.
@@ -265,21 +282,34 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
           QStringLiteral("система отказала (Input/output error)."), QStringLiteral("Не удаляйте его"),
           QStringLiteral("не заполнен и доступен для записи")},
          {RemoveTheJournal}},
-        {"another user's file",
+        {"another user's file in a shared folder not the user's",
          [] {
              platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-AAAAAAAA"));
              theirs.owner = QStringLiteral("nobody");
              return theirs;
          }(),
-         look(Entry::File, false),
+         shared(look(Entry::File, false), false),
          {QStringLiteral("файл ...\\DateKP\\.kp-AAAAAAAA принадлежит не вам, а пользователю nobody"), LeftAsTheyAre,
-          QStringLiteral("Перенесите файлы базы сайтов в папку, изменять которую можете только вы"),
-          QStringLiteral("попросите владельца папки ...\\DateKP или администратора убрать этот файл")},
-         {NotFinished, RemoveTheJournal}},
-        {"another user's file in a folder of the user's own",
+          QStringLiteral("Попросите владельца папки ...\\DateKP или администратора убрать этот файл. Затем "
+                         "запустите программу снова: она вернёт базу сайтов к прежнему виду сама."),
+          DoNotRemoveTheJournal, KeepApartLater},
+         {NotFinished, RemoveTheJournal, MoveNow, QStringLiteral("сделает вас владельцем")}},
+        {"another user's file in a shared folder of the user's own",
          [] {
              platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-AAAAAAAA"));
              theirs.owner = QStringLiteral("nobody");
+             return theirs;
+         }(),
+         shared(look(Entry::File), false, true),
+         {QStringLiteral("принадлежит не вам, а пользователю nobody"),
+          QStringLiteral("Удалите его сами: хоть он и чужой, убирать файлы из папки ...\\DateKP вам разрешено. "
+                         "Затем запустите программу снова"),
+          DoNotRemoveTheJournal, KeepApartLater},
+         {QStringLiteral("попросите владельца папки"), MoveNow}},
+        {"another user's journal in the user's own folder (a run as root)",
+         [] {
+             platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-journal"));
+             theirs.owner = QStringLiteral("root");
              return theirs;
          }(),
          [] {
@@ -287,10 +317,56 @@ TEST(RecordMendMessages, EachRefusalSaysWhatItFoundAndWhatTheUserCanDo)
              own.othersRemovable = true;
              return own;
          }(),
-         {QStringLiteral("принадлежит не вам, а пользователю nobody"),
-          QStringLiteral("или удалите этот файл сами: хоть он и чужой, убирать файлы из папки ...\\DateKP вам "
-                         "разрешено")},
-         {QStringLiteral("попросите владельца папки")}},
+         {QStringLiteral("файл ...\\DateKP\\.kp-journal принадлежит не вам, а пользователю root"), LeftAsTheyAre,
+          QStringLiteral("Пусть администратор сделает вас владельцем всех её файлов в этой папке: .kp-journal, .kp-* "
+                         "и файлов базы сайтов"),
+          QStringLiteral("Затем запустите программу снова: она вернёт базу сайтов к прежнему виду сама."),
+          DoNotRemoveTheJournal},
+         {RemoveTheJournal, MoveNow, KeepApartLater, QStringLiteral("удалите этот файл сами"),
+          QStringLiteral("Удалите его сами")}},
+        {"another user's journal in a shared folder",
+         [] {
+             platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-journal"));
+             theirs.owner = QStringLiteral("nobody");
+             return theirs;
+         }(),
+         shared(look(Entry::File), false, true),
+         {QStringLiteral("Если программу здесь запускали от имени этого пользователя: пусть администратор сделает "
+                         "вас владельцем всех её файлов"),
+          QStringLiteral("Если нет, этот файл не от вашей записи, и файлы базы сайтов в порядке: удалите этот файл "
+                         "сами"),
+          KeepApartLater},
+         {MoveNow, QStringLiteral("не сможет доказать")}},
+        {"another user's journal where others may link the user's files",
+         [] {
+             platform::Mended theirs = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-journal"));
+             theirs.owner = QStringLiteral("nobody");
+             return theirs;
+         }(),
+         shared(look(Entry::File, false), true),
+         {QStringLiteral("программа не сможет доказать, что это файл прерванной записи"),
+          QStringLiteral("затем перенесите все файлы этой записи из папки ...\\DateKP вместе: .kp-journal, .kp-* и "
+                         "файлы базы сайтов, в папку, изменять которую можете только вы"),
+          QStringLiteral("вернёт базу сайтов к прежнему виду сама, уже в той папке"),
+          QStringLiteral("попросите владельца папки ...\\DateKP или администратора убрать этот файл и запустите "
+                         "программу снова."),
+          KeepApartLater},
+         {MoveNow, QStringLiteral("Затем запустите программу снова: она вернёт")}},
+        {"a journal named again where others may link the user's files",
+         [] {
+             platform::Mended again = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-journal"));
+             again.namedAgain = true;
+             return again;
+         }(),
+         shared(look(Entry::File), true),
+         {QStringLiteral("ему давали на диске другое имя и снова убирали его"),
+          QStringLiteral("Если вы знаете, что запись базы сайтов прервалась (программу закрыли силой или отключилось "
+                         "питание), перенесите все файлы этой записи"),
+          DoNotRemoveTheJournal,
+          QStringLiteral("Если же не прерывалась, этот файл вернули от закончившейся записи: проверьте файлы базы "
+                         "сайтов"),
+          RemoveTheJournal},
+         {MoveNow}},
         {"a file with a second name",
          [] {
              platform::Mended linked = failed(MendFailure::Foreign, QStringLiteral("/p/DateKP/.kp-journal"));
