@@ -184,16 +184,17 @@ QString RecordMayBeApartNotice(const QString& dataFolder, const sitebase::Record
                                const platform::Mended& mended, const QString& mendedJournal)
 {
     QStringList lines = readNote(dataFolder);
-    const QString placeJournal = place.folder + u'/' + QLatin1String(JournalName);
-    // The refused journal itself mended at last (the cause of its refusal gone): the record there
-    // is whole, and what was kept of that write is needed no more.
-    const bool mendedAtLast =
-        mended.done != platform::MendDone::Nothing && !mendedJournal.isEmpty() &&
-        lines.contains(placeJournal + u'\t' + mendedJournal);
+    // The refused journal itself mended at last (the cause of its refusal gone), where it was
+    // refused or moved since with the record's files (the very file: its identity): the record
+    // is whole, and what was kept of that write, there or where it was refused, is needed no more.
+    QStringList settled;
+    if (mended.done != platform::MendDone::Nothing && !mendedJournal.isEmpty())
+        for (const QString& line : lines)
+            if (line.section(u'\t', 1) == mendedJournal) settled << place.folder << QFileInfo(line.section(u'\t', 0, 0)).path();
     QStringList paths;
     for (const QString& line : lines) {
         const QString path = line.section(u'\t', 0, 0);
-        if (!(mendedAtLast && QFileInfo(path).path() == place.folder)) paths.append(path);
+        if (!settled.contains(QFileInfo(path).path())) paths.append(path);
     }
     // A journal in DateKP while the record's files lead elsewhere: no start mends it.
     const QString own = dataFolder + u'/' + QLatin1String(JournalName);

@@ -34,9 +34,11 @@ QString JournalIdentity(const QString& path);
 // journal it found there): the notice that the record may be apart while a journal the note names
 // (or one in dataFolder, where the record's files now lead elsewhere) or a copy it names is still
 // there: each by its path, each copy with what it holds, and what to do. A later write's journal
-// mended says nothing of an earlier one refused; the very journal refused, mended at last, makes
-// its record whole, and what was kept of it needs no word. "" when nothing is left, and the note is
-// then removed.
+// mended says nothing of an earlier one refused; the very journal refused (its identity), mended
+// at last where it was refused or where it was moved with the record's files, makes its record
+// whole, and what was kept of it, in either folder, needs no word; nor does a keep an earlier
+// build made as a second name of a record file go untold. "" when nothing is left, and the note
+// is then removed.
 QString RecordMayBeApartNotice(const QString& dataFolder, const sitebase::RecordPlace& place,
                                const platform::Mended& mended, const QString& mendedJournal);
 

@@ -8,7 +8,6 @@
 #include "platform/MendTogether.h"
 
 #include "platform/FilesTogether.h"
-#include "platform/MendSteps.h"
 #include "platform/TogetherJournal.h"
 
 #include "platform/Platform.h"

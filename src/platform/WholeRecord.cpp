@@ -5,7 +5,7 @@
 // (so that no line lost to the damage named a file of its own); or, where no rename was made, each
 // target still being the very file the write kept aside.
 #include "platform/FilesTogether.h"
-#include "platform/MendSteps.h"
+#include "platform/MendTogether.h"
 #include "platform/Platform.h"
 #include "platform/TogetherFiles.h"
 #include "platform/TogetherJournal.h"
@@ -96,7 +96,7 @@ Proof prove(const QByteArray& folder, const QStringList& targets)
     // The user's own with its one name, and where others could bring a finished write's journal
     // back, as its writer stamped it.
     if (!ownRegular(journal.st) || journal.st.st_nlink != 1) return proof;
-    if (othersMayLink(folder) && !journalStamped(journal.st)) return proof;
+    if (othersMayLink(QFile::decodeName(folder)) && !journalStamped(journal.st)) return proof;
     if (!notOwnName(journal.entries, targets).isEmpty()) return proof;
     struct stat st {};
     if (!foreignFile(folder, journal.entries, st).isEmpty()) return proof;

@@ -2156,6 +2156,44 @@ TEST(RecordJournal, AnEarlierBuildsKeepThatIsASecondNameIsToldUntilRemoved)
     EXPECT_EQ(told(), QString());
 }
 
+// A refused journal (given a second name) and every file of its write moved, as a box may advise,
+// with the four site files into a folder of the user's own, the site files in DateKP then links
+// to them, the second name gone: the next start mends there, and since the very journal refused
+// is mended, the copies the refusal kept in DateKP need no word.
+TEST(RecordJournal, ARefusedJournalMovedWithItsFilesAndMendedLeavesNothingToTell)
+{
+    KilledMove killed(2);
+    ASSERT_FALSE(HasFailure());
+    testing_support::ProgramFolder& pf = killed.pf;
+    const QString dateKP = pf.path(QStringLiteral("DateKP"));
+    const QByteArray journal = QFile::encodeName(pf.path(Journal));
+    const QByteArray second = QFile::encodeName(pf.path(QStringLiteral("journal.bak")));
+    ASSERT_EQ(::link(journal.constData(), second.constData()), 0);
+    QString box;
+    ASSERT_TRUE(startStops(pf, box));
+    ASSERT_TRUE(box.contains(QStringLiteral("(их программа не удаляет):"))) << box.toStdString();
+    ASSERT_TRUE(pf.exists(QStringLiteral("DateKP/kp-copies.txt")));
+
+    testing_support::TestFolder elsewhere;
+    for (const QString& name : QDir(dateKP).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool writers = name == QLatin1String(".kp-journal") ||
+                             platform::isWriterTemporaryName(QFile::encodeName(name).constData());
+        if (!writers && !RecordNames.contains(name)) continue;
+        ASSERT_TRUE(QFile::rename(dateKP + u'/' + name, elsewhere.path() + u'/' + name)) << name.toStdString();
+        if (RecordNames.contains(name)) {
+            ASSERT_TRUE(QFile::link(elsewhere.path() + u'/' + name, dateKP + u'/' + name));
+        }
+    }
+    ASSERT_EQ(::unlink(second.constData()), 0);
+    durable_test::NextStart next(pf.path());
+    EXPECT_TRUE(next.p.boxes.isEmpty()) << app_test::boxesShown(next.p);
+    EXPECT_EQ(durable_test::recordBytes(pf.path()), killed.moved.before);
+    QStringList told;
+    for (const auto& notice : next.p.notices) told.append(notice.text);
+    EXPECT_FALSE(told.join(u'\n').contains(MayBeApart)) << told.join(u'\n').toStdString();
+    EXPECT_FALSE(pf.exists(QStringLiteral("DateKP/kp-copies.txt")));
+}
+
 // Another user's journal by the name of the user's own (as a run as that user, or someone with
 // the right to the folder, leaves it) after a move killed between its renames: refused, nothing
 // of theirs touched, the user's own files kept; the box's way out taken (the administrator makes
