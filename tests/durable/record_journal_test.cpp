@@ -1717,6 +1717,16 @@ void removeJournal(const testing_support::ProgramFolder& pf)
     ASSERT_TRUE(::unlink(path.constData()) == 0 || ::rmdir(path.constData()) == 0) << std::strerror(errno);
 }
 
+// The last digit of the end line of the journal in pf changed, as damage to the disk changes it:
+// every line still reads, the journal no longer checks out. The journal as it is then.
+QByteArray changeEndLine(const testing_support::ProgramFolder& pf)
+{
+    QByteArray j = pf.readBytes(Journal);
+    j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
+    pf.writeBytes(Journal, j);
+    return j;
+}
+
 } // namespace
 
 // The start on a program folder, the user answering the start's question (whether to make the
@@ -1764,12 +1774,7 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
              const QByteArray j = pf.readBytes(Journal);
              pf.writeBytes(Journal, j.left(j.indexOf('\n', j.indexOf('\n') + 1) + 9));
          }},
-        {"its end line changed",
-         [](const testing_support::ProgramFolder& pf) {
-             QByteArray j = pf.readBytes(Journal);
-             j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
-             pf.writeBytes(Journal, j);
-         }},
+        {"its end line changed", [](const testing_support::ProgramFolder& pf) { changeEndLine(pf); }},
         {"of another format",
          [](const testing_support::ProgramFolder& pf) {
              const QByteArray j = pf.readBytes(Journal);
@@ -1925,9 +1930,7 @@ TEST(RecordJournal, AWholeRecordIsMadeOnlyFromWhatStillProvesIt)
         testing_support::ProgramFolder pf;
         writeSiteRecord(pf);
         copyDateKP(killed.pf.path(QStringLiteral("DateKP")), pf.path(QStringLiteral("DateKP")));
-        QByteArray j = pf.readBytes(Journal);
-        j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
-        pf.writeBytes(Journal, j);
+        const QByteArray j = changeEndLine(pf);
         one.before(pf, killed);
         platform::FakePlatform p;
         p.folder = pf.path();
@@ -1978,9 +1981,7 @@ TEST(RecordJournal, AFileWrittenWhileTheRecordIsMadeStopsTheMaking)
 {
     KilledMove killed(2);
     ASSERT_FALSE(HasFailure());
-    QByteArray j = killed.pf.readBytes(Journal);
-    j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
-    killed.pf.writeBytes(Journal, j);
+    const QByteArray j = changeEndLine(killed.pf);
     const QByteArray edit = "z9.ru, ВИД1 (Стандарт), 1, 1, 0, 2\r\n";
     const QString baza = killed.pf.path(QStringLiteral("DateKP/Baza.kpb"));
     bool written = false;
@@ -2006,9 +2007,7 @@ TEST(RecordJournal, AChoiceTheDiskCutsShortEndsWholeOrTold)
 {
     KilledMove killed(2);
     ASSERT_FALSE(HasFailure());
-    QByteArray j = killed.pf.readBytes(Journal);
-    j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
-    killed.pf.writeBytes(Journal, j);
+    const QByteArray j = changeEndLine(killed.pf);
     const QString dateKP = killed.pf.path(QStringLiteral("DateKP"));
     testing_support::TestFolder aside;
     copyDateKP(dateKP, aside.path());
@@ -2063,8 +2062,7 @@ TEST(RecordJournal, AChoiceOnAFullDiskEndsWholeOrTold)
 {
     KilledMove killed(2);
     ASSERT_FALSE(HasFailure());
-    QByteArray j = killed.pf.readBytes(Journal);
-    j[j.size() - 2] = j[j.size() - 2] == 'a' ? 'b' : 'a';
+    const QByteArray j = changeEndLine(killed.pf);
     for (const bool old : {true, false}) {
         SCOPED_TRACE(old ? "the old record chosen" : "the new record chosen");
         const QList<QByteArray>& chosen = old ? killed.moved.before : killed.moved.after;
