@@ -2002,12 +2002,14 @@ TEST(RecordJournal, AFileWrittenWhileTheRecordIsMadeStopsTheMaking)
 // the question on: the making's reads, copies, the journal's removal, the write of the record):
 // each start ends with the record whole, or stopped with a box, and the sound start after it,
 // answered the same, opens on a whole record, or says in its notice that it may not be, or stops
-// with its box.
-TEST(RecordJournal, AChoiceTheDiskCutsShortEndsWholeOrTold)
+// with its box (where the journal and the record are as they were, it asks again: that start is
+// the first one's, seen at once).
+TEST(RecordSweeps, AChoiceTheDiskCutsShortEndsWholeOrTold)
 {
     KilledMove killed(2);
     ASSERT_FALSE(HasFailure());
     const QByteArray j = changeEndLine(killed.pf);
+    const QList<QByteArray> apart = durable_test::recordBytes(killed.pf.path());
     const QString dateKP = killed.pf.path(QStringLiteral("DateKP"));
     testing_support::TestFolder aside;
     copyDateKP(dateKP, aside.path());
@@ -2041,6 +2043,11 @@ TEST(RecordJournal, AChoiceTheDiskCutsShortEndsWholeOrTold)
         }
         // Made whole, its journal gone: what fails from there on is the rest of the start.
         if (whole && !ended.printed.contains("не удалось")) break;
+        // The journal and the record as they were: the sound start asks again, as the first did.
+        if (killed.pf.exists(Journal) && killed.pf.readBytes(Journal) == j && record == apart) {
+            EXPECT_TRUE(durable_test::everyStateIn(dateKP, killed.moved.before + killed.moved.after));
+            continue;
+        }
         const durable_test::Ended sound = realStart(killed.pf);
         const QList<QByteArray> after = durable_test::recordBytes(killed.pf.path());
         EXPECT_TRUE(after == killed.moved.before || after == killed.moved.after ||
