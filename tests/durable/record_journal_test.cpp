@@ -2582,7 +2582,20 @@ TEST(RecordJournal, AnotherUsersWritesWaysOutEndWholeOrTold)
             const durable_test::Ended refused = realStart(pf);
             ASSERT_TRUE(stoppedSaying(refused, {QFileInfo(c.named).fileName() +
                                                 QStringLiteral(" принадлежит не вам, а пользователю nobody")}));
-            if (!waysOffered(refused).join(u'\n').contains(way.says)) continue;
+            if (!waysOffered(refused).join(u'\n').contains(way.says)) {
+                // Not offered, but done all the same (as an earlier box advised): the next start
+                // opens on a whole record, or says that it may not be, or stops with its box.
+                SCOPED_TRACE("not offered, done all the same: " + way.says.toStdString());
+                way.follow(pf, c);
+                const AnsweredStart next(pf.path(), rt::vbCancel);
+                QStringList told;
+                for (const auto& notice : next.p.notices) told.append(notice.text);
+                const QList<QByteArray> record = durable_test::recordBytes(pf.path());
+                EXPECT_TRUE(record == killed.moved.before || record == killed.moved.after ||
+                            told.join(u'\n').contains(MayBeApart) || next.stopped)
+                    << told.join(u'\n').toStdString();
+                continue;
+            }
             ++offered;
             SCOPED_TRACE("the way out: " + way.says.toStdString());
             way.follow(pf, c);
