@@ -457,7 +457,8 @@ QString keptBeforeRefusal(const platform::Mended& mended, const JournalLook& loo
     }
     if (!mended.notSaved.isEmpty())
         note += notSavedListed(mended, look, journal) +
-                OneOrSeveral(mended.notSaved.size(), QStringLiteral("Скопируйте его в другое место, прежде чем удалять файл "),
+                OneOrSeveral(mended.notSaved.size(),
+                             QStringLiteral("Скопируйте его в другое место, прежде чем удалять файл "),
                              QStringLiteral("Скопируйте их в другое место, прежде чем удалять файл ")) +
                 journal + u'.' + nl + nl;
     return note;
@@ -466,16 +467,18 @@ QString keptBeforeRefusal(const platform::Mended& mended, const JournalLook& loo
 // What keeps the way out open: the journal, by which the start puts the record back.
 QString keepTheJournal(const QString& journal)
 {
-    return QStringLiteral("Не удаляйте файл ") + journal + QStringLiteral(": без него программа этого сделать не сможет.");
+    return QStringLiteral("Не удаляйте файл ") + journal +
+           QStringLiteral(": без него программа этого сделать не сможет.");
 }
 
 // The way out of a cut write's files left another user's (a run of the program as that user):
 // the administrator gives them to the user, and the next start mends them.
 QString ownedThenStarted(const QString& journal)
 {
-    return QStringLiteral("Пусть администратор сделает вас владельцем всех её файлов в этой папке: .kp-journal, .kp-* и "
-                          "файлов базы сайтов, которые она успела записать (проще всего всех файлов папки). Затем "
-                          "запустите программу снова: она вернёт базу сайтов к прежнему виду сама. ") +
+    return QStringLiteral(
+               "Пусть администратор сделает вас владельцем всех её файлов в этой папке: .kp-journal, .kp-* и "
+               "файлов базы сайтов, которые она успела записать (проще всего всех файлов папки). Затем "
+               "запустите программу снова: она вернёт базу сайтов к прежнему виду сама. ") +
            keepTheJournal(journal);
 }
 
@@ -623,8 +626,7 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
             // removal puts the record back.
             why += QStringLiteral("Файл ") + target + QStringLiteral(" принадлежит не вам, а пользователю ") +
                    mended.owner + QStringLiteral(": его мог положить любой, кому разрешено изменять папку ") +
-                   look.shownFolder +
-                   QStringLiteral(", и заменить его копией вы не сможете.") + nl + nl + kept +
+                   look.shownFolder + QStringLiteral(", и заменить его копией вы не сможете.") + nl + nl + kept +
                    (look.othersRemovable
                         ? QStringLiteral("Удалите этот файл сами (убирать файлы из этой папки вам разрешено)")
                         : QStringLiteral("Попросите владельца папки ") + look.shownFolder +
@@ -725,9 +727,8 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                     why += QStringLiteral("Такой файл оставляет сама программа, запущенная от имени того "
                                           "пользователя (например, root через sudo), если её запись базы сайтов "
                                           "прервалась, но в папке ") +
-                           look.shownFolder +
-                           QStringLiteral(" его мог положить и любой, кому разрешено её изменять.") + nl + nl +
-                           QStringLiteral("Если программу здесь запускали от имени этого пользователя: ") +
+                           look.shownFolder + QStringLiteral(" его мог положить и любой, кому разрешено её изменять.") +
+                           nl + nl + QStringLiteral("Если программу здесь запускали от имени этого пользователя: ") +
                            owned.left(1).toLower() + owned.mid(1) + nl + nl +
                            QStringLiteral("Если нет, этот файл не от вашей записи, и файлы базы сайтов в порядке: ") +
                            (look.othersRemovable
@@ -738,15 +739,16 @@ QString RecordNotMendedWhy(const platform::Mended& mended, const JournalLook& lo
                            QStringLiteral(" и запустите программу снова.");
                 }
             } else {
-                why += QStringLiteral("Этот файл мог положить любой, кому разрешено изменять папку ") +
-                       look.shownFolder + QStringLiteral(". ") +
-                       (look.othersRemovable
-                            ? QStringLiteral("Удалите его сами: хоть он и чужой, убирать файлы из папки ") +
-                                  look.shownFolder + QStringLiteral(" вам разрешено.")
-                            : QStringLiteral("Попросите владельца папки ") + look.shownFolder +
-                                  QStringLiteral(" или администратора убрать этот файл.")) +
-                       QStringLiteral(" Затем запустите программу снова: она вернёт базу сайтов к прежнему виду сама. ") +
-                       keepTheJournal(journal);
+                why +=
+                    QStringLiteral("Этот файл мог положить любой, кому разрешено изменять папку ") + look.shownFolder +
+                    QStringLiteral(". ") +
+                    (look.othersRemovable
+                         ? QStringLiteral("Удалите его сами: хоть он и чужой, убирать файлы из папки ") +
+                               look.shownFolder + QStringLiteral(" вам разрешено.")
+                         : QStringLiteral("Попросите владельца папки ") + look.shownFolder +
+                               QStringLiteral(" или администратора убрать этот файл.")) +
+                    QStringLiteral(" Затем запустите программу снова: она вернёт базу сайтов к прежнему виду сама. ") +
+                    keepTheJournal(journal);
             }
             if (look.othersMayChange) why += nl + nl + keepApartLater(look);
         } else if (mended.links > 1) {

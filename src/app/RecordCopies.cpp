@@ -190,7 +190,8 @@ QString RecordMayBeApartNotice(const QString& dataFolder, const sitebase::Record
     QStringList settled;
     if (mended.done != platform::MendDone::Nothing && !mendedJournal.isEmpty())
         for (const QString& line : lines)
-            if (line.section(u'\t', 1) == mendedJournal) settled << place.folder << QFileInfo(line.section(u'\t', 0, 0)).path();
+            if (line.section(u'\t', 1) == mendedJournal)
+                settled << place.folder << QFileInfo(line.section(u'\t', 0, 0)).path();
     QStringList paths;
     for (const QString& line : lines) {
         const QString path = line.section(u'\t', 0, 0);
@@ -259,8 +260,7 @@ WholeAsked AskToMakeRecordWhole(platform::Platform& p, const QString& caption, c
     WholeAsked asked;
     // Only where nothing of that write lies under a writer's name alone, which the start's sweep
     // would take once the journal is gone.
-    if (mended.failure != platform::MendFailure::Damaged || !mended.notSaved.isEmpty() || !place.together)
-        return asked;
+    if (mended.failure != platform::MendFailure::Damaged || !mended.notSaved.isEmpty() || !place.together) return asked;
     const platform::WholeProved proved = platform::wholeProved(place.folder, place.names);
     if (!proved.old && !proved.fresh) return asked;
     const QString nl = rt::CrLf;
@@ -270,8 +270,8 @@ WholeAsked AskToMakeRecordWhole(platform::Platform& p, const QString& caption, c
     int buttons = rt::vbYesNo + rt::vbDefaultButton2;
     if (proved.asItIs) {
         question += QStringLiteral("Но по файлам на диске видно, что та запись не успела заменить ни одного файла: "
-                                   "файлы базы сайтов ") +
-                    QStringLiteral("целиком в прежнем виде.") + nl + nl +
+                                   "файлы базы сайтов целиком в прежнем виде.") +
+                    nl + nl +
                     QStringLiteral("Да — оставить их такими, удалить файл ") + journal +
                     QStringLiteral(" и продолжить запуск;") + nl +
                     QStringLiteral("Нет — ничего не трогать и закрыть программу.");
@@ -331,7 +331,8 @@ QString RecordMadeWholeNotice(const platform::Mended& refused, const platform::M
                                         "отменено.")
                        : QStringLiteral("База сайтов записана в новом виде, как вы выбрали: с последним изменением.");
     if (!made.targets.isEmpty())
-        told += u' ' + OneOrSeveral(made.targets.size(), QStringLiteral("Заменён файл "), QStringLiteral("Заменены файлы ")) +
+        told += u' ' +
+                OneOrSeveral(made.targets.size(), QStringLiteral("Заменён файл "), QStringLiteral("Заменены файлы ")) +
                 named(made.targets).join(QStringLiteral(", ")) + u'.';
     told += QStringLiteral(" Проверьте список сайтов.");
     QStringList copies;
@@ -339,7 +340,8 @@ QString RecordMadeWholeNotice(const platform::Mended& refused, const platform::M
         if (!copies.contains(name)) copies.append(name);
     if (!copies.isEmpty()) {
         QStringList list;
-        for (const QString& name : copies) list.append(InRecordFolder(look, name) + QStringLiteral(" — ") + CopyHolds(name));
+        for (const QString& name : copies)
+            list.append(InRecordFolder(look, name) + QStringLiteral(" — ") + CopyHolds(name));
         told += nl + nl +
                 OneOrSeveral(copies.size(), QStringLiteral("Копия, которую программа сохранила при этом:"),
                              QStringLiteral("Копии, которые программа сохранила при этом:")) +
@@ -373,8 +375,8 @@ QString RecordNotMadeWholeWhy(const platform::Mended& made, const JournalLook& l
                             QStringLiteral("Нынешний вид файлов программа сохранила в файлах:")) +
                nl + list.join(nl);
     }
-    why += nl + nl +
-           QStringLiteral("Проверьте, что диск с папкой программы подключён, не заполнен и доступен для записи");
+    why +=
+        nl + nl + QStringLiteral("Проверьте, что диск с папкой программы подключён, не заполнен и доступен для записи");
     return why;
 }
 

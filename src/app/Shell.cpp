@@ -378,7 +378,8 @@ void StartUp(Form1& f)
     sweepWhereRecordLeads(f, place);
     // A mend that put the record back or completed it is told once, in a notice, which holds the
     // user up in nothing (given during the start-up, it shows with the main window).
-    tellRecordNotices(f, {madeWhole.isEmpty() ? RecordMendedNotice(mended, look) : madeWhole, RecordMayBeApartNotice(recordFolder(f), place, mended, journalFound),
+    tellRecordNotices(f, {madeWhole.isEmpty() ? RecordMendedNotice(mended, look) : madeWhole,
+                          RecordMayBeApartNotice(recordFolder(f), place, mended, journalFound),
                           recordApartNotice(place), recordSharedNotice(place)});
 
     try {

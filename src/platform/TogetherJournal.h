@@ -1,9 +1,9 @@
 #pragma once
 // The journal of a write together (internal to platform/): its text, as the writer writes it,
-// what a journal found is, as the mend reads it, and whether a folder holds one. A journal names each file by its name in the
-// journal's own folder; it is read only when it is a regular file of the user's own, no further
-// than JournalMaxBytes, and a line is taken only as the writer writes it. Writing it gives it its
-// name only once it is whole and synced.
+// what a journal found is, as the mend reads it, and whether a folder holds one. A journal names
+// each file by its name in the journal's own folder; it is read only when it is a regular file of
+// the user's own, no further than JournalMaxBytes, and a line is taken only as the writer writes
+// it. Writing it gives it its name only once it is whole and synced.
 #include "platform/FilesTogether.h"
 #include "platform/TogetherFiles.h"
 
@@ -83,8 +83,9 @@ struct Journal {
     QString why;                       // the system's reason (Unreadable, NotAFile)
     uid_t owner = 0;                   // Foreign: whose it is
     nlink_t links = 1;                 // Foreign: its number of names, where it has more than one
-    // Whole or torn: its status as opened, and whether it is as its writer stamped it (a journal of
-    // a build before the stamp, or one copied, is not; nor one given a name and losing it again).
+    // One read (whole, torn or damaged): its status as opened, and whether it is as its writer
+    // stamped it (a journal of a build before the stamp, or one copied, is not; nor one given a
+    // name and losing it again).
     struct stat st {};
     bool stamped = false;
 };

@@ -96,7 +96,7 @@ Proof prove(const QByteArray& folder, const QStringList& targets)
     // The user's own with its one name, and where others could bring a finished write's journal
     // back, as its writer stamped it.
     if (!ownRegular(journal.st) || journal.st.st_nlink != 1) return proof;
-    if (othersMayLink(QFile::decodeName(folder)) && !journalStamped(journal.st)) return proof;
+    if (!journal.stamped && othersMayLink(QFile::decodeName(folder))) return proof;
     if (!notOwnName(journal.entries, targets).isEmpty()) return proof;
     struct stat st {};
     if (!foreignFile(folder, journal.entries, st).isEmpty()) return proof;
@@ -166,8 +166,8 @@ Mended makeWhole(const QString& folderName, const QStringList& targets, bool old
     const QByteArray journalName = journalPath(folder);
     Mended made;
     const auto refused = [&](const QString& reason) {
-        qCCritical(rt::lcFiles).noquote() << "cannot make the files of" << quoted(journalName)
-                                          << (old ? "all old" : "all new") << "-" << reason;
+        qCCritical(rt::lcFiles).noquote()
+            << "cannot make the files of" << quoted(journalName) << (old ? "all old" : "all new") << "-" << reason;
         made.failure = MendFailure::Refused;
         made.file = QFile::decodeName(journalName);
         made.reason = reason;
@@ -234,8 +234,8 @@ Mended makeWhole(const QString& folderName, const QStringList& targets, bool old
         return refused(QString::fromUtf8(e.what()));
     }
     made.done = old ? MendDone::PutBack : MendDone::Completed;
-    qCWarning(rt::lcFiles).noquote() << "the files of" << quoted(journalName) << "made"
-                                     << (old ? "all old" : "all new") << "as the user chose:"
+    qCWarning(rt::lcFiles).noquote() << "the files of" << quoted(journalName) << "made" << (old ? "all old" : "all new")
+                                     << "as the user chose:"
                                      << (made.targets.isEmpty() ? QStringLiteral("none changed")
                                                                 : made.targets.join(u' '));
     return made;

@@ -1791,7 +1791,8 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
         {"naming a file the writer never gives",
          [](const testing_support::ProgramFolder& pf) {
              const QByteArray j = pf.readBytes(Journal);
-             pf.writeBytes(Journal, withEnd(j.left(j.lastIndexOf("\nend ") + 1).replace("\nNoFO.kpb ", "\nOptions.kpb ")));
+             pf.writeBytes(Journal,
+                           withEnd(j.left(j.lastIndexOf("\nend ") + 1).replace("\nNoFO.kpb ", "\nOptions.kpb ")));
          }},
         // "If you gave it the other name yourself, remove that name and start the program again."
         {"with a second name",
@@ -1848,7 +1849,8 @@ TEST(RecordJournal, ARefusedJournalsAdviceFollowedLosesNothing)
                 EXPECT_FALSE(chosen.exists(Journal));
                 QStringList told;
                 for (const auto& notice : start.p.notices) told.append(notice.text);
-                EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral("как вы выбрали"))) << told.join(u'\n').toStdString();
+                EXPECT_TRUE(told.join(u'\n').contains(QStringLiteral("как вы выбрали")))
+                    << told.join(u'\n').toStdString();
                 durable_test::NextStart next(chosen.path());
                 EXPECT_TRUE(next.p.boxes.isEmpty()) << app_test::boxesShown(next.p);
                 EXPECT_TRUE(next.p.notices.isEmpty()) << next.p.notices.first().text.toStdString();
@@ -1901,7 +1903,8 @@ TEST(RecordJournal, AWholeRecordIsMadeOnlyFromWhatStillProvesIt)
         bool editedMeanwhile = false;
     };
     const QList<Case> cases{
-        {"nothing else", [](const testing_support::ProgramFolder&, const KilledMove&) {}, "и к прежнему виду, и к новому"},
+        {"nothing else", [](const testing_support::ProgramFolder&, const KilledMove&) {},
+         "и к прежнему виду, и к новому"},
         {"the kept site base changed",
          [](const testing_support::ProgramFolder& pf, const KilledMove& k) {
              pf.writeBytes(k.kept(QStringLiteral("Baza.kpb")), "changed by hand\r\n");
@@ -1921,8 +1924,8 @@ TEST(RecordJournal, AWholeRecordIsMadeOnlyFromWhatStillProvesIt)
              pf.writeBytes(QStringLiteral("DateKP/Stat.kpb"), "a1.ru, 9, edited,\r\n");
          },
          ""},
-        {"a site file edited while the question is up",
-         [](const testing_support::ProgramFolder&, const KilledMove&) {}, "и к прежнему виду, и к новому", true},
+        {"a site file edited while the question is up", [](const testing_support::ProgramFolder&, const KilledMove&) {},
+         "и к прежнему виду, и к новому", true},
     };
     const QByteArray edit = "a1.ru, 9, edited,\r\n";
     for (const Case& one : cases) {
@@ -1986,7 +1989,8 @@ TEST(RecordJournal, AFileWrittenWhileTheRecordIsMadeStopsTheMaking)
     const QString baza = killed.pf.path(QStringLiteral("DateKP/Baza.kpb"));
     bool written = false;
     platform::mendHolds().beforeAct = [&](const QString& path) {
-        if (path == baza && !std::exchange(written, true)) killed.pf.writeBytes(QStringLiteral("DateKP/Baza.kpb"), edit);
+        if (path == baza && !std::exchange(written, true))
+            killed.pf.writeBytes(QStringLiteral("DateKP/Baza.kpb"), edit);
     };
     const auto unarm = qScopeGuard([] { platform::mendHolds().beforeAct = nullptr; });
     const AnsweredStart start(killed.pf.path(), rt::vbYes);
@@ -2083,9 +2087,7 @@ TEST(RecordJournal, AChoiceOnAFullDiskEndsWholeOrTold)
         p.folder = pf.path();
         p.answers = {old ? rt::vbYes : rt::vbNo};
         p.duringBox = [&](const platform::RecordedBox& box) {
-            if (box.style & rt::vbQuestion) {
-                ASSERT_GT(disk.fill(), 0);
-            }
+            if (box.style & rt::vbQuestion) { ASSERT_GT(disk.fill(), 0); }
         };
         app::RemoveLeftoverTemporaries(p);
         bool stopped = false;
@@ -2098,8 +2100,8 @@ TEST(RecordJournal, AChoiceOnAFullDiskEndsWholeOrTold)
             }
         }
         disk.release();
-        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
-                                               killed.moved.before + killed.moved.after));
+        EXPECT_TRUE(
+            durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")), killed.moved.before + killed.moved.after));
         if (old) {
             // Nothing touched: the copy of the new site base comes first.
             ASSERT_TRUE(stopped);
@@ -2118,11 +2120,9 @@ TEST(RecordJournal, AChoiceOnAFullDiskEndsWholeOrTold)
         for (const auto& notice : next.p.notices) told.append(notice.text);
         EXPECT_TRUE(durable_test::recordBytes(pf.path()) == chosen || told.join(u'\n').contains(MayBeApart))
             << told.join(u'\n').toStdString();
-        if (old) {
-            EXPECT_EQ(durable_test::recordBytes(pf.path()), chosen);
-        }
-        EXPECT_TRUE(durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")),
-                                               killed.moved.before + killed.moved.after));
+        if (old) { EXPECT_EQ(durable_test::recordBytes(pf.path()), chosen); }
+        EXPECT_TRUE(
+            durable_test::everyStateIn(pf.path(QStringLiteral("DateKP")), killed.moved.before + killed.moved.after));
     }
 }
 
@@ -2523,8 +2523,10 @@ TEST(RecordJournal, AnotherUsersWritesWaysOutEndWholeOrTold)
     const QList<Case> cases{
         {"run as another user", written, Journal, false},
         {"run as another user in a shared folder", written, Journal, true},
-        {"another user's file by a name of the user's own journal, in a shared folder", {renamedTemporary},
-         renamedTemporary, true},
+        {"another user's file by a name of the user's own journal, in a shared folder",
+         {renamedTemporary},
+         renamedTemporary,
+         true},
     };
     // Each way out by the words that offer it, and what the user then does in pf.
     struct Way {

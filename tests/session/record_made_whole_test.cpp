@@ -67,8 +67,8 @@ TEST_P(RecordMadeWhole, TheStartsQuestionIsAnsweredWithTheKeyboard)
     const QString question = newBox(program, {});
     ASSERT_FALSE(question.isEmpty()) << program.log().toStdString();
     program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
-    program.xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"),
-                     QStringLiteral("space")});
+    program.xdotool(
+        {QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("space")});
     ASSERT_TRUE(program.started()) << program.log().toStdString();
     QRect bar;
     ASSERT_TRUE(waitFor([&] { return !(bar = noticeBar(program, display(*x))).isEmpty(); }, Long))
