@@ -4,10 +4,9 @@
 // opens and says in the notice bar of its main window that the site base may be apart, naming the
 // copies with the file and state each holds; the bar covers none of the boxes the user types in.
 // Once the copies are gone, the start after it says nothing.
-#include "SessionTestSupport.h"
+#include "RecordSession.h"
 
 #include "app/RecordCopies.h"
-#include "durable/RecordDriver.h"
 #include "durable/SiteRecordChecks.h"
 #include "platform/FilesTogether.h"
 
@@ -20,6 +19,7 @@ using session_test::display;
 using session_test::Install;
 using session_test::Long;
 using session_test::noticeBar;
+using session_test::recordWithAMoveKilled;
 using session_test::Running;
 using session_test::sizeOf;
 using wm_test::waitFor;
@@ -37,11 +37,7 @@ TEST_P(RecordApart, EveryStartTellsOfItInTheBarUntilTheCopiesAreGone)
     if (windowManager) ASSERT_TRUE(x->startWindowManager());
     else x->stopWindowManager();
     Install install;
-    durable_test::writeSiteRecord(install.pf,
-                                  {QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")},
-                                  QStringLiteral("c3.ru"));
-    ASSERT_GT(durable_test::killBetweenRenames(install.folder(), "move"), 0)
-        << "no kill fell between the renames of the move";
+    ASSERT_FALSE(recordWithAMoveKilled(install).isEmpty()) << "no kill fell between the renames of the move";
     const QString dateKP = install.folder() + QStringLiteral("/DateKP");
     install.pf.writeBytes(QStringLiteral("DateKP/.kp-journal"), "KiporaKR files writ");
     // The start that refuses, as the program's: its copies kept, its note made; then the journal

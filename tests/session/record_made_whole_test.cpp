@@ -4,9 +4,8 @@
 // everything as it is and leads to the box that stops the start; started again, the user picks
 // "Да" with the keyboard (two steps back from the default "Отмена"): the main window opens on the
 // record as it was before the move, and its notice bar says so.
-#include "SessionTestSupport.h"
+#include "RecordSession.h"
 
-#include "durable/RecordDriver.h"
 #include "durable/SiteRecordChecks.h"
 
 #include <QDir>
@@ -17,6 +16,7 @@ using session_test::Install;
 using session_test::Long;
 using session_test::newBox;
 using session_test::noticeBar;
+using session_test::recordWithAMoveKilled;
 using session_test::Running;
 using wm_test::waitFor;
 
@@ -33,12 +33,8 @@ TEST_P(RecordMadeWhole, TheStartsQuestionIsAnsweredWithTheKeyboard)
     if (windowManager) ASSERT_TRUE(x->startWindowManager());
     else x->stopWindowManager();
     Install install;
-    durable_test::writeSiteRecord(install.pf,
-                                  {QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")},
-                                  QStringLiteral("c3.ru"));
-    const QList<QByteArray> before = durable_test::recordBytes(install.folder());
-    ASSERT_GT(durable_test::killBetweenRenames(install.folder(), "move"), 0)
-        << "no kill fell between the renames of the move";
+    const QList<QByteArray> before = recordWithAMoveKilled(install);
+    ASSERT_FALSE(before.isEmpty()) << "no kill fell between the renames of the move";
     const QString journal = QStringLiteral("DateKP/.kp-journal");
     QByteArray damaged = install.pf.readBytes(journal);
     damaged[damaged.size() - 2] = damaged[damaged.size() - 2] == 'a' ? 'b' : 'a';

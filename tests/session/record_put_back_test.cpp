@@ -2,9 +2,8 @@
 // killed between the renames of the site record (the crash tests' program and stand-in): the
 // start puts the record back and says so in the notice bar of its main window, naming the files,
 // with no box to answer; the bar covers none of the boxes the user types in, and its OK closes it.
-#include "SessionTestSupport.h"
+#include "RecordSession.h"
 
-#include "durable/RecordDriver.h"
 #include "durable/SiteRecordChecks.h"
 
 #include <csignal>
@@ -15,6 +14,7 @@ using session_test::display;
 using session_test::Install;
 using session_test::Long;
 using session_test::noticeBar;
+using session_test::recordWithAMoveKilled;
 using session_test::Running;
 using session_test::sizeOf;
 using wm_test::waitFor;
@@ -32,12 +32,8 @@ TEST_P(RecordPutBack, TheStartTellsOfItInTheBarAndAsksNothing)
     if (windowManager) ASSERT_TRUE(x->startWindowManager());
     else x->stopWindowManager();
     Install install;
-    durable_test::writeSiteRecord(install.pf,
-                                  {QStringLiteral("a1.ru"), QStringLiteral("b2.ru"), QStringLiteral("c3.ru")},
-                                  QStringLiteral("c3.ru"));
-    const QList<QByteArray> before = durable_test::recordBytes(install.folder());
-    ASSERT_GT(durable_test::killBetweenRenames(install.folder(), "move"), 0)
-        << "no kill fell between the renames of the move";
+    const QList<QByteArray> before = recordWithAMoveKilled(install);
+    ASSERT_FALSE(before.isEmpty()) << "no kill fell between the renames of the move";
     const QList<QByteArray> killed = durable_test::recordBytes(install.folder());
     ASSERT_NE(killed, before);
 
