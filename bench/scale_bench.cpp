@@ -64,9 +64,14 @@ void BM_Startup(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = processCpuMs();
         {
             Program p(folder.path());
             state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+            // What the process spent on all its threads for the start, per iteration.
+            benchmark::Counter& cpu = state.counters["cpu_ms"];
+            cpu.flags = benchmark::Counter::kAvgIterations;
+            cpu.value += processCpuMs() - cpu0;
             if (p.f().List1.listCount() < folder.sites()) state.SkipWithError("the sites did not load");
         }
     }
