@@ -30,6 +30,13 @@ if [ "$skipped" -gt 0 ]; then
   grep -h -A1 ': Skipped$' Testing/Temporary/LastTest.log 2>/dev/null | grep -v -e ': Skipped$' -e '^--$' |
     sort | uniq -c | sed 's/^ */  /' || true
 fi
+# What a failed test said is far up in the log; its GoogleTest failures are repeated here, so
+# that the end of the output shows which check failed and how.
+if grep -q ': Failure$' ctest.log; then
+  echo
+  echo "What the failed tests reported (each failure with the lines that follow it):"
+  grep -h -A8 ': Failure$' ctest.log | head -n 120 || true
+fi
 echo
 grep -E '^[0-9]+% tests passed' ctest.log || echo "ctest printed no summary (status $status)"
 exit "$status"
