@@ -34,8 +34,8 @@ fi
 # that the end of the output shows which check failed and how.
 if grep -q ': Failure$' ctest.log; then
   echo
-  echo "What the failed tests reported (each failure with the lines that follow it):"
-  grep -h -A8 ': Failure$' ctest.log | head -n 120 || true
+  echo "What the failed tests reported (each failure and up to eight lines after it, to the test's end):"
+  awk '/: Failure$/ { n = 9 } n > 0 { print; n--; if (/^\[  FAILED  \]/) n = 0 }' ctest.log | head -n 120 || true
 fi
 echo
 grep -E '^[0-9]+% tests passed' ctest.log || echo "ctest printed no summary (status $status)"
